@@ -115,6 +115,50 @@ struct DocumentHandler
 	// "-NaN" as NaN.
 	bool RawNumber(const Ch* text, rapidjson::SizeType length, bool)
 	{
+		// Nearly every saved number is a plain integer or decimal of at most
+		// 19 digits, which a uint64_t holds without any overflow test; the
+		// rest (exponents, longer digit runs, NaN and the infinities) take
+		// the careful reading below, which gives these the same values.
+		constexpr ptrdiff_t PlainDigits = 19;
+		const char* const end = text + length;
+		const char* p = text + (length > 0 && *text == '-');
+		const char* const digits = p;
+		uint64_t mantissa = 0;
+		for (; p < end && unsigned(*p) - '0' <= 9; p++)
+			mantissa = mantissa * 10 + (unsigned(*p) - '0');
+		const ptrdiff_t whole = p - digits;
+		if (whole > 0 && whole <= PlainDigits)
+		{
+			const bool minus = digits != text;
+			if (p == end)
+			{
+				if (!minus)
+					return document.Uint64(mantissa);
+				if (mantissa <= uint64_t(1) << 63)
+					return document.Int64(int64_t(0 - mantissa));
+			}
+			else if (*p == '.')
+			{
+				const char* const fraction = ++p;
+				for (; p < end && unsigned(*p) - '0' <= 9; p++)
+					mantissa = mantissa * 10 + (unsigned(*p) - '0');
+				const ptrdiff_t scale = p - fraction;
+				if (p == end && scale > 0 && whole + scale <= PlainDigits && scale <= 22 &&
+					mantissa <= uint64_t(1) << 53)
+				{
+					const double value = double(mantissa) / PowersOfTen[scale];
+					return document.Double(minus ? -value : value);
+				}
+			}
+		}
+		return CarefulNumber(text, length);
+	}
+
+	static constexpr double PowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+		1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+
+	bool CarefulNumber(const Ch* text, rapidjson::SizeType length)
+	{
 		if (length > MaxJsonNumberLength)
 		{
 			overlongNumber = size_t(text - base);
@@ -194,8 +238,6 @@ struct DocumentHandler
 		}
 		if (p != end || mantissa > ExactMantissa || scale < -22 || scale > 22)
 			return ReadDouble(text, end, minus);
-		static constexpr double PowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-			1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
 		const double digits = double(mantissa);
 		const double value = scale < 0 ? digits / PowersOfTen[-scale] : digits * PowersOfTen[scale];
 		return document.Double(minus ? -value : value);

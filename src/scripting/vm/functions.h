@@ -68,9 +68,18 @@ struct VMFrameLayout
 	uint32_t RegD = 0;
 	uint32_t Extra = 0;
 	uint64_t Counts = 0;   // the frame header's counts, stored as one word
+	// Bytes from the first register to the frame's end, which a new frame
+	// clears, and the room a call carves and clears in one go: the frame, or
+	// more where a fixed 64-byte clear of its registers runs past its end.
+	uint32_t ClearBytes = 0;
+	uint32_t CarveRoom = 0;
 	// No strings and no extra values: nothing to construct when the frame is
 	// made or to destroy when it is popped.
 	bool Plain = false;
+	// Every argument goes to an integer register, in order from the first:
+	// a script call copies them without looking at their kinds. Taken from
+	// the argument register codes with the rest of the layout.
+	bool IntArguments = false;
 };
 
 // A compiled function: code, line table, constants and the frame layout the
@@ -92,8 +101,9 @@ public:
 	void InitExtra(void* extra) const;
 	void DestroyExtra(void* extra) const;
 
-	// The layout of this function's frames; the counts and FrameSize must not
-	// change once a frame was made, or ComputeFrameLayout must run again.
+	// The layout of this function's frames; the counts, FrameSize and the
+	// argument register codes must not change once a frame was made, or
+	// ComputeFrameLayout must run again.
 	const VMFrameLayout& FrameLayout()
 	{
 		if (Layout.Size == 0)

@@ -116,6 +116,27 @@ static inline void CopyArguments(const VMValue* params, const uint8_t* kinds, in
 	}
 }
 
+// The calls whose arguments are not all integers: kept out of the
+// interpreter's loop, whose call path spills registers around an inlined
+// copy of the loop.
+[[gnu::noinline]] static void CopyArgumentsOutOfLine(const VMValue* params, const uint8_t* kinds, int count,
+	int32_t* regd, double* regf, FString* regs, void** rega)
+{
+	CopyArguments(params, kinds, count, regd, regf, regs, rega);
+}
+
+// A script call with fewer arguments than its callee reads, or to a callee
+// without argument register codes.
+[[noreturn, gnu::noinline, gnu::cold]] static void RefuseArguments(const VMScriptFunction* callee, int given)
+{
+	if (given < callee->ArgCount)
+	{
+		ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)", callee->DisplayName, given,
+			int(callee->ArgCount));
+	}
+	ThrowAbortException(X_OTHER, "%s has no argument register types", callee->DisplayName);
+}
+
 static inline void FillArguments(const VMValue* params, VMFrame* frame)
 {
 	const VMScriptFunction* func = frame->Func;

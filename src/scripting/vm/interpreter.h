@@ -42,9 +42,9 @@
 // The instruction word is read from the code where an operand needs it:
 // held in a variable across the dispatch, the compilers keep it on the stack.
 #define WORD (*pc)
-#define OPA ((WORD >> 8) & 0xFF)
-#define OPB ((WORD >> 16) & 0xFF)
-#define OPC (WORD >> 24)
+#define OPA ((size_t(WORD) >> 8) & 0xFF)
+#define OPB ((size_t(WORD) >> 16) & 0xFF)
+#define OPC (size_t(WORD) >> 24)
 #define OPBC (WORD >> 16)
 #define OPSBC (int(int16_t(WORD >> 16)))
 #define OPABC (int32_t(WORD) >> 8)
@@ -143,6 +143,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		uint16_t LimitKonstD, LimitKonstF, LimitKonstS, LimitKonstA;
 		// The call this function waits in while a callee runs.
 		const uint32_t* CallPC;
+		// The frame was carved behind its caller's in the same block and owns
+		// nothing to destroy: the return pops it by moving the fill back.
+		bool PopByFill;
 	};
 	// Each record is 120 bytes of machine stack per interpreter entry; natives
 	// that call scripts nest entries, on secondary threads with small stacks.
@@ -166,438 +169,14 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		return target;
 	};
 
-	// Every frame the interpreter runs was made by AllocFrame, which computed
-	// the function's layout.
-	auto enter = [](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
-		VMScriptFunction* func = frame->Func;
-		uint8_t* const base = reinterpret_cast<uint8_t*>(frame);
-		const VMFrameLayout& layout = func->Layout;
-		entry->Frame = frame;
-		entry->Func = func;
-		entry->RegD = reinterpret_cast<int32_t*>(base + layout.RegD);
-		entry->RegF = reinterpret_cast<double*>(base + layout.RegF);
-		entry->RegS = reinterpret_cast<FString*>(base + layout.RegS);
-		entry->RegA = reinterpret_cast<void**>(base + layout.RegA);
-		entry->Params = reinterpret_cast<VMValue*>(base + VMFrame::HeaderSize);
-		entry->KonstD = func->IntConstants;
-		entry->KonstF = func->FloatConstants;
-		entry->KonstS = func->StringConstants;
-		entry->KonstA = func->AddressConstants;
-		entry->Ret = results;
-		entry->NumRet = count;
-		if (Checked)
-		{
-			entry->LimitRegD = frame->NumRegD;
-			entry->LimitRegF = frame->NumRegF;
-			entry->LimitRegS = frame->NumRegS;
-			entry->LimitRegA = frame->NumRegA;
-			entry->LimitKonstD = func->NumKonstD;
-			entry->LimitKonstF = func->NumKonstF;
-			entry->LimitKonstS = func->NumKonstS;
-			entry->LimitKonstA = func->NumKonstA;
-		}
-	};
-
-	// The record pointer is used by every handler; in a function this large
-	// GCC keeps it on the stack unless told otherwise, which puts a load in
-	// front of every register access.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-	register Activation* act asm("r12") = activations;
-#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
-	register Activation* act asm("x28") = activations;
-#else
-	Activation* act = activations;
-#endif
-	enter(act, stack->TopFrame(), ret, numret);
-	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
-	const uint32_t* pc = act->Func->Instructions;
-
-// Leaves the running function with a result count: back into the caller of
-// an inline call, or out of the interpreter.
-#define RETURN_FROM_FUNCTION(count) \
-	do \
-	{ \
-		if (act == activations) \
-		{ \
-			return (count); \
-		} \
-		VMFrameStack::BlockHeader* const block = stack->TopBlock; \
-		VMFrame* const caller = act[-1].Frame; \
-		auto* const callerAddress = reinterpret_cast<uint8_t*>(caller); \
-		if (act->Func->Layout.Plain && callerAddress >= block->Start() && callerAddress < block->End()) \
-		{ \
-			block->LastFrame = caller; \
-			block->Fill = reinterpret_cast<uint8_t*>(act->Frame); \
-		} \
-		else \
-		{ \
-			stack->PopFrame(); \
-		} \
-		--act; \
-		pc = act->CallPC; \
-		caller->NumParam -= uint16_t(OPB); \
-		pc += 1 + OPC; \
-		DISPATCH(); \
-	} while (0)
-
-	try
-	{
-		DISPATCH();
-
-	op_UNDEFINED:
-		VM_CHECK(VM_OP(WORD) < NUM_OPS);
-		VMUndefinedOpcode(VM_OP(WORD));
-
-	op_NOP:
-		NEXT();
-
-	// Constants, frame and class addresses.
-	op_LI:
-		CHKD(OPA);
-		act->RegD[OPA] = OPSBC;
-		NEXT();
-	op_LK:
-		CHKD(OPA); CHKKD(OPBC);
-		act->RegD[OPA] = act->KonstD[OPBC];
-		NEXT();
-	op_LKF:
-		CHKF(OPA); CHKKF(OPBC);
-		act->RegF[OPA] = act->KonstF[OPBC];
-		NEXT();
-	op_LKS:
-		CHKS(OPA); CHKKS(OPBC);
-		act->RegS[OPA] = act->KonstS[OPBC];
-		NEXT();
-	op_LKP:
-		CHKA(OPA); CHKKA(OPBC);
-		act->RegA[OPA] = act->KonstA[OPBC];
-		NEXT();
-	op_LK_R:
-		CHKD(OPA); CHKD(OPB); CHKKD(act->RegD[OPB] + int(OPC));
-		act->RegD[OPA] = act->KonstD[act->RegD[OPB] + int(OPC)];
-		NEXT();
-	op_LKF_R:
-		CHKF(OPA); CHKD(OPB); CHKKF(act->RegD[OPB] + int(OPC));
-		act->RegF[OPA] = act->KonstF[act->RegD[OPB] + int(OPC)];
-		NEXT();
-	op_LKS_R:
-		CHKS(OPA); CHKD(OPB); CHKKS(act->RegD[OPB] + int(OPC));
-		act->RegS[OPA] = act->KonstS[act->RegD[OPB] + int(OPC)];
-		NEXT();
-	op_LKP_R:
-		CHKA(OPA); CHKD(OPB); CHKKA(act->RegD[OPB] + int(OPC));
-		act->RegA[OPA] = act->KonstA[act->RegD[OPB] + int(OPC)];
-		NEXT();
-	op_LFP:
-		CHKA(OPA); VM_CHECK(act->Func->ExtraSpace > 0);
-		act->RegA[OPA] = act->Frame->GetExtra();
-		NEXT();
-	op_META:
-		CHKA(OPA); CHKA(OPB);
-		act->RegA[OPA] = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass()->MetaBlock;
-		NEXT();
-	op_CLSS:
-		CHKA(OPA); CHKA(OPB);
-		act->RegA[OPA] = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass();
-		NEXT();
-
-	// Loads.
-	op_LB: CHKD(OPA); act->RegD[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
-	op_LB_R: CHKD(OPA); act->RegD[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
-	op_LH: CHKD(OPA); act->RegD[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
-	op_LH_R: CHKD(OPA); act->RegD[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
-	op_LW: CHKD(OPA); act->RegD[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
-	op_LW_R: CHKD(OPA); act->RegD[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
-	op_LBU: CHKD(OPA); act->RegD[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
-	op_LBU_R: CHKD(OPA); act->RegD[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
-	op_LHU: CHKD(OPA); act->RegD[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
-	op_LHU_R: CHKD(OPA); act->RegD[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
-	op_LSP: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_K()); NEXT();
-	op_LSP_R: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_R()); NEXT();
-	op_LDP: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_K()); NEXT();
-	op_LDP_R: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_R()); NEXT();
-	op_LS: CHKS(OPA); act->RegS[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_K()); NEXT();
-	op_LS_R: CHKS(OPA); act->RegS[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_R()); NEXT();
-	op_LO:
-		CHKA(OPA);
-		act->RegA[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_K()));
-		NEXT();
-	op_LO_R:
-		CHKA(OPA);
-		act->RegA[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_R()));
-		NEXT();
-	op_LP: CHKA(OPA); act->RegA[OPA] = Load<void*>(LOAD_ADDR_K()); NEXT();
-	op_LP_R: CHKA(OPA); act->RegA[OPA] = Load<void*>(LOAD_ADDR_R()); NEXT();
-	op_LV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
-	op_LCS: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_K()); act->RegS[OPA] = text != nullptr ? text : ""; NEXT(); }
-	op_LCS_R: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_R()); act->RegS[OPA] = text != nullptr ? text : ""; NEXT(); }
-	op_LFV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LFV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
-	op_LBIT:
-		CHKD(OPA); CHKA(OPB);
-		act->RegD[OPA] = (*ReadBase(act->RegA[OPB]) & OPC) != 0;
-		NEXT();
-
-	// Stores.
-	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(act->RegD[OPB])); NEXT();
-	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(act->RegD[OPB])); NEXT();
-	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(act->RegD[OPB])); NEXT();
-	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(act->RegD[OPB])); NEXT();
-	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), act->RegD[OPB]); NEXT();
-	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), act->RegD[OPB]); NEXT();
-	op_SSP: CHKF(OPB); Store<float>(STORE_ADDR_K(), float(act->RegF[OPB])); NEXT();
-	op_SSP_R: CHKF(OPB); Store<float>(STORE_ADDR_R(), float(act->RegF[OPB])); NEXT();
-	op_SDP: CHKF(OPB); Store<double>(STORE_ADDR_K(), act->RegF[OPB]); NEXT();
-	op_SDP_R: CHKF(OPB); Store<double>(STORE_ADDR_R(), act->RegF[OPB]); NEXT();
-	op_SS: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_K()) = act->RegS[OPB]; NEXT();
-	op_SS_R: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_R()) = act->RegS[OPB]; NEXT();
-	op_SP: CHKA(OPB); Store<void*>(STORE_ADDR_K(), act->RegA[OPB]); NEXT();
-	op_SP_R: CHKA(OPB); Store<void*>(STORE_ADDR_R(), act->RegA[OPB]); NEXT();
-	op_SO:
-		CHKA(OPB);
-		Store<void*>(STORE_ADDR_K(), act->RegA[OPB]);
-		GC::WriteBarrier(static_cast<DObject*>(act->RegA[OPB]));
-		NEXT();
-	op_SO_R:
-		CHKA(OPB);
-		Store<void*>(STORE_ADDR_R(), act->RegA[OPB]);
-		GC::WriteBarrier(static_cast<DObject*>(act->RegA[OPB]));
-		NEXT();
-	op_SV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
-	op_SV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
-	op_SV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
-	op_SV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
-	op_SV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
-	op_SV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
-	op_SFV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
-	op_SFV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
-	op_SFV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
-	op_SFV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
-	op_SFV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
-	op_SFV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
-	op_SBIT:
-	{
-		CHKA(OPA); CHKD(OPB);
-		uint8_t* p = WriteBase(act->RegA[OPA]);
-		*p = act->RegD[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
-		NEXT();
-	}
-
-	// Moves and casts.
-	op_MOV: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = act->RegD[OPB]; NEXT();
-	op_MOVF: CHKF(OPA); CHKF(OPB); act->RegF[OPA] = act->RegF[OPB]; NEXT();
-	op_MOVS: CHKS(OPA); CHKS(OPB); act->RegS[OPA] = act->RegS[OPB]; NEXT();
-	op_MOVA: CHKA(OPA); CHKA(OPB); act->RegA[OPA] = act->RegA[OPB]; NEXT();
-	op_MOVV2: CHKF(OPA + 1); CHKF(OPB + 1); memmove(&act->RegF[OPA], &act->RegF[OPB], 2 * sizeof(double)); NEXT();
-	op_MOVV3: CHKF(OPA + 2); CHKF(OPB + 2); memmove(&act->RegF[OPA], &act->RegF[OPB], 3 * sizeof(double)); NEXT();
-	op_MOVV4: CHKF(OPA + 3); CHKF(OPB + 3); memmove(&act->RegF[OPA], &act->RegF[OPB], 4 * sizeof(double)); NEXT();
-	op_CAST:
-		VM_CHECK(OPC <= CAST_TID2S);
-		VM_CHECK(CastRegistersInRange(CastRegisters(OPC), OPA, OPB, act->Frame));
-		DoCast(OPC, OPA, OPB, act->RegD, act->RegF, act->RegS, act->RegA);
-		NEXT();
-	op_CASTB:
-		CHKD(OPA);
-		switch (OPC)
-		{
-		case CASTB_I: CHKD(OPB); act->RegD[OPA] = act->RegD[OPB] != 0; break;
-		// A NaN counts as true.
-		case CASTB_F: CHKF(OPB); act->RegD[OPA] = !(act->RegF[OPB] == 0.0); break;
-		case CASTB_A: CHKA(OPB); act->RegD[OPA] = act->RegA[OPB] != nullptr; break;
-		default: CHKS(OPB); act->RegD[OPA] = act->RegS[OPB].IsNotEmpty(); break;
-		}
-		NEXT();
-	op_DYNCAST_R:
-	{
-		CHKA(OPA); CHKA(OPB); CHKA(OPC);
-		auto* object = static_cast<DObject*>(act->RegA[OPB]);
-		act->RegA[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(act->RegA[OPC])) ? object : nullptr;
-		NEXT();
-	}
-	op_DYNCAST_K:
-	{
-		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
-		auto* object = static_cast<DObject*>(act->RegA[OPB]);
-		act->RegA[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(act->KonstA[OPC])) ? object : nullptr;
-		NEXT();
-	}
-	op_DYNCASTC_R:
-	{
-		CHKA(OPA); CHKA(OPB); CHKA(OPC);
-		auto* cls = static_cast<PClass*>(act->RegA[OPB]);
-		act->RegA[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(act->RegA[OPC])) ? cls : nullptr;
-		NEXT();
-	}
-	op_DYNCASTC_K:
-	{
-		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
-		auto* cls = static_cast<PClass*>(act->RegA[OPB]);
-		act->RegA[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(act->KonstA[OPC])) ? cls : nullptr;
-		NEXT();
-	}
-
-	// Control, calls and checks.
-	op_TEST:
-		CHKD(OPA);
-		pc += act->RegD[OPA] == int32_t(OPBC) ? 1 : 2;
-		DISPATCH();
-	op_TESTN:
-		CHKD(OPA);
-		pc += act->RegD[OPA] == -int32_t(OPBC) ? 1 : 2;
-		DISPATCH();
-	op_JMP:
-		pc += 1 + OPABC;
-		DISPATCH();
-	op_IJMP:
-	{
-		CHKD(OPA);
-		const uint32_t* target = pc + 1 + act->RegD[OPA];
-		VM_CHECK(target >= act->Func->Instructions && target < act->Func->Instructions + act->Func->InstructionCount);
-		VM_CHECK(VM_OP(*target) == OP_JMP);
-		pc = target + 1 + VM_ABC(*target);
-		DISPATCH();
-	}
-	op_PARAM:
-	{
-		const int index = OPBC;
-		VMValue* slot = act->Params + act->Frame->NumParam;
-		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
-		// Integers and pointers are most arguments: they skip the jump table.
-		if (OPA == REGT_INT)
-		{
-			CHKD(index);
-			slot->i = act->RegD[index];
-			act->Frame->NumParam++;
-			NEXT();
-		}
-		if (OPA == REGT_POINTER)
-		{
-			CHKA(index);
-			slot->a = act->RegA[index];
-			act->Frame->NumParam++;
-			NEXT();
-		}
-		switch (OPA)
-		{
-		case 0: CHKD(index); slot->i = act->RegD[index]; break;
-		case 1: CHKF(index); slot->f = act->RegF[index]; break;
-		case 2: CHKS(index); slot->a = &act->RegS[index]; break;
-		case 3: CHKA(index); slot->a = act->RegA[index]; break;
-		case 4: CHKKD(index); slot->i = act->KonstD[index]; break;
-		case 5: CHKKF(index); slot->f = act->KonstF[index]; break;
-		case 6: CHKKS(index); slot->a = const_cast<FString*>(&act->KonstS[index]); break;
-		case 7: CHKKA(index); slot->a = act->KonstA[index]; break;
-		case 1 | REGT_MULTIREG2:
-		case 1 | REGT_MULTIREG3:
-		case 1 | REGT_MULTIREG4:
-		{
-			const int count = OPA == (1 | REGT_MULTIREG2) ? 2 : OPA == (1 | REGT_MULTIREG3) ? 3 : 4;
-			VM_CHECK(act->Frame->NumParam + count - 1 < act->Frame->MaxParam);
-			CHKF(index + count - 1);
-			for (int i = 0; i < count; ++i)
-			{
-				slot[i].f = act->RegF[index + i];
-			}
-			act->Frame->NumParam += uint16_t(count - 1);
-			break;
-		}
-		case REGT_ADDROF | 0: CHKD(index); slot->a = &act->RegD[index]; break;
-		case REGT_ADDROF | 1: CHKF(index); slot->a = &act->RegF[index]; break;
-		case REGT_ADDROF | 2: CHKS(index); slot->a = &act->RegS[index]; break;
-		case REGT_ADDROF | 3: CHKA(index); slot->a = &act->RegA[index]; break;
-		case REGT_NIL: slot->a = nullptr; break;
-		case REGT_ADDROF | 1 | REGT_MULTIREG2:
-		case REGT_ADDROF | 1 | REGT_MULTIREG3:
-		case REGT_ADDROF | 1 | REGT_MULTIREG4:
-			I_Error("REGT_ADDROF not implemented for vectors\n");
-		default:
-			break;
-		}
-		act->Frame->NumParam++;
-		NEXT();
-	}
-	op_PARAMI:
-		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
-		act->Params[act->Frame->NumParam++].i = OPABC;
-		NEXT();
-	op_CALL:
-	op_CALL_K:
-	{
-		VMFunction* callee;
-		if (VM_OP(WORD) == OP_CALL)
-		{
-			CHKA(OPA);
-			callee = static_cast<VMFunction*>(act->RegA[OPA]);
-		}
-		else
-		{
-			CHKKA(OPA);
-			callee = static_cast<VMFunction*>(act->KonstA[OPA]);
-		}
+	// Calls of natives and of script functions that run elsewhere, with
+	// result slots: out of line, so that the registers this path needs
+	// around its calls are not taken from the inline calls' path, which GCC
+	// would otherwise spill to the stack.
+	auto CallOutOfLine = [](Activation* act, const uint32_t* pc, VMFunction* callee) __attribute__((noinline)) {
 		const int numargs = OPB;
 		const int numresults = OPC;
-		VM_CHECK(numargs <= act->Frame->NumParam);
-		VM_CHECK(numresults <= MAX_RETURNS);
-		if (callee == nullptr)
-		{
-			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
-		}
-		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth;
-		VMValue* args = act->Params + act->Frame->NumParam - numargs;
-		// An inline callee writes its results straight into the registers the
-		// result words name, so the checked engine only checks them here;
-		// other callees get result slots, only the slots they may write.
-		if (inlineCall)
-		{
-			for (int i = 0; Checked && i < numresults; ++i)
-			{
-				const uint32_t result = pc[1 + i];
-				const int type = VM_B(result), reg = VM_C(result);
-				VM_CHECK(VM_OP(result) == OP_RESULT);
-				VM_CHECK(!(type & REGT_KONST));
-				switch (type & REGT_TYPE)
-				{
-				case 0: CHKD(reg); break;
-				case 1: CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0)); break;
-				case 2: CHKS(reg); break;
-				default: CHKA(reg); break;
-				}
-			}
-			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
-			VMCalls[0]++;
-			const int argCount = calleeScript->ArgCount;
-			if (argCount > 0)
-			{
-				if (numargs < argCount)
-				{
-					ThrowAbortException(X_OTHER, "Not enough arguments for %s (%d given, %d expected)",
-						calleeScript->DisplayName, numargs, argCount);
-				}
-				if (calleeScript->ArgRegTypes == nullptr)
-				{
-					ThrowAbortException(X_OTHER, "%s has no argument register types", calleeScript->DisplayName);
-				}
-			}
-			act->CallPC = pc;
-			VMFrame* const calleeFrame = stack->AllocFrame(calleeScript);
-			++act;
-			enter(act, calleeFrame, nullptr, numresults);
-			if (argCount > 0)
-			{
-				CopyArguments(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
-			}
-			pc = calleeScript->Instructions;
-			DISPATCH();
-		}
+		VMValue* const args = act->Params + act->Frame->NumParam - numargs;
 		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
 		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
 		for (int i = 0; i < numresults; ++i)
@@ -650,7 +229,487 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			callee->CallEntry(callee, args, numargs, returns, numresults);
 		}
 		act->Frame->NumParam -= uint16_t(numargs);
-		pc += 1 + numresults;
+	};
+
+	// Every frame the interpreter runs was made after its function's layout
+	// was computed. An inline callee's record has no result slots (its
+	// results go to the registers its call names), so its Ret stays unset.
+	auto enterCall = [](Activation* entry, VMFrame* frame, VMScriptFunction* func, const VMFrameLayout& layout, int count) {
+		uint8_t* const base = reinterpret_cast<uint8_t*>(frame);
+		entry->Frame = frame;
+		entry->Func = func;
+		entry->RegD = reinterpret_cast<int32_t*>(base + layout.RegD);
+		entry->RegF = reinterpret_cast<double*>(base + layout.RegF);
+		entry->RegS = reinterpret_cast<FString*>(base + layout.RegS);
+		entry->RegA = reinterpret_cast<void**>(base + layout.RegA);
+		entry->Params = reinterpret_cast<VMValue*>(base + VMFrame::HeaderSize);
+		entry->KonstD = func->IntConstants;
+		entry->KonstF = func->FloatConstants;
+		entry->KonstS = func->StringConstants;
+		entry->KonstA = func->AddressConstants;
+		entry->NumRet = count;
+		entry->PopByFill = false;
+		if (Checked)
+		{
+			entry->LimitRegD = frame->NumRegD;
+			entry->LimitRegF = frame->NumRegF;
+			entry->LimitRegS = frame->NumRegS;
+			entry->LimitRegA = frame->NumRegA;
+			entry->LimitKonstD = func->NumKonstD;
+			entry->LimitKonstF = func->NumKonstF;
+			entry->LimitKonstS = func->NumKonstS;
+			entry->LimitKonstA = func->NumKonstA;
+		}
+	};
+	auto enter = [enterCall](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
+		enterCall(entry, frame, frame->Func, frame->Func->Layout, count);
+		entry->Ret = results;
+	};
+
+	// The record pointer is used by every handler; in a function this large
+	// GCC keeps it on the stack unless told otherwise, which puts a load in
+	// front of every register access.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register Activation* act asm("r12") = activations;
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+	register Activation* act asm("x28") = activations;
+#else
+	Activation* act = activations;
+#endif
+	enter(act, stack->TopFrame(), ret, numret);
+	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
+	const uint32_t* pc = act->Func->Instructions;
+	// The running function's integer registers, which integer code reads on
+	// nearly every instruction: held apart from the record, so that a loop's
+	// handlers do not load the bank's address again each time, and pinned to
+	// a register as the record is (left to itself, GCC keeps it on the stack
+	// in some builds). Set again wherever the running function changes.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register int32_t* regd asm("r13") = act->RegD;
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+	register int32_t* regd asm("x27") = act->RegD;
+#else
+	int32_t* regd = act->RegD;
+#endif
+
+// Leaves the running function with a result count: back into the caller of
+// an inline call, or out of the interpreter.
+#define RETURN_FROM_FUNCTION(count) \
+	do \
+	{ \
+		if (act == activations) \
+		{ \
+			return (count); \
+		} \
+		if (act->PopByFill) \
+		{ \
+			VMFrameStack::BlockHeader* const block = stack->TopBlock; \
+			block->LastFrame = act[-1].Frame; \
+			block->Fill = reinterpret_cast<uint8_t*>(act->Frame); \
+		} \
+		else \
+		{ \
+			stack->PopFrame(); \
+		} \
+		--act; \
+		regd = act->RegD; \
+		pc = act->CallPC; \
+		pc += 1 + OPC; \
+		DISPATCH(); \
+	} while (0)
+
+	try
+	{
+		DISPATCH();
+
+	op_UNDEFINED:
+		VM_CHECK(VM_OP(WORD) < NUM_OPS);
+		VMUndefinedOpcode(VM_OP(WORD));
+
+	op_NOP:
+		NEXT();
+
+	// Constants, frame and class addresses.
+	op_LI:
+		CHKD(OPA);
+		regd[OPA] = OPSBC;
+		NEXT();
+	op_LK:
+		CHKD(OPA); CHKKD(OPBC);
+		regd[OPA] = act->KonstD[OPBC];
+		NEXT();
+	op_LKF:
+		CHKF(OPA); CHKKF(OPBC);
+		act->RegF[OPA] = act->KonstF[OPBC];
+		NEXT();
+	op_LKS:
+		CHKS(OPA); CHKKS(OPBC);
+		act->RegS[OPA] = act->KonstS[OPBC];
+		NEXT();
+	op_LKP:
+		CHKA(OPA); CHKKA(OPBC);
+		act->RegA[OPA] = act->KonstA[OPBC];
+		NEXT();
+	op_LK_R:
+		CHKD(OPA); CHKD(OPB); CHKKD(regd[OPB] + int(OPC));
+		regd[OPA] = act->KonstD[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LKF_R:
+		CHKF(OPA); CHKD(OPB); CHKKF(regd[OPB] + int(OPC));
+		act->RegF[OPA] = act->KonstF[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LKS_R:
+		CHKS(OPA); CHKD(OPB); CHKKS(regd[OPB] + int(OPC));
+		act->RegS[OPA] = act->KonstS[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LKP_R:
+		CHKA(OPA); CHKD(OPB); CHKKA(regd[OPB] + int(OPC));
+		act->RegA[OPA] = act->KonstA[regd[OPB] + int(OPC)];
+		NEXT();
+	op_LFP:
+		CHKA(OPA); VM_CHECK(act->Func->ExtraSpace > 0);
+		act->RegA[OPA] = act->Frame->GetExtra();
+		NEXT();
+	op_META:
+		CHKA(OPA); CHKA(OPB);
+		act->RegA[OPA] = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass()->MetaBlock;
+		NEXT();
+	op_CLSS:
+		CHKA(OPA); CHKA(OPB);
+		act->RegA[OPA] = reinterpret_cast<DObject*>(ReadBase(act->RegA[OPB]))->GetClass();
+		NEXT();
+
+	// Loads.
+	op_LB: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_K()); NEXT();
+	op_LB_R: CHKD(OPA); regd[OPA] = Load<int8_t>(LOAD_ADDR_R()); NEXT();
+	op_LH: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_K()); NEXT();
+	op_LH_R: CHKD(OPA); regd[OPA] = Load<int16_t>(LOAD_ADDR_R()); NEXT();
+	op_LW: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_K()); NEXT();
+	op_LW_R: CHKD(OPA); regd[OPA] = Load<int32_t>(LOAD_ADDR_R()); NEXT();
+	op_LBU: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_K()); NEXT();
+	op_LBU_R: CHKD(OPA); regd[OPA] = Load<uint8_t>(LOAD_ADDR_R()); NEXT();
+	op_LHU: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_K()); NEXT();
+	op_LHU_R: CHKD(OPA); regd[OPA] = Load<uint16_t>(LOAD_ADDR_R()); NEXT();
+	op_LSP: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_K()); NEXT();
+	op_LSP_R: CHKF(OPA); act->RegF[OPA] = Load<float>(LOAD_ADDR_R()); NEXT();
+	op_LDP: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_K()); NEXT();
+	op_LDP_R: CHKF(OPA); act->RegF[OPA] = Load<double>(LOAD_ADDR_R()); NEXT();
+	op_LS: CHKS(OPA); act->RegS[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_K()); NEXT();
+	op_LS_R: CHKS(OPA); act->RegS[OPA] = *reinterpret_cast<const FString*>(LOAD_ADDR_R()); NEXT();
+	op_LO:
+		CHKA(OPA);
+		act->RegA[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_K()));
+		NEXT();
+	op_LO_R:
+		CHKA(OPA);
+		act->RegA[OPA] = GC::ReadBarrier(*reinterpret_cast<DObject**>(LOAD_ADDR_R()));
+		NEXT();
+	op_LP: CHKA(OPA); act->RegA[OPA] = Load<void*>(LOAD_ADDR_K()); NEXT();
+	op_LP_R: CHKA(OPA); act->RegA[OPA] = Load<void*>(LOAD_ADDR_R()); NEXT();
+	op_LV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<double>(p + 8 * i); NEXT(); }
+	op_LCS: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_K()); act->RegS[OPA] = text != nullptr ? text : ""; NEXT(); }
+	op_LCS_R: { CHKS(OPA); const char* text = Load<const char*>(LOAD_ADDR_R()); act->RegS[OPA] = text != nullptr ? text : ""; NEXT(); }
+	op_LFV2: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV2_R: { CHKF(OPA + 1); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 2; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV3: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV3_R: { CHKF(OPA + 2); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 3; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV4: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_K(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LFV4_R: { CHKF(OPA + 3); const uint8_t* p = LOAD_ADDR_R(); for (int i = 0; i < 4; ++i) act->RegF[OPA + i] = Load<float>(p + 4 * i); NEXT(); }
+	op_LBIT:
+		CHKD(OPA); CHKA(OPB);
+		regd[OPA] = (*ReadBase(act->RegA[OPB]) & OPC) != 0;
+		NEXT();
+
+	// Stores.
+	op_SB: CHKD(OPB); Store<uint8_t>(STORE_ADDR_K(), uint8_t(regd[OPB])); NEXT();
+	op_SB_R: CHKD(OPB); Store<uint8_t>(STORE_ADDR_R(), uint8_t(regd[OPB])); NEXT();
+	op_SH: CHKD(OPB); Store<uint16_t>(STORE_ADDR_K(), uint16_t(regd[OPB])); NEXT();
+	op_SH_R: CHKD(OPB); Store<uint16_t>(STORE_ADDR_R(), uint16_t(regd[OPB])); NEXT();
+	op_SW: CHKD(OPB); Store<int32_t>(STORE_ADDR_K(), regd[OPB]); NEXT();
+	op_SW_R: CHKD(OPB); Store<int32_t>(STORE_ADDR_R(), regd[OPB]); NEXT();
+	op_SSP: CHKF(OPB); Store<float>(STORE_ADDR_K(), float(act->RegF[OPB])); NEXT();
+	op_SSP_R: CHKF(OPB); Store<float>(STORE_ADDR_R(), float(act->RegF[OPB])); NEXT();
+	op_SDP: CHKF(OPB); Store<double>(STORE_ADDR_K(), act->RegF[OPB]); NEXT();
+	op_SDP_R: CHKF(OPB); Store<double>(STORE_ADDR_R(), act->RegF[OPB]); NEXT();
+	op_SS: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_K()) = act->RegS[OPB]; NEXT();
+	op_SS_R: CHKS(OPB); *reinterpret_cast<FString*>(STORE_ADDR_R()) = act->RegS[OPB]; NEXT();
+	op_SP: CHKA(OPB); Store<void*>(STORE_ADDR_K(), act->RegA[OPB]); NEXT();
+	op_SP_R: CHKA(OPB); Store<void*>(STORE_ADDR_R(), act->RegA[OPB]); NEXT();
+	op_SO:
+		CHKA(OPB);
+		Store<void*>(STORE_ADDR_K(), act->RegA[OPB]);
+		GC::WriteBarrier(static_cast<DObject*>(act->RegA[OPB]));
+		NEXT();
+	op_SO_R:
+		CHKA(OPB);
+		Store<void*>(STORE_ADDR_R(), act->RegA[OPB]);
+		GC::WriteBarrier(static_cast<DObject*>(act->RegA[OPB]));
+		NEXT();
+	op_SV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<double>(p + 8 * i, act->RegF[OPB + i]); NEXT(); }
+	op_SFV2: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV2_R: { CHKF(OPB + 1); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 2; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV3: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV3_R: { CHKF(OPB + 2); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 3; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV4: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_K(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SFV4_R: { CHKF(OPB + 3); uint8_t* p = STORE_ADDR_R(); for (int i = 0; i < 4; ++i) Store<float>(p + 4 * i, float(act->RegF[OPB + i])); NEXT(); }
+	op_SBIT:
+	{
+		CHKA(OPA); CHKD(OPB);
+		uint8_t* p = WriteBase(act->RegA[OPA]);
+		*p = regd[OPB] != 0 ? uint8_t(*p | OPC) : uint8_t(*p & ~OPC);
+		NEXT();
+	}
+
+	// Moves and casts.
+	op_MOV: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB]; NEXT();
+	op_MOVF: CHKF(OPA); CHKF(OPB); act->RegF[OPA] = act->RegF[OPB]; NEXT();
+	op_MOVS: CHKS(OPA); CHKS(OPB); act->RegS[OPA] = act->RegS[OPB]; NEXT();
+	op_MOVA: CHKA(OPA); CHKA(OPB); act->RegA[OPA] = act->RegA[OPB]; NEXT();
+	op_MOVV2: CHKF(OPA + 1); CHKF(OPB + 1); memmove(&act->RegF[OPA], &act->RegF[OPB], 2 * sizeof(double)); NEXT();
+	op_MOVV3: CHKF(OPA + 2); CHKF(OPB + 2); memmove(&act->RegF[OPA], &act->RegF[OPB], 3 * sizeof(double)); NEXT();
+	op_MOVV4: CHKF(OPA + 3); CHKF(OPB + 3); memmove(&act->RegF[OPA], &act->RegF[OPB], 4 * sizeof(double)); NEXT();
+	op_CAST:
+		VM_CHECK(OPC <= CAST_TID2S);
+		VM_CHECK(CastRegistersInRange(CastRegisters(OPC), OPA, OPB, act->Frame));
+		DoCast(OPC, OPA, OPB, act->RegD, act->RegF, act->RegS, act->RegA);
+		NEXT();
+	op_CASTB:
+		CHKD(OPA);
+		switch (OPC)
+		{
+		case CASTB_I: CHKD(OPB); regd[OPA] = regd[OPB] != 0; break;
+		// A NaN counts as true.
+		case CASTB_F: CHKF(OPB); regd[OPA] = !(act->RegF[OPB] == 0.0); break;
+		case CASTB_A: CHKA(OPB); regd[OPA] = act->RegA[OPB] != nullptr; break;
+		default: CHKS(OPB); regd[OPA] = act->RegS[OPB].IsNotEmpty(); break;
+		}
+		NEXT();
+	op_DYNCAST_R:
+	{
+		CHKA(OPA); CHKA(OPB); CHKA(OPC);
+		auto* object = static_cast<DObject*>(act->RegA[OPB]);
+		act->RegA[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(act->RegA[OPC])) ? object : nullptr;
+		NEXT();
+	}
+	op_DYNCAST_K:
+	{
+		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
+		auto* object = static_cast<DObject*>(act->RegA[OPB]);
+		act->RegA[OPA] = object != nullptr && object->IsKindOf(static_cast<PClass*>(act->KonstA[OPC])) ? object : nullptr;
+		NEXT();
+	}
+	op_DYNCASTC_R:
+	{
+		CHKA(OPA); CHKA(OPB); CHKA(OPC);
+		auto* cls = static_cast<PClass*>(act->RegA[OPB]);
+		act->RegA[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(act->RegA[OPC])) ? cls : nullptr;
+		NEXT();
+	}
+	op_DYNCASTC_K:
+	{
+		CHKA(OPA); CHKA(OPB); CHKKA(OPC);
+		auto* cls = static_cast<PClass*>(act->RegA[OPB]);
+		act->RegA[OPA] = cls != nullptr && cls->IsDescendantOf(static_cast<PClass*>(act->KonstA[OPC])) ? cls : nullptr;
+		NEXT();
+	}
+
+	// Control, calls and checks.
+	op_TEST:
+		CHKD(OPA);
+		pc += regd[OPA] == int32_t(OPBC) ? 1 : 2;
+		DISPATCH();
+	op_TESTN:
+		CHKD(OPA);
+		pc += regd[OPA] == -int32_t(OPBC) ? 1 : 2;
+		DISPATCH();
+	op_JMP:
+		pc += 1 + OPABC;
+		DISPATCH();
+	op_IJMP:
+	{
+		CHKD(OPA);
+		const uint32_t* target = pc + 1 + regd[OPA];
+		VM_CHECK(target >= act->Func->Instructions && target < act->Func->Instructions + act->Func->InstructionCount);
+		VM_CHECK(VM_OP(*target) == OP_JMP);
+		pc = target + 1 + VM_ABC(*target);
+		DISPATCH();
+	}
+	op_PARAM:
+	{
+		const int index = OPBC;
+		VMValue* slot = act->Params + act->Frame->NumParam;
+		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
+		// Integers and pointers are most arguments: they skip the jump table.
+		if (OPA == REGT_INT)
+		{
+			CHKD(index);
+			slot->i = regd[index];
+			act->Frame->NumParam++;
+			NEXT();
+		}
+		if (OPA == REGT_POINTER)
+		{
+			CHKA(index);
+			slot->a = act->RegA[index];
+			act->Frame->NumParam++;
+			NEXT();
+		}
+		switch (OPA)
+		{
+		case 0: CHKD(index); slot->i = regd[index]; break;
+		case 1: CHKF(index); slot->f = act->RegF[index]; break;
+		case 2: CHKS(index); slot->a = &act->RegS[index]; break;
+		case 3: CHKA(index); slot->a = act->RegA[index]; break;
+		case 4: CHKKD(index); slot->i = act->KonstD[index]; break;
+		case 5: CHKKF(index); slot->f = act->KonstF[index]; break;
+		case 6: CHKKS(index); slot->a = const_cast<FString*>(&act->KonstS[index]); break;
+		case 7: CHKKA(index); slot->a = act->KonstA[index]; break;
+		case 1 | REGT_MULTIREG2:
+		case 1 | REGT_MULTIREG3:
+		case 1 | REGT_MULTIREG4:
+		{
+			const int count = OPA == (1 | REGT_MULTIREG2) ? 2 : OPA == (1 | REGT_MULTIREG3) ? 3 : 4;
+			VM_CHECK(act->Frame->NumParam + count - 1 < act->Frame->MaxParam);
+			CHKF(index + count - 1);
+			for (int i = 0; i < count; ++i)
+			{
+				slot[i].f = act->RegF[index + i];
+			}
+			act->Frame->NumParam += uint16_t(count - 1);
+			break;
+		}
+		case REGT_ADDROF | 0: CHKD(index); slot->a = &regd[index]; break;
+		case REGT_ADDROF | 1: CHKF(index); slot->a = &act->RegF[index]; break;
+		case REGT_ADDROF | 2: CHKS(index); slot->a = &act->RegS[index]; break;
+		case REGT_ADDROF | 3: CHKA(index); slot->a = &act->RegA[index]; break;
+		case REGT_NIL: slot->a = nullptr; break;
+		case REGT_ADDROF | 1 | REGT_MULTIREG2:
+		case REGT_ADDROF | 1 | REGT_MULTIREG3:
+		case REGT_ADDROF | 1 | REGT_MULTIREG4:
+			I_Error("REGT_ADDROF not implemented for vectors\n");
+		default:
+			break;
+		}
+		act->Frame->NumParam++;
+		NEXT();
+	}
+	op_PARAMI:
+		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
+		act->Params[act->Frame->NumParam++].i = OPABC;
+		NEXT();
+	op_CALL:
+	op_CALL_K:
+	{
+		VMFunction* callee;
+		if (VM_OP(WORD) == OP_CALL)
+		{
+			CHKA(OPA);
+			callee = static_cast<VMFunction*>(act->RegA[OPA]);
+		}
+		else
+		{
+			CHKKA(OPA);
+			callee = static_cast<VMFunction*>(act->KonstA[OPA]);
+		}
+		const int numargs = OPB;
+		const int numresults = OPC;
+		VM_CHECK(numargs <= act->Frame->NumParam);
+		VM_CHECK(numresults <= MAX_RETURNS);
+		if (callee == nullptr)
+		{
+			ThrowAbortException(X_READ_NIL, "Attempt to call a null function");
+		}
+		const bool inlineCall = callee->CallEntry == &Exec && act < activations + InlineDepth;
+		// An inline callee writes its results straight into the registers the
+		// result words name, so the checked engine only checks them here;
+		// other callees get result slots, only the slots they may write.
+		if (inlineCall)
+		{
+			for (int i = 0; Checked && i < numresults; ++i)
+			{
+				const uint32_t result = pc[1 + i];
+				const int type = VM_B(result), reg = VM_C(result);
+				VM_CHECK(VM_OP(result) == OP_RESULT);
+				VM_CHECK(!(type & REGT_KONST));
+				switch (type & REGT_TYPE)
+				{
+				case 0: CHKD(reg); break;
+				case 1: CHKF(reg + ((type & REGT_MULTIREG4) ? 3 : (type & REGT_MULTIREG3) ? 2 : (type & REGT_MULTIREG2) ? 1 : 0)); break;
+				case 2: CHKS(reg); break;
+				default: CHKA(reg); break;
+				}
+			}
+			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
+			const VMValue* const args = act->Params + act->Frame->NumParam - numargs;
+			VMCalls[0]++;
+			const int argCount = calleeScript->ArgCount;
+			if (argCount > 0 && (numargs < argCount || calleeScript->ArgRegTypes == nullptr))
+			{
+				RefuseArguments(calleeScript, numargs);
+			}
+			act->CallPC = pc;
+			// The callee's registers take the arguments before anything runs,
+			// so the caller's argument slots are free from here on.
+			act->Frame->NumParam -= uint16_t(numargs);
+			const VMFrameLayout& layout = calleeScript->FrameLayout();
+			VMFrameStack::BlockHeader* const block = stack->TopBlock;
+			uint8_t* const space = block->Fill;
+			VMFrame* calleeFrame;
+			bool popByFill;
+			// The common case carved in line: a plain frame with room behind
+			// its caller's (the top frame, so the last of the top block), its
+			// registers cleared by a fixed 64-byte store where that fits.
+			if (layout.Plain && space + layout.CarveRoom <= block->End())
+			{
+				calleeFrame = reinterpret_cast<VMFrame*>(space);
+				block->Fill = space + layout.Size;
+				block->LastFrame = calleeFrame;
+				calleeFrame->Caller = act->Frame;
+				calleeFrame->Func = calleeScript;
+				memcpy(&calleeFrame->NumRegD, &layout.Counts, sizeof(layout.Counts));
+				uint8_t* const registers = space + layout.RegF;
+				memset(registers, 0, 64);
+				if (layout.ClearBytes > 64)
+				{
+					memset(registers + 64, 0, layout.ClearBytes - 64);
+				}
+				popByFill = true;
+			}
+			else
+			{
+				calleeFrame = stack->AllocFrame(calleeScript);
+				popByFill = false;
+			}
+			++act;
+			enterCall(act, calleeFrame, calleeScript, layout, numresults);
+			act->PopByFill = popByFill;
+			regd = act->RegD;
+			if (layout.IntArguments)
+			{
+				for (int i = 0; i < argCount; ++i)
+				{
+					regd[i] = args[i].i;
+				}
+			}
+			else if (argCount > 0)
+			{
+				CopyArgumentsOutOfLine(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
+			}
+			pc = calleeScript->Instructions;
+			DISPATCH();
+		}
+		CallOutOfLine(act, pc, callee);
+		pc += 1 + OPC;
 		DISPATCH();
 	}
 	op_VTBL:
@@ -691,7 +750,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			if (VM_B(result) == REGT_INT)
 			{
 				CHKD(OPC);
-				act[-1].RegD[VM_C(result)] = act->RegD[OPC];
+				act[-1].RegD[VM_C(result)] = regd[OPC];
 				RETURN_FROM_FUNCTION(std::min(int(OPA & 0x7F) + 1, act->NumRet));
 			}
 		}
@@ -708,7 +767,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			case 0:
 				VM_CHECK(!(type & REGT_MULTIREG));
 				if (konst) { CHKKD(reg); target.SetInt(act->KonstD[reg]); }
-				else { CHKD(reg); target.SetInt(act->RegD[reg]); }
+				else { CHKD(reg); target.SetInt(regd[reg]); }
 				break;
 			case 1:
 			{
@@ -771,9 +830,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		else
 		{
 			CHKD(OPB);
-			bound = act->RegD[OPB];
+			bound = regd[OPB];
 		}
-		const int32_t index = act->RegD[OPA];
+		const int32_t index = regd[OPA];
 		if (index >= bound)
 		{
 			ThrowAbortException(X_ARRAY_OUT_OF_BOUNDS, "Size = %u, current index = %u\n", unsigned(bound), unsigned(index));
@@ -794,7 +853,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_LENS:
 		CHKD(OPA); CHKS(OPB);
-		act->RegD[OPA] = int32_t(act->RegS[OPB].Len());
+		regd[OPA] = int32_t(act->RegS[OPB].Len());
 		NEXT();
 	op_CMPS:
 	{
@@ -810,10 +869,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 
 	// Integer arithmetic.
-#define INT_OP_RR(expr) CHKD3(OPA, OPB, OPC); { const int32_t x = act->RegD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = act->RegD[OPB], y = act->KonstD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = act->KonstD[OPB], y = act->RegD[OPC]; act->RegD[OPA] = (expr); } NEXT();
-#define INT_OP_RI(expr) CHKD2(OPA, OPB); { const int32_t x = act->RegD[OPB]; const int32_t y = int32_t(OPC); act->RegD[OPA] = (expr); } NEXT();
+#define INT_OP_RR(expr) CHKD3(OPA, OPB, OPC); { const int32_t x = regd[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_RK(expr) CHKD(OPA); CHKD(OPB); CHKKD(OPC); { const int32_t x = regd[OPB], y = act->KonstD[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_KR(expr) CHKD(OPA); CHKKD(OPB); CHKD(OPC); { const int32_t x = act->KonstD[OPB], y = regd[OPC]; regd[OPA] = (expr); } NEXT();
+#define INT_OP_RI(expr) CHKD2(OPA, OPB); { const int32_t x = regd[OPB]; const int32_t y = int32_t(OPC); regd[OPA] = (expr); } NEXT();
 	op_SLL_RR: INT_OP_RR(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_RI: VM_CHECK(OPC <= 31); INT_OP_RI(int32_t(uint32_t(x) << (y & 31)))
 	op_SLL_KR: INT_OP_KR(int32_t(uint32_t(x) << (y & 31)))
@@ -827,7 +886,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_ADD_RK: INT_OP_RK(WrapAdd(x, y))
 	op_ADDI:
 		CHKD2(OPA, OPB);
-		act->RegD[OPA] = WrapAdd(act->RegD[OPB], int8_t(OPC));
+		regd[OPA] = WrapAdd(regd[OPB], int8_t(OPC));
 		NEXT();
 	op_SUB_RR: INT_OP_RR(WrapSub(x, y))
 	op_SUB_RK: INT_OP_RK(WrapSub(x, y))
@@ -860,29 +919,29 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_MINU_RK: INT_OP_RK(uint32_t(x) < uint32_t(y) ? x : y)
 	op_MAXU_RR: INT_OP_RR(uint32_t(x) > uint32_t(y) ? x : y)
 	op_MAXU_RK: INT_OP_RK(uint32_t(x) > uint32_t(y) ? x : y)
-	op_ABS: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = act->RegD[OPB] < 0 ? WrapNeg(act->RegD[OPB]) : act->RegD[OPB]; NEXT();
-	op_NEG: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = WrapNeg(act->RegD[OPB]); NEXT();
-	op_NOT: CHKD(OPA); CHKD(OPB); act->RegD[OPA] = ~act->RegD[OPB]; NEXT();
+	op_ABS: CHKD(OPA); CHKD(OPB); regd[OPA] = regd[OPB] < 0 ? WrapNeg(regd[OPB]) : regd[OPB]; NEXT();
+	op_NEG: CHKD(OPA); CHKD(OPB); regd[OPA] = WrapNeg(regd[OPB]); NEXT();
+	op_NOT: CHKD(OPA); CHKD(OPB); regd[OPA] = ~regd[OPB]; NEXT();
 #undef INT_OP_RR
 #undef INT_OP_RK
 #undef INT_OP_KR
 #undef INT_OP_RI
 
 	// Integer compare-and-jump.
-	op_EQ_R: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->RegD[OPC]);
-	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] == act->KonstD[OPC]);
-	op_LT_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->RegD[OPC]);
-	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] < act->KonstD[OPC]);
-	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] < act->RegD[OPC]);
-	op_LE_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->RegD[OPC]);
-	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(act->RegD[OPB] <= act->KonstD[OPC]);
-	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] <= act->RegD[OPC]);
-	op_LTU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->RegD[OPC]));
-	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) < uint32_t(act->KonstD[OPC]));
-	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) < uint32_t(act->RegD[OPC]));
-	op_LEU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->RegD[OPC]));
-	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(act->RegD[OPB]) <= uint32_t(act->KonstD[OPC]));
-	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) <= uint32_t(act->RegD[OPC]));
+	op_EQ_R: CHKD2(OPB, OPC); COMPARE_AND_JUMP(regd[OPB] == regd[OPC]);
+	op_EQ_K: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] == act->KonstD[OPC]);
+	op_LT_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(regd[OPB] < regd[OPC]);
+	op_LT_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] < act->KonstD[OPC]);
+	op_LT_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] < regd[OPC]);
+	op_LE_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(regd[OPB] <= regd[OPC]);
+	op_LE_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(regd[OPB] <= act->KonstD[OPC]);
+	op_LE_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(act->KonstD[OPB] <= regd[OPC]);
+	op_LTU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(regd[OPC]));
+	op_LTU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) < uint32_t(act->KonstD[OPC]));
+	op_LTU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) < uint32_t(regd[OPC]));
+	op_LEU_RR: CHKD2(OPB, OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(regd[OPC]));
+	op_LEU_RK: CHKD(OPB); CHKKD(OPC); COMPARE_AND_JUMP(uint32_t(regd[OPB]) <= uint32_t(act->KonstD[OPC]));
+	op_LEU_KR: CHKKD(OPB); CHKD(OPC); COMPARE_AND_JUMP(uint32_t(act->KonstD[OPB]) <= uint32_t(regd[OPC]));
 
 	// Float arithmetic.
 #define FLT_OP_RR(expr) CHKF(OPA); CHKF(OPB); CHKF(OPC); { const double x = act->RegF[OPB], y = act->RegF[OPC]; act->RegF[OPA] = (expr); } NEXT();
@@ -1018,7 +1077,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// Pointers.
 	op_ADDA_RR:
 		CHKA(OPA); CHKA(OPB); CHKD(OPC);
-		act->RegA[OPA] = act->RegA[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(act->RegA[OPB]) + act->RegD[OPC];
+		act->RegA[OPA] = act->RegA[OPB] == nullptr ? nullptr : static_cast<uint8_t*>(act->RegA[OPB]) + regd[OPC];
 		NEXT();
 	op_ADDA_RK:
 		CHKA(OPA); CHKA(OPB); CHKKD(OPC);
@@ -1026,7 +1085,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_SUBA:
 		CHKD(OPA); CHKA(OPB); CHKA(OPC);
-		act->RegD[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(act->RegA[OPB]) - reinterpret_cast<uintptr_t>(act->RegA[OPC])));
+		regd[OPA] = int32_t(uint32_t(reinterpret_cast<uintptr_t>(act->RegA[OPB]) - reinterpret_cast<uintptr_t>(act->RegA[OPC])));
 		NEXT();
 	op_EQA_R: CHKA(OPB); CHKA(OPC); COMPARE_AND_JUMP(act->RegA[OPB] == act->RegA[OPC]);
 	op_EQA_K: CHKA(OPB); CHKKA(OPC); COMPARE_AND_JUMP(act->RegA[OPB] == act->KonstA[OPC]);

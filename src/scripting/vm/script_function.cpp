@@ -146,6 +146,14 @@ void VMScriptFunction::ComputeFrameLayout()
 	static_assert(offsetof(VMFrame, NumParam) - offsetof(VMFrame, NumRegD) == 6, "the counts word covers the header");
 	memcpy(&layout.Counts, counts, sizeof(counts));
 	layout.Plain = NumRegS == 0 && ExtraInits.Size() == 0;
+	layout.ClearBytes = layout.Size > layout.RegF ? layout.Size - layout.RegF : 0;
+	layout.CarveRoom = std::max(layout.Size, layout.RegF + 64);
+	bool intArguments = ArgRegTypes != nullptr && ArgCount <= NumRegD;
+	for (int i = 0; intArguments && i < ArgCount; ++i)
+	{
+		intArguments = ArgRegTypes[i] == REGT_INT;
+	}
+	layout.IntArguments = intArguments;
 	Layout = layout;
 }
 
