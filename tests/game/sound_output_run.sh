@@ -5,7 +5,9 @@
 #      and the pistol's waveform (freedoom2's DSPISTOL) is in it where the
 #      game started the pistol's sound: every start the engine logged meets
 #      a match within 80 ms, under one offset between the log's clock and the
-#      file's;
+#      file's. The timed demo runs its tics far faster than the clock, so the
+#      shots of one stretch of firing start within milliseconds of each other
+#      and meet one match; the route's three stretches meet three;
 #   2. MAP01 with its music and without sound effects: FluidSynth plays the
 #      level's MIDI music (the "music" statistic names it) and the file is
 #      not silent; the pistol's waveform is not found in it.
@@ -63,6 +65,8 @@ tail -n 1 effects_find.txt
 summary=$(tail -n 1 effects_find.txt)
 met=$(echo "$summary" | sed -n 's/.* met \([0-9]*\) .*/\1/p')
 [ "$met" = "$starts" ] || { cat effects_find.txt; fail "the pistol's sound is in the file at $met of the $starts places the game fired"; }
+distinct=$(echo "$summary" | sed -n 's/.* distinct \([0-9]*\) .*/\1/p')
+[ "$distinct" -ge 3 ] || { cat effects_find.txt; fail "the route's three stretches of firing met $distinct places of the pistol's sound"; }
 
 wave_output music.wav
 run music.txt +map MAP01 -nosfx +'attime 175 "currentmusic;musicstats;quit"'

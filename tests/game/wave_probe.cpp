@@ -12,8 +12,9 @@
 //     the start, so one offset, fitted here, turns the log's times into the
 //     wave's. Prints a "match" line per place the waveform was found, a
 //     "start" line per logged start with the match it met (or "missed"), and
-//     "found F starts N met M offset O": M of the N logged starts met a
-//     match within 80 ms after the fitted offset.
+//     "found F starts N met M distinct D offset O": M of the N logged starts
+//     met a match within 80 ms after the fitted offset, D different matches
+//     among them (starts closer than a match's length meet the same one).
 // Exit status 0 when it measured, 2 on bad input (named on stderr).
 
 #include <algorithm>
@@ -307,6 +308,7 @@ int Find(const std::string& wavePath, const std::string& wadPath, const std::str
 			}
 		}
 	}
+	std::vector<const Match*> distinct;
 	for (const double start : starts)
 	{
 		const Match* match = meets(start, bestOffset);
@@ -314,8 +316,10 @@ int Find(const std::string& wavePath, const std::string& wadPath, const std::str
 			std::printf("start %.3f met %.3f\n", start, match->seconds);
 		else
 			std::printf("start %.3f missed\n", start);
+		if (match != nullptr && std::find(distinct.begin(), distinct.end(), match) == distinct.end()) distinct.push_back(match);
 	}
-	std::printf("found %zu starts %zu met %zu offset %.3f\n", matches.size(), starts.size(), best, bestOffset);
+	std::printf("found %zu starts %zu met %zu distinct %zu offset %.3f\n", matches.size(), starts.size(), best,
+		distinct.size(), bestOffset);
 	return 0;
 }
 

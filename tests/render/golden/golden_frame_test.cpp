@@ -287,14 +287,17 @@ protected:
 		double share;
 	};
 
-	// The level time of the demo's picture: the player has come back
-	// through the east door of the start room's hall, fired and turned.
-	static constexpr int DemoShotTime = 330;
+	// The level time of the demo's picture: through the east door of the
+	// start room's hall, the player looks down a room with a lamp, barrels
+	// and two zombies, one of them on the stairs ahead.
+	static constexpr int DemoShotTime = 230;
 
 	// The route demo played by the engine with the test commands as a timed
 	// demo that draws (one tic, then a frame), so the picture is of the same
-	// level time on every renderer however loaded the machine. Things,
-	// monsters, the weapon and the status bar are drawn.
+	// level time on every renderer however loaded the machine; cl_capfps
+	// draws each tic's own positions, not ones moved on by the clock's
+	// share of the next tic. Things, monsters, the weapon and the status bar
+	// are drawn.
 	static const EngineRun& DemoRun(const Renderer& renderer)
 	{
 		const std::string name = std::string("demo_") + renderer.name;
@@ -304,7 +307,7 @@ protected:
 		fs::copy_file(VELMOR_ROUTE_DEMO, scratch / "route.lmp", fs::copy_options::skip_existing);
 		const std::string picture = (scratch / (name + "_view.png")).string();
 		Start(run, name, VELMOR_PROBE_PROGRAM, renderer.environment,
-			std::string("-timedemo route +show_messages 0 +screenblocks 10 ") + renderer.settings + " +'attime " +
+			std::string("-timedemo route +cl_capfps 1 +show_messages 0 +screenblocks 10 ") + renderer.settings + " +'attime " +
 				std::to_string(DemoShotTime) + " \"screenshot " + picture + "\"' +'attime " +
 				std::to_string(DemoShotTime + 5) + " quit'");
 		Load(run, name, "view");
@@ -582,10 +585,12 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b)
 }
 
 // The least correlation of luminance and of edges two renderers' pictures
-// of the same view keep (measured: above 0.9 and 0.8); the view mirrored,
-// with the same colours and detail in other places, falls far below.
-constexpr double SameLuminance = 0.8;
-constexpr double SameEdges = 0.6;
+// of the same view keep (the software renderer's against OpenGL's measured
+// 0.81 and 0.62: its light falls off with distance in bands); the view
+// mirrored, with the same colours and detail in other places, falls below
+// (0.44 to 0.56 of luminance).
+constexpr double SameLuminance = 0.7;
+constexpr double SameEdges = 0.5;
 
 Picture Mirrored(const Picture& picture)
 {
@@ -638,13 +643,15 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 		const double edges = Correlation(layout.edges, reference.edges);
 		EXPECT_GE(luminance, SameLuminance) << "luminance correlation with " << Renderers[0].name;
 		EXPECT_GE(edges, SameEdges) << "edge correlation with " << Renderers[0].name;
-		std::printf("%s: luminance %.3f edges %.3f\n", renderer.name, luminance, edges);
 
 		// The check sees a difference of layout: the mirrored view fails it.
 		const Layout mirrored = LayoutOf(Mirrored(picture));
-		EXPECT_FALSE(Correlation(mirrored.luminance, reference.luminance) >= SameLuminance &&
-			Correlation(mirrored.edges, reference.edges) >= SameEdges)
+		const double mirroredLuminance = Correlation(mirrored.luminance, reference.luminance);
+		const double mirroredEdges = Correlation(mirrored.edges, reference.edges);
+		EXPECT_FALSE(mirroredLuminance >= SameLuminance && mirroredEdges >= SameEdges)
 			<< "the mirrored view agrees with " << Renderers[0].name;
+		std::printf("%s against %s: luminance %.3f, edges %.3f; mirrored: luminance %.3f, edges %.3f\n",
+			renderer.name, Renderers[0].name, luminance, edges, mirroredLuminance, mirroredEdges);
 	}
 }
 
