@@ -31,6 +31,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -297,21 +298,32 @@ protected:
 	// level time on every renderer however loaded the machine; cl_capfps
 	// draws each tic's own positions, not ones moved on by the clock's
 	// share of the next tic. Things, monsters, the weapon and the status bar
-	// are drawn.
-	static const EngineRun& DemoRun(const Renderer& renderer)
+	// are drawn. The renderers' runs share nothing but the demo and run side
+	// by side: one after the other they took four minutes on a loaded
+	// machine.
+	static std::vector<const EngineRun*> DemoRuns(const std::vector<Renderer>& renderers)
 	{
-		const std::string name = std::string("demo_") + renderer.name;
-		const auto known = runs.find(name);
-		if (known != runs.end()) return known->second;
-		EngineRun& run = runs[name];
 		fs::copy_file(VELMOR_ROUTE_DEMO, scratch / "route.lmp", fs::copy_options::skip_existing);
-		const std::string picture = (scratch / (name + "_view.png")).string();
-		Start(run, name, VELMOR_PROBE_PROGRAM, renderer.environment,
-			std::string("-timedemo route +cl_capfps 1 +show_messages 0 +screenblocks 10 ") + renderer.settings + " +'attime " +
-				std::to_string(DemoShotTime) + " \"screenshot " + picture + "\"' +'attime " +
-				std::to_string(DemoShotTime + 5) + " quit'");
-		Load(run, name, "view");
-		return run;
+		std::vector<std::thread> started;
+		std::vector<const EngineRun*> done;
+		for (const Renderer& renderer : renderers)
+		{
+			const std::string name = std::string("demo_") + renderer.name;
+			const bool known = runs.count(name) > 0;
+			EngineRun& run = runs[name];
+			done.push_back(&run);
+			if (known) continue;
+			const std::string picture = (scratch / (name + "_view.png")).string();
+			const std::string arguments = std::string("-timedemo route +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
+				renderer.settings + " +'attime " + std::to_string(DemoShotTime) + " \"screenshot " + picture +
+				"\"' +'attime " + std::to_string(DemoShotTime + 5) + " quit'";
+			started.emplace_back([&run, name, environment = std::string(renderer.environment), arguments] {
+				Start(run, name, VELMOR_PROBE_PROGRAM, environment, arguments);
+			});
+		}
+		for (std::thread& thread : started) thread.join();
+		for (const Renderer& renderer : renderers) Load(runs[std::string("demo_") + renderer.name], std::string("demo_") + renderer.name, "view");
+		return done;
 	}
 
 	static inline fs::path scratch;
@@ -606,7 +618,7 @@ Picture Mirrored(const Picture& picture)
 class RenderersAgree : public GoldenFrame
 {
 protected:
-	static inline const Renderer Renderers[] = {
+	static inline const std::vector<Renderer> Renderers = {
 		{"opengl", "+vid_rendermode 4", "", "map01_demo_opengl.ppm", 2, 0.995},
 		{"software", "+vid_rendermode 0", "", "map01_demo_software.ppm", 2, 0.995},
 		{"truecolor", "+vid_rendermode 1", "", "map01_demo_truecolor.ppm", 2, 0.995},
@@ -619,10 +631,12 @@ protected:
 TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLayoutsAgree)
 {
 	std::map<std::string, Picture> pictures;
-	for (const Renderer& renderer : Renderers)
+	const std::vector<const EngineRun*> demoRuns = DemoRuns(Renderers);
+	for (size_t i = 0; i < Renderers.size(); i++)
 	{
+		const Renderer& renderer = Renderers[i];
 		SCOPED_TRACE(renderer.name);
-		const EngineRun& run = DemoRun(renderer);
+		const EngineRun& run = *demoRuns[i];
 		std::string reason;
 		const Picture picture = Take(run, "view", reason);
 		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
