@@ -9,8 +9,8 @@
 // depends on how long the machine took to load the level.
 //
 // The route demo's view at the same level time is drawn by each renderer
-// (OpenGL, the software renderer paletted and in true colour): each matches
-// its own approved picture, and all agree on what stands where.
+// (OpenGL, the software renderer paletted and in true colour, Vulkan): each
+// matches its own approved picture, and all agree on what stands where.
 //
 // VELMOR_UPDATE_GOLDEN=1 writes the approved picture anew from this run.
 
@@ -152,8 +152,10 @@ protected:
 	// by the road's console commands while the title loop runs; each shot's
 	// commands then change the settings or move the player (none: the
 	// picture of the start).
+	// A display names the X server program and its screen that the run gets
+	// instead of SDL's offscreen driver (which has no Vulkan).
 	static const EngineRun& Run(const std::string& name, const std::string& settings, const std::vector<Shot>& shots,
-		const std::string& road = "")
+		const std::string& road = "", const std::string& display = "")
 	{
 		const auto known = runs.find(name);
 		if (known != runs.end()) return known->second;
@@ -172,7 +174,7 @@ protected:
 		// Monsters would wake and move. Things and the weapon are left out
 		// unless the settings switch them back on: the plain pictures hold
 		// the level's walls and flats.
-		Start(run, name, VELMOR_PROGRAM, "",
+		Start(run, name, VELMOR_PROGRAM, display,
 			std::string(road.empty() ? " +map MAP01" : "") + " -nomonsters +gl_render_things 0 +r_drawplayersprites 0" +
 				" +screenblocks 12 " + settings + " -exec '" + commands.string() + "'");
 		for (const Shot& shot : shots) Load(run, name, shot.name);
@@ -181,18 +183,20 @@ protected:
 
 	// Starts the program for the run of that name and waits for it, in a
 	// home of its own: the settings a run keeps in its configuration file
-	// reach no other run. The environment given is set after the headless
-	// one and overrides it.
+	// reach no other run. A display names the X server program and its
+	// screen that the run gets instead of SDL's offscreen driver (which has
+	// no Vulkan).
 	static void Start(EngineRun& run, const std::string& name, const std::string& program,
-		const std::string& environment, const std::string& arguments)
+		const std::string& display, const std::string& arguments)
 	{
 		const fs::path log = scratch / (name + ".txt");
 		const fs::path homeFolder = scratch / (name + "_home");
 		fs::create_directories(homeFolder);
 		const std::string home = homeFolder.string();
-		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
-			" ASAN_OPTIONS=detect_leaks=0 " + environment + " '" + program + "' -iwad " + FreedoomWad +
+		const std::string command = "cd '" + scratch.string() + "' && " + display + " env HOME='" + home +
+			"' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home +
+			"/cache' SDL_VIDEODRIVER=" + (display.empty() ? "offscreen" : "x11") + " SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
+			" ASAN_OPTIONS=detect_leaks=0 '" + program + "' -iwad " + FreedoomWad +
 			" +vid_activeinbackground 1 " + arguments + " > '" + log.string() + "' 2>&1";
 		run.status = std::system(command.c_str());
 		run.log = ReadText(log);
@@ -271,18 +275,23 @@ protected:
 			});
 	}
 
-	// A renderer the route demo's view is drawn by: the settings and
-	// environment that choose it, its approved picture and the share of
-	// reduced pixels that must lie within its tolerance per channel. Another
-	// back end is one entry more; one that needs a window of a real X server
-	// (Vulkan on lavapipe: "+vid_preferbackend 1" with SDL_VIDEODRIVER=x11
-	// and VK_ICD_FILENAMES naming lavapipe) gives those in its environment,
-	// and its CTest entry runs under xvfb-run as velmor_vulkan_startup does.
+	// Started by "+map MAP01" on the Vulkan device (lavapipe) in a window of
+	// a private X server, at the size the OpenGL runs draw at.
+	static const EngineRun& VulkanRun()
+	{
+		return Run("vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
+			{{"start", ""}}, "", std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1024x768x24'");
+	}
+
+	// A renderer the route demo's view is drawn by: the settings that choose
+	// it, the display it needs (empty: SDL's offscreen driver; see Start),
+	// its approved picture and the share of reduced pixels that must lie
+	// within its tolerance per channel.
 	struct Renderer
 	{
 		const char* name;
 		const char* settings;
-		const char* environment;
+		const char* display;
 		const char* approved;
 		int tolerance;
 		double share;
@@ -317,14 +326,13 @@ protected:
 			const std::string arguments = std::string("-timedemo route +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
 				renderer.settings + " +'attime " + std::to_string(DemoShotTime) + " \"screenshot " + picture +
 				"\"' +'attime " + std::to_string(DemoShotTime + 5) + " quit'";
-			started.emplace_back([&run, name, environment = std::string(renderer.environment), arguments] {
-				Start(run, name, VELMOR_PROBE_PROGRAM, environment, arguments);
+			started.emplace_back([&run, name, display = std::string(renderer.display), arguments] {
+				Start(run, name, VELMOR_PROBE_PROGRAM, display, arguments);
 			});
 		}
 		for (std::thread& thread : started) thread.join();
 		for (const Renderer& renderer : renderers) Load(runs[std::string("demo_") + renderer.name], std::string("demo_") + renderer.name, "view");
-		return done;
-	}
+		return done;	}
 
 	static inline fs::path scratch;
 	static inline std::map<std::string, EngineRun> runs;
@@ -538,12 +546,31 @@ TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
 	EXPECT_EQ(uint8_t(savegame[header + 13]), 3) << "a paletted picture";
 }
 
+// The Vulkan device draws the level's walls, flats and lights as OpenGL
+// does: its picture of the start matches OpenGL's approved one. Formats
+// without vertex colours once fed positions in as colours, tinting every
+// wall and flat.
+TEST_F(GoldenFrame, VulkanDrawsMap01AsTheApprovedPicture)
+{
+	const std::string icd = VELMOR_LAVAPIPE_ICD;
+	if (icd.empty() || icd.find("NOTFOUND") != std::string::npos || std::system("command -v xvfb-run > /dev/null") != 0)
+		GTEST_SKIP() << "no lavapipe (mesa-vulkan-drivers) or no xvfb-run";
+	std::string reason;
+	const Picture start = Take(VulkanRun(), "start", reason);
+	ASSERT_FALSE(start.rgb.empty()) << reason;
+	EXPECT_NE(VulkanRun().log.find("Vulkan device: "), std::string::npos) << "the run fell back to OpenGL:\n"
+		<< VulkanRun().log;
+	EXPECT_EQ(start.width, 640);
+	EXPECT_EQ(start.height, 480);
+	CompareWithApproved(start, "map01_start.ppm", {StartAnimatedWall});
+}
+
 namespace
 {
 
 // Where things stand in a picture, without the texture detail, filtering
 // and light levels that differ between renderers: the luminance averaged
-// over blocks of a sixteenth of the picture's width, and the strength of
+// over blocks of a sixty-fourth of the picture's width, and the strength of
 // its changes between neighbouring blocks (the edges of walls, openings,
 // sky line, monsters and the status bar).
 struct Layout
@@ -618,11 +645,24 @@ Picture Mirrored(const Picture& picture)
 class RenderersAgree : public GoldenFrame
 {
 protected:
-	static inline const std::vector<Renderer> Renderers = {
-		{"opengl", "+vid_rendermode 4", "", "map01_demo_opengl.ppm", 2, 0.995},
-		{"software", "+vid_rendermode 0", "", "map01_demo_software.ppm", 2, 0.995},
-		{"truecolor", "+vid_rendermode 1", "", "map01_demo_truecolor.ppm", 2, 0.995},
-	};
+	// OpenGL and the software renderer on SDL's offscreen driver; Vulkan on
+	// lavapipe in a window of a private X server, where the machine has both.
+	static std::vector<Renderer> Renderers()
+	{
+		std::vector<Renderer> renderers = {
+			{"opengl", "+vid_preferbackend 0 +vid_rendermode 4", "", "map01_demo_opengl.ppm", 2, 0.995},
+			{"software", "+vid_preferbackend 0 +vid_rendermode 0", "", "map01_demo_software.ppm", 2, 0.995},
+			{"truecolor", "+vid_preferbackend 0 +vid_rendermode 1", "", "map01_demo_truecolor.ppm", 2, 0.995},
+		};
+		const std::string icd = VELMOR_LAVAPIPE_ICD;
+		if (!icd.empty() && icd.find("NOTFOUND") == std::string::npos && std::system("command -v xvfb-run > /dev/null") == 0)
+			renderers.push_back({"vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
+				"VK_ICD_FILENAMES='" VELMOR_LAVAPIPE_ICD "' xvfb-run -a -s '-screen 0 1024x768x24'", "map01_demo_vulkan.ppm", 2,
+				0.995});
+		else
+			std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
+		return renderers;
+	}
 };
 
 // The route demo's view at the same level time: each renderer matches its
@@ -630,23 +670,28 @@ protected:
 // walls, openings, sky, monsters and the status bar stand.
 TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLayoutsAgree)
 {
+	const std::vector<Renderer> renderers = Renderers();
 	std::map<std::string, Picture> pictures;
-	const std::vector<const EngineRun*> demoRuns = DemoRuns(Renderers);
-	for (size_t i = 0; i < Renderers.size(); i++)
+	const std::vector<const EngineRun*> demoRuns = DemoRuns(renderers);
+	for (size_t i = 0; i < renderers.size(); i++)
 	{
-		const Renderer& renderer = Renderers[i];
+		const Renderer& renderer = renderers[i];
 		SCOPED_TRACE(renderer.name);
 		const EngineRun& run = *demoRuns[i];
 		std::string reason;
 		const Picture picture = Take(run, "view", reason);
 		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
 		ASSERT_FALSE(picture.rgb.empty()) << reason;
+		if (std::string(renderer.name) == "vulkan")
+		{
+			EXPECT_NE(run.log.find("Vulkan device: "), std::string::npos) << "the run fell back to OpenGL:\n" << run.log;
+		}
 		CompareWithApproved(picture, renderer.approved, {}, renderer.tolerance, renderer.share);
 		pictures[renderer.name] = picture;
 	}
-	const Picture& first = pictures[Renderers[0].name];
+	const Picture& first = pictures[renderers[0].name];
 	const Layout reference = LayoutOf(first);
-	for (const Renderer& renderer : Renderers)
+	for (const Renderer& renderer : renderers)
 	{
 		SCOPED_TRACE(renderer.name);
 		const Picture& picture = pictures[renderer.name];
@@ -655,17 +700,17 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 		const Layout layout = LayoutOf(picture);
 		const double luminance = Correlation(layout.luminance, reference.luminance);
 		const double edges = Correlation(layout.edges, reference.edges);
-		EXPECT_GE(luminance, SameLuminance) << "luminance correlation with " << Renderers[0].name;
-		EXPECT_GE(edges, SameEdges) << "edge correlation with " << Renderers[0].name;
+		EXPECT_GE(luminance, SameLuminance) << "luminance correlation with " << renderers[0].name;
+		EXPECT_GE(edges, SameEdges) << "edge correlation with " << renderers[0].name;
 
 		// The check sees a difference of layout: the mirrored view fails it.
 		const Layout mirrored = LayoutOf(Mirrored(picture));
 		const double mirroredLuminance = Correlation(mirrored.luminance, reference.luminance);
 		const double mirroredEdges = Correlation(mirrored.edges, reference.edges);
 		EXPECT_FALSE(mirroredLuminance >= SameLuminance && mirroredEdges >= SameEdges)
-			<< "the mirrored view agrees with " << Renderers[0].name;
+			<< "the mirrored view agrees with " << renderers[0].name;
 		std::printf("%s against %s: luminance %.3f, edges %.3f; mirrored: luminance %.3f, edges %.3f\n",
-			renderer.name, Renderers[0].name, luminance, edges, mirroredLuminance, mirroredEdges);
+			renderer.name, renderers[0].name, luminance, edges, mirroredLuminance, mirroredEdges);
 	}
 }
 
