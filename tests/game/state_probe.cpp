@@ -30,11 +30,21 @@
 //   soundcount              prints, per sound name, how many times the
 //                           game has handed that sound to the output (the
 //                           null output included) since the start
-//   routedrive              from now on the console player's command of each
+//   routedrive [sent]       from now on the console player's command of each
 //                           tic is the fixture route's for the level time, so
 //                           that a loaded game goes on as the demo it was
 //                           saved from (with fastticks, which builds each
-//                           command on the tic it runs)
+//                           command on the tic it runs); with "sent" only the
+//                           commands the player sends carry the route, as a
+//                           network game needs: every node's world sees the
+//                           commands that travelled, built some tics ahead
+//   soundlog                from now on prints a "soundstart" line for each
+//                           sound the game hands to the output, with its
+//                           name, the level time and the milliseconds since
+//                           the program started, by which a test finds the
+//                           sound in what the output wrote
+//   musicstats              prints the "music" statistic (the synthesizer
+//                           that plays the song, its voices and position)
 //   botreport               prints per bot its name, position, health,
 //                           kills and the tics it has pressed fire since
 //                           the first report (which starts the count)
@@ -52,6 +62,7 @@
 // world is the same, not in which order its thinkers happen to be linked.
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +86,7 @@
 #include "scripting/vm/symbols.h"
 #include "utility/printf.h"
 #include "utility/random.h"
+#include "utility/stats.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/states.h"
@@ -259,12 +271,22 @@ private:
 };
 
 std::map<std::string, int> StartedSounds;
+bool LogStartedSounds = false;
+const auto ProgramStart = std::chrono::steady_clock::now();
 
 void CountStartedSound(FSoundID requested, int)
 {
-	if (GlobalSoundEngine != nullptr)
+	if (GlobalSoundEngine == nullptr)
 	{
-		StartedSounds[GlobalSoundEngine->GetSoundName(requested).GetChars()]++;
+		return;
+	}
+	const std::string name = GlobalSoundEngine->GetSoundName(requested).GetChars();
+	StartedSounds[name]++;
+	if (LogStartedSounds)
+	{
+		const auto elapsed = std::chrono::steady_clock::now() - ProgramStart;
+		Printf("soundstart %s time %d ms %lld\n", name.c_str(), Level != nullptr ? Level->time : -1,
+			static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 	}
 }
 
@@ -293,6 +315,8 @@ void BuildRouteTiccmd(ticcmd_t* cmd)
 class FRouteDrive : public FDelayedCommand
 {
 public:
+	explicit FRouteDrive(bool sentOnly) : sentOnly(sentOnly) {}
+
 	bool Tick() override
 	{
 		if (NetGameHooks.BuildTiccmd != &BuildRouteTiccmd)
@@ -300,12 +324,15 @@ public:
 			EngineBuildTiccmd = NetGameHooks.BuildTiccmd;
 			NetGameHooks.BuildTiccmd = &BuildRouteTiccmd;
 		}
-		if (InLevel() && playeringame[consoleplayer])
+		if (!sentOnly && InLevel() && playeringame[consoleplayer])
 		{
 			players[consoleplayer].cmd.ucmd = FixtureRouteCommand(Level->time);
 		}
 		return false;
 	}
+
+private:
+	bool sentOnly;
 };
 
 }
@@ -416,7 +443,18 @@ CCMD(botreport)
 
 CCMD(routedrive)
 {
-	DelayedCommands.Push(new FRouteDrive);
+	DelayedCommands.Push(new FRouteDrive(argv.argc() > 1 && strcmp(argv[1], "sent") == 0));
+}
+
+CCMD(soundlog)
+{
+	LogStartedSounds = true;
+}
+
+CCMD(musicstats)
+{
+	FStat* stat = FStat::FindStat("music");
+	Printf("musicstats %s\n", stat != nullptr ? stat->GetStats().GetChars() : "no music statistic");
 }
 
 CCMD(tichashes)

@@ -8,6 +8,10 @@
 // is left out: texture animations run on the wall clock, so its frame
 // depends on how long the machine took to load the level.
 //
+// The route demo's view at the same level time is drawn by each renderer
+// (OpenGL, the software renderer paletted and in true colour, Vulkan): each
+// matches its own approved picture, and all agree on what stands where.
+//
 // VELMOR_UPDATE_GOLDEN=1 writes the approved picture anew from this run.
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -18,13 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -153,7 +160,6 @@ protected:
 		const auto known = runs.find(name);
 		if (known != runs.end()) return known->second;
 		EngineRun& run = runs[name];
-		const fs::path log = scratch / (name + ".txt");
 		const fs::path commands = scratch / (name + ".cfg");
 		// The first wait outlasts the catch-up of the tics that loading the
 		// level took, so the pictures are ones the main loop drew after the
@@ -165,34 +171,48 @@ protected:
 			script << shot.commands << "screenshot " << (scratch / (name + "_" + shot.name + ".png")).string() << "; wait 5; ";
 		script << "quit\n";
 		script.close();
-		// A home of its own: the settings a run keeps in its configuration
-		// file reach no other run.
-		const fs::path homeFolder = scratch / (name + "_home");
-		fs::create_directories(homeFolder);
-		const std::string home = homeFolder.string();
 		// Monsters would wake and move. Things and the weapon are left out
 		// unless the settings switch them back on: the plain pictures hold
 		// the level's walls and flats.
+		Start(run, name, VELMOR_PROGRAM, display,
+			std::string(road.empty() ? " +map MAP01" : "") + " -nomonsters +gl_render_things 0 +r_drawplayersprites 0" +
+				" +screenblocks 12 " + settings + " -exec '" + commands.string() + "'");
+		for (const Shot& shot : shots) Load(run, name, shot.name);
+		return run;
+	}
+
+	// Starts the program for the run of that name and waits for it, in a
+	// home of its own: the settings a run keeps in its configuration file
+	// reach no other run. A display names the X server program and its
+	// screen that the run gets instead of SDL's offscreen driver (which has
+	// no Vulkan).
+	static void Start(EngineRun& run, const std::string& name, const std::string& program,
+		const std::string& display, const std::string& arguments)
+	{
+		const fs::path log = scratch / (name + ".txt");
+		const fs::path homeFolder = scratch / (name + "_home");
+		fs::create_directories(homeFolder);
+		const std::string home = homeFolder.string();
 		const std::string command = "cd '" + scratch.string() + "' && " + display + " env HOME='" + home +
 			"' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home +
 			"/cache' SDL_VIDEODRIVER=" + (display.empty() ? "offscreen" : "x11") + " SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
-			" ASAN_OPTIONS=detect_leaks=0 '" + VELMOR_PROGRAM + "' -iwad " + FreedoomWad +
-			(road.empty() ? " +map MAP01" : "") + " -nomonsters +vid_activeinbackground 1 +gl_render_things 0 +r_drawplayersprites 0" +
-			" +screenblocks 12 " + settings + " -exec '" + commands.string() + "' > '" + log.string() + "' 2>&1";
+			" ASAN_OPTIONS=detect_leaks=0 '" + program + "' -iwad " + FreedoomWad +
+			" +vid_activeinbackground 1 " + arguments + " > '" + log.string() + "' 2>&1";
 		run.status = std::system(command.c_str());
 		run.log = ReadText(log);
-		for (const Shot& shot : shots)
-		{
-			const fs::path file = scratch / (name + "_" + shot.name + ".png");
-			Picture picture;
-			int channels = 0;
-			uint8_t* pixels = fs::exists(file) ? stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 3) : nullptr;
-			if (pixels == nullptr) continue;
-			picture.rgb.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 3);
-			stbi_image_free(pixels);
-			run.pictures[shot.name] = std::move(picture);
-		}
-		return run;
+	}
+
+	// The run's screenshot of that name, when it took one.
+	static void Load(EngineRun& run, const std::string& name, const std::string& shot)
+	{
+		const fs::path file = scratch / (name + "_" + shot + ".png");
+		Picture picture;
+		int channels = 0;
+		uint8_t* pixels = fs::exists(file) ? stbi_load(file.string().c_str(), &picture.width, &picture.height, &channels, 3) : nullptr;
+		if (pixels == nullptr) return;
+		picture.rgb.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 3);
+		stbi_image_free(pixels);
+		run.pictures[shot] = std::move(picture);
 	}
 
 	// The shot's picture, or a reason why there is none.
@@ -263,6 +283,57 @@ protected:
 			{{"start", ""}}, "", std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1024x768x24'");
 	}
 
+	// A renderer the route demo's view is drawn by: the settings that choose
+	// it, the display it needs (empty: SDL's offscreen driver; see Start),
+	// its approved picture and the share of reduced pixels that must lie
+	// within its tolerance per channel.
+	struct Renderer
+	{
+		const char* name;
+		const char* settings;
+		const char* display;
+		const char* approved;
+		int tolerance;
+		double share;
+	};
+
+	// The level time of the demo's picture: through the east door of the
+	// start room's hall, the player looks down a room with a lamp, barrels
+	// and two zombies, one of them on the stairs ahead.
+	static constexpr int DemoShotTime = 230;
+
+	// The route demo played by the engine with the test commands as a timed
+	// demo that draws (one tic, then a frame), so the picture is of the same
+	// level time on every renderer however loaded the machine; cl_capfps
+	// draws each tic's own positions, not ones moved on by the clock's
+	// share of the next tic. Things, monsters, the weapon and the status bar
+	// are drawn. The renderers' runs share nothing but the demo and run side
+	// by side: one after the other they took four minutes on a loaded
+	// machine.
+	static std::vector<const EngineRun*> DemoRuns(const std::vector<Renderer>& renderers)
+	{
+		fs::copy_file(VELMOR_ROUTE_DEMO, scratch / "route.lmp", fs::copy_options::skip_existing);
+		std::vector<std::thread> started;
+		std::vector<const EngineRun*> done;
+		for (const Renderer& renderer : renderers)
+		{
+			const std::string name = std::string("demo_") + renderer.name;
+			const bool known = runs.count(name) > 0;
+			EngineRun& run = runs[name];
+			done.push_back(&run);
+			if (known) continue;
+			const std::string picture = (scratch / (name + "_view.png")).string();
+			const std::string arguments = std::string("-timedemo route +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
+				renderer.settings + " +'attime " + std::to_string(DemoShotTime) + " \"screenshot " + picture +
+				"\"' +'attime " + std::to_string(DemoShotTime + 5) + " quit'";
+			started.emplace_back([&run, name, display = std::string(renderer.display), arguments] {
+				Start(run, name, VELMOR_PROBE_PROGRAM, display, arguments);
+			});
+		}
+		for (std::thread& thread : started) thread.join();
+		for (const Renderer& renderer : renderers) Load(runs[std::string("demo_") + renderer.name], std::string("demo_") + renderer.name, "view");
+		return done;	}
+
 	static inline fs::path scratch;
 	static inline std::map<std::string, EngineRun> runs;
 };
@@ -316,7 +387,8 @@ double Matching(const Picture& a, const Picture& b, int tolerance, const Regions
 
 // Compares the reduced picture with the approved one of that name, or
 // writes it anew with VELMOR_UPDATE_GOLDEN=1.
-void CompareWithApproved(const Picture& picture, const std::string& name, const Regions& leftOut = {})
+void CompareWithApproved(const Picture& picture, const std::string& name, const Regions& leftOut = {},
+	int tolerance = 2, double required = 0.999)
 {
 	const Picture small = Reduce(picture);
 	const fs::path approved = fs::path(VELMOR_GOLDEN_DIR) / name;
@@ -329,8 +401,8 @@ void CompareWithApproved(const Picture& picture, const std::string& name, const 
 	ASSERT_TRUE(ReadPPM(approved, expected)) << "no approved picture at " << approved;
 	ASSERT_EQ(small.width, expected.width);
 	ASSERT_EQ(small.height, expected.height);
-	const double share = Matching(small, expected, 2, leftOut);
-	if (share < 0.999)
+	const double share = Matching(small, expected, tolerance, leftOut);
+	if (share < required)
 	{
 		const fs::path kept = fs::temp_directory_path() / ("velmor_golden_" + name);
 		WritePPM(kept, small);
@@ -492,3 +564,154 @@ TEST_F(GoldenFrame, VulkanDrawsMap01AsTheApprovedPicture)
 	EXPECT_EQ(start.height, 480);
 	CompareWithApproved(start, "map01_start.ppm", {StartAnimatedWall});
 }
+
+namespace
+{
+
+// Where things stand in a picture, without the texture detail, filtering
+// and light levels that differ between renderers: the luminance averaged
+// over blocks of a sixty-fourth of the picture's width, and the strength of
+// its changes between neighbouring blocks (the edges of walls, openings,
+// sky line, monsters and the status bar).
+struct Layout
+{
+	std::vector<double> luminance;
+	std::vector<double> edges;
+};
+
+Layout LayoutOf(const Picture& picture)
+{
+	const int block = std::max(1, picture.width / 64);
+	const int width = picture.width / block;
+	const int height = picture.height / block;
+	Layout layout;
+	layout.luminance.assign(size_t(width) * size_t(height), 0.0);
+	for (int y = 0; y < height * block; y++)
+	{
+		for (int x = 0; x < width * block; x++)
+		{
+			const uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+			layout.luminance[size_t(y / block) * size_t(width) + size_t(x / block)] +=
+				(0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2]) / double(block * block);
+		}
+	}
+	for (int y = 0; y + 1 < height; y++)
+	{
+		for (int x = 0; x + 1 < width; x++)
+		{
+			const double here = layout.luminance[size_t(y) * size_t(width) + size_t(x)];
+			layout.edges.push_back(std::hypot(layout.luminance[size_t(y) * size_t(width) + size_t(x + 1)] - here,
+				layout.luminance[size_t(y + 1) * size_t(width) + size_t(x)] - here));
+		}
+	}
+	return layout;
+}
+
+// Pearson's correlation: one where the two follow each other, whatever
+// their brightness and contrast.
+double Correlation(const std::vector<double>& a, const std::vector<double>& b)
+{
+	const double meanA = std::accumulate(a.begin(), a.end(), 0.0) / double(a.size());
+	const double meanB = std::accumulate(b.begin(), b.end(), 0.0) / double(b.size());
+	double product = 0, squaresA = 0, squaresB = 0;
+	for (size_t i = 0; i < a.size(); i++)
+	{
+		product += (a[i] - meanA) * (b[i] - meanB);
+		squaresA += (a[i] - meanA) * (a[i] - meanA);
+		squaresB += (b[i] - meanB) * (b[i] - meanB);
+	}
+	return squaresA > 0 && squaresB > 0 ? product / std::sqrt(squaresA * squaresB) : 0;
+}
+
+// The least correlation of luminance and of edges two renderers' pictures
+// of the same view keep (the software renderer's against OpenGL's measured
+// 0.81 and 0.62: its light falls off with distance in bands); the view
+// mirrored, with the same colours and detail in other places, falls below
+// (0.44 to 0.56 of luminance).
+constexpr double SameLuminance = 0.7;
+constexpr double SameEdges = 0.5;
+
+Picture Mirrored(const Picture& picture)
+{
+	Picture mirrored = picture;
+	for (int y = 0; y < picture.height; y++)
+		for (int x = 0; x < picture.width; x++)
+			for (size_t c = 0; c < 3; c++)
+				mirrored.rgb[(size_t(y) * size_t(picture.width) + size_t(picture.width - 1 - x)) * 3 + c] =
+					picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3 + c];
+	return mirrored;
+}
+
+class RenderersAgree : public GoldenFrame
+{
+protected:
+	// OpenGL and the software renderer on SDL's offscreen driver; Vulkan on
+	// lavapipe in a window of a private X server, where the machine has both.
+	static std::vector<Renderer> Renderers()
+	{
+		std::vector<Renderer> renderers = {
+			{"opengl", "+vid_preferbackend 0 +vid_rendermode 4", "", "map01_demo_opengl.ppm", 2, 0.995},
+			{"software", "+vid_preferbackend 0 +vid_rendermode 0", "", "map01_demo_software.ppm", 2, 0.995},
+			{"truecolor", "+vid_preferbackend 0 +vid_rendermode 1", "", "map01_demo_truecolor.ppm", 2, 0.995},
+		};
+		const std::string icd = VELMOR_LAVAPIPE_ICD;
+		if (!icd.empty() && icd.find("NOTFOUND") == std::string::npos && std::system("command -v xvfb-run > /dev/null") == 0)
+			renderers.push_back({"vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
+				"VK_ICD_FILENAMES='" VELMOR_LAVAPIPE_ICD "' xvfb-run -a -s '-screen 0 1024x768x24'", "map01_demo_vulkan.ppm", 2,
+				0.995});
+		else
+			std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
+		return renderers;
+	}
+};
+
+// The route demo's view at the same level time: each renderer matches its
+// own approved picture, and each agrees with the first (OpenGL) on where
+// walls, openings, sky, monsters and the status bar stand.
+TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLayoutsAgree)
+{
+	const std::vector<Renderer> renderers = Renderers();
+	std::map<std::string, Picture> pictures;
+	const std::vector<const EngineRun*> demoRuns = DemoRuns(renderers);
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		const Renderer& renderer = renderers[i];
+		SCOPED_TRACE(renderer.name);
+		const EngineRun& run = *demoRuns[i];
+		std::string reason;
+		const Picture picture = Take(run, "view", reason);
+		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		ASSERT_FALSE(picture.rgb.empty()) << reason;
+		if (std::string(renderer.name) == "vulkan")
+		{
+			EXPECT_NE(run.log.find("Vulkan device: "), std::string::npos) << "the run fell back to OpenGL:\n" << run.log;
+		}
+		CompareWithApproved(picture, renderer.approved, {}, renderer.tolerance, renderer.share);
+		pictures[renderer.name] = picture;
+	}
+	const Picture& first = pictures[renderers[0].name];
+	const Layout reference = LayoutOf(first);
+	for (const Renderer& renderer : renderers)
+	{
+		SCOPED_TRACE(renderer.name);
+		const Picture& picture = pictures[renderer.name];
+		ASSERT_EQ(picture.width, first.width);
+		ASSERT_EQ(picture.height, first.height);
+		const Layout layout = LayoutOf(picture);
+		const double luminance = Correlation(layout.luminance, reference.luminance);
+		const double edges = Correlation(layout.edges, reference.edges);
+		EXPECT_GE(luminance, SameLuminance) << "luminance correlation with " << renderers[0].name;
+		EXPECT_GE(edges, SameEdges) << "edge correlation with " << renderers[0].name;
+
+		// The check sees a difference of layout: the mirrored view fails it.
+		const Layout mirrored = LayoutOf(Mirrored(picture));
+		const double mirroredLuminance = Correlation(mirrored.luminance, reference.luminance);
+		const double mirroredEdges = Correlation(mirrored.edges, reference.edges);
+		EXPECT_FALSE(mirroredLuminance >= SameLuminance && mirroredEdges >= SameEdges)
+			<< "the mirrored view agrees with " << renderers[0].name;
+		std::printf("%s against %s: luminance %.3f, edges %.3f; mirrored: luminance %.3f, edges %.3f\n",
+			renderer.name, renderers[0].name, luminance, edges, mirroredLuminance, mirroredEdges);
+	}
+}
+
+} // namespace
