@@ -130,22 +130,15 @@ void RenderFlatPlane::Render(VisiblePlane* pl, double xscale, double yscale, int
 		stepY = -stepY;
 	}
 
+	// The texture position of a column is taken from column 0 of the view,
+	// not from the plane's first column: a plane cut at a render thread's
+	// slice edge then maps every column as the uncut plane does.
 	const double cosine = std::cos(planeang + Pi / 2);
 	const double sine = -std::sin(planeang + Pi / 2);
-	minX = pl->minX;
-	baseU = xscale * (cosine + (pl->minX - viewport->centerX + 0.5) * stepX);
-	baseV = yscale * (sine + (pl->minX - viewport->centerX + 0.5) * stepY);
-	const double rightU = xscale * (cosine + (pl->maxX - viewport->centerX + 0.5) * stepX);
-	const double rightV = yscale * (sine + (pl->maxX - viewport->centerX + 0.5) * stepY);
-	if (pl->maxX != pl->minX)
-	{
-		stepU = (rightU - baseU) / (pl->maxX - pl->minX);
-		stepV = (rightV - baseV) / (pl->maxX - pl->minX);
-	}
-	else
-	{
-		stepU = stepV = 0;
-	}
+	baseU = xscale * (cosine + (0.5 - viewport->centerX) * stepX);
+	baseV = yscale * (sine + (0.5 - viewport->centerX) * stepY);
+	stepU = xscale * stepX;
+	stepV = yscale * stepY;
 
 	planeHeight = std::fabs(pl->planeEq.D * pl->planeEq.negiC - vp.Pos.Z);
 	foggy = LevelFoggy(vp.Level) || (colormap != nullptr && (uint32_t(colormap->fadeColor) & 0xFFFFFF) != 0);
@@ -175,12 +168,17 @@ void RenderFlatPlane::RenderLine(int y, int x1, int x2)
 
 	const double width = texture->GetPhysicalWidth();
 	const double height = texture->GetPhysicalHeight();
-	const double u = (distance * (baseU + stepU * (x1 - minX)) + originU) * 4294967296.0 / width;
-	const double v = (distance * (baseV + stepV * (x1 - minX)) + originV) * 4294967296.0 / height;
-	drawerargs.xFrac = uint32_t(ToFixed64(u));
-	drawerargs.yFrac = uint32_t(ToFixed64(v));
-	drawerargs.xStep = uint32_t(ToFixed64(stepU * 4294967296.0 * distance / width));
-	drawerargs.yStep = uint32_t(ToFixed64(stepV * 4294967296.0 * distance / height));
+	// Row positions at column 0 in 0.32 fixed point; a span starting at x1
+	// starts where a span from column 0 would have stepped to, so spans cut
+	// anywhere along a row draw the same texels.
+	const uint32_t xStep = uint32_t(ToFixed64(stepU * 4294967296.0 * distance / width));
+	const uint32_t yStep = uint32_t(ToFixed64(stepV * 4294967296.0 * distance / height));
+	const uint32_t u0 = uint32_t(ToFixed64((distance * baseU + originU) * 4294967296.0 / width));
+	const uint32_t v0 = uint32_t(ToFixed64((distance * baseV + originV) * 4294967296.0 / height));
+	drawerargs.xFrac = u0 + uint32_t(x1) * xStep;
+	drawerargs.yFrac = v0 + uint32_t(x1) * yStep;
+	drawerargs.xStep = xStep;
+	drawerargs.yStep = yStep;
 
 	if (viewport->RenderTargetIsBgra())
 	{

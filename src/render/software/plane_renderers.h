@@ -40,7 +40,6 @@ public:
 	void SetSpanLights(int y, int x1);
 
 	RenderThread* thread;
-	int minX = 0;
 	double planeHeight = 0;
 	bool foggy = false;
 	bool planeShade = false;

@@ -9,15 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "../../objects/objects_support.h"
 #include "console/cvars.h"
 #include "level/dynamic_light.h"
 #include "level/nodes/node_builder.h"
 #include "render/software/level_fixture.h"
+#include "objects/class_registry.h"
 #include "render/software/plane_renderers.h"
+#include "render/software/render_scene.h"
 #include "render/software/wall_segment.h"
 #include "utility/engine_errors.h"
+#include "utility/render_style.h"
+#include "world/actor.h"
 
 EXTERN_CVAR(Bool, r_3dfloors)
+EXTERN_CVAR(Float, r_line_distance_cull)
+EXTERN_CVAR(Float, r_sprite_distance_cull)
+EXTERN_CVAR(Float, r_model_distance_cull)
 
 namespace
 {
@@ -192,6 +200,60 @@ TEST_F(OpaqueWalk, AOneSidedWallWithAMiddleTextureClosesItsColumns)
 	// The wall's colour (index 40 through a colormap level) at the centre.
 	EXPECT_GE(Pixel8(320, 200), 40);
 	EXPECT_LT(Pixel8(320, 200), 40 + 32);
+}
+
+// The cull settings are squared in single precision when above 0, else no
+// limit; walls beyond the line distance only close their columns, things
+// beyond the sprite distance are not projected.
+TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
+{
+	const float savedLine = r_line_distance_cull;
+	const float savedSprite = r_sprite_distance_cull;
+	const float savedModel = r_model_distance_cull;
+	struct Case
+	{
+		float setting;
+		double squared;
+	};
+	for (const Case& c : { Case { 100.1f, double(100.1f * 100.1f) }, Case { 0.0f, 1e16 }, Case { -5.0f, 1e16 } })
+	{
+		r_line_distance_cull = c.setting;
+		r_sprite_distance_cull = c.setting;
+		r_model_distance_cull = c.setting;
+		EXPECT_EQ(swrenderer::LineCullDistanceSquared, c.squared) << c.setting;
+		EXPECT_EQ(swrenderer::SpriteCullDistanceSquared, c.squared) << c.setting;
+		EXPECT_EQ(swrenderer::ModelCullDistanceSquared, c.squared) << c.setting;
+	}
+
+	const FTextureID wall = AddTexture(40);
+	Load(swtest::SquareRoom(wall));
+	// Every corner of the room is 181 units from its centre.
+	r_line_distance_cull = 100;
+	LookFrom(&level, 128, 128, 64, 90);
+	thread.opaquePass->RenderScene(&level);
+	EXPECT_EQ(thread.drawSegments->SegmentsCount(), 0u) << "far-clip lines record no draw segment";
+	EXPECT_FALSE(thread.clipSegments->IsVisible(0, 640)) << "they still close their columns";
+	EXPECT_TRUE(CanvasIsBlank());
+	r_line_distance_cull = 200;
+	Walk();
+	EXPECT_GT(thread.drawSegments->SegmentsCount(), 0u);
+	EXPECT_FALSE(CanvasIsBlank());
+
+	objectstest::StartRegistry();
+	auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+	thing->Alpha = 1;
+	thing->pos = TVector3<double>(128, 228, 64);
+	r_sprite_distance_cull = 99;
+	EXPECT_FALSE(thread.opaquePass->IsPotentiallyVisible(thing)) << "100 units away";
+	r_sprite_distance_cull = 101;
+	EXPECT_TRUE(thread.opaquePass->IsPotentiallyVisible(thing));
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
+
+	r_line_distance_cull = savedLine;
+	r_sprite_distance_cull = savedSprite;
+	r_model_distance_cull = savedModel;
 }
 
 TEST_F(OpaqueWalk, LinesBetweenSectorsThatRenderAlikeAreSkipped)
