@@ -374,8 +374,61 @@ void RenderSlopePlane::RenderLine(int y, int x1, int x2)
 		return;
 	drawerargs.lights = nullptr;
 	drawerargs.lightCount = 0;
+	if (r_dynlights && lightList != nullptr)
+		SetSpanLights(y, x1, x2);
 	drawerargs.DrawTiltedSpan(thread, y, x1, x2, gradientZ, gradientU, gradientV, planeShade, lightLevel, foggy,
 		slopeLight, originU, originV, baseColormap);
+}
+
+void RenderSlopePlane::SetSpanLights(int y, int x1, int x2)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	const FRenderViewpoint& vp = viewport->viewpoint;
+	// The drawer divides (a, b) by m for the pixel's view position and takes
+	// 1 / m as its depth: a and b are the ray's slopes, m the inverse depth
+	// where the ray meets the plane; all three are linear along the row.
+	const double dy = (viewport->centerY - 0.5 - y) / viewport->focalLengthY;
+	auto rayX = [&](int column) { return (column + 0.5 - viewport->centerX) / viewport->focalLengthX; };
+	auto inverseDepth = [&](double dx) {
+		const double denominator = viewNormal[0] * dx + viewNormal[1] * dy + viewNormal[2];
+		return viewPlaneD != 0 ? -denominator / viewPlaneD : 0.0;
+	};
+	const double startX = rayX(x1), endX = rayX(x2);
+	const double startM = inverseDepth(startX), endM = inverseDepth(endX);
+	drawerargs.viewPos[0] = float(startX);
+	drawerargs.viewPos[1] = float(dy);
+	drawerargs.viewPos[2] = float(startM);
+	const double span = x2 > x1 ? double(x2 - x1) : 1.0;
+	drawerargs.viewPosStep[0] = float((endX - startX) / span);
+	drawerargs.viewPosStep[1] = 0;
+	drawerargs.viewPosStep[2] = float((endM - startM) / span);
+	for (int i = 0; i < 3; i++)
+		drawerargs.normal[i] = float(viewNormal[i]);
+
+	int active = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr; node = node->next)
+		active += node->lightsource != nullptr && node->lightsource->active;
+	if (active == 0)
+		return;
+	LightEntry* entries = thread->frameMemory->AllocArray<LightEntry>(active);
+	int count = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr && count < active; node = node->next)
+	{
+		const FDynamicLight* light = node->lightsource;
+		if (light == nullptr || !light->active || light->intensity <= 0)
+			continue;
+		const double lx = light->Pos.X - vp.Pos.X, ly = light->Pos.Y - vp.Pos.Y;
+		LightEntry& entry = entries[count++];
+		entry.color = (uint32_t(std::clamp(light->colorArgs[0], 0, 255)) << 16)
+			| (uint32_t(std::clamp(light->colorArgs[1], 0, 255)) << 8) | uint32_t(std::clamp(light->colorArgs[2], 0, 255));
+		entry.a = float(lx * vp.Sin - ly * vp.Cos);
+		entry.b = float(light->Pos.Z - vp.Pos.Z);
+		entry.c = float(lx * vp.Cos + ly * vp.Sin);
+		// Negative for lights that fade with the angle to the plane.
+		entry.d = float(light->IsAttenuated() ? -128.0 / light->intensity : 128.0 / light->intensity);
+	}
+	drawerargs.lights = entries;
+	drawerargs.lightCount = count;
 }
 
 // --- skies ---------------------------------------------------------------------------------

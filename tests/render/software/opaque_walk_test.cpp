@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -548,41 +549,50 @@ TEST_F(OpaqueWalk, SlopedPlanesAreDrawnOpaqueWhateverTheirAlpha)
 	EXPECT_NE(Pixel8(150, 320), 3);
 }
 
-TEST_F(OpaqueWalk, DynamicLightsBrightenTheirFlats)
+TEST_F(OpaqueWalk, DynamicLightsBrightenFlatAndSlopedPlanes)
 {
 	const FTextureID flat = AddTexture(20);
 	LookFrom(&level, 0, 0, 64, 90);
 	auto* planes = thread.planeList.get();
 	secplane_t floor;
 	floor.SetAtHeight(0, 0);
-	auto render = [&](FLightNode* lights) {
-		StartSlice();
-		Fill8(0);
-		VisiblePlane* plane = planes->FindPlane(floor, flat, 100, false, 1, false, FTransform(), 0, nullptr,
-			&normalColormap, Fake3DOpaque::Plain, 0);
-		plane->AddLights(&thread, lights);
-		planes->GetRange(plane, 100, 200);
-		for (int x = 100; x < 200; x++)
-		{
-			plane->planeTop[x] = 300;
-			plane->planeBottom[x] = 350;
-		}
-		planes->Render();
-		return std::vector<uint8_t>(canvas->GetPixels(), canvas->GetPixels() + canvas->GetPitch() * 400);
-	};
-	const std::vector<uint8_t> dark = render(nullptr);
+	secplane_t slope;
+	slope.normal = DVector3(0, 0.2, std::sqrt(1 - 0.04));
+	slope.negiC = -1 / slope.normal.Z;
+	slope.D = 0;
+	for (const secplane_t* surface : { &floor, &slope })
+	{
+		const char* name = surface == &floor ? "flat" : "sloped";
+		auto render = [&](FLightNode* lights) {
+			StartSlice();
+			Fill8(0);
+			VisiblePlane* plane = planes->FindPlane(*surface, flat, 100, false, 1, false, FTransform(), 0, nullptr,
+				&normalColormap, Fake3DOpaque::Plain, 0);
+			plane->AddLights(&thread, lights);
+			planes->GetRange(plane, 100, 200);
+			for (int x = 100; x < 200; x++)
+			{
+				plane->planeTop[x] = 300;
+				plane->planeBottom[x] = 350;
+			}
+			planes->Render();
+			return std::vector<uint8_t>(canvas->GetPixels(), canvas->GetPixels() + canvas->GetPitch() * 400);
+		};
+		const std::vector<uint8_t> dark = render(nullptr);
 
-	FDynamicLight light;
-	light.active = true;
-	light.Pos = TVector3<double>(0, 150, 16);
-	light.intensity = 400;
-	light.colorArgs[0] = light.colorArgs[1] = light.colorArgs[2] = 255;
-	FLightNode node;
-	node.lightsource = &light;
-	EXPECT_NE(render(&node), dark);
+		FDynamicLight light;
+		light.active = true;
+		light.Pos = TVector3<double>(0, 150, 16);
+		light.intensity = 400;
+		light.colorArgs[0] = light.colorArgs[1] = light.colorArgs[2] = 255;
+		FLightNode node;
+		node.lightsource = &light;
+		const std::vector<uint8_t> lit = render(&node);
+		EXPECT_NE(lit, dark) << name;
 
-	light.Pos.Z = -16;
-	EXPECT_EQ(render(&node), dark) << "a light below the floor does not reach it";
+		light.Pos.Z = -40;
+		EXPECT_EQ(render(&node), dark) << name << ": a light below the plane does not reach it";
+	}
 }
 
 // --- height-transfer sectors and errors --------------------------------------------------------
