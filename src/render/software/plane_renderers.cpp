@@ -553,6 +553,11 @@ void RenderSkyPlane::Render(VisiblePlane* pl)
 		backStart = int(std::fmod(backPos, backCircumference * 65536.0));
 
 	drawerargs.SetStyle();
+	// The front texture is the same for every column of the plane: its cap
+	// colours are fetched once, not under the shared load lock per column.
+	const std::pair<PalEntry, PalEntry> caps = thread->GetSkyCapColor(frontSky);
+	drawerargs.solidTopColor = caps.first;
+	drawerargs.solidBottomColor = caps.second;
 	DrawSky(pl);
 }
 
@@ -607,10 +612,6 @@ void RenderSkyPlane::DrawSkyColumnStripe(int start_x, int y1, int y2, double /*s
 	else
 		angle = skyYaw + viewport->xToViewAngle[std::clamp(column, 0, ViewWidth)];
 	angle ^= skyMirrorMask;
-
-	const std::pair<PalEntry, PalEntry> caps = thread->GetSkyCapColor(frontSky);
-	drawerargs.solidTopColor = caps.first;
-	drawerargs.solidBottomColor = caps.second;
 
 	const uint32_t frontColumn = uint32_t(frontStart) + uint32_t((uint64_t(uint32_t(frontCircumference)) * angle) >> 16);
 	drawerargs.SetFrontTexture(thread, frontSky, frontColumn);
