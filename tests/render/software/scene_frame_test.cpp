@@ -116,8 +116,8 @@ protected:
 	{
 		DCanvas canvas(640, 400, bgra);
 		std::fill(canvas.GetPixels(), canvas.GetPixels() + size_t(canvas.GetPitch()) * 400 * (bgra ? 4 : 1), uint8_t(0));
-		// One render thread: slices cut walls and spans at their edges,
-		// where texture steps may round differently.
+		// One render thread: every count draws the same frame, one keeps
+		// the test light on a shared machine.
 		const int savedThreads = *r_scene_multithreaded;
 		r_scene_multithreaded = 0;
 		swrenderer::RenderScene scene;
