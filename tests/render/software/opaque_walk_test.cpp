@@ -211,6 +211,15 @@ TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
 	const float savedLine = r_line_distance_cull;
 	const float savedSprite = r_sprite_distance_cull;
 	const float savedModel = r_model_distance_cull;
+	// The program runs the change callbacks once the console is up; the
+	// test binary never enables them, so each is run as a change would.
+	auto set = [](FFloatCVarRef& setting, float value) {
+		setting = value;
+		FBaseCVar* variable = FindCVar(setting->GetName(), nullptr);
+		ASSERT_NE(variable, nullptr);
+		ASSERT_NE(variable->GetCallback(), nullptr);
+		variable->GetCallback()(*variable);
+	};
 	struct Case
 	{
 		float setting;
@@ -218,9 +227,9 @@ TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
 	};
 	for (const Case& c : { Case { 100.1f, double(100.1f * 100.1f) }, Case { 0.0f, 1e16 }, Case { -5.0f, 1e16 } })
 	{
-		r_line_distance_cull = c.setting;
-		r_sprite_distance_cull = c.setting;
-		r_model_distance_cull = c.setting;
+		set(r_line_distance_cull, c.setting);
+		set(r_sprite_distance_cull, c.setting);
+		set(r_model_distance_cull, c.setting);
 		EXPECT_EQ(swrenderer::LineCullDistanceSquared, c.squared) << c.setting;
 		EXPECT_EQ(swrenderer::SpriteCullDistanceSquared, c.squared) << c.setting;
 		EXPECT_EQ(swrenderer::ModelCullDistanceSquared, c.squared) << c.setting;
@@ -229,13 +238,13 @@ TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
 	const FTextureID wall = AddTexture(40);
 	Load(swtest::SquareRoom(wall));
 	// Every corner of the room is 181 units from its centre.
-	r_line_distance_cull = 100;
+	set(r_line_distance_cull, 100);
 	LookFrom(&level, 128, 128, 64, 90);
 	thread.opaquePass->RenderScene(&level);
 	EXPECT_EQ(thread.drawSegments->SegmentsCount(), 0u) << "far-clip lines record no draw segment";
 	EXPECT_FALSE(thread.clipSegments->IsVisible(0, 640)) << "they still close their columns";
 	EXPECT_TRUE(CanvasIsBlank());
-	r_line_distance_cull = 200;
+	set(r_line_distance_cull, 200);
 	Walk();
 	EXPECT_GT(thread.drawSegments->SegmentsCount(), 0u);
 	EXPECT_FALSE(CanvasIsBlank());
@@ -245,16 +254,16 @@ TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
 	thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
 	thing->Alpha = 1;
 	thing->pos = TVector3<double>(128, 228, 64);
-	r_sprite_distance_cull = 99;
+	set(r_sprite_distance_cull, 99);
 	EXPECT_FALSE(thread.opaquePass->IsPotentiallyVisible(thing)) << "100 units away";
-	r_sprite_distance_cull = 101;
+	set(r_sprite_distance_cull, 101);
 	EXPECT_TRUE(thread.opaquePass->IsPotentiallyVisible(thing));
 	objectstest::FreeAllObjects();
 	objectstest::StopRegistry();
 
-	r_line_distance_cull = savedLine;
-	r_sprite_distance_cull = savedSprite;
-	r_model_distance_cull = savedModel;
+	set(r_line_distance_cull, savedLine);
+	set(r_sprite_distance_cull, savedSprite);
+	set(r_model_distance_cull, savedModel);
 }
 
 TEST_F(OpaqueWalk, LinesBetweenSectorsThatRenderAlikeAreSkipped)

@@ -127,10 +127,12 @@ protected:
 	}
 };
 
-// Approved from the first runs of the two canvases; a change to any part of
-// the walk, the walls, the planes or the drawers shows here.
-constexpr uint32_t ApprovedCrc8Bit = 0x69812683;
-constexpr uint32_t ApprovedCrc32Bit = 0xa937bb5b;
+// Approved from the runs after flats and wall columns took their texture
+// positions from fixed anchors (the same frame at any thread count); a
+// change to any part of the walk, the walls, the planes or the drawers
+// shows here.
+constexpr uint32_t ApprovedCrc8Bit = 0xd7b8144f;
+constexpr uint32_t ApprovedCrc32Bit = 0x57936264;
 
 TEST_F(SoftwareSceneFrame, Map01FromPlayerOneStartIsStableInBothFormats)
 {
