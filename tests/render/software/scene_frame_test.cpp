@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "../../game/freedoom_map_fixture.h"
