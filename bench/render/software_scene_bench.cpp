@@ -11,6 +11,12 @@
 // with an error after printing its figures. Targets on 8 cores: a speedup of
 // at least 3.5 at 8 threads and 1.6 at 2, an imbalance of at most 1.6 at 8.
 //
+// The medians at 1 and 8 threads are compared with the recorded baseline
+// (software_scene_baseline.txt beside this file: a capture name, a thread
+// count and a median in ms per line); a median more than 15 % above its
+// baseline is flagged. VELMOR_SWSCENE_RECORD_BASELINE=1 prints the lines of
+// a new baseline instead.
+//
 // Run alone, it loads its maps with the game's textures:
 //   bench_render --benchmark_filter=SoftwareScene
 // and again under two processors with explicit counts:
@@ -25,6 +31,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -217,6 +225,23 @@ double Percentile(std::vector<double> values, double share)
 	return values[index];
 }
 
+// The recorded median of a capture at a thread count, or 0.
+double BaselineMedian(const std::string& capture, int threads)
+{
+	std::ifstream file(std::string(VELMOR_SOURCE_DIR) + "/bench/render/software_scene_baseline.txt");
+	std::string line;
+	while (std::getline(file, line))
+	{
+		if (line.empty() || line[0] == '#') continue;
+		std::istringstream fields(line);
+		std::string name;
+		int count = 0;
+		double median = 0;
+		if (fields >> name >> count >> median && name == capture && count == threads) return median;
+	}
+	return 0;
+}
+
 struct CountFigures
 {
 	std::vector<double> frameSeconds;
@@ -309,6 +334,24 @@ void BM_SoftwareScene(benchmark::State& state, bool bgra, bool mostSegs)
 		state.counters[prefix + "speedup"] = speedup;
 		state.counters[prefix + "imbalance"] = imbalance;
 		state.counters[prefix + "allocs"] = allocations;
+	}
+	const std::string capture = std::string(mostSegs ? "MostSegs" : "Map01") + (bgra ? "_32bit" : "_8bit");
+	const char* record = getenv("VELMOR_SWSCENE_RECORD_BASELINE");
+	for (const int count : {1, MaxThreads})
+	{
+		const double median = Percentile(figures[count].frameSeconds, 0.5) * 1000;
+		if (record != nullptr && record[0] == '1')
+		{
+			printf("baseline: %s %d %.2f\n", capture.c_str(), count, median);
+			continue;
+		}
+		const double baseline = BaselineMedian(capture, count);
+		if (baseline > 0 && median > baseline * 1.15)
+		{
+			printf("REGRESSION: %s at %d threads: median %.2f ms, baseline %.2f ms (+%.0f %%)\n", capture.c_str(), count,
+				median, baseline, (median / baseline - 1) * 100);
+			state.counters["t" + std::to_string(count) + "_regression"] = 1;
+		}
 	}
 	state.counters["crc_mismatches"] = mismatches;
 	if (mismatches > 0)

@@ -520,18 +520,16 @@ void SpriteDrawerArgs::DrawMasked(RenderThread* thread, double topZ, double scal
 	if (x1 >= x2 || wallc.screenRight <= wallc.screenLeft || texture == nullptr)
 		return;
 
+	// Each column is evaluated from the left edge of the projection, not
+	// stepped from the first drawn column: a picture cut at a render
+	// thread's slice edge draws every column as the uncut one does.
 	const float span = static_cast<float>(wallc.screenRight - wallc.screenLeft);
-	float iz = 1.0f / wallc.depthLeft;
+	const float izLeft = 1.0f / wallc.depthLeft;
 	const float izStep = (1.0f / wallc.depthRight - 1.0f / wallc.depthLeft) / span;
 	const float texLeft = flipX ? 1.0f - wallc.texLeft : wallc.texLeft;
 	const float texRight = flipX ? 1.0f - wallc.texRight : wallc.texRight;
-	float uOverZ = texLeft * iz;
-	const float uOverZStep = (texRight / wallc.depthRight - uOverZ) / span;
-	if (x1 > wallc.screenLeft)
-	{
-		iz += izStep * (x1 - wallc.screenLeft);
-		uOverZ += uOverZStep * (x1 - wallc.screenLeft);
-	}
+	const float uOverZLeft = texLeft * izLeft;
+	const float uOverZStep = (texRight / wallc.depthRight - uOverZLeft) / span;
 
 	const float invZToScale = static_cast<float>(viewport->invZToScale);
 	const float rowStep = (flipY ? -1.0f / static_cast<float>(scale) : 1.0f / static_cast<float>(scale)) *
@@ -540,7 +538,6 @@ void SpriteDrawerArgs::DrawMasked(RenderThread* thread, double topZ, double scal
 	if (flipY)
 		height -= texture->GetPhysicalHeight() * scale;
 
-	float lightValue = wallLight.lightLeft + wallLight.lightStep * (x1 - wallLight.x);
 	const bool bgra = viewport->RenderTargetIsBgra() && !needsPaletteInput;
 	const CameraLight* cameraLight = CameraLight::Instance();
 	const bool wallLit = cameraLight->fixedLightLevel < 0 && cameraLight->fixedColormap == nullptr &&
@@ -548,9 +545,12 @@ void SpriteDrawerArgs::DrawMasked(RenderThread* thread, double topZ, double scal
 
 	for (int x = x1; x < x2; x++)
 	{
+		const float iz = izLeft + izStep * float(x - wallc.screenLeft);
+		const float uOverZ = uOverZLeft + uOverZStep * float(x - wallc.screenLeft);
 		const float z = 1.0f / iz;
 		if (wallLit)
-			SetLight(lightValue, wallLight.lightLevel, wallLight.foggy, viewport);
+			SetLight(wallLight.lightLeft + wallLight.lightStep * float(x - wallLight.x), wallLight.lightLevel,
+				wallLight.foggy, viewport);
 		const float u = z * uOverZ;
 		const uint32_t texelX = static_cast<uint32_t>(TruncateToInt64((u - std::floor(u)) * 4294967296.0));
 		const uint32_t texelStepX = static_cast<uint32_t>(TruncateToInt64(uOverZStep * 4294967296.0 * z));
@@ -559,9 +559,6 @@ void SpriteDrawerArgs::DrawMasked(RenderThread* thread, double topZ, double scal
 		const float topRow = static_cast<float>(viewport->centerY) - invZToScale * static_cast<float>(height) * iz;
 		DrawMaskedColumn(thread, x, topRow, mceilingclip[x], mfloorclip[x], texelX, texelStepX, texelStepY, rowsPerStep,
 			flipY, texture, texture->GetPhysicalWidth(), texture->GetPhysicalHeight(), bgra, style);
-		iz += izStep;
-		uOverZ += uOverZStep;
-		lightValue += wallLight.lightStep;
 	}
 }
 

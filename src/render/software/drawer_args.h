@@ -103,6 +103,7 @@ public:
 	FWallCoords wallCoords;
 	ProjectedWallTexcoords textureMapping;
 	FLightNode* lightList = nullptr;
+	// Light visibility at the wall's left edge (wallCoords.screenLeft).
 	float lightLeft = 0;
 	float lightStep = 0;
 	int32_t textureWidth = 0;

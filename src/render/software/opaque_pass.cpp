@@ -17,6 +17,7 @@
 #include "render/software/light_visibility.h"
 #include "render/software/render_particle.h"
 #include "render/software/render_portal.h"
+#include "render/software/render_scene.h"
 #include "render/software/render_sprite.h"
 #include "render/software/render_wall_sprite.h"
 #include "render/software/render_voxel.h"
@@ -37,8 +38,6 @@
 #include "world/viewpoint.h"
 
 CVAR(Bool, r_3dfloors, true, 0)
-CVAR(Float, r_line_distance_cull, 0.0f, Archived | GlobalSection)
-CVAR(Float, r_sprite_distance_cull, 0.0f, Archived | GlobalSection)
 EXTERN_CVAR(Float, r_actorspriteshadowdist)
 EXTERN_CVAR(Bool, r_drawvoxels)
 
@@ -394,9 +393,7 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 		}
 	}
 
-	double cullDistance = r_line_distance_cull;
-	float cull2 = float(cullDistance * cullDistance);
-	const double lineCull = cullDistance > 0 ? double(cull2) : 1e16;
+	const double lineCull = LineCullDistanceSquared;
 	seg_t* line = sub->firstline;
 	for (uint32_t count = sub->numlines; count > 0; count--, line++)
 	{
@@ -720,9 +717,7 @@ bool RenderOpaquePass::IsPotentiallyVisible(AActor* thing)
 
 	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
 	const double dx = thing->pos.X - pos.X, dy = thing->pos.Y - pos.Y, dz = thing->pos.Z - pos.Z;
-	const double cull = r_sprite_distance_cull;
-	const double cull2 = cull > 0 ? cull * cull : 1e16;
-	return dx * dx + dy * dy + dz * dz <= cull2;
+	return dx * dx + dy * dy + dz * dz <= SpriteCullDistanceSquared;
 }
 
 bool RenderOpaquePass::GetThingSprite(AActor* thing, ThingSprite& sprite)

@@ -115,14 +115,15 @@ void WalkWallColumns(SWPixelFormatDrawers& drawers, const WallDrawerArgs& args, 
 	}
 	column.fracBits = args.textureFracBits;
 
-	float light = args.fixedLight ? args.light : args.lightLeft;
+	// Coordinates and light are evaluated for each column from the wall's
+	// own planes, not stepped from the piece's first column: a wall cut at a
+	// render thread's slice edge or by another wall then draws every column
+	// as the uncut wall does. The light is given at the wall's left edge.
 	const float lightStep = args.fixedLight ? 0.0f : args.lightStep;
+	const int lightStart = args.fixedLight ? args.x1 : args.wallCoords.screenLeft;
+	const float lightLeft = args.fixedLight ? args.light : args.lightLeft;
 
 	const ProjectedWallTexcoords& tc = args.textureMapping;
-	const float xx0 = args.x1 + 0.5f - tc.originX;
-	float uOverZ = tc.uOverZ + tc.uOverZStepX * xx0;
-	float vOverZ = tc.vOverZ + tc.vOverZStepX * xx0;
-	float invZ = tc.invZ + tc.invZStepX * xx0;
 
 	const int columnLimit = args.viewport != nullptr ? args.viewport->DrawableColumns() : 0;
 	const int rowLimit = args.viewport != nullptr ? args.viewport->DrawableRows() : 0;
@@ -140,7 +141,11 @@ void WalkWallColumns(SWPixelFormatDrawers& drawers, const WallDrawerArgs& args, 
 			y2 = rowLimit;
 		if (y2 > y1)
 		{
-			column.light = light;
+			const float xx = x + 0.5f - tc.originX;
+			const float uOverZ = tc.uOverZ + tc.uOverZStepX * xx;
+			const float vOverZ = tc.vOverZ + tc.vOverZStepX * xx;
+			const float invZ = tc.invZ + tc.invZStepX * xx;
+			column.light = lightLeft + lightStep * float(x - lightStart);
 			column.shade = args.shade;
 			if (useLights)
 				drawers.SetLights(column, x, y1, args);
@@ -160,10 +165,6 @@ void WalkWallColumns(SWPixelFormatDrawers& drawers, const WallDrawerArgs& args, 
 			const int32_t uStep = static_cast<int32_t>(TruncateToInt64(tc.uOverZStepX * 4294967296.0f * z));
 			step(x, y1, y2, uFrac, vFrac, uStep, vStep);
 		}
-		uOverZ += tc.uOverZStepX;
-		vOverZ += tc.vOverZStepX;
-		invZ += tc.invZStepX;
-		light += lightStep;
 	}
 }
 

@@ -130,22 +130,15 @@ void RenderFlatPlane::Render(VisiblePlane* pl, double xscale, double yscale, int
 		stepY = -stepY;
 	}
 
+	// The texture position of a column is taken from column 0 of the view,
+	// not from the plane's first column: a plane cut at a render thread's
+	// slice edge then maps every column as the uncut plane does.
 	const double cosine = std::cos(planeang + Pi / 2);
 	const double sine = -std::sin(planeang + Pi / 2);
-	minX = pl->minX;
-	baseU = xscale * (cosine + (pl->minX - viewport->centerX + 0.5) * stepX);
-	baseV = yscale * (sine + (pl->minX - viewport->centerX + 0.5) * stepY);
-	const double rightU = xscale * (cosine + (pl->maxX - viewport->centerX + 0.5) * stepX);
-	const double rightV = yscale * (sine + (pl->maxX - viewport->centerX + 0.5) * stepY);
-	if (pl->maxX != pl->minX)
-	{
-		stepU = (rightU - baseU) / (pl->maxX - pl->minX);
-		stepV = (rightV - baseV) / (pl->maxX - pl->minX);
-	}
-	else
-	{
-		stepU = stepV = 0;
-	}
+	baseU = xscale * (cosine + (0.5 - viewport->centerX) * stepX);
+	baseV = yscale * (sine + (0.5 - viewport->centerX) * stepY);
+	stepU = xscale * stepX;
+	stepV = yscale * stepY;
 
 	planeHeight = std::fabs(pl->planeEq.D * pl->planeEq.negiC - vp.Pos.Z);
 	foggy = LevelFoggy(vp.Level) || (colormap != nullptr && (uint32_t(colormap->fadeColor) & 0xFFFFFF) != 0);
@@ -175,12 +168,17 @@ void RenderFlatPlane::RenderLine(int y, int x1, int x2)
 
 	const double width = texture->GetPhysicalWidth();
 	const double height = texture->GetPhysicalHeight();
-	const double u = (distance * (baseU + stepU * (x1 - minX)) + originU) * 4294967296.0 / width;
-	const double v = (distance * (baseV + stepV * (x1 - minX)) + originV) * 4294967296.0 / height;
-	drawerargs.xFrac = uint32_t(ToFixed64(u));
-	drawerargs.yFrac = uint32_t(ToFixed64(v));
-	drawerargs.xStep = uint32_t(ToFixed64(stepU * 4294967296.0 * distance / width));
-	drawerargs.yStep = uint32_t(ToFixed64(stepV * 4294967296.0 * distance / height));
+	// Row positions at column 0 in 0.32 fixed point; a span starting at x1
+	// starts where a span from column 0 would have stepped to, so spans cut
+	// anywhere along a row draw the same texels.
+	const uint32_t xStep = uint32_t(ToFixed64(stepU * 4294967296.0 * distance / width));
+	const uint32_t yStep = uint32_t(ToFixed64(stepV * 4294967296.0 * distance / height));
+	const uint32_t u0 = uint32_t(ToFixed64((distance * baseU + originU) * 4294967296.0 / width));
+	const uint32_t v0 = uint32_t(ToFixed64((distance * baseV + originV) * 4294967296.0 / height));
+	drawerargs.xFrac = u0 + uint32_t(x1) * xStep;
+	drawerargs.yFrac = v0 + uint32_t(x1) * yStep;
+	drawerargs.xStep = xStep;
+	drawerargs.yStep = yStep;
 
 	if (viewport->RenderTargetIsBgra())
 	{
@@ -376,8 +374,61 @@ void RenderSlopePlane::RenderLine(int y, int x1, int x2)
 		return;
 	drawerargs.lights = nullptr;
 	drawerargs.lightCount = 0;
+	if (r_dynlights && lightList != nullptr)
+		SetSpanLights(y, x1, x2);
 	drawerargs.DrawTiltedSpan(thread, y, x1, x2, gradientZ, gradientU, gradientV, planeShade, lightLevel, foggy,
 		slopeLight, originU, originV, baseColormap);
+}
+
+void RenderSlopePlane::SetSpanLights(int y, int x1, int x2)
+{
+	RenderViewport* viewport = thread->viewport.get();
+	const FRenderViewpoint& vp = viewport->viewpoint;
+	// The drawer divides (a, b) by m for the pixel's view position and takes
+	// 1 / m as its depth: a and b are the ray's slopes, m the inverse depth
+	// where the ray meets the plane; all three are linear along the row.
+	const double dy = (viewport->centerY - 0.5 - y) / viewport->focalLengthY;
+	auto rayX = [&](int column) { return (column + 0.5 - viewport->centerX) / viewport->focalLengthX; };
+	auto inverseDepth = [&](double dx) {
+		const double denominator = viewNormal[0] * dx + viewNormal[1] * dy + viewNormal[2];
+		return viewPlaneD != 0 ? -denominator / viewPlaneD : 0.0;
+	};
+	const double startX = rayX(x1), endX = rayX(x2);
+	const double startM = inverseDepth(startX), endM = inverseDepth(endX);
+	drawerargs.viewPos[0] = float(startX);
+	drawerargs.viewPos[1] = float(dy);
+	drawerargs.viewPos[2] = float(startM);
+	const double span = x2 > x1 ? double(x2 - x1) : 1.0;
+	drawerargs.viewPosStep[0] = float((endX - startX) / span);
+	drawerargs.viewPosStep[1] = 0;
+	drawerargs.viewPosStep[2] = float((endM - startM) / span);
+	for (int i = 0; i < 3; i++)
+		drawerargs.normal[i] = float(viewNormal[i]);
+
+	int active = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr; node = node->next)
+		active += node->lightsource != nullptr && node->lightsource->active;
+	if (active == 0)
+		return;
+	LightEntry* entries = thread->frameMemory->AllocArray<LightEntry>(active);
+	int count = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr && count < active; node = node->next)
+	{
+		const FDynamicLight* light = node->lightsource;
+		if (light == nullptr || !light->active || light->intensity <= 0)
+			continue;
+		const double lx = light->Pos.X - vp.Pos.X, ly = light->Pos.Y - vp.Pos.Y;
+		LightEntry& entry = entries[count++];
+		entry.color = (uint32_t(std::clamp(light->colorArgs[0], 0, 255)) << 16)
+			| (uint32_t(std::clamp(light->colorArgs[1], 0, 255)) << 8) | uint32_t(std::clamp(light->colorArgs[2], 0, 255));
+		entry.a = float(lx * vp.Sin - ly * vp.Cos);
+		entry.b = float(light->Pos.Z - vp.Pos.Z);
+		entry.c = float(lx * vp.Cos + ly * vp.Sin);
+		// Negative for lights that fade with the angle to the plane.
+		entry.d = float(light->IsAttenuated() ? -128.0 / light->intensity : 128.0 / light->intensity);
+	}
+	drawerargs.lights = entries;
+	drawerargs.lightCount = count;
 }
 
 // --- skies ---------------------------------------------------------------------------------
@@ -502,6 +553,11 @@ void RenderSkyPlane::Render(VisiblePlane* pl)
 		backStart = int(std::fmod(backPos, backCircumference * 65536.0));
 
 	drawerargs.SetStyle();
+	// The front texture is the same for every column of the plane: its cap
+	// colours are fetched once, not under the shared load lock per column.
+	const std::pair<PalEntry, PalEntry> caps = thread->GetSkyCapColor(frontSky);
+	drawerargs.solidTopColor = caps.first;
+	drawerargs.solidBottomColor = caps.second;
 	DrawSky(pl);
 }
 
@@ -556,10 +612,6 @@ void RenderSkyPlane::DrawSkyColumnStripe(int start_x, int y1, int y2, double /*s
 	else
 		angle = skyYaw + viewport->xToViewAngle[std::clamp(column, 0, ViewWidth)];
 	angle ^= skyMirrorMask;
-
-	const std::pair<PalEntry, PalEntry> caps = thread->GetSkyCapColor(frontSky);
-	drawerargs.solidTopColor = caps.first;
-	drawerargs.solidBottomColor = caps.second;
 
 	const uint32_t frontColumn = uint32_t(frontStart) + uint32_t((uint64_t(uint32_t(frontCircumference)) * angle) >> 16);
 	drawerargs.SetFrontTexture(thread, frontSky, frontColumn);

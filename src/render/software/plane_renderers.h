@@ -40,7 +40,6 @@ public:
 	void SetSpanLights(int y, int x1);
 
 	RenderThread* thread;
-	int minX = 0;
 	double planeHeight = 0;
 	bool foggy = false;
 	bool planeShade = false;
@@ -63,6 +62,9 @@ public:
 	void Render(VisiblePlane* pl, double xscale, double yscale, int alpha, bool additive, bool masked,
 		FDynamicColormap* basecolormap, FSoftwareTexture* texture);
 	void RenderLine(int y, int x1, int x2) override;
+	// The view positions along the span's row and the plane's dynamic
+	// lights in view space, for the drawer's per-pixel light.
+	void SetSpanLights(int y, int x1, int x2);
 
 	RenderThread* thread;
 	float gradientZ[3] = {};

@@ -48,6 +48,40 @@ cycle_t WallCycles;
 cycle_t PlaneCycles;
 cycle_t MaskedCycles;
 
+double LineCullDistanceSquared = 1e16;
+double SpriteCullDistanceSquared = 1e16;
+double ModelCullDistanceSquared = 1e16;
+
+double CullDistanceSquared(float setting)
+{
+	if (setting > 0)
+	{
+		const float squared = setting * setting;
+		return double(squared);
+	}
+	return 1e16;
+}
+
+}
+
+CUSTOM_CVAR(Float, r_line_distance_cull, 0.0f, Archived | GlobalSection)
+{
+	swrenderer::LineCullDistanceSquared = swrenderer::CullDistanceSquared(self);
+}
+
+CUSTOM_CVAR(Float, r_sprite_distance_cull, 0.0f, Archived | GlobalSection)
+{
+	swrenderer::SpriteCullDistanceSquared = swrenderer::CullDistanceSquared(self);
+}
+
+CUSTOM_CVAR(Float, r_model_distance_cull, 1024.0f, 0)
+{
+	swrenderer::ModelCullDistanceSquared = swrenderer::CullDistanceSquared(self);
+}
+
+namespace swrenderer
+{
+
 namespace
 {
 
@@ -72,6 +106,11 @@ RenderScene::~RenderScene()
 {
 	StopThreads();
 	threads.clear();
+}
+
+void RenderScene::Deinit()
+{
+	MainThread()->clip3D->Cleanup();
 }
 
 int RenderScene::WantedThreadCount(int sceneSetting, int drawerSetting, int processorCount)

@@ -37,6 +37,17 @@ extern cycle_t WallCycles;
 extern cycle_t PlaneCycles;
 extern cycle_t MaskedCycles;
 
+// Squared distances beyond which the opaque pass draws lines without
+// texture (far-clip lines) and leaves sprites out, and the one for models;
+// 1e16 (no limit) unless r_line_distance_cull, r_sprite_distance_cull or
+// r_model_distance_cull is above 0.
+extern double LineCullDistanceSquared;
+extern double SpriteCullDistanceSquared;
+extern double ModelCullDistanceSquared;
+// The squared cull distance of a setting: squared in single precision when
+// above 0, else 1e16.
+double CullDistanceSquared(float setting);
+
 class RenderScene
 {
 public:
@@ -72,6 +83,10 @@ public:
 
 	void SetClearColor(int color) { clearColor = color; }
 	int GetClearColor() const { return clearColor; }
+
+	// Frees the main thread's 3D-floor bookkeeping (heights and clip
+	// snapshots) when the renderer shuts down.
+	void Deinit();
 
 	RenderThread* MainThread() const { return threads[0].get(); }
 	size_t ThreadCount() const { return threads.size(); }

@@ -63,6 +63,7 @@ FGameTexture* PrecachedTexture(int index)
 
 FSoftwareRenderer::~FSoftwareRenderer()
 {
+	scene.Deinit();
 	DeinitSWColorMaps();
 }
 

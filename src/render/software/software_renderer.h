@@ -16,7 +16,8 @@ class FCanvasTexture;
 class FSoftwareRenderer : public FRenderer
 {
 public:
-	// Frees the colormaps; the engine's shut-down destroys the renderer.
+	// Frees the scene's 3D-floor bookkeeping and the colormaps; the
+	// engine's shut-down destroys the renderer.
 	~FSoftwareRenderer() override;
 
 	// Marks the sprites of the actor classes (hit value 8), frees the

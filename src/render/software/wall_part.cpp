@@ -111,7 +111,9 @@ void RenderWallPart::ProcessNormalWall(const int16_t* uwal, const int16_t* dwal,
 	drawerargs.wallCoords = wallCoords;
 	drawerargs.textureMapping = texcoords;
 	drawerargs.lightList = lightList;
-	drawerargs.lightLeft = lightLeft + lightStep * float(x1 - wallCoords.screenLeft);
+	// The light at the wall's left edge: the column walk evaluates each
+	// column from there.
+	drawerargs.lightLeft = lightLeft;
 	drawerargs.lightStep = lightStep;
 
 	drawerargs.textureWidth = texture->GetPhysicalWidth();

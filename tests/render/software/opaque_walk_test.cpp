@@ -5,19 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../../objects/objects_support.h"
 #include "console/cvars.h"
 #include "level/dynamic_light.h"
 #include "level/nodes/node_builder.h"
 #include "render/software/level_fixture.h"
+#include "objects/class_registry.h"
 #include "render/software/plane_renderers.h"
+#include "render/software/render_scene.h"
 #include "render/software/wall_segment.h"
 #include "utility/engine_errors.h"
+#include "utility/render_style.h"
+#include "world/actor.h"
 
 EXTERN_CVAR(Bool, r_3dfloors)
+EXTERN_CVAR(Float, r_line_distance_cull)
+EXTERN_CVAR(Float, r_sprite_distance_cull)
+EXTERN_CVAR(Float, r_model_distance_cull)
 
 namespace
 {
@@ -192,6 +201,69 @@ TEST_F(OpaqueWalk, AOneSidedWallWithAMiddleTextureClosesItsColumns)
 	// The wall's colour (index 40 through a colormap level) at the centre.
 	EXPECT_GE(Pixel8(320, 200), 40);
 	EXPECT_LT(Pixel8(320, 200), 40 + 32);
+}
+
+// The cull settings are squared in single precision when above 0, else no
+// limit; walls beyond the line distance only close their columns, things
+// beyond the sprite distance are not projected.
+TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
+{
+	const float savedLine = r_line_distance_cull;
+	const float savedSprite = r_sprite_distance_cull;
+	const float savedModel = r_model_distance_cull;
+	// The program runs the change callbacks once the console is up; the
+	// test binary never enables them, so each is run as a change would.
+	auto set = [](FFloatCVarRef& setting, float value) {
+		setting = value;
+		FBaseCVar* variable = FindCVar(setting->GetName(), nullptr);
+		ASSERT_NE(variable, nullptr);
+		ASSERT_NE(variable->GetCallback(), nullptr);
+		variable->GetCallback()(*variable);
+	};
+	struct Case
+	{
+		float setting;
+		double squared;
+	};
+	for (const Case& c : { Case { 100.1f, double(100.1f * 100.1f) }, Case { 0.0f, 1e16 }, Case { -5.0f, 1e16 } })
+	{
+		set(r_line_distance_cull, c.setting);
+		set(r_sprite_distance_cull, c.setting);
+		set(r_model_distance_cull, c.setting);
+		EXPECT_EQ(swrenderer::LineCullDistanceSquared, c.squared) << c.setting;
+		EXPECT_EQ(swrenderer::SpriteCullDistanceSquared, c.squared) << c.setting;
+		EXPECT_EQ(swrenderer::ModelCullDistanceSquared, c.squared) << c.setting;
+	}
+
+	const FTextureID wall = AddTexture(40);
+	Load(swtest::SquareRoom(wall));
+	// Every corner of the room is 181 units from its centre.
+	set(r_line_distance_cull, 100);
+	LookFrom(&level, 128, 128, 64, 90);
+	thread.opaquePass->RenderScene(&level);
+	EXPECT_EQ(thread.drawSegments->SegmentsCount(), 0u) << "far-clip lines record no draw segment";
+	EXPECT_FALSE(thread.clipSegments->IsVisible(0, 640)) << "they still close their columns";
+	EXPECT_TRUE(CanvasIsBlank());
+	set(r_line_distance_cull, 200);
+	Walk();
+	EXPECT_GT(thread.drawSegments->SegmentsCount(), 0u);
+	EXPECT_FALSE(CanvasIsBlank());
+
+	objectstest::StartRegistry();
+	auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+	thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+	thing->Alpha = 1;
+	thing->pos = TVector3<double>(128, 228, 64);
+	set(r_sprite_distance_cull, 99);
+	EXPECT_FALSE(thread.opaquePass->IsPotentiallyVisible(thing)) << "100 units away";
+	set(r_sprite_distance_cull, 101);
+	EXPECT_TRUE(thread.opaquePass->IsPotentiallyVisible(thing));
+	objectstest::FreeAllObjects();
+	objectstest::StopRegistry();
+
+	set(r_line_distance_cull, savedLine);
+	set(r_sprite_distance_cull, savedSprite);
+	set(r_model_distance_cull, savedModel);
 }
 
 TEST_F(OpaqueWalk, LinesBetweenSectorsThatRenderAlikeAreSkipped)
@@ -486,41 +558,50 @@ TEST_F(OpaqueWalk, SlopedPlanesAreDrawnOpaqueWhateverTheirAlpha)
 	EXPECT_NE(Pixel8(150, 320), 3);
 }
 
-TEST_F(OpaqueWalk, DynamicLightsBrightenTheirFlats)
+TEST_F(OpaqueWalk, DynamicLightsBrightenFlatAndSlopedPlanes)
 {
 	const FTextureID flat = AddTexture(20);
 	LookFrom(&level, 0, 0, 64, 90);
 	auto* planes = thread.planeList.get();
 	secplane_t floor;
 	floor.SetAtHeight(0, 0);
-	auto render = [&](FLightNode* lights) {
-		StartSlice();
-		Fill8(0);
-		VisiblePlane* plane = planes->FindPlane(floor, flat, 100, false, 1, false, FTransform(), 0, nullptr,
-			&normalColormap, Fake3DOpaque::Plain, 0);
-		plane->AddLights(&thread, lights);
-		planes->GetRange(plane, 100, 200);
-		for (int x = 100; x < 200; x++)
-		{
-			plane->planeTop[x] = 300;
-			plane->planeBottom[x] = 350;
-		}
-		planes->Render();
-		return std::vector<uint8_t>(canvas->GetPixels(), canvas->GetPixels() + canvas->GetPitch() * 400);
-	};
-	const std::vector<uint8_t> dark = render(nullptr);
+	secplane_t slope;
+	slope.normal = DVector3(0, 0.2, std::sqrt(1 - 0.04));
+	slope.negiC = -1 / slope.normal.Z;
+	slope.D = 0;
+	for (const secplane_t* surface : { &floor, &slope })
+	{
+		const char* name = surface == &floor ? "flat" : "sloped";
+		auto render = [&](FLightNode* lights) {
+			StartSlice();
+			Fill8(0);
+			VisiblePlane* plane = planes->FindPlane(*surface, flat, 100, false, 1, false, FTransform(), 0, nullptr,
+				&normalColormap, Fake3DOpaque::Plain, 0);
+			plane->AddLights(&thread, lights);
+			planes->GetRange(plane, 100, 200);
+			for (int x = 100; x < 200; x++)
+			{
+				plane->planeTop[x] = 300;
+				plane->planeBottom[x] = 350;
+			}
+			planes->Render();
+			return std::vector<uint8_t>(canvas->GetPixels(), canvas->GetPixels() + canvas->GetPitch() * 400);
+		};
+		const std::vector<uint8_t> dark = render(nullptr);
 
-	FDynamicLight light;
-	light.active = true;
-	light.Pos = TVector3<double>(0, 150, 16);
-	light.intensity = 400;
-	light.colorArgs[0] = light.colorArgs[1] = light.colorArgs[2] = 255;
-	FLightNode node;
-	node.lightsource = &light;
-	EXPECT_NE(render(&node), dark);
+		FDynamicLight light;
+		light.active = true;
+		light.Pos = TVector3<double>(0, 150, 16);
+		light.intensity = 400;
+		light.colorArgs[0] = light.colorArgs[1] = light.colorArgs[2] = 255;
+		FLightNode node;
+		node.lightsource = &light;
+		const std::vector<uint8_t> lit = render(&node);
+		EXPECT_NE(lit, dark) << name;
 
-	light.Pos.Z = -16;
-	EXPECT_EQ(render(&node), dark) << "a light below the floor does not reach it";
+		light.Pos.Z = -40;
+		EXPECT_EQ(render(&node), dark) << name << ": a light below the plane does not reach it";
+	}
 }
 
 // --- height-transfer sectors and errors --------------------------------------------------------

@@ -20,7 +20,9 @@
 
 #include "console/cvars.h"
 #include "draw2d/software_canvas.h"
+#include "level/mapload/map_records.h"
 #include "render/scene/render_stats.h"
+#include "render/software/clip_3d_floors.h"
 #include "render/software/drawer_threads.h"
 #include "render/software/render_scene.h"
 #include "render/software/render_thread.h"
@@ -358,4 +360,28 @@ TEST(SoftwareStatistics, FramePartsAndTheShortestWallTime)
 	EXPECT_EQ(wallcycles->GetStats().GetChars(), measured);
 	testsupport::RunCommand("clearwallcycles");
 	EXPECT_STREQ(wallcycles->GetStats().GetChars(), "inf");
+}
+
+// The renderer's shut-down frees the 3D-floor heights and clip snapshots
+// the main thread's last frame left.
+TEST(RenderSceneShutdown, DeinitFreesTheMainThreadsThreeDFloorState)
+{
+	RenderScene scene;
+	swrenderer::Clip3DFloors* clip = scene.MainThread()->clip3D.get();
+	sector_t sector;
+	sector.floorplane.SetAtHeight(0, sector_t::floor);
+	sector.ceilingplane.SetAtHeight(128, sector_t::ceiling);
+	secplane_t slab;
+	slab.SetAtHeight(64, sector_t::floor);
+	clip->AddHeight(&slab, &sector);
+	clip->EnterSkybox();
+	clip->AddHeight(&slab, &sector);
+	ASSERT_TRUE(clip->heightsUsed);
+	ASSERT_EQ(clip->skyboxDepth, 1);
+
+	scene.Deinit();
+	EXPECT_FALSE(clip->heightsUsed);
+	EXPECT_EQ(clip->skyboxDepth, 0);
+	EXPECT_EQ(clip->heightFirst, nullptr);
+	EXPECT_EQ(clip->highestIndex, -1);
 }

@@ -1,27 +1,34 @@
 // Whole views of freedoom2's MAP01 drawn by the software renderer into
 // 8-bit and 32-bit canvases: the same frame twice gives the same pixels,
-// and the pixels are the approved ones.
+// and the pixels are the approved ones; the savegame picture is that view
+// as a paletted picture of the size asked for.
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "../../game/freedoom_map_fixture.h"
 #include "console/cvars.h"
 #include "draw2d/software_canvas.h"
+#include "filesystem/files.h"
 #include "objects/class_registry.h"
 #include "render/software/colormaps.h"
 #include "render/software/render_scene.h"
 #include "render/software/shade_tables.h"
+#include "render/software/software_renderer.h"
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "textures/palette_utilities.h"
+#include "textures/png_file.h"
 #include "textures/special_colormaps.h"
 #include "textures/textures.h"
 #include "utility/render_style.h"
 #include "world/actor.h"
+#include "world/player.h"
 #include "world/viewpoint.h"
 
 EXTERN_CVAR(Bool, r_dynlights)
@@ -110,8 +117,8 @@ protected:
 	{
 		DCanvas canvas(640, 400, bgra);
 		std::fill(canvas.GetPixels(), canvas.GetPixels() + size_t(canvas.GetPitch()) * 400 * (bgra ? 4 : 1), uint8_t(0));
-		// One render thread: slices cut walls and spans at their edges,
-		// where texture steps may round differently.
+		// One render thread: every count draws the same frame, one keeps
+		// the test light on a shared machine.
 		const int savedThreads = *r_scene_multithreaded;
 		r_scene_multithreaded = 0;
 		swrenderer::RenderScene scene;
@@ -121,10 +128,12 @@ protected:
 	}
 };
 
-// Approved from the first runs of the two canvases; a change to any part of
-// the walk, the walls, the planes or the drawers shows here.
-constexpr uint32_t ApprovedCrc8Bit = 0x69812683;
-constexpr uint32_t ApprovedCrc32Bit = 0xa937bb5b;
+// Approved from the runs after flats and wall columns took their texture
+// positions from fixed anchors (the same frame at any thread count); a
+// change to any part of the walk, the walls, the planes or the drawers
+// shows here.
+constexpr uint32_t ApprovedCrc8Bit = 0xd7b8144f;
+constexpr uint32_t ApprovedCrc32Bit = 0x57936264;
 
 TEST_F(SoftwareSceneFrame, Map01FromPlayerOneStartIsStableInBothFormats)
 {
@@ -146,6 +155,54 @@ TEST_F(SoftwareSceneFrame, Map01FromPlayerOneStartIsStableInBothFormats)
 	EXPECT_EQ(first32, second32);
 	EXPECT_EQ(first8, ApprovedCrc8Bit);
 	EXPECT_EQ(first32, ApprovedCrc32Bit);
+}
+
+
+TEST_F(SoftwareSceneFrame, TheSavePictureIsThePalettedViewAtTheAskedSize)
+{
+	if (!LoadMap01())
+	{
+		GTEST_SKIP() << "freedoom2.wad is not installed";
+	}
+	player_t player;
+	player.mo = ViewerAtPlayerStart();
+	const bool savedDynLights = r_dynlights;
+	r_dynlights = false;
+	const int savedThreads = *r_scene_multithreaded;
+	r_scene_multithreaded = 0;
+	FSoftwareRenderer renderer;
+	for (const auto& [width, height] : { std::pair { 216, 162 }, std::pair { 101, 77 } })
+	{
+		FileSys::BufferWriter file;
+		renderer.WriteSavePic(&player, &file, width, height);
+		M_FinishPNG(&file);
+		std::vector<uint8_t> bytes = *file.GetBuffer();
+		FileSys::FileReader reader;
+		reader.OpenMemory(bytes.data(), int64_t(bytes.size()));
+		PNGHandle* png = M_VerifyPNG(reader);
+		ASSERT_NE(png, nullptr);
+		ASSERT_GE(M_FindPNGChunk(png, ID_IHDR), 13u);
+		uint8_t header[13];
+		png->File.Read(header, 13);
+		EXPECT_EQ(int(header[0] << 24 | header[1] << 16 | header[2] << 8 | header[3]), width);
+		EXPECT_EQ(int(header[4] << 24 | header[5] << 16 | header[6] << 8 | header[7]), height);
+		EXPECT_EQ(header[9], 3) << "a paletted picture";
+		std::vector<uint8_t> indices(size_t(width) * size_t(height));
+		const unsigned length = M_FindPNGChunk(png, PNGChunkId('I', 'D', 'A', 'T'));
+		ASSERT_TRUE(M_ReadIDAT(png->File, indices.data(), width, height, width, header[8], header[9], header[12], length));
+		M_FreePNG(png);
+
+		DCanvas canvas(width, height, false);
+		swrenderer::RenderScene scene;
+		scene.RenderViewToCanvas(player.mo, &canvas, 0, 0, width, height);
+		size_t differing = 0;
+		for (int y = 0; y < height; y++)
+			for (int x = 0; x < width; x++)
+				differing += indices[size_t(y) * width + x] != canvas.GetPixels()[size_t(y) * canvas.GetPitch() + x];
+		EXPECT_EQ(differing, 0u) << width << " x " << height;
+	}
+	r_scene_multithreaded = savedThreads;
+	r_dynlights = savedDynLights;
 }
 
 }

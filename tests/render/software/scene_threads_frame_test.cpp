@@ -1,7 +1,7 @@
 // The render threads on freedoom2's MAP01: every thread count the settings
-// can ask for (negative and huge ones too) draws the picture one thread
-// draws, up to the rounding of texture steps at the slices' edges, and a camera canvas wider than the renderer's arrays gets its first
-// 12000 columns drawn and nothing written past them.
+// can ask for (negative and huge ones too) draws exactly the picture one
+// thread draws, and a camera canvas wider than the renderer's arrays gets
+// its first 12000 columns drawn and nothing written past them.
 
 #include <gtest/gtest.h>
 
@@ -129,14 +129,20 @@ TEST_F(SoftwareSceneThreads, EveryThreadCountDrawsThePictureOfOneThread)
 				single = pixels;
 				continue;
 			}
-			// Walls and spans cut at a slice's edge start their texture
-			// steps there, which may round a texel differently: a few
-			// pixels of the whole view, never a missing or doubled column.
+			// Walls, spans and pictures cut at a slice's edge map every
+			// column as the uncut ones do: not one pixel differs.
 			size_t differing = 0;
+			int firstX = -1;
 			for (size_t i = 0; i < pixels.size(); i += size_t(bytes))
-				differing += memcmp(&pixels[i], &single[i], size_t(bytes)) != 0;
-			EXPECT_LE(differing, size_t(640 * 400 / 1000))
-				<< "r_scene_multithreaded " << c.setting << (bgra ? " in 32-bit" : " in 8-bit");
+			{
+				if (memcmp(&pixels[i], &single[i], size_t(bytes)) != 0)
+				{
+					if (differing++ == 0)
+						firstX = int(i / size_t(bytes) % 640);
+				}
+			}
+			EXPECT_EQ(differing, 0u) << "r_scene_multithreaded " << c.setting << (bgra ? " in 32-bit" : " in 8-bit")
+									 << ", first at column " << firstX;
 		}
 	}
 }

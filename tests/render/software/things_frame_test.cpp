@@ -252,9 +252,10 @@ protected:
 	DPSprite* pistol = nullptr;
 };
 
-// Approved from the first runs; a change to the walk, the walls, the
+// Approved from the runs after flats and wall columns took their texture
+// positions from fixed anchors; a change to the walk, the walls, the
 // planes, the things' sprites, the weapon layer or the drawers shows here.
-constexpr uint32_t ApprovedCrc = 0x1a687a4d;
+constexpr uint32_t ApprovedCrc = 0x876dc156;
 
 TEST_F(SoftwareThingsFrame, Map01WithThingsAndAPistolIsStableAndTheWeaponStaysInItsColumns)
 {
