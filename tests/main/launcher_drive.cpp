@@ -63,17 +63,18 @@ private:
 	void step()
 	{
 		LauncherWindowUI* window = InstalledLauncherWindow();
-		if (steps.empty() || window == nullptr)
+		if (window != nullptr && pendingClick)
 		{
-			// The launch closed the window: the engine comes next.
-			timer->invalidate();
+			launcherscript::Push(launcherscript::MouseButton(*window, *pendingClick, SDL_BUTTON_LEFT, true));
+			launcherscript::Push(launcherscript::MouseButton(*window, *pendingClick, SDL_BUTTON_LEFT, false));
+			pendingClick.reset();
 			return;
 		}
-		if (pendingRelease)
+		if (steps.empty() || window == nullptr)
 		{
-			launcherscript::Push(launcherscript::MouseButton(*window, *pendingRelease, SDL_BUTTON_LEFT, true));
-			launcherscript::Push(launcherscript::MouseButton(*window, *pendingRelease, SDL_BUTTON_LEFT, false));
-			pendingRelease.reset();
+			// The script is played, or the launch closed the window and the
+			// engine comes next.
+			timer->invalidate();
 			return;
 		}
 		const std::string line = steps.front();
@@ -94,7 +95,7 @@ private:
 				// The mouse goes there first, so that the window knows what
 				// is under it when the button goes down.
 				launcherscript::Push(launcherscript::MouseMotion(*window, found->centre()));
-				pendingRelease = found->centre();
+				pendingClick = found->centre();
 			}
 		}
 		else if (verb == "type")
@@ -124,7 +125,7 @@ private:
 
 	std::deque<std::string> steps;
 	std::shared_ptr<Timer> timer;
-	std::optional<ImVec2> pendingRelease;
+	std::optional<ImVec2> pendingClick;
 	int waited = 0;
 };
 
