@@ -688,8 +688,13 @@ TEST_F(ArchiveMenus, TheDisplayOptionsChooseTheRendererAndTheBackend)
 	EXPECT_NE(backend->GetFlags() & CVarFlags::Archived, 0u);
 	const std::string savedMode = mode->GetHumanString().GetChars();
 	const std::string savedBackend = backend->GetHumanString().GetChars();
-	testsupport::RunCommand("vid_rendermode 4");
-	testsupport::RunCommand("vid_preferbackend 1");
+	auto set = [](FBaseCVar* variable, const char* text) {
+		UCVarValue value;
+		value.String = text;
+		variable->SetGenericRep(value, ECVarType::String);
+	};
+	set(mode, "4");
+	set(backend, "1");
 
 	testsupport::RunCommand("menu_display");
 	ASSERT_NE(CurrentMenu(), nullptr);
@@ -703,8 +708,8 @@ TEST_F(ArchiveMenus, TheDisplayOptionsChooseTheRendererAndTheBackend)
 	Key(GK_LEFT);
 	EXPECT_STREQ(backend->GetHumanString().GetChars(), "1");
 	M_ClearMenus();
-	testsupport::RunCommand(("vid_rendermode " + savedMode).c_str());
-	testsupport::RunCommand(("vid_preferbackend " + savedBackend).c_str());
+	set(mode, savedMode.c_str());
+	set(backend, savedBackend.c_str());
 }
 
 }

@@ -3,7 +3,8 @@
 # the test's own whose Documents folder ($XDG_DATA_HOME/velmor) holds
 # freedoom2.wad and a one-map add-on made here. The program is started
 # without arguments, and its launcher window is driven by a script:
-#   1. the settings screen opens and is cancelled; the editor chooses the
+#   1. the release notes a first start shows are closed; the settings
+#      screen opens and is cancelled; the editor chooses the
 #      base game and the add-on, the save sheet saves the configuration
 #      under a name, and a tap on its row in the list launches it: the engine
 #      starts with the launcher's command line (printed in the engine's log)
@@ -54,6 +55,9 @@ export VELMOR_LAUNCHER_DRIVE="$home/steps"
 name="Launcher Road"
 
 cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
+expect Close
+screenshot whats-new
+click Close
 expect Launch Configurations
 screenshot main-screen
 click symbol:gear
