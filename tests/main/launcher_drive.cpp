@@ -92,10 +92,20 @@ private:
 			}
 			if (verb == "click")
 			{
+				// Screens slide in: the text is clicked once it stays in
+				// its place from one step to the next.
+				const ImVec2 place = found->centre();
+				const bool settled = lastPlace && lastPlace->x == place.x && lastPlace->y == place.y;
+				lastPlace = place;
+				if (!settled)
+				{
+					++waited;
+					return;
+				}
 				// The mouse goes there first, so that the window knows what
 				// is under it when the button goes down.
-				launcherscript::Push(launcherscript::MouseMotion(*window, found->centre()));
-				pendingClick = found->centre();
+				launcherscript::Push(launcherscript::MouseMotion(*window, place));
+				pendingClick = place;
 			}
 		}
 		else if (verb == "type")
@@ -120,12 +130,14 @@ private:
 		printf("launcher drive: %s\n", line.c_str());
 		fflush(stdout);
 		waited = 0;
+		lastPlace.reset();
 		steps.pop_front();
 	}
 
 	std::deque<std::string> steps;
 	std::shared_ptr<Timer> timer;
 	std::optional<ImVec2> pendingClick;
+	std::optional<ImVec2> lastPlace;
 	int waited = 0;
 };
 

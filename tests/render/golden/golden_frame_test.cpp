@@ -167,7 +167,8 @@ protected:
 		script << road << (road.empty() ? "" : "; ") << "wait 150; show_messages 0; ";
 		for (const Shot& shot : shots)
 			script << shot.commands << "screenshot " << (scratch / (name + "_" + shot.name + ".png")).string() << "; wait 5; ";
-		script << "quit\n";
+		// The last screenshot is written by the frame after it.
+		script << "wait 35; quit\n";
 		script.close();
 		// A home of its own: the settings a run keeps in its configuration
 		// file reach no other run.
@@ -256,9 +257,9 @@ protected:
 				{"alone", ""},
 				{"threads", "r_scene_multithreaded 4; wait 5; "},
 				{"saved", "save swpicture; wait 10; "},
-				{"automap", "togglemap; wait 5; "},
-				{"truecolor", "togglemap; vid_rendermode 1; wait 10; "},
-				{"truecolor_automap", "save tcpicture; wait 10; togglemap; wait 5; "},
+				{"automap", "togglemap; wait 35; "},
+				{"truecolor", "togglemap; vid_rendermode 1; wait 35; "},
+				{"truecolor_automap", "save tcpicture; wait 35; togglemap; wait 35; "},
 			});
 	}
 
@@ -266,7 +267,7 @@ protected:
 	// Vulkan), a savegame and the automap.
 	static const EngineRun& OpenGLRun()
 	{
-		return Run("opengl", "+vid_preferbackend 0", {{"start", ""}, {"automap", "save glpicture; wait 10; togglemap; wait 5; "}});
+		return Run("opengl", "+vid_preferbackend 0", {{"start", ""}, {"automap", "save glpicture; wait 35; togglemap; wait 35; "}});
 	}
 
 	// Started by "+map MAP01" on the Vulkan device (lavapipe) in a window of
@@ -274,7 +275,7 @@ protected:
 	static const EngineRun& VulkanRun()
 	{
 		return Run("vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
-			{{"start", ""}, {"automap", "save vkpicture; wait 10; togglemap; wait 5; "}}, "", VulkanDisplay());
+			{{"start", ""}, {"automap", "save vkpicture; wait 35; togglemap; wait 35; "}}, "", VulkanDisplay());
 	}
 
 	static std::string VulkanDisplay()
@@ -339,6 +340,17 @@ constexpr Region BonusHallFlickeringLedge = {16, 19, 22, 23};
 constexpr Region BonusHallBonuses = {29, 36, 51, 39};
 
 using Regions = std::vector<Region>;
+
+// The share of the pixels that have the picture's commonest colour.
+double CommonestColourShare(const Picture& picture)
+{
+	std::map<uint32_t, size_t> counts;
+	size_t commonest = 0;
+	for (size_t i = 0; i < picture.rgb.size(); i += 3)
+		commonest = std::max(commonest,
+			++counts[uint32_t(picture.rgb[i]) << 16 | uint32_t(picture.rgb[i + 1]) << 8 | picture.rgb[i + 2]]);
+	return picture.rgb.empty() ? 0 : double(commonest) / double(picture.rgb.size() / 3);
+}
 
 // The share of pixels brighter than the threshold (the sum of the channels).
 double LitShare(const Picture& picture, int threshold = 24)
@@ -544,8 +556,10 @@ TEST_F(GoldenFrame, VulkanDrawsMap01AsTheApprovedPicture)
 
 // Each renderer as a player meets it: the screenshot of the view, the
 // picture a savegame keeps, and the automap over the view, each a picture
-// of something. The automap draws the level's lines on a dark background:
-// mostly dark, with lines, and unlike the view it covers.
+// of something. The automap draws the level's lines over a background of
+// one colour (am_backcolor): mostly that colour, with lines, and unlike the
+// view it covers. The waits are long: a screenshot takes the last frame
+// drawn, and a loaded machine runs the tics after a save without drawing.
 TEST_F(GoldenFrame, EachRendererTakesScreenshotsSavegamePicturesAndTheAutomap)
 {
 	struct Renderer
@@ -584,9 +598,9 @@ TEST_F(GoldenFrame, EachRendererTakesScreenshotsSavegamePicturesAndTheAutomap)
 		EXPECT_GT(LitShare(saved), 0.5) << "the savegame's picture is mostly black";
 		ASSERT_EQ(automap.width, view.width);
 		ASSERT_EQ(automap.height, view.height);
-		const double automapLit = LitShare(automap);
-		EXPECT_LT(automapLit, 0.5) << "the automap's background is dark";
-		EXPECT_GT(automapLit, 0.005) << "the automap draws lines";
+		const double background = CommonestColourShare(automap);
+		EXPECT_GT(background, 0.6) << "the automap's background";
+		EXPECT_LT(background, 0.995) << "the automap draws lines";
 		EXPECT_LT(Matching(Reduce(view), Reduce(automap), 16), 0.5) << "the automap is drawn over the view";
 	}
 }
