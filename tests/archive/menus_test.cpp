@@ -670,3 +670,46 @@ TEST_F(ArchiveMenus, ACollectionWhileTheControllersLinesAreMadeKeepsThemAll)
 }
 
 } // namespace
+
+namespace
+{
+
+// The display options choose the renderer, at once, and the hardware
+// backend for the next start: right steps each to its next value, left
+// back. Both are saved settings, so the choice outlives the process
+// (tests/render/golden: TheChosenRendererIsKeptAcrossARestart).
+TEST_F(ArchiveMenus, TheDisplayOptionsChooseTheRendererAndTheBackend)
+{
+	FBaseCVar* mode = FindCVar("vid_rendermode", nullptr);
+	FBaseCVar* backend = FindCVar("vid_preferbackend", nullptr);
+	ASSERT_NE(mode, nullptr);
+	ASSERT_NE(backend, nullptr);
+	EXPECT_NE(mode->GetFlags() & CVarFlags::Archived, 0u);
+	EXPECT_NE(backend->GetFlags() & CVarFlags::Archived, 0u);
+	const std::string savedMode = mode->GetHumanString().GetChars();
+	const std::string savedBackend = backend->GetHumanString().GetChars();
+	auto set = [](FBaseCVar* variable, const char* text) {
+		UCVarValue value;
+		value.String = text;
+		variable->SetGenericRep(value, ECVarType::String);
+	};
+	set(mode, "4");
+	set(backend, "1");
+
+	testsupport::RunCommand("menu_display");
+	ASSERT_NE(CurrentMenu(), nullptr);
+	Key(GK_RIGHT);
+	EXPECT_STREQ(mode->GetHumanString().GetChars(), "0") << "hardware, then software";
+	Key(GK_RIGHT);
+	EXPECT_STREQ(mode->GetHumanString().GetChars(), "1") << "then software in true colour";
+	Key(GK_DOWN);
+	Key(GK_RIGHT);
+	EXPECT_STREQ(backend->GetHumanString().GetChars(), "0") << "Vulkan, then OpenGL";
+	Key(GK_LEFT);
+	EXPECT_STREQ(backend->GetHumanString().GetChars(), "1");
+	M_ClearMenus();
+	set(mode, savedMode.c_str());
+	set(backend, savedBackend.c_str());
+}
+
+}

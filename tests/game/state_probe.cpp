@@ -55,6 +55,10 @@
 //                           thinker order and a "ticrng" line per generator,
 //                           from which scripts/demo_cross_check names the
 //                           first tic and actor in which two builds differ
+//   upscaledtexture <name>  prints the wall texture's size in texels, its
+//                           upscale mark, whether the level's precache made
+//                           its upscaled hardware texture, and the size of
+//                           the buffer the upscaling settings give it
 //   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
 //                           does: through the platform's input adapter into
 //                           the event queue (for hookcheck see hook_check.cpp)
@@ -91,6 +95,7 @@
 #include "world/player.h"
 #include "world/states.h"
 #include "world/world_state.h"
+#include "textures/textures.h"
 
 namespace
 {
@@ -491,6 +496,24 @@ CCMD(savenow)
 	savegamefile = G_BuildSaveName(argv[1]);
 	savedescription = "end-state test";
 	gameaction = ga_savegame;
+}
+
+CCMD(upscaledtexture)
+{
+	FGameTexture* texture = argv.argc() < 2 ? nullptr : TexMan.FindGameTexture(argv[1], TexUse_Wall);
+	if (texture == nullptr || texture->GetTexture() == nullptr)
+	{
+		Printf("usage: upscaledtexture <wall texture>\n");
+		return;
+	}
+	FTexture* base = texture->GetTexture();
+	// The upscaled slot is looked up, not made: an empty slot appended here
+	// draws nothing.
+	const bool precached = base->HardwareTextures.GetSlot(0, TexBuf_Upscale).Texture != nullptr;
+	const FTextureBuffer buffer = base->CreateTexBuffer(0, TexBuf_Upscale);
+	Printf("upscaledtexture %s: %dx%d texels, mark %d, precached upscaled %s, buffer %dx%d\n", argv[1],
+		texture->GetTexelWidth(), texture->GetTexelHeight(), texture->GetUpscaleFlag(), precached ? "yes" : "no",
+		buffer.Width, buffer.Height);
 }
 
 int main(int argc, char** argv)

@@ -775,24 +775,28 @@ void OutOfMemory()
 }
 
 // -errorlog turns the run into a batch run that appends to the log;
-// +logfile opens a fresh log.
+// +logfile opens a fresh log. Either log starts with the command line the
+// engine was given: a start from the launcher is otherwise known only by
+// the words the launcher chose.
 void OpenLogFile(const FString& errorLog)
 {
 	const FString logFile = Args->TakeValue("+logfile");
+	bool started = false;
 	if (logFile.IsEmpty() && errorLog.IsNotEmpty())
 	{
 		batchrun = true;
 		nosound = true;
-		execLogfile(errorLog.GetChars(), true);
-		Printf("Command line: ");
-		for (int i = 0; i < Args->NumArgs(); i++)
-			Printf("%s ", Args->GetArg(i));
-		Printf("\n");
+		started = execLogfile(errorLog.GetChars(), true);
 	}
 	else if (logFile.IsNotEmpty())
 	{
-		execLogfile(logFile.GetChars(), false);
+		started = execLogfile(logFile.GetChars(), false);
 	}
+	if (!started) return;
+	Printf("Command line: ");
+	for (int i = 0; i < Args->NumArgs(); i++)
+		Printf("%s ", Args->GetArg(i));
+	Printf("\n");
 }
 
 // One start-up pass after the set-up; the main loop runs inside it.

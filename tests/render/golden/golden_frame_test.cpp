@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -151,11 +152,11 @@ protected:
 	// level is started by "+map MAP01" on the command line, or, with a road,
 	// by the road's console commands while the title loop runs; each shot's
 	// commands then change the settings or move the player (none: the
-	// picture of the start).
-	// A display names the X server program and its screen that the run gets
-	// instead of SDL's offscreen driver (which has no Vulkan).
+	// picture of the start). The display is Start's. Runs that name the same home share their configuration file: the
+	// later one starts with what the earlier one kept.
 	static const EngineRun& Run(const std::string& name, const std::string& settings, const std::vector<Shot>& shots,
-		const std::string& road = "", const std::string& display = "")
+		const std::string& road = "", const std::string& display = "", const std::string& homeName = "",
+		const std::string& program = VELMOR_PROGRAM)
 	{
 		const auto known = runs.find(name);
 		if (known != runs.end()) return known->second;
@@ -169,14 +170,16 @@ protected:
 		script << road << (road.empty() ? "" : "; ") << "wait 150; show_messages 0; ";
 		for (const Shot& shot : shots)
 			script << shot.commands << "screenshot " << (scratch / (name + "_" + shot.name + ".png")).string() << "; wait 5; ";
-		script << "quit\n";
+		// The last screenshot is written by the frame after it.
+		script << "wait 35; quit\n";
 		script.close();
 		// Monsters would wake and move. Things and the weapon are left out
 		// unless the settings switch them back on: the plain pictures hold
 		// the level's walls and flats.
-		Start(run, name, VELMOR_PROGRAM, display,
+		Start(run, name, program, display,
 			std::string(road.empty() ? " +map MAP01" : "") + " -nomonsters +gl_render_things 0 +r_drawplayersprites 0" +
-				" +screenblocks 12 " + settings + " -exec '" + commands.string() + "'");
+				" +screenblocks 12 " + settings + " -exec '" + commands.string() + "'",
+			homeName);
 		for (const Shot& shot : shots) Load(run, name, shot.name);
 		return run;
 	}
@@ -187,10 +190,10 @@ protected:
 	// screen that the run gets instead of SDL's offscreen driver (which has
 	// no Vulkan).
 	static void Start(EngineRun& run, const std::string& name, const std::string& program,
-		const std::string& display, const std::string& arguments)
+		const std::string& display, const std::string& arguments, const std::string& homeName = "")
 	{
 		const fs::path log = scratch / (name + ".txt");
-		const fs::path homeFolder = scratch / (name + "_home");
+		const fs::path homeFolder = scratch / ((homeName.empty() ? name : homeName) + "_home");
 		fs::create_directories(homeFolder);
 		const std::string home = homeFolder.string();
 		const std::string command = "cd '" + scratch.string() + "' && " + display + " env HOME='" + home +
@@ -263,7 +266,8 @@ protected:
 
 	// Started by "+map MAP01" with the software renderer: its 8-bit frame
 	// drawn by the main thread alone and by four render threads, a savegame
-	// with its picture, then the true-colour frame.
+	// with its picture and the automap; then the true-colour frame, its
+	// savegame and automap.
 	static const EngineRun& SoftwareRun()
 	{
 		return Run("software", "+vid_rendermode 0 +r_scene_multithreaded 0",
@@ -271,8 +275,17 @@ protected:
 				{"alone", ""},
 				{"threads", "r_scene_multithreaded 4; wait 5; "},
 				{"saved", "save swpicture; wait 10; "},
-				{"truecolor", "vid_rendermode 1; wait 10; "},
+				{"automap", "togglemap; wait 35; "},
+				{"truecolor", "togglemap; vid_rendermode 1; wait 35; "},
+				{"truecolor_automap", "save tcpicture; wait 35; togglemap; wait 35; "},
 			});
+	}
+
+	// The view of the start on OpenGL (SDL's offscreen driver has no
+	// Vulkan), a savegame and the automap.
+	static const EngineRun& OpenGLRun()
+	{
+		return Run("opengl", "+vid_preferbackend 0", {{"start", ""}, {"automap", "save glpicture; wait 35; togglemap; wait 35; "}});
 	}
 
 	// Started by "+map MAP01" on the Vulkan device (lavapipe) in a window of
@@ -280,7 +293,40 @@ protected:
 	static const EngineRun& VulkanRun()
 	{
 		return Run("vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
-			{{"start", ""}}, "", std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1024x768x24'");
+			{{"start", ""}, {"automap", "save vkpicture; wait 35; togglemap; wait 35; "}}, "", VulkanDisplay());
+	}
+
+	static std::string VulkanDisplay()
+	{
+		return std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1024x768x24'";
+	}
+
+	static bool HasVulkan()
+	{
+		const std::string icd = VELMOR_LAVAPIPE_ICD;
+		return !icd.empty() && icd.find("NOTFOUND") == std::string::npos && std::system("command -v xvfb-run > /dev/null") == 0;
+	}
+
+	// The picture kept in the savegame of that name in the run's home.
+	static Picture SavegamePicture(const std::string& home, const std::string& name, std::string& reason)
+	{
+		std::string savegame;
+		for (const auto& entry : fs::recursive_directory_iterator(scratch / (home + "_home")))
+			if (entry.path().filename() == name + ".qvs") savegame = ReadText(entry.path());
+		const size_t start = savegame.find("\x89PNG");
+		Picture picture;
+		int channels = 0;
+		uint8_t* pixels = start == std::string::npos ? nullptr :
+			stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(savegame.data() + start), int(savegame.size() - start),
+				&picture.width, &picture.height, &channels, 3);
+		if (pixels == nullptr)
+		{
+			reason = savegame.empty() ? "no savegame " + name : "no picture in savegame " + name;
+			return {};
+		}
+		picture.rgb.assign(pixels, pixels + size_t(picture.width) * size_t(picture.height) * 3);
+		stbi_image_free(pixels);
+		return picture;
 	}
 
 	// A renderer the route demo's view is drawn by: the settings that choose
@@ -332,7 +378,8 @@ protected:
 		}
 		for (std::thread& thread : started) thread.join();
 		for (const Renderer& renderer : renderers) Load(runs[std::string("demo_") + renderer.name], std::string("demo_") + renderer.name, "view");
-		return done;	}
+		return done;
+	}
 
 	static inline fs::path scratch;
 	static inline std::map<std::string, EngineRun> runs;
@@ -363,6 +410,26 @@ constexpr Region BonusHallFlickeringLedge = {16, 19, 22, 23};
 constexpr Region BonusHallBonuses = {29, 36, 51, 39};
 
 using Regions = std::vector<Region>;
+
+// The share of the pixels that have the picture's commonest colour.
+double CommonestColourShare(const Picture& picture)
+{
+	std::map<uint32_t, size_t> counts;
+	size_t commonest = 0;
+	for (size_t i = 0; i < picture.rgb.size(); i += 3)
+		commonest = std::max(commonest,
+			++counts[uint32_t(picture.rgb[i]) << 16 | uint32_t(picture.rgb[i + 1]) << 8 | picture.rgb[i + 2]]);
+	return picture.rgb.empty() ? 0 : double(commonest) / double(picture.rgb.size() / 3);
+}
+
+// The share of pixels brighter than the threshold (the sum of the channels).
+double LitShare(const Picture& picture, int threshold = 24)
+{
+	size_t lit = 0;
+	for (size_t i = 0; i < picture.rgb.size(); i += 3)
+		lit += picture.rgb[i] + picture.rgb[i + 1] + picture.rgb[i + 2] > threshold;
+	return picture.rgb.empty() ? 0 : double(lit) / double(picture.rgb.size() / 3);
+}
 
 // The share of compared pixels whose channels all lie within tolerance; the
 // pixels of the left-out regions (in reduced coordinates, scaled to the
@@ -518,12 +585,7 @@ TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
 
 	// Walls, floor and ceiling cover the view: most pixels are not black.
 	for (const auto& [name, picture] : {std::pair{"8-bit", &alone}, std::pair{"true-colour", &truecolor}})
-	{
-		size_t lit = 0;
-		for (size_t i = 0; i < picture->rgb.size(); i += 3)
-			lit += picture->rgb[i] + picture->rgb[i + 1] + picture->rgb[i + 2] > 24;
-		EXPECT_GT(double(lit) / double(picture->rgb.size() / 3), 0.5) << name << " picture is mostly black";
-	}
+		EXPECT_GT(LitShare(*picture), 0.5) << name << " picture is mostly black";
 	ASSERT_EQ(threads.width, alone.width);
 	ASSERT_EQ(threads.height, alone.height);
 	EXPECT_GE(Matching(threads, alone, 0, {StartAnimatedWall}, Reduction), 0.999)
@@ -552,9 +614,7 @@ TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
 // wall and flat.
 TEST_F(GoldenFrame, VulkanDrawsMap01AsTheApprovedPicture)
 {
-	const std::string icd = VELMOR_LAVAPIPE_ICD;
-	if (icd.empty() || icd.find("NOTFOUND") != std::string::npos || std::system("command -v xvfb-run > /dev/null") != 0)
-		GTEST_SKIP() << "no lavapipe (mesa-vulkan-drivers) or no xvfb-run";
+	if (!HasVulkan()) GTEST_SKIP() << "no lavapipe (mesa-vulkan-drivers) or no xvfb-run";
 	std::string reason;
 	const Picture start = Take(VulkanRun(), "start", reason);
 	ASSERT_FALSE(start.rgb.empty()) << reason;
@@ -715,3 +775,111 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 }
 
 } // namespace
+
+// Each renderer as a player meets it: the screenshot of the view, the
+// picture a savegame keeps, and the automap over the view, each a picture
+// of something. The automap draws the level's lines over a background of
+// one colour (am_backcolor): mostly that colour, with lines, and unlike the
+// view it covers. The waits are long: a screenshot takes the last frame
+// drawn, and a loaded machine runs the tics after a save without drawing.
+TEST_F(GoldenFrame, EachRendererTakesScreenshotsSavegamePicturesAndTheAutomap)
+{
+	struct Renderer
+	{
+		const char* name;
+		std::function<const EngineRun&()> run;
+		const char* home;
+		const char* view;
+		const char* automap;
+		const char* savegame;
+	};
+	std::vector<Renderer> renderers = {
+		{"OpenGL", OpenGLRun, "opengl", "start", "automap", "glpicture"},
+		{"software 8-bit", SoftwareRun, "software", "alone", "automap", "swpicture"},
+		{"software true colour", SoftwareRun, "software", "truecolor", "truecolor_automap", "tcpicture"},
+	};
+	if (HasVulkan())
+		renderers.push_back({"Vulkan", VulkanRun, "vulkan", "start", "automap", "vkpicture"});
+	else
+		std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
+	for (const Renderer& renderer : renderers)
+	{
+		SCOPED_TRACE(renderer.name);
+		std::string reason;
+		const EngineRun& run = renderer.run();
+		const Picture view = Take(run, renderer.view, reason);
+		if (view.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		ASSERT_FALSE(view.rgb.empty()) << reason;
+		const Picture automap = Take(run, renderer.automap, reason);
+		ASSERT_FALSE(automap.rgb.empty()) << reason;
+		const Picture saved = SavegamePicture(renderer.home, renderer.savegame, reason);
+		ASSERT_FALSE(saved.rgb.empty()) << reason;
+
+		EXPECT_GT(LitShare(view), 0.5) << "the view is mostly black";
+		EXPECT_EQ(saved.width * 3, saved.height * 4) << "a 4:3 picture";
+		EXPECT_GT(LitShare(saved), 0.5) << "the savegame's picture is mostly black";
+		ASSERT_EQ(automap.width, view.width);
+		ASSERT_EQ(automap.height, view.height);
+		const double background = CommonestColourShare(automap);
+		EXPECT_GT(background, 0.6) << "the automap's background";
+		EXPECT_LT(background, 0.995) << "the automap draws lines";
+		EXPECT_LT(Matching(Reduce(view), Reduce(automap), 16), 0.5) << "the automap is drawn over the view";
+	}
+}
+
+// The renderer a player chooses is kept in the configuration file, and the
+// next start draws with it: software true colour on OpenGL, chosen while
+// the title loop runs, is what the next start of the same home reports.
+TEST_F(GoldenFrame, TheChosenRendererIsKeptAcrossARestart)
+{
+	const EngineRun& chosen = Run("choose", "", {}, "vid_rendermode 1; vid_preferbackend 0", "", "keep");
+	const EngineRun& restarted = Run("restart", "", {{"start", ""}}, "vid_rendermode; vid_preferbackend; map MAP01", "", "keep");
+	const std::string configuration = ReadText(scratch / "keep_home" / "config" / "velmor" / "velmor.ini");
+	EXPECT_NE(configuration.find("\nvid_rendermode=1\n"), std::string::npos) << chosen.log << configuration;
+	EXPECT_NE(configuration.find("\nvid_preferbackend=0\n"), std::string::npos) << configuration;
+	EXPECT_NE(restarted.log.find("\"vid_rendermode\" is \"1\""), std::string::npos) << restarted.log;
+	EXPECT_NE(restarted.log.find("\"vid_preferbackend\" is \"0\""), std::string::npos) << restarted.log;
+	// The software renderer's picture of the start, not a black screen.
+	std::string reason;
+	const Picture start = Take(restarted, "start", reason);
+	ASSERT_FALSE(start.rgb.empty()) << reason;
+	EXPECT_GT(LitShare(start), 0.5);
+}
+
+// Each upscaling mode that scales enlarges MAP01's walls when the level's
+// precache makes their hardware textures, and the view of the start drawn
+// with them stays within the approved picture's tolerance. One run: each
+// mode is set, then the level is started again, which precaches anew.
+TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheView)
+{
+	const std::vector<std::string> modes = {"1", "2", "4", "5", "6"};
+	std::vector<Shot> shots;
+	for (const std::string& mode : modes)
+		shots.push_back({"mode" + mode, "gl_texture_hqresizemode " + mode + "; map MAP01; wait 150; upscaledtexture A-BRICK3; "});
+	const EngineRun& run = Run("upscaling", "+gl_texture_hqresizemult 2", shots, "", "", "", VELMOR_PROBE_PROGRAM);
+	std::vector<std::string> reports;
+	for (size_t at = run.log.find("upscaledtexture A-BRICK3: "); at != std::string::npos;
+		 at = run.log.find("upscaledtexture A-BRICK3: ", at + 1))
+		reports.push_back(run.log.substr(at, run.log.find('\n', at) - at));
+	Picture expected;
+	ASSERT_TRUE(ReadPPM(fs::path(VELMOR_GOLDEN_DIR) / "map01_start.ppm", expected));
+	for (size_t index = 0; index < modes.size(); index++)
+	{
+		SCOPED_TRACE("gl_texture_hqresizemode " + modes[index]);
+		std::string reason;
+		const Picture picture = Take(run, "mode" + modes[index], reason);
+		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		ASSERT_FALSE(picture.rgb.empty()) << reason;
+		ASSERT_LT(index, reports.size()) << run.log;
+		int width = 0, height = 0, mark = 0, bufferWidth = 0, bufferHeight = 0;
+		char precached[8] = {};
+		ASSERT_EQ(std::sscanf(reports[index].c_str(), "upscaledtexture A-BRICK3: %dx%d texels, mark %d, precached upscaled %7[a-z], buffer %dx%d",
+					  &width, &height, &mark, precached, &bufferWidth, &bufferHeight), 6) << reports[index];
+		EXPECT_EQ(mark, 1) << "the texture may be upscaled";
+		EXPECT_STREQ(precached, "yes") << "the precache made the upscaled hardware texture";
+		EXPECT_EQ(bufferWidth, width * 2);
+		EXPECT_EQ(bufferHeight, height * 2);
+		const double share = Matching(Reduce(picture), expected, 2, {StartAnimatedWall});
+		EXPECT_GE(share, 0.999) << "only " << share * 100 << " % of the pixels match";
+	}
+}

@@ -25,9 +25,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <SDL.h>
-#include <stb_image_write.h>
 
 #include "app/launcher/screens/screens_fixtures.h"
+#include "app/launcher/ui/scripted_input.h"
 #include "app/multiplayer/multiplayer_fixtures.h"
 #include "launcher/screens/base_game_selection.h"
 #include "launcher/screens/launcher_host.h"
@@ -109,34 +109,14 @@ struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
 		}
 	}
 
-	void push(SDL_Event event)
-	{
-		event.common.timestamp = SDL_GetTicks();
-		ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-	}
+	void push(SDL_Event event) { ASSERT_TRUE(launcherscript::Push(event)) << SDL_GetError(); }
 
 	void clickAt(ImVec2 place, Uint8 button = SDL_BUTTON_LEFT)
 	{
-		SDL_Event motion{};
-		motion.type = SDL_MOUSEMOTION;
-		motion.motion.windowID = SDL_GetWindowID(window().sdlWindow());
-		motion.motion.x = int(place.x);
-		motion.motion.y = int(place.y);
-		push(motion);
+		push(launcherscript::MouseMotion(window(), place));
 		frames();
-		SDL_Event press{};
-		press.type = SDL_MOUSEBUTTONDOWN;
-		press.button.windowID = motion.motion.windowID;
-		press.button.button = button;
-		press.button.state = SDL_PRESSED;
-		press.button.clicks = 1;
-		press.button.x = motion.motion.x;
-		press.button.y = motion.motion.y;
-		push(press);
-		SDL_Event release = press;
-		release.type = SDL_MOUSEBUTTONUP;
-		release.button.state = SDL_RELEASED;
-		push(release);
+		push(launcherscript::MouseButton(window(), place, button, true));
+		push(launcherscript::MouseButton(window(), place, button, false));
 		frames(3);
 	}
 
@@ -173,14 +153,7 @@ struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
 		const char* folder = getenv("VELMOR_LAUNCHER_SCREENSHOTS");
 		if (folder == nullptr)
 			return;
-		int width = 0;
-		int height = 0;
-		SDL_GetRendererOutputSize(window().sdlRenderer(), &width, &height);
-		std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-		ASSERT_EQ(SDL_RenderReadPixels(window().sdlRenderer(), nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
-					  width * 4), 0) << SDL_GetError();
-		const std::string path = std::string(folder) + "/" + name + ".png";
-		EXPECT_NE(stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4), 0) << path;
+		EXPECT_EQ(launcherscript::WritePicture(window(), std::string(folder) + "/" + name + ".png"), "");
 	}
 
 	std::optional<Color> colorOf(const std::string& text)
@@ -636,11 +609,7 @@ struct MultiplayerWindowTest : LauncherWindowTest
 
 	void type(const std::string& text)
 	{
-		SDL_Event input{};
-		input.type = SDL_TEXTINPUT;
-		input.text.windowID = SDL_GetWindowID(window().sdlWindow());
-		SDL_strlcpy(input.text.text, text.c_str(), sizeof input.text.text);
-		push(input);
+		push(launcherscript::TextInput(window(), text));
 		frames(2);
 	}
 };

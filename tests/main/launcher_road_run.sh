@@ -1,0 +1,97 @@
+#!/bin/sh
+# The launcher's road into the engine, as a new player takes it: a home of
+# the test's own whose Documents folder ($XDG_DATA_HOME/velmor) holds
+# freedoom2.wad and a one-map add-on made here. The program is started
+# without arguments, and its launcher window is driven by a script:
+#   1. the release notes a first start shows are closed; the settings
+#      screen opens and is cancelled; the editor chooses the
+#      base game and the add-on, the save sheet saves the configuration
+#      under a name, and a tap on its row in the list launches it: the engine
+#      starts with the launcher's command line (printed in the engine's log)
+#      and the player's autoexec file starts the add-on's map by name;
+#   2. started again, the launcher lists the saved configuration.
+# Screenshots of the main screen, the settings screen and the save sheet go
+# to $VELMOR_LAUNCHER_SCREENSHOTS when it names a folder.
+#   launcher_road_run.sh <velmor_launcher_drive>
+# Exit 77 (skipped) without freedoom2.wad, python3 or a video driver.
+program=$(realpath "$1")
+iwad=/usr/share/games/doom/freedoom2.wad
+[ -f "$iwad" ] || { echo "SKIPPED: $iwad not installed (freedoom)"; exit 77; }
+command -v python3 > /dev/null || { echo "SKIPPED: no python3 to make the add-on"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+documents="$home/data/velmor"
+mkdir -p "$documents" "$home/config" "$home/cache"
+cp "$iwad" "$documents/freedoom2.wad"
+# The add-on: one room with player 1's start, in the text map format, and
+# its level name.
+python3 - "$documents/roadroom.wad" <<'EOF'
+import struct, sys
+text = 'namespace = "doom";\n'
+for x, y in ((0, 0), (0, 256), (256, 256), (256, 0)):
+    text += 'vertex { x = %d.0; y = %d.0; }\n' % (x, y)
+text += 'sector { heightfloor = 0; heightceiling = 128; texturefloor = "FLOOR0_1"; textureceiling = "CEIL1_1"; lightlevel = 192; }\n'
+for i in range(4):
+    text += 'sidedef { sector = 0; texturemiddle = "STARTAN2"; }\n'
+    text += 'linedef { v1 = %d; v2 = %d; sidefront = %d; blocking = true; }\n' % (i, (i + 1) % 4, i)
+text += 'thing { x = 128.0; y = 128.0; type = 1; angle = 90; skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = true; single = true; }\n'
+mapinfo = 'map ROADROOM "The Launcher Road"\n{\n}\n'
+lumps = [(b'MAPINFO', mapinfo.encode()), (b'ROADROOM', b''), (b'TEXTMAP', text.encode()), (b'ENDMAP', b'')]
+data = b''
+directory = b''
+for name, content in lumps:
+    directory += struct.pack('<II8s', 12 + len(data), len(content), name)
+    data += content
+with open(sys.argv[1], 'wb') as f:
+    f.write(b'PWAD' + struct.pack('<II', len(lumps), 12 + len(data)) + data + directory)
+EOF
+# What the player's own autoexec file asks of every start of the engine.
+printf 'wait 35; map ROADROOM; wait 35; mapinfo; quit\n' > "$documents/autoexec.cfg"
+
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
+export VELMOR_LAUNCHER_DRIVE="$home/steps"
+name="Launcher Road"
+
+cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
+expect Close
+screenshot whats-new
+click Close
+expect Launch Configurations
+screenshot main-screen
+click symbol:gear
+expect General
+screenshot settings
+click Cancel
+click symbol:plus
+click FreeDoom: Phase 2
+click roadroom.wad
+click Save Launch Configuration
+expect External Files (drag to reorder load order):
+screenshot save-sheet
+click Save Launch Configuration
+expect Enter a name:
+type $name
+click Save
+click $name
+EOF
+timeout 400 "$program" > "$home/first.txt" 2>&1
+status=$?
+grep -q "no video driver\|no window to show the launcher" "$home/first.txt" && { cat "$home/first.txt"; echo "SKIPPED: no window"; exit 77; }
+log="$documents/logfile.txt"
+[ -f "$log" ] || { cat "$home/first.txt"; fail "the engine wrote no log (exit status $status)"; }
+[ $status -eq 0 ] || { cat "$home/first.txt" "$log"; fail "exit status $status"; }
+grep -q "^Command line: .*-iwad $documents/freedoom2.wad -file $documents/roadroom.wad +use_joystick 1" "$log" ||
+	{ cat "$log"; fail "the launcher's command line is not in the engine's log"; }
+grep -q "\[ Map Info For: 'ROADROOM' \]" "$log" && grep -q "LevelName: The Launcher Road" "$log" ||
+	{ cat "$log"; fail "the add-on's map was not reached"; }
+
+cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
+expect $name
+screenshot main-screen-after-restart
+quit
+EOF
+timeout 200 "$program" > "$home/second.txt" 2>&1 || { cat "$home/second.txt"; fail "the second start"; }
+grep -q "launcher drive: expect $name" "$home/second.txt" || { cat "$home/second.txt"; fail "the saved configuration is not listed"; }
+echo "passed"
