@@ -62,12 +62,8 @@
 //   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
 //                           does: through the platform's input adapter into
 //                           the event queue (for hookcheck see hook_check.cpp)
-//   fingerdrag <x0> <y0> <x1> <y1>
-//                           puts one finger down at the first point (window
-//                           fractions) and moves it in ten steps to the
-//                           second, where it stays: SDL's own finger events,
-//                           which the input pump hands to the touch layer
-//   fingerlift              lifts that finger
+//   fingerdrag, fingerlift  a finger on the touch layer (finger_commands.cpp,
+//                           in the SDL program only)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
@@ -79,8 +75,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
@@ -411,53 +405,6 @@ CCMD(mousemotion)
 		return;
 	}
 	IOSUtils::shared().mouseMove(atof(argv[1]), atof(argv[2]));
-}
-
-namespace
-{
-
-// One finger of a touch device SDL does not list, as an injected touch is.
-void PushFinger(uint32_t type, float x, float y, float dx, float dy)
-{
-	SDL_Event event{};
-	event.type = type;
-	event.tfinger.timestamp = SDL_GetTicks();
-	event.tfinger.touchId = 1;
-	event.tfinger.fingerId = 1;
-	event.tfinger.x = x;
-	event.tfinger.y = y;
-	event.tfinger.dx = dx;
-	event.tfinger.dy = dy;
-	event.tfinger.pressure = 1.0f;
-	SDL_PushEvent(&event);
-}
-
-float FingerX = 0;
-float FingerY = 0;
-
-} // namespace
-
-CCMD(fingerdrag)
-{
-	if (argv.argc() < 5)
-	{
-		Printf("usage: fingerdrag <x0> <y0> <x1> <y1>\n");
-		return;
-	}
-	const float x0 = float(atof(argv[1])), y0 = float(atof(argv[2]));
-	const float x1 = float(atof(argv[3])), y1 = float(atof(argv[4]));
-	PushFinger(SDL_FINGERDOWN, x0, y0, 0, 0);
-	constexpr int Steps = 10;
-	for (int step = 1; step <= Steps; step++)
-		PushFinger(SDL_FINGERMOTION, x0 + (x1 - x0) * float(step) / Steps, y0 + (y1 - y0) * float(step) / Steps,
-			(x1 - x0) / Steps, (y1 - y0) / Steps);
-	FingerX = x1;
-	FingerY = y1;
-}
-
-CCMD(fingerlift)
-{
-	PushFinger(SDL_FINGERUP, FingerX, FingerY, 0, 0);
 }
 
 CCMD(soundcount)

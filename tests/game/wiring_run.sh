@@ -6,9 +6,6 @@
 #   was defined twice;
 # - pointer motion posted through the platform's input adapter, as the
 #   touch aim posts it, turns the player's view (the angles printed);
-# - a finger dragged across the touch layer's aim area (SDL's finger events
-#   through the input pump) turns the view, and the turning stops once the
-#   finger rests;
 # - a colour typed at the console is in the player's record.
 #   wiring_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
@@ -22,7 +19,7 @@ fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 # tic commands ahead of the tic that runs, by up to half the backup of 35:
 # the turn waits two seconds of tics to be sure it has run.
 cat > wiring.cfg <<'CFG'
-wait 1; hookcheck; wait 5; currentpos; mousemotion 100 0; wait 70; currentpos; fingerdrag 0.6 0.25 0.8 0.25; wait 35; currentpos; wait 35; currentpos; fingerlift; color "ff 00 00"; wait 5; playerinfo 0; quit
+wait 1; hookcheck; wait 5; currentpos; mousemotion 100 0; wait 70; currentpos; color "ff 00 00"; wait 5; playerinfo 0; quit
 CFG
 timeout 500 "$program" -iwad "$iwad" -nosound -nodraw -warp 1 -skill 3 -exec wiring.cfg > "$out" 2>&1
 status=$?
@@ -37,16 +34,10 @@ grep -E "^Adding CCMD .* twice\.$" "$out" && fail "a console command is defined 
 # 100 x 16 / 65536 of a full turn.
 angles=$(sed -n 's/^Current player position: .*, angle: \([0-9.]*\), floorheight.*/\1/p' "$out")
 echo "view angles before and after the motion: $(echo $angles)"
-[ "$(echo "$angles" | wc -l)" -eq 4 ] || fail "expected four positions"
+[ "$(echo "$angles" | wc -l)" -eq 2 ] || fail "expected two positions"
 echo "$angles" | awk 'NR == 1 { before = $1 } NR == 2 { after = $1 }
 	END { turned = before - after; if (turned < 0) turned += 360; printf "turned %.3f degrees\n", turned;
 		exit (turned > 8.788 && turned < 8.790) ? 0 : 1 }' || fail "the motion did not turn the view by 8.789 degrees"
-# The finger's drag to the right turns the view right; resting, it turns it
-# no further (the aim area's deltas end after its idle time).
-echo "$angles" | awk 'NR == 2 { before = $1 } NR == 3 { dragged = $1 } NR == 4 { rested = $1 }
-	END { turned = before - dragged; if (turned < 0) turned += 360; printf "the drag turned %.3f degrees\n", turned;
-		exit (turned > 0.5 && turned < 180 && dragged == rested) ? 0 : 1 }' ||
-	fail "the finger's drag across the aim area did not turn the view once, or the turning did not stop"
 
 grep -Eqx " +color: ff 00 00" "$out" || fail "the colour typed at the console is not in the player's record"
 echo "passed"
