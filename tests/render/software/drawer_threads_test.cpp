@@ -1,6 +1,6 @@
 // The drawer-thread pool: how a command's rows are split between workers,
 // commands run at once without the pool, and the pool following
-// r_multithreaded.
+// r_multithreaded, and the command limit of r_debug_draw.
 
 #include <gtest/gtest.h>
 
