@@ -31,6 +31,29 @@ int TruecolorDarkness(float light, int32_t shade)
 	return static_cast<int>(d * 65536.0) >> 8;
 }
 
+SpanLevel ChooseSpanLevel(const SpanDrawerArgs& args)
+{
+	SpanLevel level;
+	level.pixels = static_cast<const uint32_t*>(args.source);
+	level.width = static_cast<uint32_t>(std::max(args.textureWidth, 0));
+	level.height = static_cast<uint32_t>(std::max(args.textureHeight, 0));
+	if (r_mipmap && args.sourceMipmapped)
+	{
+		// Unlike walls, a span only enters a level from a size of at least 3.
+		int n = static_cast<int>(args.textureLOD);
+		while (n >= 1 && level.width >= 3 && level.height >= 3)
+		{
+			level.pixels += static_cast<size_t>(level.width) * level.height;
+			level.width /= 2;
+			level.height /= 2;
+			n--;
+		}
+	}
+	level.filtered = args.textureLOD < 0 ? static_cast<bool>(r_magfilter) : static_cast<bool>(r_minfilter);
+	level.is64 = level.width == 64 && level.height == 64;
+	return level;
+}
+
 namespace truecolor_kernels
 {
 
@@ -419,22 +442,12 @@ void RunSpan(const SpanDrawerArgs& args)
 	if (args.viewport == nullptr || args.source == nullptr || args.x2 < args.x1 || args.textureWidth <= 0 ||
 		args.textureHeight <= 0)
 		return;
-	const uint32_t* pixels = static_cast<const uint32_t*>(args.source);
-	uint32_t w = static_cast<uint32_t>(args.textureWidth);
-	uint32_t h = static_cast<uint32_t>(args.textureHeight);
-	if (r_mipmap && args.sourceMipmapped)
-	{
-		int n = static_cast<int>(args.textureLOD);
-		while (n >= 1 && w >= 3 && h >= 3)
-		{
-			pixels += static_cast<size_t>(w) * h;
-			w /= 2;
-			h /= 2;
-			n--;
-		}
-	}
-	const bool filtered = args.textureLOD < 0 ? static_cast<bool>(r_magfilter) : static_cast<bool>(r_minfilter);
-	const bool is64 = w == 64 && h == 64;
+	const SpanLevel level = ChooseSpanLevel(args);
+	const uint32_t* pixels = level.pixels;
+	const uint32_t w = level.width;
+	const uint32_t h = level.height;
+	const bool filtered = level.filtered;
+	const bool is64 = level.is64;
 	const Shading shading = MakeShading(args, args.light, args.shade);
 	const bool simple = shading.constants.simpleShade;
 	const int variant = (simple ? 4 : 0) | (filtered ? 2 : 0) | (is64 ? 1 : 0);

@@ -68,6 +68,18 @@ private:
 	void DrawWallWithMode(const WallDrawerArgs& args);
 };
 
+// The texels a textured span samples: its mip level and filter, and whether
+// that level takes the 64 × 64 loops.
+struct SpanLevel
+{
+	const uint32_t* pixels = nullptr;
+	uint32_t width = 0;
+	uint32_t height = 0;
+	bool filtered = false;
+	bool is64 = false;
+};
+SpanLevel ChooseSpanLevel(const SpanDrawerArgs& args);
+
 // The darkness (0..248) of a 16.16 shade at a light visibility; a light
 // that is not a number counts as 24.
 int TruecolorDarkness(float light, int32_t shade);

@@ -220,6 +220,26 @@ TEST_F(SoftwareColormaps, ChangingTheColourClampsAndSkipsEqualValues)
 	EXPECT_EQ(colormap->maps[0], ModelRow(0x0080FF80, 0x00303030, 255, 0)[0]);
 }
 
+TEST_F(SoftwareColormaps, RebuildingAllLightsGivesOnlyTablelessColormapsTheirRows)
+{
+	FDynamicColormap* tableless = GetSpecialLights(0x00FF8080, 0x00102030, 50);
+	FDynamicColormap* kept = GetSpecialLights(0x008080FF, 0, 0);
+	delete[] tableless->maps;
+	tableless->maps = nullptr;
+	kept->maps[0] = 0xEE;
+	uint8_t* const normalMaps = normalColormap.maps;
+	FDynamicColormap::RebuildAllLights();
+	ASSERT_NE(tableless->maps, nullptr);
+	for (int row : { 0, 17, 31 })
+	{
+		const std::vector<uint8_t> expected = ModelRow(0x00FF8080, 0x00102030, 50, row);
+		EXPECT_EQ(std::vector<uint8_t>(tableless->maps + row * 256, tableless->maps + (row + 1) * 256), expected)
+			<< "row " << row;
+	}
+	EXPECT_EQ(kept->maps[0], 0xEE) << "a colormap with a table is left as it is";
+	EXPECT_EQ(normalColormap.maps, normalMaps);
+}
+
 TEST_F(SoftwareColormaps, TestCommandsPrintTheirUsageAndChangeTheNormalColormap)
 {
 	{

@@ -1,6 +1,6 @@
 // The drawer-thread pool: how a command's rows are split between workers,
 // commands run at once without the pool, and the pool following
-// r_multithreaded.
+// r_multithreaded, and the command limit of r_debug_draw.
 
 #include <gtest/gtest.h>
 
@@ -210,4 +210,48 @@ TEST_F(DrawerThreadsTest, TheWorkerCountIsClampedAndOneMeansAProcessorEach)
 	DrawerThreads::Execute(second);
 	EXPECT_EQ(DrawerThreads::Instance()->WorkerCount(), std::min(I_GetAvailableProcessorCount(), 64));
 	DrawerThreads::WaitForWorkers();
+}
+
+TEST_F(DrawerThreadsTest, DebugDrawingRunsOnlyTheCommandsItsLimitLetThrough)
+{
+	r_multithreaded = 2;
+	const int savedDebug = *r_debug_draw;
+	// Three pictures, one copy command each, run as one queue.
+	auto runQueue = [&] {
+		std::vector<CopyPictures> pictures(3, CopyPictures(4));
+		auto queue = std::make_shared<DrawerCommandQueue>(&frameMemory);
+		for (CopyPictures& picture : pictures)
+			queue->Push<MemcpyCommand>(picture.target.data(), CopyPictures::Pitch, picture.source.data(),
+				CopyPictures::Width, 4, CopyPictures::Pitch, 1);
+		DrawerThreads::Execute(queue);
+		DrawerThreads::WaitForWorkers();
+		frameMemory.Clear();
+		int copied = 0;
+		for (const CopyPictures& picture : pictures)
+			copied += picture.RowCopied(0) && picture.RowCopied(1) && picture.RowCopied(2) && picture.RowCopied(3);
+		return copied;
+	};
+	// Start from a limit of 0: the workers exist, and a step of 0 with
+	// any limit above a worker's position starts again.
+	r_debug_draw = 0;
+	EXPECT_EQ(runQueue(), 3) << "without debug drawing every command runs";
+	DrawerThreads::ResetDebugDrawPos();
+	DrawerThreads::ResetDebugDrawPos();
+
+	r_debug_draw = 2;
+	EXPECT_EQ(runQueue(), 0) << "a limit of 0 lets no command through";
+	DrawerThreads::ResetDebugDrawPos();
+	EXPECT_EQ(runQueue(), 1) << "a limit of 2: only each worker's first command";
+	DrawerThreads::ResetDebugDrawPos();
+	EXPECT_EQ(runQueue(), 3) << "the limit grew to 4";
+	// The limit grows by 2 per call until a worker's position plus 120
+	// steps of 2 lies below it, then starts again from 0.
+	for (int i = 0; i < 119; i++)
+		DrawerThreads::ResetDebugDrawPos();
+	EXPECT_EQ(runQueue(), 3) << "limit 242";
+	DrawerThreads::ResetDebugDrawPos();
+	EXPECT_EQ(runQueue(), 3) << "3 + 240 is not below 242: limit 244";
+	DrawerThreads::ResetDebugDrawPos();
+	EXPECT_EQ(runQueue(), 0) << "3 + 240 is below 244: started again from 0";
+	r_debug_draw = savedDebug;
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "level/dynamic_light.h"
 #include "render/software/software_texture.h"
@@ -454,6 +456,30 @@ TEST_F(PaletteDrawers, FuzzAdvancesItsPositionByTheRowsDrawn)
 
 	colormapTable.maps = savedMaps;
 	r_fuzzscale = scaled;
+}
+
+TEST(FuzzPosition, RenderThreadsAdvancingAtOnceLoseNoRows)
+{
+	const int savedHeight = fuzzviewheight;
+	fuzzviewheight = 40;
+	fuzzpos = 7;
+	constexpr int Threads = 4;
+	constexpr int Columns = 2001;
+	std::vector<std::thread> threads;
+	for (int t = 0; t < Threads; t++)
+	{
+		threads.emplace_back([] {
+			SpriteDrawerArgs column;
+			column.y1 = 1;
+			column.y2 = 3;
+			for (int i = 0; i < Columns; i++)
+				R_UpdateFuzzPos(column);
+		});
+	}
+	for (std::thread& thread : threads)
+		thread.join();
+	EXPECT_EQ(fuzzpos.load(), (7 + Threads * Columns * 3) % 50) << "every thread's three rows per column count";
+	fuzzviewheight = savedHeight;
 }
 
 class MaskedColumns : public swtest::DrawerTest

@@ -125,6 +125,55 @@ TEST_F(TruecolorDrawers, WallsAndSpansChooseTheirMipLevelAndFilter)
 		EXPECT_EQ(Pixel32(x, 3), texture[size_t(x * 4)]) << "below 1 the span keeps level 0, nearest";
 }
 
+TEST_F(TruecolorDrawers, SpansTakeTheSixtyFourLoopsOnlyAtAWholeSixtyFourLevel)
+{
+	struct Case
+	{
+		int width, height;
+		double lod;
+		uint32_t levelWidth, levelHeight;
+		size_t skipped;
+		bool is64;
+	} cases[] = {
+		{ 128, 128, 1.0, 64, 64, 128 * 128, true },
+		{ 128, 64, 1.0, 64, 32, 128 * 64, false },
+		{ 64, 64, 0.9, 64, 64, 0, true },
+		{ 64, 64, 1.0, 32, 32, 64 * 64, false },
+		{ 256, 128, 2.0, 64, 32, 256 * 128 + 128 * 64, false },
+	};
+	const bool savedMipmap = r_mipmap;
+	r_mipmap = true;
+	r_minfilter = true;
+	r_magfilter = false;
+	std::vector<uint32_t> texels(256 * 128 * 2);
+	for (const Case& c : cases)
+	{
+		SpanDrawerArgs span;
+		span.source = texels.data();
+		span.textureWidth = c.width;
+		span.textureHeight = c.height;
+		span.sourceMipmapped = true;
+		span.textureLOD = c.lod;
+		const SpanLevel level = ChooseSpanLevel(span);
+		EXPECT_EQ(level.width, c.levelWidth) << c.width << " x " << c.height << " at " << c.lod;
+		EXPECT_EQ(level.height, c.levelHeight) << c.width << " x " << c.height << " at " << c.lod;
+		EXPECT_EQ(level.pixels, texels.data() + c.skipped) << c.width << " x " << c.height << " at " << c.lod;
+		EXPECT_EQ(level.is64, c.is64) << c.width << " x " << c.height << " at " << c.lod;
+		EXPECT_TRUE(level.filtered) << "a level of detail of 0 or more minifies";
+	}
+
+	SpanDrawerArgs unmipped;
+	unmipped.source = texels.data();
+	unmipped.textureWidth = unmipped.textureHeight = 128;
+	unmipped.sourceMipmapped = false;
+	unmipped.textureLOD = -0.5;
+	const SpanLevel level = ChooseSpanLevel(unmipped);
+	EXPECT_EQ(level.width, 128u) << "no mip levels: level 0";
+	EXPECT_FALSE(level.is64);
+	EXPECT_FALSE(level.filtered) << "below 0 the magnification filter is asked";
+	r_mipmap = savedMipmap;
+}
+
 TEST_F(TruecolorDrawers, WallModesTreatTransparentTexels)
 {
 	MakeCanvas(1, 4, true);
