@@ -258,7 +258,7 @@ TEST(PresentValues, OnlyNeutralSettingsTakeThePlainCopy)
 	const struct
 	{
 		const char* name;
-		FFloatCVar* setting;
+		FFloatCVarRef* setting;
 		float value;
 	} graded[] = {
 		{"gamma", &vid_gamma, 1.2f},
