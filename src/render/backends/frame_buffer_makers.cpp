@@ -2,9 +2,7 @@
 // Priv::CreateVulkanFrameBuffer), chosen here for the whole program, and the
 // setting that picks one: with vid_preferbackend 1 the driver makes a Vulkan
 // window and device first and falls back to OpenGL when Vulkan cannot start
-// (the driver prints why); with 0 it opens OpenGL at once. OpenGL stays the
-// default while the Vulkan device draws its own 3D view of a level in wrong
-// colours: a player must not meet a broken picture by default.
+// (the driver prints why); with 0 it opens OpenGL at once.
 
 #include "console/cvars.h"
 #include "console/printf.h"
@@ -12,7 +10,7 @@
 #include "render/opengl/frame_buffer.h"
 #include "render/vulkan/vulkan_device.h"
 
-CUSTOM_CVAR(Int, vid_preferbackend, 0, Archived | GlobalSection | NoInitialCallback)
+CUSTOM_CVAR(Int, vid_preferbackend, 1, Archived | GlobalSection | NoInitialCallback)
 {
 	Printf(self == 1 ? "Selecting Vulkan backend...\n" : "Selecting OpenGL backend...\n");
 	Printf("Changing the video backend requires a restart for Velmor.\n");

@@ -145,8 +145,10 @@ protected:
 	// by the road's console commands while the title loop runs; each shot's
 	// commands then change the settings or move the player (none: the
 	// picture of the start).
+	// A display names the X server program and its screen that the run gets
+	// instead of SDL's offscreen driver (which has no Vulkan).
 	static const EngineRun& Run(const std::string& name, const std::string& settings, const std::vector<Shot>& shots,
-		const std::string& road = "")
+		const std::string& road = "", const std::string& display = "")
 	{
 		const auto known = runs.find(name);
 		if (known != runs.end()) return known->second;
@@ -171,8 +173,9 @@ protected:
 		// Monsters would wake and move. Things and the weapon are left out
 		// unless the settings switch them back on: the plain pictures hold
 		// the level's walls and flats.
-		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
+		const std::string command = "cd '" + scratch.string() + "' && " + display + " env HOME='" + home +
+			"' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home +
+			"/cache' SDL_VIDEODRIVER=" + (display.empty() ? "offscreen" : "x11") + " SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
 			" ASAN_OPTIONS=detect_leaks=0 '" + VELMOR_PROGRAM + "' -iwad " + FreedoomWad +
 			(road.empty() ? " +map MAP01" : "") + " -nomonsters +vid_activeinbackground 1 +gl_render_things 0 +r_drawplayersprites 0" +
 			" +screenblocks 12 " + settings + " -exec '" + commands.string() + "' > '" + log.string() + "' 2>&1";
@@ -250,6 +253,14 @@ protected:
 				{"saved", "save swpicture; wait 10; "},
 				{"truecolor", "vid_rendermode 1; wait 10; "},
 			});
+	}
+
+	// Started by "+map MAP01" on the Vulkan device (lavapipe) in a window of
+	// a private X server, at the size the OpenGL runs draw at.
+	static const EngineRun& VulkanRun()
+	{
+		return Run("vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
+			{{"start", ""}}, "", std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1024x768x24'");
 	}
 
 	static inline fs::path scratch;
@@ -461,4 +472,23 @@ TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
 	EXPECT_EQ(word(header + 4), 216u);
 	EXPECT_EQ(word(header + 8), 162u);
 	EXPECT_EQ(uint8_t(savegame[header + 13]), 3) << "a paletted picture";
+}
+
+// The Vulkan device draws the level's walls, flats and lights as OpenGL
+// does: its picture of the start matches OpenGL's approved one. Formats
+// without vertex colours once fed positions in as colours, tinting every
+// wall and flat.
+TEST_F(GoldenFrame, VulkanDrawsMap01AsTheApprovedPicture)
+{
+	const std::string icd = VELMOR_LAVAPIPE_ICD;
+	if (icd.empty() || icd.find("NOTFOUND") != std::string::npos || std::system("command -v xvfb-run > /dev/null") != 0)
+		GTEST_SKIP() << "no lavapipe (mesa-vulkan-drivers) or no xvfb-run";
+	std::string reason;
+	const Picture start = Take(VulkanRun(), "start", reason);
+	ASSERT_FALSE(start.rgb.empty()) << reason;
+	EXPECT_NE(VulkanRun().log.find("Vulkan device: "), std::string::npos) << "the run fell back to OpenGL:\n"
+		<< VulkanRun().log;
+	EXPECT_EQ(start.width, 640);
+	EXPECT_EQ(start.height, 480);
+	CompareWithApproved(start, "map01_start.ppm", {StartAnimatedWall});
 }
