@@ -67,6 +67,8 @@ OpenGLFrameBuffer::OpenGLFrameBuffer(void* hMonitor, bool fullscreen) : SystemGL
 	SystemGLFrameBuffer::SetVSync(vid_vsync);
 	FHardwareTexture::ClearLastBound();
 	glRenderState.Reset();
+	// A new device holds no light map until a level gives it one.
+	glRenderState.levelHasLightmap = false;
 	glRenderer = nullptr;
 }
 
@@ -421,6 +423,9 @@ FRenderState* OpenGLFrameBuffer::RenderState()
 
 void OpenGLFrameBuffer::InitLightmap(int size, int count, TArray<uint16_t>& data)
 {
+	// Called for every level: one without a light map (or with a broken
+	// one) lets the material programs leave its lookup out.
+	glRenderState.levelHasLightmap = false;
 	if (data.Size() == 0)
 	{
 		return;
@@ -448,6 +453,7 @@ void OpenGLFrameBuffer::InitLightmap(int size, int count, TArray<uint16_t>& data
 	glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
 	glActiveTexture(GLenum(activeUnit));
 	data.Reset();
+	glRenderState.levelHasLightmap = true;
 }
 
 IVertexBuffer* OpenGLFrameBuffer::CreateVertexBuffer()

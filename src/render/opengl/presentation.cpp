@@ -224,8 +224,9 @@ void FGLRenderer::DrawPresentTexture(const IntRect& box, bool applyGamma)
 	const GLint filter = ViewportLinearScale() ? GL_LINEAR : GL_NEAREST;
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 	glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-	mPresentShader->Bind();
+	// The values choose the program: neutral ones take the plain copy.
 	FillPresentValues(mPresentShader, applyGamma);
+	mPresentShader->Bind();
 	mPresentShader->Uniforms.SetData();
 	RenderScreenQuad();
 }

@@ -33,6 +33,12 @@ const GLenum BlendEquations[] = {0, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVER
 
 const VSMatrix IdentityMatrix;
 
+// The texture mode's flags above its low 16 bits, as the shaders test them.
+constexpr int TEXF_Brightmap = 0x10000;
+constexpr int TEXF_Detailmap = 0x20000;
+constexpr int TEXF_Glowmap = 0x40000;
+constexpr int TEXF_ClampY = 0x80000;
+
 // One developer message per run, however many draws find no program.
 bool noProgramReported = false;
 
@@ -207,8 +213,59 @@ bool FGLRenderState::Apply()
 	return ApplyShader();
 }
 
+unsigned FGLRenderState::ShaderSkips(int fogValue, int textureMode) const
+{
+	unsigned skips = 0;
+	if (fogValue == -3)
+	{
+		skips |= SKIP_SCENE;
+	}
+	else
+	{
+		skips |= SKIP_2D;
+		if (fogValue == 0) skips |= SKIP_FOG;
+	}
+	if (mLightIndex < 0) skips |= SKIP_DYNAMIC_LIGHTS;
+	const int flags = textureMode < 0 ? 0 : textureMode;
+	if ((flags & (TEXF_Brightmap | TEXF_Detailmap | TEXF_Glowmap)) == 0) skips |= SKIP_LAYERS;
+	// Glow and gradient reach a program only while switched on; switched
+	// off, the walls set them to nothing first.
+	const bool glow = SwitchIsOn(RSW_Glow) && (mStreamData.uGlowTopColor.W > 0 || mStreamData.uGlowBottomColor.W > 0);
+	const bool gradient = SwitchIsOn(RSW_Gradient) && mStreamData.uObjectColor2.W != 0;
+	if ((flags & ~(TEXF_Brightmap | TEXF_Detailmap | TEXF_Glowmap)) == 0 && !glow && !gradient &&
+		mStreamData.uTextureAddColor.W == 0 && mStreamData.uTextureBlendColor.W <= 0 &&
+		mStreamData.uDesaturationFactor <= 0)
+	{
+		skips |= SKIP_SURFACE_EFFECTS;
+	}
+	if (!levelHasLightmap) skips |= SKIP_LIGHTMAP;
+	return skips;
+}
+
 bool FGLRenderState::ApplyShader()
 {
+	int fogValue = 0;
+	if (mFogEnabled == 2)
+	{
+		fogValue = -3;
+	}
+	else if (mFogEnabled != 0)
+	{
+		fogValue = (mFogColor.d & 0xffffff) == 0 ? int(gl_fogmode) : -int(gl_fogmode);
+	}
+
+	int textureMode = mTextureMode == TM_NORMAL && mTempTM == TM_OPAQUE ? TM_OPAQUE : mTextureMode;
+	int flags = mTextureModeFlags;
+	if (!SwitchIsOn(RSW_Brightmap))
+	{
+		flags &= ~(TEXF_Brightmap | TEXF_Glowmap);
+	}
+	if (mTextureClamp != 0)
+	{
+		flags |= TEXF_ClampY;
+	}
+	textureMode |= flags;
+
 	FShaderManager* shaders = glRenderer != nullptr ? glRenderer->mShaderManager : nullptr;
 	FShader* shader = nullptr;
 	if (shaders != nullptr)
@@ -220,7 +277,7 @@ bool FGLRenderState::ApplyShader()
 		else
 		{
 			const unsigned index = SwitchIsOn(RSW_Texture) ? unsigned(mEffectState) : 6u;
-			shader = shaders->Get(index, mAlphaThreshold >= 0.f, mPassType);
+			shader = shaders->GetReduced(index, mAlphaThreshold >= 0.f, mPassType, ShaderSkips(fogValue, textureMode));
 			if (shader != nullptr)
 			{
 				shader->Bind();
@@ -233,30 +290,8 @@ bool FGLRenderState::ApplyShader()
 		return false;
 	}
 
-	int fogValue = 0;
-	if (mFogEnabled == 2)
-	{
-		fogValue = -3;
-	}
-	else if (mFogEnabled != 0)
-	{
-		fogValue = (mFogColor.d & 0xffffff) == 0 ? int(gl_fogmode) : -int(gl_fogmode);
-	}
-
 	glVertexAttrib4fv(2, &mStreamData.uVertexColor.X);
 	glVertexAttrib4fv(4, &mStreamData.uVertexNormal.X);
-
-	int textureMode = mTextureMode == TM_NORMAL && mTempTM == TM_OPAQUE ? TM_OPAQUE : mTextureMode;
-	int flags = mTextureModeFlags;
-	if (!SwitchIsOn(RSW_Brightmap))
-	{
-		flags &= ~(0x10000 | 0x40000);
-	}
-	if (mTextureClamp != 0)
-	{
-		flags |= 0x80000;
-	}
-	textureMode |= flags;
 
 	SendFloat(shader->muDesaturation, mStreamData.uDesaturationFactor);
 	SendInt(shader->muFogEnabled, fogValue);

@@ -55,6 +55,9 @@ public:
 	void EnableLineSmooth(bool on) override;
 	void EnableDrawBuffers(int count, bool apply = false) override;
 	EPassType GetPassType() const { return mPassType; }
+	// The parts of the material program this draw leaves unused
+	// (EShaderSkips), from the state it would send.
+	unsigned ShaderSkips(int fogValue, int textureMode) const;
 
 	bool lastDepthClamp = true;
 	float mGlossiness = 0;
@@ -78,6 +81,8 @@ public:
 	IVertexBuffer* mCurrentVertexBuffer = nullptr;
 	int mCurrentVertexOffsets[2] = {};
 	IIndexBuffer* mCurrentIndexBuffer = nullptr;
+	// The device holds a light map for the level on display.
+	bool levelHasLightmap = false;
 
 private:
 	// A draw whose shader or blend mode cannot be applied draws nothing.

@@ -15,6 +15,7 @@
 #include "textures/material.h"
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
+#include "utility/printf.h"
 
 EXTERN_CVAR(Bool, r_skipmats)
 
@@ -160,6 +161,29 @@ void AppendLog(FString& error, const char* heading, bool program, GLuint object)
 const char* ShaderInterfaceText()
 {
 	return InterfaceText;
+}
+
+FString ShaderSkipDefines(unsigned skips)
+{
+	static const struct
+	{
+		unsigned skip;
+		const char* define;
+	} defines[] = {
+		{SKIP_FOG, "#define NO_FOG\n"},
+		{SKIP_2D, "#define NO_2D\n"},
+		{SKIP_SCENE, "#define ONLY_2D\n"},
+		{SKIP_DYNAMIC_LIGHTS, "#define NO_DYNAMIC_LIGHTS\n"},
+		{SKIP_LAYERS, "#define NO_LAYERS\n"},
+		{SKIP_SURFACE_EFFECTS, "#define PLAIN_SURFACE\n"},
+		{SKIP_LIGHTMAP, "#define NO_LIGHTMAP\n"},
+	};
+	FString text;
+	for (const auto& entry : defines)
+	{
+		if ((skips & entry.skip) != 0) text += entry.define;
+	}
+	return text;
 }
 
 FShader::~FShader()
@@ -515,8 +539,48 @@ int FShaderCollection::Find(const char* name)
 	return -1;
 }
 
+FShader* FShaderCollection::Reduced(unsigned materialShader, bool usediscard, unsigned skips)
+{
+	if (materialShader >= unsigned(MaterialShaderCount) || (skips & ~unsigned(SKIP_ALL)) != 0)
+	{
+		return nullptr;
+	}
+	const unsigned key = materialShader | (usediscard ? 0x100u : 0u) | skips << 9;
+	const auto found = mReducedShaders.find(key);
+	if (found != mReducedShaders.end())
+	{
+		return found->second;
+	}
+	const MaterialShaderEntry& entry = MaterialShaderTable[materialShader];
+	FString defines = entry.Defines;
+	// The material's own define of the same name is already there.
+	if ((skips & SKIP_LAYERS) != 0 && defines.IndexOf("#define NO_LAYERS\n") >= 0) skips &= ~unsigned(SKIP_LAYERS);
+	defines += ShaderSkipDefines(skips);
+	if (!usediscard) defines += "#define NO_ALPHATEST\n";
+	if (mPassType == GBUFFER_PASS) defines += "#define GBUFFER_PASS\n";
+
+	auto* shader = new FShader(entry.ShaderName);
+	try
+	{
+		shader->Load(entry.ShaderName, "shaders/glsl/main.vp", "shaders/glsl/main.fp", entry.gettexelfunc,
+			entry.lightfunc, defines.GetChars());
+	}
+	catch (const CRecoverableError& error)
+	{
+		// Only speed is lost: the full program draws the same.
+		DPrintf(1, "Shader %s without parts %#x did not build:\n%s\n", entry.ShaderName, skips,
+			error.GetMessage());
+		delete shader;
+		shader = nullptr;
+	}
+	mReducedShaders[key] = shader;
+	return shader;
+}
+
 void FShaderCollection::Clean()
 {
+	for (auto& reduced : mReducedShaders) delete reduced.second;
+	mReducedShaders.clear();
 	for (FShader* shader : mMaterialShadersNAT) delete shader;
 	for (FShader* shader : mMaterialShaders) delete shader;
 	for (FShader*& shader : mEffectShaders)
@@ -581,6 +645,23 @@ FShader* FShaderManager::Get(unsigned materialShader, bool alphaTest, EPassType 
 		return collection->NoAlphaTest(materialShader);
 	}
 	return collection->Material(materialShader);
+}
+
+FShader* FShaderManager::GetReduced(unsigned materialShader, bool alphaTest, EPassType pass, unsigned skips)
+{
+	if (skips == 0 || mCompilePass >= 0 || unsigned(pass) >= mPassShaders.Size())
+	{
+		return Get(materialShader, alphaTest, pass);
+	}
+	unsigned material = materialShader;
+	if (r_skipmats && (material == 3 || material == 4))
+	{
+		material = 0;
+	}
+	// As Get chooses: only the first six materials have programs without
+	// the alpha test.
+	FShader* shader = mPassShaders[unsigned(pass)]->Reduced(material, alphaTest || material > 5, skips);
+	return shader != nullptr ? shader : Get(materialShader, alphaTest, pass);
 }
 
 FShader* FShaderManager::BindEffect(int effect, EPassType pass)

@@ -6,6 +6,8 @@
 // per-draw uniforms and the values it last received, so unchanged values
 // are not sent again.
 
+#include <unordered_map>
+
 #include "render/opengl/entry_points.h"
 #include "render/postprocess/shader_tables.h"
 #include "render/scene/render_state.h"
@@ -27,6 +29,27 @@ struct CachedUniform
 // The declarations every material and effect program starts with, followed
 // by the four noise defines.
 const char* ShaderInterfaceText();
+
+// Parts of a built-in material program that a draw can do without. A device
+// that runs every branch of a fragment (llvmpipe does) pays for fog, dynamic
+// lights, texture layers and the rest whether the draw uses them or not; a
+// program built without the parts a draw leaves unused does less per
+// fragment and draws the same picture.
+enum EShaderSkips : unsigned
+{
+	SKIP_FOG = 1,              // fog off
+	SKIP_2D = 2,               // a scene draw
+	SKIP_SCENE = 4,            // a draw of the 2D layer
+	SKIP_DYNAMIC_LIGHTS = 8,   // no light list
+	SKIP_LAYERS = 16,          // no brightmap, detail or glow layer
+	SKIP_SURFACE_EFFECTS = 32, // normal texture mode without clamping; no texture
+	                           // colours, desaturation, gradient or glow
+	SKIP_LIGHTMAP = 64,        // the level has no light map
+	SKIP_ALL = 127,
+};
+
+// The defines that build a program without those parts.
+FString ShaderSkipDefines(unsigned skips);
 
 class FShader
 {
@@ -126,8 +149,15 @@ public:
 		return index < mMaterialShadersNAT.Size() ? mMaterialShadersNAT[index] : nullptr;
 	}
 	FShader* Effect(unsigned index) const { return index < unsigned(MAX_EFFECTS) ? mEffectShaders[index] : nullptr; }
+	// The built-in material program without the skipped parts, built the
+	// first time a draw asks for it; null when it did not build (the full
+	// program serves instead).
+	FShader* Reduced(unsigned materialShader, bool usediscard, unsigned skips);
+	unsigned ReducedCount() const { return unsigned(mReducedShaders.size()); }
 
 private:
+	// Keyed by material, discard and skips; a null entry failed to build.
+	std::unordered_map<unsigned, FShader*> mReducedShaders;
 	TArray<FShader*> mMaterialShaders;
 	TArray<FShader*> mMaterialShadersNAT;
 	FShader* mEffectShaders[MAX_EFFECTS] = {};
@@ -148,6 +178,9 @@ public:
 	bool CompileNextShader();
 	// The material program of the index; null while there is none.
 	virtual FShader* Get(unsigned materialShader, bool alphaTest, EPassType pass);
+	// The same without the parts the draw skips (EShaderSkips) where the
+	// material is a built-in one; else as Get.
+	FShader* GetReduced(unsigned materialShader, bool alphaTest, EPassType pass, unsigned skips);
 	// The effect program, made active; null until every program is built.
 	virtual FShader* BindEffect(int effect, EPassType pass);
 	void SetActiveShader(FShader* shader);

@@ -234,16 +234,29 @@ std::vector<PPUniformField> ShadowMapUniforms::Desc()
 	};
 }
 
+bool IsNeutralPresent(const PresentUniforms& values)
+{
+	return values.InvGamma == 1.0f && values.Contrast == 1.0f && values.Brightness == 0.0f &&
+		values.Saturation == 1.0f && values.ColorScale == 0.0f && values.HdrMode == 0;
+}
+
+FShaderProgram* FPresentShaderBase::Build(const char* fragmentLump, const char* programName, const char* defines)
+{
+	const FString declaration = Uniforms.CreateDeclaration("Uniforms", ShaderUniformSet<PresentUniforms>::BindingPoint);
+	const FString fragmentDefines = FString(defines) + declaration;
+	auto* program = new FShaderProgram();
+	program->Compile(FShaderProgram::Vertex, "shaders/pp/screenquad.vp", declaration.GetChars(), 330);
+	program->Compile(FShaderProgram::Fragment, fragmentLump, fragmentDefines.GetChars(), 330);
+	program->Link(programName);
+	program->SetUniformBufferLocation(ShaderUniformSet<PresentUniforms>::BindingPoint, "Uniforms");
+	return program;
+}
+
 void FPresentShaderBase::Init(const char* fragmentLump, const char* programName)
 {
 	Uniforms.Init(PresentUniforms::Desc());
-	const FString declaration = Uniforms.CreateDeclaration("Uniforms", ShaderUniformSet<PresentUniforms>::BindingPoint);
 	delete mShader;
-	mShader = new FShaderProgram();
-	mShader->Compile(FShaderProgram::Vertex, "shaders/pp/screenquad.vp", declaration.GetChars(), 330);
-	mShader->Compile(FShaderProgram::Fragment, fragmentLump, declaration.GetChars(), 330);
-	mShader->Link(programName);
-	mShader->SetUniformBufferLocation(ShaderUniformSet<PresentUniforms>::BindingPoint, "Uniforms");
+	mShader = Build(fragmentLump, programName, "");
 	Uniforms.CreateBuffer();
 }
 
@@ -253,7 +266,16 @@ void FPresentShader::Bind()
 	{
 		Init("shaders/pp/present.fp", "shaders/pp/present");
 	}
-	mShader->Bind();
+	if (!IsNeutralPresent(Uniforms.Values))
+	{
+		mShader->Bind();
+		return;
+	}
+	if (mPlainShader == nullptr)
+	{
+		mPlainShader = Build("shaders/pp/present.fp", "shaders/pp/presentPlain", "#define PLAIN_COPY\n");
+	}
+	mPlainShader->Bind();
 }
 
 void FPresent3DCheckerShader::Bind()

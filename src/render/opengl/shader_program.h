@@ -129,6 +129,10 @@ struct ShadowMapUniforms
 };
 static_assert(sizeof(ShadowMapUniforms) == 16, "the shadow-map block is 16 bytes");
 
+// Settings under which the present pass changes no colour: gamma,
+// contrast and saturation 1, brightness 0, no dither and no HDR output.
+bool IsNeutralPresent(const PresentUniforms& values);
+
 class FPresentShaderBase
 {
 public:
@@ -144,12 +148,21 @@ public:
 
 protected:
 	virtual void Init(const char* fragmentLump, const char* programName);
+	// One program of the fragment lump with the defines, on the block's
+	// binding point.
+	FShaderProgram* Build(const char* fragmentLump, const char* programName, const char* defines);
 };
 
 class FPresentShader : public FPresentShaderBase
 {
 public:
+	~FPresentShader() override { delete mPlainShader; }
+	// Binds the plain copy, made without the grade and the dither, while
+	// Uniforms.Values are neutral (the usual case, and a whole-screen pass
+	// less work per pixel on a software device); else the graded program.
 	void Bind() override;
+
+	FShaderProgram* mPlainShader = nullptr;
 };
 
 class FPresent3DCheckerShader : public FPresentShaderBase

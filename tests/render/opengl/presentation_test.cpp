@@ -248,6 +248,40 @@ TEST(PresentValues, SettingsAreClampedAndTheDitherScaleFollowsTheBitDepth)
 	gl_dither_bpc = 0;
 }
 
+// The plain copy stands in for the graded present only where the grade
+// would change nothing: each setting off its neutral value needs the
+// graded program.
+TEST(PresentValues, OnlyNeutralSettingsTakeThePlainCopy)
+{
+	EXPECT_TRUE(IsNeutralPresent(PresentValues(true, 0.5f, 1)));
+	EXPECT_TRUE(IsNeutralPresent(PresentValues(false, 1, 1)));
+	const struct
+	{
+		const char* name;
+		FFloatCVarRef* setting;
+		float value;
+	} graded[] = {
+		{"gamma", &vid_gamma, 1.2f},
+		{"contrast", &vid_contrast, 0.9f},
+		{"brightness", &vid_brightness, 0.1f},
+		{"saturation", &vid_saturation, 0.5f},
+	};
+	for (const auto& test : graded)
+	{
+		const float neutral = *test.setting;
+		*test.setting = test.value;
+		EXPECT_FALSE(IsNeutralPresent(PresentValues(true, 1, 1))) << test.name;
+		EXPECT_TRUE(IsNeutralPresent(PresentValues(false, 1, 1))) << test.name << ": copies without the grade";
+		*test.setting = neutral;
+	}
+	gl_dither_bpc = 8;
+	EXPECT_FALSE(IsNeutralPresent(PresentValues(true, 1, 1))) << "dithered";
+	gl_dither_bpc = 0;
+	PresentUniforms hdr = PresentValues(true, 1, 1);
+	hdr.HdrMode = 1;
+	EXPECT_FALSE(IsNeutralPresent(hdr));
+}
+
 TEST_F(PresentationTest, StereoModesDivideTheLetterbox)
 {
 	REQUIRE_SHADER_FRAME_BUFFER();

@@ -237,6 +237,52 @@ TEST_F(GLRenderStateTest, ProgramChoiceAndAlphaTest)
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// The parts of the material program a draw leaves unused: a plain scene
+// draw on a level without a light map skips all the scene may skip, a 2D
+// draw skips the scene, and each setting that a part reads brings that part
+// back (glow and gradient only while switched on).
+TEST(GLRenderStateShaderSkips, EachSettingBringsBackThePartThatReadsIt)
+{
+	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
+	static const float glowing[4] = {1, 0, 0, 64};
+	static const float none[4] = {0, 0, 0, 0};
+	const struct
+	{
+		const char* name;
+		void (*set)(FGLRenderState&);
+		int fogValue;
+		int textureMode;
+		unsigned expected;
+	} cases[] = {
+		{"plain", nullptr, 0, 0, scene},
+		{"texture mode not set", nullptr, 0, -1, scene},
+		{"2D layer", nullptr, -3, 0, SKIP_ALL & ~unsigned(SKIP_2D | SKIP_FOG)},
+		{"fog", nullptr, 2, 0, scene & ~unsigned(SKIP_FOG)},
+		{"coloured fog", nullptr, -2, 0, scene & ~unsigned(SKIP_FOG)},
+		{"light list", [](FGLRenderState& s) { s.SetLightIndex(0); }, 0, 0, scene & ~unsigned(SKIP_DYNAMIC_LIGHTS)},
+		{"brightmap", nullptr, 0, 0x10000, scene & ~unsigned(SKIP_LAYERS)},
+		{"detail map", nullptr, 0, 0x20000, scene & ~unsigned(SKIP_LAYERS)},
+		{"glow map", nullptr, 0, 0x40000, scene & ~unsigned(SKIP_LAYERS)},
+		{"stencil texture mode", nullptr, 0, 1, scene & ~unsigned(SKIP_SURFACE_EFFECTS)},
+		{"clamped", nullptr, 0, 0x80000, scene & ~unsigned(SKIP_SURFACE_EFFECTS)},
+		{"desaturated", [](FGLRenderState& s) { s.SetDesaturation(0.5f); }, 0, 0, scene & ~unsigned(SKIP_SURFACE_EFFECTS)},
+		{"glow", [](FGLRenderState& s) { s.EnableGlow(true); s.SetGlowParams(glowing, none); }, 0, 0,
+			scene & ~unsigned(SKIP_SURFACE_EFFECTS)},
+		{"glow switched off", [](FGLRenderState& s) { s.SetGlowParams(none, glowing); }, 0, 0, scene},
+		{"glow without colour", [](FGLRenderState& s) { s.EnableGlow(true); s.SetGlowParams(none, none); }, 0, 0, scene},
+		{"gradient", [](FGLRenderState& s) { s.EnableGradient(true); s.SetObjectColor2(PalEntry(255, 9, 9, 9)); }, 0, 0,
+			scene & ~unsigned(SKIP_SURFACE_EFFECTS)},
+		{"gradient switched off", [](FGLRenderState& s) { s.SetObjectColor2(PalEntry(255, 9, 9, 9)); }, 0, 0, scene},
+		{"light map", [](FGLRenderState& s) { s.levelHasLightmap = true; }, 0, 0, scene & ~unsigned(SKIP_LIGHTMAP)},
+	};
+	for (const auto& test : cases)
+	{
+		FGLRenderState state;
+		if (test.set != nullptr) test.set(state);
+		EXPECT_EQ(state.ShaderSkips(test.fogValue, test.textureMode), test.expected) << test.name;
+	}
+}
+
 TEST_F(GLRenderStateTest, FogValuesAndUnchangedUniforms)
 {
 	REQUIRE_GL_CONTEXT(context);

@@ -108,6 +108,54 @@ TEST_P(ShaderManagerTest, SourcesCarryTheHeaderTheInterfaceAndTheMaterial)
 	EXPECT_EQ(burn.find("#define GBUFFER_PASS"), std::string::npos);
 }
 
+// Programs without the parts a draw leaves unused: every built-in material
+// builds one for a plain scene draw and one for the 2D layer in both
+// versions, with its skips as defines after the table's; one is built once
+// per material, discard and skips; a user material, skips of none and a
+// manager still compiling get the full program.
+TEST_P(ShaderManagerTest, ReducedProgramsOfEveryBuiltInMaterialLink)
+{
+	Start(GetParam());
+	REQUIRE_SHADER_FRAME_BUFFER();
+	FShaderManager& manager = Manager();
+	EXPECT_EQ(manager.GetReduced(0, true, NORMAL_PASS, SKIP_ALL), nullptr) << "nothing before the first program";
+	CompileAll();
+	FShaderCollection* normal = manager.Collection(0);
+	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
+	const unsigned twoD = SKIP_ALL & ~unsigned(SKIP_2D);
+	for (unsigned material = 0; material < unsigned(MaterialShaderCount); material++)
+	{
+		for (unsigned skips : {scene, twoD})
+		{
+			FShader* reduced = manager.GetReduced(material, true, NORMAL_PASS, skips);
+			EXPECT_TRUE(Linked(reduced)) << material << " " << skips;
+			EXPECT_NE(reduced, normal->Material(material));
+			EXPECT_EQ(manager.GetReduced(material, true, NORMAL_PASS, skips), reduced) << "built once";
+		}
+	}
+	EXPECT_EQ(normal->ReducedCount(), 2u * unsigned(MaterialShaderCount));
+
+	const FShader* plain = manager.GetReduced(0, false, GBUFFER_PASS, scene);
+	ASSERT_TRUE(Linked(plain));
+	const std::string fragment = ShaderSource(plain->hFragProg);
+	EXPECT_NE(fragment.find("#define NO_FOG\n#define NO_2D\n#define NO_DYNAMIC_LIGHTS\n#define NO_LAYERS\n"
+							"#define PLAIN_SURFACE\n#define NO_LIGHTMAP\n#define NO_ALPHATEST\n#define GBUFFER_PASS\n"),
+		std::string::npos);
+	EXPECT_NE(plain, manager.GetReduced(0, true, GBUFFER_PASS, scene)) << "the alpha test is part of the key";
+	// The untextured material defines NO_LAYERS itself; the fuzz materials
+	// always test alpha.
+	const std::string untextured = ShaderSource(manager.GetReduced(6, true, NORMAL_PASS, scene)->hFragProg);
+	EXPECT_EQ(untextured.find("#define NO_LAYERS\n"), untextured.rfind("#define NO_LAYERS\n"));
+	EXPECT_EQ(manager.GetReduced(9, false, NORMAL_PASS, scene), manager.GetReduced(9, true, NORMAL_PASS, scene));
+
+	EXPECT_EQ(manager.GetReduced(0, false, NORMAL_PASS, 0), normal->NoAlphaTest(0));
+	EXPECT_EQ(manager.GetReduced(15, true, NORMAL_PASS, scene), nullptr) << "no user material here";
+	r_skipmats = true;
+	EXPECT_EQ(manager.GetReduced(3, true, NORMAL_PASS, scene), manager.GetReduced(0, true, NORMAL_PASS, scene));
+	r_skipmats = false;
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 INSTANTIATE_TEST_SUITE_P(GLVersions, ShaderManagerTest, testing::Values(45, 33),
 	[](const testing::TestParamInfo<int>& info) { return info.param == 45 ? "GL45" : "GL33"; });
 

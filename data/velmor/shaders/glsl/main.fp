@@ -3,6 +3,14 @@
 // shader) fills the Material record through SetupMaterial; the light lump
 // appended last (material_*.fp) turns it and the light colour into the
 // final colour through ProcessMaterialLight.
+//
+// A program may be built without the parts a draw does not use (devices
+// that run every branch of a fragment pay for all of them): NO_FOG (fog
+// off), ONLY_2D or NO_2D (the 2D layer or the scene), NO_LIGHTMAP (the
+// level has none), NO_DYNAMIC_LIGHTS (no light list, in the light lumps),
+// PLAIN_SURFACE (normal texture mode without clamping, no
+// texture colours, desaturation, gradient or glow). Each leaves out only
+// code whose result the draw's uniforms make a no-op.
 
 layout(location = 0) in vec4 vTexCoord;
 layout(location = 1) in vec4 vColor;
@@ -67,17 +75,22 @@ float grayscale(vec4 color)
 
 vec4 desaturate(vec4 color)
 {
+#ifndef PLAIN_SURFACE
 	if (uDesaturationFactor > 0.0)
 	{
 		float gray = grayscale(color);
 		return mix(color, vec4(gray, gray, gray, color.a), uDesaturationFactor);
 	}
+#endif
 	return color;
 }
 
 // The texel as the draw's texture mode wants it.
 vec4 ApplyTextureMode(vec4 texel, vec2 st)
 {
+#ifdef PLAIN_SURFACE
+	return texel;
+#else
 	int kind = TextureModeKind();
 	if ((TextureModeFlags() & TEXF_ClampY) != 0 || kind == 5)
 	{
@@ -104,11 +117,13 @@ vec4 ApplyTextureMode(vec4 texel, vec2 st)
 		texel = vec4(1.0 - texel.rgb, 1.0);
 	}
 	return texel;
+#endif
 }
 
 // The texture's own colour changes, desaturation and the object colours.
 vec4 ApplyTextureColors(vec4 texel)
 {
+#ifndef PLAIN_SURFACE
 	if (TextureModeKind() == 7)
 	{
 		// A special colour map: the texel's brightness picks a colour
@@ -130,6 +145,9 @@ vec4 ApplyTextureColors(vec4 texel)
 	{
 		objectColor = mix(uObjectColor, uObjectColor2, gradientdist.z);
 	}
+#else
+	vec4 objectColor = uObjectColor;
+#endif
 	texel *= objectColor;
 	texel.rgb = clamp(texel.rgb + uAddColor.rgb, 0.0, 1.0);
 	return texel;
@@ -231,10 +249,13 @@ vec4 GetLightColor(Material material, float fogdist, float fogfactor)
 		float level = 1.0 - DoomLightingEquation(uLightLevel * 255.0);
 		color.rgb *= level;
 	}
+#ifndef NO_FOG
 	else if (uFogEnabled > 0)
 	{
 		color.rgb *= fogfactor;
 	}
+#endif
+#ifndef PLAIN_SURFACE
 	if (uGlowTopColor.a > 0.0 && glowdist.x < uGlowTopColor.a)
 	{
 		color.rgb += desaturate(uGlowTopColor * (1.0 - glowdist.x / uGlowTopColor.a)).rgb;
@@ -243,15 +264,55 @@ vec4 GetLightColor(Material material, float fogdist, float fogfactor)
 	{
 		color.rgb += desaturate(uGlowBottomColor * (1.0 - glowdist.y / uGlowBottomColor.a)).rgb;
 	}
+#endif
+#ifndef NO_LIGHTMAP
 	if (vLightmap.z >= 0.0)
 	{
 		// Baked light of the level's light map (index -1: none).
 		color.rgb += texture(LightMap, vLightmap.xyz).rgb;
 	}
+#endif
 	color = min(color, vec4(1.0));
 	color.rgb = max(color.rgb, material.Bright.rgb);
 	color.rgb += material.Glow.rgb * material.Glow.a;
 	return color;
+}
+
+// The 2D layer: vertex colour, the overlay colour, the fade.
+vec4 Color2D(vec4 frag)
+{
+	frag *= vColor;
+	frag.rgb = mix(frag.rgb, uFogColor.rgb, uFogColor.a);
+#ifdef PALETTE_EMULATION
+	frag.rgb *= clamp(uLightLevel, 0.0, 1.0);
+#endif
+	frag.a *= uDynLightColor.a;
+	return frag;
+}
+
+// The scene: the material lit by the sector, the lights and the fog.
+vec4 SceneColor(Material material, vec4 frag)
+{
+	float fogdist = 0.0;
+	float fogfactor = 1.0;
+#ifndef NO_FOG
+	if (uFogEnabled != 0)
+	{
+		fogdist = max(16.0, pixelpos.w);
+		fogfactor = exp2(uFogDensity * fogdist);
+	}
+#endif
+	vec4 light = GetLightColor(material, fogdist, fogfactor);
+	light = ProcessLight(material, light);
+	frag = vec4(ProcessMaterialLight(material, light.rgb), frag.a * vColor.a);
+#ifndef NO_FOG
+	if (uFogEnabled < 0)
+	{
+		// Coloured fog lies over the lit surface.
+		frag.rgb = mix(uFogColor.rgb, frag.rgb, fogfactor);
+	}
+#endif
+	return frag;
 }
 
 void main()
@@ -266,36 +327,20 @@ void main()
 	if (frag.a <= uAlphaThreshold) discard;
 #endif
 
+#if defined(ONLY_2D)
+	FragColor = Color2D(frag);
+#elif defined(NO_2D)
+	FragColor = SceneColor(material, frag);
+#else
 	if (uFogEnabled == -3)
 	{
-		// The 2D layer: vertex colour, the overlay colour, the fade.
-		frag *= vColor;
-		frag.rgb = mix(frag.rgb, uFogColor.rgb, uFogColor.a);
-#ifdef PALETTE_EMULATION
-		frag.rgb *= clamp(uLightLevel, 0.0, 1.0);
-#endif
-		frag.a *= uDynLightColor.a;
-		FragColor = frag;
+		FragColor = Color2D(frag);
 	}
 	else
 	{
-		float fogdist = 0.0;
-		float fogfactor = 1.0;
-		if (uFogEnabled != 0)
-		{
-			fogdist = max(16.0, pixelpos.w);
-			fogfactor = exp2(uFogDensity * fogdist);
-		}
-		vec4 light = GetLightColor(material, fogdist, fogfactor);
-		light = ProcessLight(material, light);
-		frag = vec4(ProcessMaterialLight(material, light.rgb), frag.a * vColor.a);
-		if (uFogEnabled < 0)
-		{
-			// Coloured fog lies over the lit surface.
-			frag.rgb = mix(uFogColor.rgb, frag.rgb, fogfactor);
-		}
-		FragColor = frag;
+		FragColor = SceneColor(material, frag);
 	}
+#endif
 #ifdef GBUFFER_PASS
 	FragFog = vec4(uFogColor.rgb, 1.0);
 	FragNormal = vec4(normalize(vEyeNormal.xyz) * 0.5 + 0.5, 1.0);

@@ -5,6 +5,7 @@
 // header); each light is four vec4: position (x, height, y) and reach;
 // colour and shadow index (negative: attenuated by the surface's angle);
 // spot direction and type (1 spot); the spot's inner and outer cone cosines.
+// A program built with NO_DYNAMIC_LIGHTS serves draws without a list.
 
 // How far the light reaches towards this point before a wall blocks it,
 // from the light's row of the shadow map (one column per direction).
@@ -54,7 +55,7 @@ vec3 DynamicLight(Material material, out vec3 additive)
 {
 	vec3 sum = vec3(0.0);
 	additive = vec3(0.0);
-#if defined(SHADER_STORAGE_LIGHTS) || defined(NUM_UBO_LIGHTS)
+#if (defined(SHADER_STORAGE_LIGHTS) || defined(NUM_UBO_LIGHTS)) && !defined(NO_DYNAMIC_LIGHTS)
 	if (uLightIndex >= 0)
 	{
 		vec4 header = lights[uLightIndex];

@@ -31,7 +31,7 @@ vec3 ProcessMaterialLight(Material material, vec3 color)
 	vec3 f0 = mix(vec3(0.04), albedo, material.Metallic);
 	float roughness = clamp(material.Roughness, 0.05, 1.0);
 	vec3 outgoing = vec3(0.0);
-#if defined(SHADER_STORAGE_LIGHTS) || defined(NUM_UBO_LIGHTS)
+#if (defined(SHADER_STORAGE_LIGHTS) || defined(NUM_UBO_LIGHTS)) && !defined(NO_DYNAMIC_LIGHTS)
 	if (uLightIndex >= 0)
 	{
 		vec4 header = lights[uLightIndex];

@@ -5,7 +5,7 @@ vec3 ProcessMaterialLight(Material material, vec3 color)
 {
 	vec3 diffuse = vec3(0.0);
 	vec3 highlight = vec3(0.0);
-#if defined(SHADER_STORAGE_LIGHTS) || defined(NUM_UBO_LIGHTS)
+#if (defined(SHADER_STORAGE_LIGHTS) || defined(NUM_UBO_LIGHTS)) && !defined(NO_DYNAMIC_LIGHTS)
 	if (uLightIndex >= 0)
 	{
 		vec4 header = lights[uLightIndex];

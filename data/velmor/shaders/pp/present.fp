@@ -33,10 +33,16 @@ vec3 Dither(vec3 color)
 void main()
 {
 	vec4 color = texture(InputTexture, TexCoord * UVScale + UVOffset);
+#ifdef PLAIN_COPY
+	// Built for neutral settings, where the grade changes nothing and
+	// nothing is dithered: the copy alone.
+	FragColor = vec4(clamp(color.rgb, 0.0, 1.0), 1.0);
+#else
 	vec3 graded = Grade(color.rgb);
 	if (HdrMode == 0)
 	{
 		graded = clamp(graded, 0.0, 1.0);
 	}
 	FragColor = vec4(Dither(graded), 1.0);
+#endif
 }
