@@ -6,6 +6,10 @@
 //                 stays: SDL's own finger events, which the input pump hands
 //                 to the touch layer
 //   fingerlift    lifts that finger
+//   keypress [name]
+//                 presses and releases a key of the keyboard (SDL's key
+//                 name, "Left Shift" without one), as a player's first key
+//                 press does: it also hides the touch controls
 
 #include <SDL.h>
 
@@ -62,3 +66,23 @@ CCMD(fingerlift)
 	PushFinger(SDL_FINGERUP, FingerX, FingerY, 0, 0);
 }
 
+
+CCMD(keypress)
+{
+	const SDL_Keycode pressed = SDL_GetKeyFromName(argv.argc() > 1 ? argv[1] : "Left Shift");
+	if (pressed == SDLK_UNKNOWN)
+	{
+		Printf("keypress: no key named %s\n", argv[1]);
+		return;
+	}
+	for (const uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)})
+	{
+		SDL_Event event{};
+		event.type = type;
+		event.key.timestamp = SDL_GetTicks();
+		event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+		event.key.keysym.sym = pressed;
+		event.key.keysym.scancode = SDL_GetScancodeFromKey(pressed);
+		SDL_PushEvent(&event);
+	}
+}

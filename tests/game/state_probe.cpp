@@ -62,8 +62,9 @@
 //   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
 //                           does: through the platform's input adapter into
 //                           the event queue (for hookcheck see hook_check.cpp)
-//   fingerdrag, fingerlift  a finger on the touch layer (finger_commands.cpp,
-//                           in the SDL program only)
+//   fingerdrag, fingerlift, keypress
+//                           a finger on the touch layer and a key press
+//                           (finger_commands.cpp, in the SDL program only)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 

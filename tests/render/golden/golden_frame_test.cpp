@@ -1,5 +1,6 @@
-// The engine program draws MAP01 of the freedoom base game from player 1's
-// start, headless on SDL's offscreen video driver and Mesa's software
+// The engine program (with the test commands: velmor_probe, whose first
+// key press hides the touch controls as a keyboard player's does) draws
+// MAP01 of the freedoom base game from player 1's start, headless on SDL's offscreen video driver and Mesa's software
 // rasteriser, and the picture matches the approved one: at least 99.9 % of
 // its pixels within 2 per channel, compared at an eighth of the size (the
 // approved picture stays small, and single-pixel rasterisation differences
@@ -155,8 +156,7 @@ protected:
 	// picture of the start). The display is Start's. Runs that name the same home share their configuration file: the
 	// later one starts with what the earlier one kept.
 	static const EngineRun& Run(const std::string& name, const std::string& settings, const std::vector<Shot>& shots,
-		const std::string& road = "", const std::string& display = "", const std::string& homeName = "",
-		const std::string& program = VELMOR_PROGRAM)
+		const std::string& road = "", const std::string& display = "", const std::string& homeName = "")
 	{
 		const auto known = runs.find(name);
 		if (known != runs.end()) return known->second;
@@ -166,8 +166,10 @@ protected:
 		// level took, so the pictures are ones the main loop drew after the
 		// spawn. Each screenshot's "Captured" line would show on the next
 		// picture: messages are off from the first one on.
+		// A key pressed first hides the touch controls, as a keyboard
+		// player's first key does: the pictures hold the game alone.
 		std::ofstream script(commands);
-		script << road << (road.empty() ? "" : "; ") << "wait 150; show_messages 0; ";
+		script << "keypress; " << road << (road.empty() ? "" : "; ") << "wait 150; show_messages 0; ";
 		for (const Shot& shot : shots)
 			script << shot.commands << "screenshot " << (scratch / (name + "_" + shot.name + ".png")).string() << "; wait 5; ";
 		// The last screenshot is written by the frame after it.
@@ -176,7 +178,7 @@ protected:
 		// Monsters would wake and move. Things and the weapon are left out
 		// unless the settings switch them back on: the plain pictures hold
 		// the level's walls and flats.
-		Start(run, name, program, display,
+		Start(run, name, VELMOR_PROBE_PROGRAM, display,
 			std::string(road.empty() ? " +map MAP01" : "") + " -nomonsters +gl_render_things 0 +r_drawplayersprites 0" +
 				" +screenblocks 12 " + settings + " -exec '" + commands.string() + "'",
 			homeName);
@@ -369,7 +371,7 @@ protected:
 			done.push_back(&run);
 			if (known) continue;
 			const std::string picture = (scratch / (name + "_view.png")).string();
-			const std::string arguments = std::string("-timedemo route +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
+			const std::string arguments = std::string("-timedemo route +keypress +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
 				renderer.settings + " +'attime " + std::to_string(DemoShotTime) + " \"screenshot " + picture +
 				"\"' +'attime " + std::to_string(DemoShotTime + 5) + " quit'";
 			started.emplace_back([&run, name, display = std::string(renderer.display), arguments] {
@@ -856,7 +858,7 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 	std::vector<Shot> shots;
 	for (const std::string& mode : modes)
 		shots.push_back({"mode" + mode, "gl_texture_hqresizemode " + mode + "; map MAP01; wait 150; upscaledtexture A-BRICK3; "});
-	const EngineRun& run = Run("upscaling", "+gl_texture_hqresizemult 2", shots, "", "", "", VELMOR_PROBE_PROGRAM);
+	const EngineRun& run = Run("upscaling", "+gl_texture_hqresizemult 2", shots);
 	std::vector<std::string> reports;
 	for (size_t at = run.log.find("upscaledtexture A-BRICK3: "); at != std::string::npos;
 		 at = run.log.find("upscaledtexture A-BRICK3: ", at + 1))
