@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 #include "filesystem/filesystem.h"
 #include "filesystem/lump_text.h"
@@ -244,12 +245,13 @@ FShaderProgram* FPresentShaderBase::Build(const char* fragmentLump, const char* 
 {
 	const FString declaration = Uniforms.CreateDeclaration("Uniforms", ShaderUniformSet<PresentUniforms>::BindingPoint);
 	const FString fragmentDefines = FString(defines) + declaration;
-	auto* program = new FShaderProgram();
+	// A compile or link failure throws: the half-built program goes with it.
+	auto program = std::make_unique<FShaderProgram>();
 	program->Compile(FShaderProgram::Vertex, "shaders/pp/screenquad.vp", declaration.GetChars(), 330);
 	program->Compile(FShaderProgram::Fragment, fragmentLump, fragmentDefines.GetChars(), 330);
 	program->Link(programName);
 	program->SetUniformBufferLocation(ShaderUniformSet<PresentUniforms>::BindingPoint, "Uniforms");
-	return program;
+	return program.release();
 }
 
 void FPresentShaderBase::Init(const char* fragmentLump, const char* programName)
