@@ -10,7 +10,7 @@
 #      and meet one match; the route's three stretches meet three;
 #   2. MAP01 with its music and without sound effects: FluidSynth plays the
 #      level's MIDI music (the "music" statistic names it) and the file is
-#      not silent; the pistol's waveform is not found in it.
+#      not silent; the pistol's waveform is not found in it (no near copy).
 #   sound_output_run.sh <velmor_probe> <wave_probe> <route demo>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
@@ -77,5 +77,9 @@ cat music_level.txt
 above "$(field music_level.txt rms)" 0.005 && above "$(field music_level.txt loud)" 0.3 ||
 	fail "the level's music is silent in the sound file"
 "$probe" find music.wav "$iwad" DSPISTOL music.txt weapons/pistol > music_find.txt || fail "the pistol could not be looked for"
-grep -q "^match " music_find.txt && { cat music_find.txt; fail "the pistol was found in music played without sound effects"; }
+# The pistol mixed alone matches its lump at a correlation of 1.000; stretches
+# of music reach 0.7 by chance (seen on a loaded machine), so only a near
+# copy counts here.
+awk '$1 == "match" && $4 >= 0.9 { found = 1 } END { exit !found }' music_find.txt &&
+	{ cat music_find.txt; fail "the pistol was found in music played without sound effects"; }
 echo "all passed"
