@@ -44,7 +44,7 @@ inline std::string ShaderSource(GLuint shader)
 {
 	auto get = reinterpret_cast<GetShaderSourceProc>(SDL_GL_GetProcAddress("glGetShaderSource"));
 	GLint length = 0;
-	glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
+	OpenGLRenderer::glGetShaderiv(shader, GL_SHADER_SOURCE_LENGTH, &length);
 	std::string text(size_t(length > 0 ? length : 1), '\0');
 	get(shader, GLsizei(text.size()), nullptr, text.data());
 	text.resize(strlen(text.c_str()));
@@ -55,7 +55,7 @@ inline std::string ShaderSource(GLuint shader)
 inline GLint BlockBinding(GLuint program, const char* block)
 {
 	auto get = reinterpret_cast<GetActiveUniformBlockivProc>(SDL_GL_GetProcAddress("glGetActiveUniformBlockiv"));
-	const GLuint index = glGetUniformBlockIndex(program, block);
+	const GLuint index = OpenGLRenderer::glGetUniformBlockIndex(program, block);
 	if (index == GL_INVALID_INDEX) return -1;
 	GLint binding = -1;
 	get(program, index, GL_UNIFORM_BLOCK_BINDING, &binding);
@@ -66,7 +66,7 @@ inline GLint BlockBinding(GLuint program, const char* block)
 inline GLint SamplerUnit(GLuint program, const char* sampler)
 {
 	auto get = reinterpret_cast<GetUniformivProc>(SDL_GL_GetProcAddress("glGetUniformiv"));
-	const GLint location = glGetUniformLocation(program, sampler);
+	const GLint location = OpenGLRenderer::glGetUniformLocation(program, sampler);
 	if (location == -1) return -1;
 	GLint unit = -1;
 	get(program, location, &unit);
