@@ -269,11 +269,17 @@ TEST_F(RegistryTest, EndedGamesLeaveTheRegistry)
 	settle();
 	const std::string second = client->gameID.value();
 	EXPECT_NE(first, second);
-	std::vector<std::string> order;
-	for (const Received& request : server.received())
-		order.push_back(request.path + " " + request.body);
-	EXPECT_EQ(order[2], R"(/unregister {"game_id":")" + first + R"("})");
-	EXPECT_EQ(order[3].rfind("/register", 0), 0u);
+	// Both requests are in flight together, so the registry may see them in
+	// either order; what matters is that each went out once.
+	std::vector<std::string> later;
+	const auto received = server.received();
+	ASSERT_GE(received.size(), 4u);
+	for (size_t i = 2; i < 4; i++)
+		later.push_back(received[i].path + " " + received[i].body);
+	std::sort(later.begin(), later.end(), [](const std::string& a, const std::string& b) { return a > b; });
+	EXPECT_EQ(later[0], R"(/unregister {"game_id":")" + first + R"("})");
+	EXPECT_EQ(later[1].rfind("/register", 0), 0u);
+	EXPECT_NE(later[1].find(second), std::string::npos);
 	// The earlier game's unregistration leaves the new one hosting.
 	EXPECT_TRUE(client->isHosting.get());
 	ASSERT_NE(client->heartbeatTimer, nullptr);
