@@ -35,6 +35,7 @@
 #include "launcher/ui/launcher_window.h"
 #include "launcher/ui/link_opener.h"
 #include "launcher/ui/text_drawing.h"
+#include "launcher/whats_new.h"
 #include "multiplayer/http_client.h"
 #include "multiplayer/multiplayer_sheet.h"
 #include "support/graphics_libraries.h"
@@ -210,6 +211,24 @@ TEST_F(LauncherWindowTest, TheGearOpensTheSettingsAndCancelClosesThem)
 	click("Cancel");
 	EXPECT_EQ(drawn().find("General"), nullptr);
 	EXPECT_EQ(host->mainScreen()->activeSheet(), std::nullopt);
+}
+
+TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
+{
+	folder.write("Bundle/whats-new.md", "# Release notes\n");
+	host->mainScreen()->appear();
+	frames(2);
+	ASSERT_NE(drawn().find("Close"), nullptr) << "the panel is up";
+	// The gear lies outside the panel: it opens the settings, and their
+	// buttons answer though the panel was laid over the screen first.
+	click("symbol:gear");
+	ASSERT_NE(drawn().find("General"), nullptr);
+	click("Cancel");
+	EXPECT_EQ(drawn().find("General"), nullptr);
+	EXPECT_EQ(host->mainScreen()->activeSheet(), std::nullopt);
+	click("Close");
+	EXPECT_EQ(drawn().find("Close"), nullptr);
+	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), std::string(WhatsNewView::currentRelease));
 }
 
 TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
