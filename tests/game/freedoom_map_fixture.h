@@ -17,6 +17,7 @@
 #include "level/level_locals.h"
 #include "support/tempdir.h"
 #include "utility/arguments.h"
+#include "world/player.h"
 
 namespace gametest
 {
@@ -41,6 +42,14 @@ protected:
 		// The collector of the registry's end must not find this level.
 		::Level = savedLevel;
 		objectstest::FreeAllObjects();
+		// The players' pointers would outlive the objects just freed and be
+		// read by the next case's sound or view code.
+		for (player_t& player : players)
+		{
+			player.mo = player.camera = player.ReadyWeapon = player.PremorphWeapon = player.MUSINFOactor = nullptr;
+			player.PendingWeapon = player.psprites = nullptr;
+			player.poisoner = player.attacker = player.ConversationNPC = player.ConversationPC = nullptr;
+		}
 		objectstest::StopRegistry();
 		Args = savedArgs;
 		if (savedHome) setenv("VELMOR_HOME", savedHome->c_str(), 1);

@@ -326,9 +326,11 @@ void InitSWColorMaps()
 		}
 	}
 
+	// A tint left by "testcolor" would describe tables it no longer has.
 	normalColormap.maps = colormapTable.maps;
 	normalColormap.lightColor = 0x00FFFFFF;
 	normalColormap.fadeColor = 0;
+	normalColormap.desaturation = 0;
 	normalColormapHasFixedColors = HasFixedColors(colormapTable.maps);
 
 	// The copy keeps the colours of the first build; it is only made again
@@ -343,6 +345,7 @@ void InitSWColorMaps()
 	fullbrightColormap.maps = fullbrightColormapTable.maps;
 	fullbrightColormap.lightColor = 0x00FFFFFF;
 	fullbrightColormap.fadeColor = 0;
+	fullbrightColormap.desaturation = 0;
 
 	const unsigned oldCount = swSpecialColormaps.Size();
 	swSpecialColormaps.Resize(SpecialColormaps.Size());

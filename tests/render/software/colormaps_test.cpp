@@ -257,6 +257,11 @@ TEST_F(SoftwareColormaps, TestCommandsPrintTheirUsageAndChangeTheNormalColormap)
 	EXPECT_EQ(normalColormap.desaturation, 100) << "one argument keeps the desaturation";
 	testsupport::RunCommand("testfade \"10 20 30\"");
 	EXPECT_EQ(uint32_t(normalColormap.fadeColor) & 0xFFFFFF, 0x102030u);
+
+	// Built again, the tables are plain and so is the colormap over them.
+	InitSWColorMaps();
+	EXPECT_EQ(normalColormap.desaturation, 0);
+	EXPECT_EQ(GetSpecialLights(0x00FFFFFF, 0, 0), &normalColormap);
 }
 
 TEST_F(SoftwareColormaps, AShortMapinfoColormapIsMadeFromThePalette)

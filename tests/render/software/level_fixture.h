@@ -184,12 +184,17 @@ protected:
 		normalColormap.lightColor = 0x00FFFFFF;
 		normalColormap.fadeColor = 0;
 		normalColormap.desaturation = 0;
+		// A frame test before this one may have freed the engine's tables
+		// or left its player's fixed light behind.
+		fullbrightColormap.maps = fixtureColormap.maps.data();
+		*swrenderer::CameraLight::Instance() = swrenderer::CameraLight();
 		TexMan.Init();
 	}
 
 	void TearDown() override
 	{
 		normalColormap.maps = nullptr;
+		fullbrightColormap.maps = nullptr;
 		viewactive = savedActive;
 		TexMan.Init();
 		DrawerTest::TearDown();
