@@ -2,8 +2,9 @@
 # A game controller plugged in while freedoom2's MAP01 runs moves the
 # player: its left stick pushed up walks forward, its right stick pushed
 # right turns the view right, and its right trigger fires the pistol; pulled
-# out with the trigger held, it stops the firing. The pad is SDL's virtual
-# one (the probe's padattach), so its events come out of SDL's joystick and
+# out with the trigger held, it stops the firing. The touch controls give
+# way to the pad while it is plugged in. The pad is SDL's virtual one (the
+# probe's padattach), so its events come out of SDL's joystick and
 # controller layers into the engine's input pump as a plugged-in pad's do;
 # SDL passes a pad's events on only while a window of the process has the
 # keyboard focus, which the private X server this script runs under
@@ -27,13 +28,18 @@ fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 # runs several tics, and the waits between the commands, in one pass, and a
 # pad moved before the engine has taken it in moves nothing.
 cat > pad.cfg <<'CFG'
-everytic; wait 5; padattach; wait 10; currentpos; padaxis lefty -32768; wait 20; padaxis lefty 0; wait 10; currentpos; padaxis rightx 32767; wait 10; padaxis rightx 0; wait 10; currentpos; printinv; padaxis righttrigger 32767; wait 20; paddetach; wait 20; printinv; wait 35; printinv; quit
+everytic; wait 5; padattach; wait 10; touchcontrols; currentpos; padaxis lefty -32768; wait 20; padaxis lefty 0; wait 10; currentpos; padaxis rightx 32767; wait 10; padaxis rightx 0; wait 10; currentpos; printinv; padaxis righttrigger 32767; wait 20; paddetach; wait 20; printinv; touchcontrols; wait 35; printinv; quit
 CFG
 timeout 500 "$program" -iwad "$iwad" -nosound -warp 1 -skill 3 +vid_preferbackend 0 -exec pad.cfg > "$out" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 grep -q "^padattach: " "$out" || fail "SDL gave no virtual pad"
 grep -q "^GCController connected: " "$out" || fail "the engine did not take the pad as a game controller"
+# The touch controls shown while the pad is in, and after it went.
+shown=$(awk '/^touchprofile / { if (n) print count; n++; count = 0; next } /^touchcontrol / { count++ }
+	END { if (n) print count }' "$out" | tr '\n' ' ')
+echo "touch controls shown with the pad in and after it went: $shown"
+[ "$shown" = "0 9 " ] || fail "the touch controls did not give way to the pad, or did not come back after it"
 
 # x y angle of each position.
 positions=$(sed -n 's/^Current player position: (\([-0-9.]*\),\([-0-9.]*\),[-0-9.]*), angle: \([-0-9.]*\), floorheight.*/\1 \2 \3/p' "$out")
