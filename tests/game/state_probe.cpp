@@ -62,9 +62,13 @@
 //   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
 //                           does: through the platform's input adapter into
 //                           the event queue (for hookcheck see hook_check.cpp)
-//   fingerdrag, fingerlift, keypress
-//                           a finger on the touch layer and a key press
+//   fingerdrag, fingerlift, keypress, tap, typetext, dragcontrol,
+//   touchcontrols           a finger on the touch layer, a key press, typed
+//                           text and the touch controls shown
 //                           (finger_commands.cpp, in the SDL program only)
+//   padattach, padaxis, padbutton, paddetach
+//                           a game controller plugged in and used
+//                           (pad_commands.cpp, in the SDL program only)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
