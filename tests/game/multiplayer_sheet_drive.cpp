@@ -8,11 +8,16 @@
 //   multiplayer_sheet_drive join <service name> <words file>
 //       browses the local network as the sheet does on screen, waits (at
 //       most 60 s) until its list shows the named game as one that can be
-//       chosen, chooses it and presses "Done"
+//       chosen, chooses it and presses "Done". The game is seen once per
+//       network protocol, and each sighting's resolution replaces its row:
+//       the drive waits 3 s more, and every address the row held must be
+//       one the engine can reach (IPv4), whichever sighting came last.
 // The base game is freedoom2.wad in the player's Documents folder (under
 // VELMOR_HOME). Status 1, with what the sheet showed, when the game never
 // appears or the sheet gives no command line the launcher would start.
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -23,6 +28,7 @@
 #include "launcher/launch_check.h"
 #include "launcher/launcher_view_model.h"
 #include "multiplayer/multiplayer_sheet.h"
+#include "runloop/cancellable.h"
 #include "runloop/run_loop.h"
 #include "utility/user_paths.h"
 
@@ -30,6 +36,7 @@ namespace
 {
 
 constexpr int WaitingPasses = 600;
+constexpr int SettlingPasses = 30;
 constexpr double PassSeconds = 0.1;
 
 int Fail(const std::string& reason)
@@ -86,19 +93,37 @@ int main(int argc, char** argv)
 	else
 	{
 		const std::string name = argv[2];
-		std::optional<std::string> chosen;
-		for (int pass = 0; pass < WaitingPasses && !chosen; pass++)
-		{
-			RunLoop::main().runOnce(PassSeconds);
+		std::vector<std::string> addresses;
+		const Cancellable watch = sheet.browser().discoveredServices.sink([&](const std::vector<DiscoveredService>& now) {
+			for (const DiscoveredService& service : now)
+			{
+				if (service.name == name && !service.address.empty() &&
+					std::find(addresses.begin(), addresses.end(), service.address) == addresses.end())
+					addresses.push_back(service.address);
+			}
+		});
+		const auto choosable = [&]() -> std::optional<std::string> {
 			const MultiplayerSheetView::Content shown = sheet.content();
 			for (const MultiplayerSheetView::LocalServiceRow& row : shown.local->services)
 			{
 				if (row.name.text == name && row.choosable)
-					chosen = row.id;
+					return row.id;
 			}
-		}
+			return std::nullopt;
+		};
+		for (int pass = 0; pass < WaitingPasses && !choosable(); pass++)
+			RunLoop::main().runOnce(PassSeconds);
+		for (int pass = 0; pass < SettlingPasses; pass++)
+			RunLoop::main().runOnce(PassSeconds);
+		const std::optional<std::string> chosen = choosable();
 		if (!chosen)
 			return Fail("the game \"" + name + "\" never became choosable; the local list showed:" + RowsShown(sheet));
+		for (const std::string& address : addresses)
+		{
+			in_addr parsed;
+			if (inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+				return Fail("the game \"" + name + "\" resolved to " + address + ", which the engine cannot reach");
+		}
 		sheet.chooseService(*chosen);
 		printf("multiplayer sheet drive: chose \"%s\", hostname %s\n", name.c_str(), sheet.hostname.c_str());
 		sheet.pressDone();

@@ -94,12 +94,14 @@ cat > bus.conf <<EOF
   </policy>
 </busconfig>
 EOF
+# Both protocols, as on a real network: the guest sees the game once over
+# IPv4 and once over IPv6 (the interface's link-local address).
 cat > avahi.conf <<EOF
 [server]
 host-name=velmor-coop
 domain-name=local
 use-ipv4=yes
-use-ipv6=no
+use-ipv6=yes
 allow-interfaces=mirel0
 enable-dbus=yes
 [wide-area]
