@@ -207,7 +207,11 @@ void AvahiServiceBrowseSource::search(const std::string& type, const std::string
 	listener = &newListener;
 	if (!connect())
 		return;
-	browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.c_str(), domain.c_str(),
+	// The engine reaches its host over IPv4 only. A game is also seen over
+	// IPv6, where its host's IPv4 address is not announced: that sighting
+	// would resolve to an address the engine cannot reach, or not at all,
+	// and the list's entry holds whichever resolution came last.
+	browser = avahi_service_browser_new(client, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, type.c_str(), domain.c_str(),
 		AvahiLookupFlags(0), BrowserChanged, this);
 	if (browser == nullptr)
 		listener->searchFailed(ErrorOf(avahi_client_errno(client)));
@@ -228,8 +232,9 @@ void AvahiServiceBrowseSource::resolve(const ServiceInstance& instance)
 	if (client == nullptr)
 		return;
 	stopResolving(instance);
+	// An IPv4 address, as the search (see there).
 	AvahiServiceResolver* resolver = avahi_service_resolver_new(client, instance.interfaceIndex, instance.protocol,
-		instance.name.c_str(), instance.type.c_str(), instance.domain.c_str(), AVAHI_PROTO_UNSPEC, AvahiLookupFlags(0),
+		instance.name.c_str(), instance.type.c_str(), instance.domain.c_str(), AVAHI_PROTO_INET, AvahiLookupFlags(0),
 		ResolverChanged, this);
 	if (resolver == nullptr)
 	{

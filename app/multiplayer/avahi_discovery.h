@@ -38,6 +38,8 @@ private:
 	Listener* listener = nullptr;
 };
 
+// Searches and resolves over IPv4, the only protocol over which the engine
+// reaches a host: games are seen, and resolve to addresses, over IPv4 alone.
 class AvahiServiceBrowseSource final : public ServiceBrowseSource
 {
 public:

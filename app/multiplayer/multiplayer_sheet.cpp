@@ -1,6 +1,7 @@
 #include "multiplayer/multiplayer_sheet.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <charconv>
 
 #include "launcher/diagnostics.h"
@@ -9,6 +10,18 @@
 
 namespace
 {
+
+// The engine reaches its host over IPv4 and looks names up through the
+// system's resolver, which on many machines knows nothing of ".local" names:
+// a game found here is joined at the IPv4 address its announcement resolved
+// to, and by its host name only when it resolved to none.
+std::string JoinHostOf(const DiscoveredService& service)
+{
+	in_addr parsed;
+	if (inet_pton(AF_INET, service.address.c_str(), &parsed) == 1)
+		return service.address;
+	return service.hostName;
+}
 
 std::string DigitsOnly(std::string_view text)
 {
@@ -278,7 +291,7 @@ void MultiplayerSheetView::chooseService(const std::string& id)
 			continue;
 		if (service.hostName.empty() || !JoinWordForHost(service.hostName))
 			return;
-		hostname = service.hostName;
+		hostname = JoinHostOf(service);
 		selectedService = service;
 		return;
 	}

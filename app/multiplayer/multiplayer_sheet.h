@@ -192,7 +192,9 @@ public:
 	// Typing keeps the checkmark; committing (return) clears it.
 	void editHostname(std::string_view text) { hostname = text; }
 	void commitHostname() { selectedService.reset(); }
-	// A resolved local game whose host name may be joined.
+	// A resolved local game whose host name may be joined: the hostname
+	// field takes its IPv4 address, or its host name when it resolved to
+	// none.
 	void chooseService(const std::string& id);
 
 	void pressDone();

@@ -5,9 +5,10 @@
 // The test starts its own D-Bus system bus (a socket in a temporary folder)
 // and its own daemon, which lives in a private network namespace on a
 // virtual interface pair, so nothing reaches a real network. That needs
-// root and the daemon's packages (scripts/deps live); without them it
-// skips and says which is missing. The announcing side runs as a fresh
-// process of this program: D-Bus reads the bus address once per process.
+// root and the daemons' packages (scripts/deps, and scripts/deps live for
+// Avahi's browser and publisher); without them it skips and says which is
+// missing. The announcing side runs as a fresh process of this program:
+// D-Bus reads the bus address once per process.
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,7 +125,7 @@ TEST(LocalNetworkLive, AnnouncedGameIsBrowsableUntilStopped)
 			 "/usr/sbin/ip"})
 	{
 		if (!Exists(tool))
-			GTEST_SKIP() << tool << " is not installed (scripts/deps live installs the Avahi daemon and browser)";
+			GTEST_SKIP() << tool << " is not installed (scripts/deps installs the daemons, scripts/deps live Avahi's browser)";
 	}
 
 	// Avahi keeps one process-id file per machine, so a second daemon

@@ -320,13 +320,15 @@ TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
 	network.serviceFound(instance("Evil"));
 	network.serviceFound(instance("Pending"));
 	network.serviceFound(instance("Garbled"));
+	network.serviceFound(instance("Six"));
 	network.serviceResolved(instance("Kitchen"),
 		{"deck.local", "192.0.2.7", 5029, txt({{"iwad", "^[DOOM](colored: 'green')"}, {"mods", "a.pk3,,b.wad"}})});
 	network.serviceResolved(instance("Evil"), {"-x.local", "192.0.2.8", 5029, {}});
 	network.serviceResolved(instance("Garbled"), {"g.local", "192.0.2.9", 5029, txt({{"mods", "\xff\xfe"}})});
+	network.serviceResolved(instance("Six"), {"six.local", "fe80::1", 5029, {}});
 
 	auto rows = [&] { return sheet->content().local->services; };
-	ASSERT_EQ(rows().size(), 4u);
+	ASSERT_EQ(rows().size(), 5u);
 	const auto kitchen = rows()[0];
 	EXPECT_EQ(kitchen.sectionHeader.text, "Local Network");
 	EXPECT_EQ(kitchen.hostName.text, "deck.local");
@@ -346,8 +348,13 @@ TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
 	sheet->chooseService(rows()[2].id);
 	EXPECT_EQ(sheet->hostname, "");
 	EXPECT_FALSE(sheet->selectedService.has_value());
+	// The engine speaks IPv4 and may not resolve ".local" names: the
+	// resolved IPv4 address is joined, the host name only without one.
+	sheet->chooseService(rows()[4].id);
+	EXPECT_EQ(sheet->hostname, "six.local");
 	sheet->chooseService(kitchen.id);
-	EXPECT_EQ(sheet->hostname, "deck.local");
+	EXPECT_EQ(sheet->hostname, "192.0.2.7");
+	EXPECT_FALSE(rows()[4].checkmark);
 	EXPECT_TRUE(rows()[0].checkmark);
 	sheet->editHostname("deck2.local");
 	EXPECT_TRUE(rows()[0].checkmark) << "typing keeps the checkmark";

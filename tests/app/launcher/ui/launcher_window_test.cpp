@@ -676,7 +676,7 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
 	click("Kitchen");
 	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
-	EXPECT_EQ(sheet->hostname, "deck.local");
+	EXPECT_EQ(sheet->hostname, "192.0.2.7");
 
 	click("View Instructions");
 	EXPECT_NE(drawn().find("Multiplayer Setup Instructions"), nullptr);
@@ -687,7 +687,7 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	EXPECT_TRUE(sheet->isOnScreen());
 
 	click("Done");
-	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("deck.local"));
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7"));
 }
 
 TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
