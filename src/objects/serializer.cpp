@@ -15,6 +15,7 @@
 #include "scripting/vm/functions.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
@@ -124,8 +125,7 @@ struct DocumentHandler
 		const char* p = text + (length > 0 && *text == '-');
 		const char* const digits = p;
 		uint64_t mantissa = 0;
-		for (; p < end && unsigned(*p) - '0' <= 9; p++)
-			mantissa = mantissa * 10 + (unsigned(*p) - '0');
+		p = AppendDigits(p, end, mantissa);
 		const ptrdiff_t whole = p - digits;
 		if (whole > 0 && whole <= PlainDigits)
 		{
@@ -140,8 +140,7 @@ struct DocumentHandler
 			else if (*p == '.')
 			{
 				const char* const fraction = ++p;
-				for (; p < end && unsigned(*p) - '0' <= 9; p++)
-					mantissa = mantissa * 10 + (unsigned(*p) - '0');
+				p = AppendDigits(p, end, mantissa);
 				const ptrdiff_t scale = p - fraction;
 				if (p == end && scale > 0 && whole + scale <= PlainDigits && scale <= 22 &&
 					mantissa <= uint64_t(1) << 53)
@@ -152,6 +151,39 @@ struct DocumentHandler
 			}
 		}
 		return CarefulNumber(text, length);
+	}
+
+	// Appends the run of decimal digits at `p` to `value` (wrapping past
+	// 2^64, which the callers' digit counts rule out) and returns its end.
+	// Saved decimals run to a dozen digits and more: eight of them are
+	// tested and converted at once, as one 64-bit word, the rest one by one.
+	static const char* AppendDigits(const char* p, const char* end, uint64_t& value)
+	{
+		if constexpr (std::endian::native == std::endian::little)
+		{
+			while (end - p >= 8)
+			{
+				uint64_t word;
+				memcpy(&word, p, 8);
+				// Each byte's high half is 3, and adding 6 to its low half
+				// leaves that 3: '0' to '9'.
+				if (((word & 0xF0F0F0F0F0F0F0F0u) | (((word + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+					0x3333333333333333u)
+					break;
+				// Pairs, then fours, then all eight: the first character is
+				// the lowest byte and the most significant digit.
+				word -= 0x3030303030303030u;
+				word = word * 10 + (word >> 8);
+				word = ((word & 0x000000FF000000FFu) * (100 + (uint64_t(1000000) << 32)) +
+						   ((word >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t(10000) << 32))) >>
+					32;
+				value = value * 100000000 + uint32_t(word);
+				p += 8;
+			}
+		}
+		for (; p < end && unsigned(*p) - '0' <= 9; p++)
+			value = value * 10 + (unsigned(*p) - '0');
+		return p;
 	}
 
 	static constexpr double PowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
