@@ -32,6 +32,14 @@ constexpr unsigned ParseFlags = rapidjson::kParseNanAndInfFlag;
 // with others.
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
+// Parses a saved text in place into `document`: the text ends with a zero
+// byte at `length` and outlives the document. On failure the document is
+// null and the message and offset say why. The common shapes of text are
+// read by the serializer's own reader, the rest by the JSON library's;
+// `plainFirst` false leaves all of it to the library, for comparing the two.
+bool ParseSavedText(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset,
+	bool plainFirst = true);
+
 inline const char* KeyText(const char* key)
 {
 	return key != nullptr ? key : "";
