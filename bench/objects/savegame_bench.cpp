@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -277,6 +279,111 @@ void BM_JsonParseAndWalk(benchmark::State& state)
 	record.Clean();
 }
 BENCHMARK(BM_JsonParseAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same pair on the unpacked text, without the inflate that both share:
+// the engine's reading path against the library's plain parse. The reader
+// takes a fresh copy of the text each time, as a loaded savegame hands it
+// the block it unpacked into; making the copy is not timed.
+std::vector<char> SnapshotText()
+{
+	FileSys::FCompressedBuffer record = PackedSnapshot();
+	std::vector<char> text(size_t(record.mSize));
+	const bool unpacked = record.Decompress(text.data());
+	record.Clean();
+	if (!unpacked)
+		text.clear();
+	return text;
+}
+
+// Opens a fresh copy of the text, restores the objects and collects them;
+// false when the snapshot did not come back whole.
+bool RestoreText(const std::vector<char>& text, benchmark::State* timed)
+{
+	if (timed != nullptr)
+		timed->PauseTiming();
+	char* copy = static_cast<char*>(malloc(text.size() + 1));
+	memcpy(copy, text.data(), text.size());
+	copy[text.size()] = 0;
+	FileSys::FileData block(copy, text.size() + 1, true);
+	if (timed != nullptr)
+		timed->ResumeTiming();
+	FSerializer reader;
+	if (!reader.OpenReader(std::move(block)))
+		return false;
+	reader.ReadObjects(false);
+	std::vector<DObject*> restored(Snapshot.size());
+	if (reader.BeginArray("snapshot"))
+	{
+		for (DObject*& object : restored)
+			Serialize(reader, nullptr, object, nullptr);
+		reader.EndArray();
+	}
+	benchmark::DoNotOptimize(restored.data());
+	reader.Close();
+	auto* last = static_cast<DBenchSaved*>(restored.back());
+	const bool whole = last != nullptr && last->history.Size() == HistoryLength && last->target != nullptr;
+	if (timed != nullptr)
+		timed->PauseTiming();
+	GC::FullGC();
+	if (timed != nullptr)
+		timed->ResumeTiming();
+	return whole;
+}
+
+bool ParseAndWalkText(const std::vector<char>& text)
+{
+	rapidjson::Document document;
+	rapidjson::MemoryStream memory(text.data(), text.size());
+	rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(memory);
+	document.ParseStream<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag, rapidjson::UTF8<>>(input);
+	if (document.HasParseError())
+		return false;
+	benchmark::DoNotOptimize(Walk(document));
+	return true;
+}
+
+// Each of the pair runs once untimed first: the first run of a program
+// takes its memory fresh from the system, which the second of the pair
+// would not pay for.
+void BM_ParseAndRestoreText(benchmark::State& state)
+{
+	const std::vector<char> text = SnapshotText();
+	if (text.empty() || !RestoreText(text, nullptr))
+	{
+		state.SkipWithError("the snapshot does not restore");
+		return;
+	}
+	for (auto _ : state)
+	{
+		if (!RestoreText(text, &state))
+		{
+			state.SkipWithError("the snapshot was not restored");
+			break;
+		}
+	}
+	state.counters["json_bytes"] = double(text.size());
+}
+BENCHMARK(BM_ParseAndRestoreText)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_JsonParseAndWalkText(benchmark::State& state)
+{
+	const std::vector<char> text = SnapshotText();
+	if (text.empty() || !ParseAndWalkText(text))
+	{
+		state.SkipWithError("the snapshot does not parse");
+		return;
+	}
+	for (auto _ : state)
+	{
+		if (!ParseAndWalkText(text))
+		{
+			state.SkipWithError("the snapshot does not parse");
+			break;
+		}
+	}
+	state.counters["json_bytes"] = double(text.size());
+}
+BENCHMARK(BM_JsonParseAndWalkText)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The restore above in its two parts: opening the record (unpack, checksum,
 // parse), and creating and filling the objects from the parsed document.

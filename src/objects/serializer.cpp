@@ -15,6 +15,7 @@
 #include "scripting/vm/functions.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdarg>
 #include <cstring>
@@ -124,8 +125,7 @@ struct DocumentHandler
 		const char* p = text + (length > 0 && *text == '-');
 		const char* const digits = p;
 		uint64_t mantissa = 0;
-		for (; p < end && unsigned(*p) - '0' <= 9; p++)
-			mantissa = mantissa * 10 + (unsigned(*p) - '0');
+		p = AppendDigits(p, end, mantissa);
 		const ptrdiff_t whole = p - digits;
 		if (whole > 0 && whole <= PlainDigits)
 		{
@@ -140,8 +140,7 @@ struct DocumentHandler
 			else if (*p == '.')
 			{
 				const char* const fraction = ++p;
-				for (; p < end && unsigned(*p) - '0' <= 9; p++)
-					mantissa = mantissa * 10 + (unsigned(*p) - '0');
+				p = AppendDigits(p, end, mantissa);
 				const ptrdiff_t scale = p - fraction;
 				if (p == end && scale > 0 && whole + scale <= PlainDigits && scale <= 22 &&
 					mantissa <= uint64_t(1) << 53)
@@ -152,6 +151,39 @@ struct DocumentHandler
 			}
 		}
 		return CarefulNumber(text, length);
+	}
+
+	// Appends the run of decimal digits at `p` to `value` (wrapping past
+	// 2^64, which the callers' digit counts rule out) and returns its end.
+	// Saved decimals run to a dozen digits and more: eight of them are
+	// tested and converted at once, as one 64-bit word, the rest one by one.
+	static const char* AppendDigits(const char* p, const char* end, uint64_t& value)
+	{
+		if constexpr (std::endian::native == std::endian::little)
+		{
+			while (end - p >= 8)
+			{
+				uint64_t word;
+				memcpy(&word, p, 8);
+				// Each byte's high half is 3, and adding 6 to its low half
+				// leaves that 3: '0' to '9'.
+				if (((word & 0xF0F0F0F0F0F0F0F0u) | (((word + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+					0x3333333333333333u)
+					break;
+				// Pairs, then fours, then all eight: the first character is
+				// the lowest byte and the most significant digit.
+				word -= 0x3030303030303030u;
+				word = word * 10 + (word >> 8);
+				word = ((word & 0x000000FF000000FFu) * (100 + (uint64_t(1000000) << 32)) +
+						   ((word >> 16) & 0x000000FF000000FFu) * (1 + (uint64_t(10000) << 32))) >>
+					32;
+				value = value * 100000000 + uint32_t(word);
+				p += 8;
+			}
+		}
+		for (; p < end && unsigned(*p) - '0' <= 9; p++)
+			value = value * 10 + (unsigned(*p) - '0');
+		return p;
 	}
 
 	static constexpr double PowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
@@ -271,6 +303,380 @@ struct DocumentHandler
 	}
 };
 
+// The common shape of a saved text read in one pass, handing the handler
+// the same events in the same order as the library's reader: whitespace,
+// objects, arrays, literals, strings and numbers that the library takes
+// without complaint. Anything else (a control character, a bad escape, an
+// exponent the library finds too big, any fault of grammar) or a handler's
+// refusal stops it, and the caller puts the text back as it was and lets
+// the library read it, for its value or its error. Like the library, it
+// reads the text up to its first zero byte, decodes escapes in place and
+// ends each string the document keeps a pointer to with a zero byte.
+template<bool NanAndInf>
+class PlainTextReader
+{
+public:
+	PlainTextReader(DocumentHandler& handler, char* text) : handler(handler), p(text) {}
+
+	bool Read()
+	{
+		SkipSpace();
+		if (*p == 0)
+			return false;
+		for (;;)
+		{
+			// A value starts here, after its whitespace.
+			switch (*p)
+			{
+			case '{':
+				if (!handler.StartObject())
+					return false;
+				p++;
+				SkipSpace();
+				if (*p == '}')
+				{
+					p++;
+					if (!handler.EndObject(0))
+						return false;
+					break;
+				}
+				levels.push_back({ true, 0 });
+				if (!Member())
+					return false;
+				continue;
+			case '[':
+				if (!handler.StartArray())
+					return false;
+				p++;
+				SkipSpace();
+				if (*p == ']')
+				{
+					p++;
+					if (!handler.EndArray(0))
+						return false;
+					break;
+				}
+				levels.push_back({ false, 0 });
+				continue;
+			case '"':
+				if (!String(false))
+					return false;
+				break;
+			case 'n':
+				if (!(p[1] == 'u' && p[2] == 'l' && p[3] == 'l') || !handler.Null())
+					return false;
+				p += 4;
+				break;
+			case 't':
+				if (!(p[1] == 'r' && p[2] == 'u' && p[3] == 'e') || !handler.Bool(true))
+					return false;
+				p += 4;
+				break;
+			case 'f':
+				if (!(p[1] == 'a' && p[2] == 'l' && p[3] == 's' && p[4] == 'e') || !handler.Bool(false))
+					return false;
+				p += 5;
+				break;
+			default:
+				if (!Number())
+					return false;
+				break;
+			}
+			// After a value: the next one of its array or object, the end of
+			// those, or of the text.
+			for (;;)
+			{
+				SkipSpace();
+				if (levels.empty())
+					return *p == 0;
+				Level& level = levels.back();
+				level.count++;
+				if (*p == ',')
+				{
+					p++;
+					SkipSpace();
+					if (level.object && !Member())
+						return false;
+					break;
+				}
+				if (*p != (level.object ? '}' : ']'))
+					return false;
+				p++;
+				const rapidjson::SizeType count = level.count;
+				const bool object = level.object;
+				levels.pop_back();
+				if (!(object ? handler.EndObject(count) : handler.EndArray(count)))
+					return false;
+			}
+		}
+	}
+
+	// Puts back what the reading wrote over, for the library to read the
+	// text as it was.
+	void Restore()
+	{
+		for (char* quote : endedStrings)
+			*quote = '"';
+		for (const Kept& kept : keptRuns)
+			memcpy(kept.at, keptBytes.data() + kept.from, kept.length);
+	}
+
+private:
+	struct Level
+	{
+		bool object;
+		rapidjson::SizeType count;
+	};
+
+	// A run of the text that decoding escapes wrote over, kept in keptBytes.
+	struct Kept
+	{
+		char* at;
+		size_t from;
+		size_t length;
+	};
+
+	DocumentHandler& handler;
+	char* p;
+	std::vector<Level> levels;
+	// Zero bytes written over closing quotes.
+	std::vector<char*> endedStrings;
+	std::vector<Kept> keptRuns;
+	std::string keptBytes;
+
+	void SkipSpace()
+	{
+		while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')
+			p++;
+	}
+
+	// A member's name, its colon and the whitespace up to its value.
+	bool Member()
+	{
+		if (*p != '"' || !String(true))
+			return false;
+		SkipSpace();
+		if (*p != ':')
+			return false;
+		p++;
+		SkipSpace();
+		return true;
+	}
+
+	bool String(bool key)
+	{
+		char* const start = ++p;
+		for (;; p++)
+		{
+			const uint8_t c = uint8_t(*p);
+			if (c == '"')
+				break;
+			if (c == '\\')
+				return EscapedString(start, key);
+			if (c < 0x20)
+				return false;
+		}
+		const rapidjson::SizeType length = rapidjson::SizeType(p - start);
+		// Short strings are copied into their values: their text is not read
+		// again and keeps its quote.
+		if (length > DocumentHandler::InlineLength)
+		{
+			endedStrings.push_back(p);
+			*p = 0;
+		}
+		p++;
+		return key ? handler.Key(start, length, false) : handler.String(start, length, false);
+	}
+
+	// The rest of a string from its first escape, decoded in place as the
+	// library decodes it, after the bytes it writes over are kept.
+	bool EscapedString(char* start, bool key)
+	{
+		char* quote = p;
+		for (;; quote++)
+		{
+			const uint8_t c = uint8_t(*quote);
+			if (c == '"')
+				break;
+			if (c < 0x20 || (c == '\\' && uint8_t(*++quote) < 0x20))
+				return false;
+		}
+		keptRuns.push_back({ p, keptBytes.size(), size_t(quote + 1 - p) });
+		keptBytes.append(p, size_t(quote + 1 - p));
+		// Every escape is longer than what it stands for, and none runs past
+		// the closing quote, which is no hexadecimal digit.
+		char* out = p;
+		while (p < quote)
+		{
+			if (*p != '\\')
+			{
+				*out++ = *p++;
+				continue;
+			}
+			if (p[1] != 'u')
+			{
+				const char plain = Unescaped(p[1]);
+				if (plain == 0)
+					return false;
+				*out++ = plain;
+				p += 2;
+				continue;
+			}
+			unsigned codepoint;
+			if (!Hex4(p + 2, codepoint))
+				return false;
+			p += 6;
+			if (codepoint >= 0xD800 && codepoint <= 0xDBFF)
+			{
+				unsigned low;
+				if (!(p[0] == '\\' && p[1] == 'u' && Hex4(p + 2, low) && low >= 0xDC00 && low <= 0xDFFF))
+					return false;
+				p += 6;
+				codepoint = (((codepoint - 0xD800) << 10) | (low - 0xDC00)) + 0x10000;
+			}
+			out = Utf8(out, codepoint);
+		}
+		*out = 0;
+		p = quote + 1;
+		const rapidjson::SizeType length = rapidjson::SizeType(out - start);
+		return key ? handler.Key(start, length, false) : handler.String(start, length, false);
+	}
+
+	static char Unescaped(char escape)
+	{
+		switch (escape)
+		{
+		case '"': return '"';
+		case '\\': return '\\';
+		case '/': return '/';
+		case 'b': return '\b';
+		case 'f': return '\f';
+		case 'n': return '\n';
+		case 'r': return '\r';
+		case 't': return '\t';
+		default: return 0;
+		}
+	}
+
+	// Four hexadecimal digits; reading stops at the first other character.
+	static bool Hex4(const char* text, unsigned& value)
+	{
+		value = 0;
+		for (int i = 0; i < 4; i++)
+		{
+			const char c = text[i];
+			unsigned digit;
+			if (c >= '0' && c <= '9')
+				digit = unsigned(c - '0');
+			else if (c >= 'A' && c <= 'F')
+				digit = unsigned(c - 'A' + 10);
+			else if (c >= 'a' && c <= 'f')
+				digit = unsigned(c - 'a' + 10);
+			else
+				return false;
+			value = value << 4 | digit;
+		}
+		return true;
+	}
+
+	static char* Utf8(char* out, unsigned codepoint)
+	{
+		if (codepoint <= 0x7F)
+		{
+			*out++ = char(codepoint);
+		}
+		else if (codepoint <= 0x7FF)
+		{
+			*out++ = char(0xC0 | (codepoint >> 6));
+			*out++ = char(0x80 | (codepoint & 0x3F));
+		}
+		else if (codepoint <= 0xFFFF)
+		{
+			*out++ = char(0xE0 | (codepoint >> 12));
+			*out++ = char(0x80 | ((codepoint >> 6) & 0x3F));
+			*out++ = char(0x80 | (codepoint & 0x3F));
+		}
+		else
+		{
+			*out++ = char(0xF0 | (codepoint >> 18));
+			*out++ = char(0x80 | ((codepoint >> 12) & 0x3F));
+			*out++ = char(0x80 | ((codepoint >> 6) & 0x3F));
+			*out++ = char(0x80 | (codepoint & 0x3F));
+		}
+		return out;
+	}
+
+	bool Digits()
+	{
+		const char* const first = p;
+		while (unsigned(*p) - '0' <= 9)
+			p++;
+		return p != first;
+	}
+
+	bool Number()
+	{
+		const char* const start = p;
+		if (*p == '-')
+			p++;
+		if (*p == '0')
+			p++;
+		else if (*p >= '1' && *p <= '9')
+			Digits();
+		else if (NanAndInf && *p == 'N')
+		{
+			if (!(p[1] == 'a' && p[2] == 'N'))
+				return false;
+			p += 3;
+			return EndOfWord() && handler.RawNumber(start, rapidjson::SizeType(p - start), false);
+		}
+		else if (NanAndInf && *p == 'I')
+		{
+			if (!(p[1] == 'n' && p[2] == 'f'))
+				return false;
+			p += 3;
+			if (*p == 'i')
+			{
+				if (!(p[1] == 'n' && p[2] == 'i' && p[3] == 't' && p[4] == 'y'))
+					return false;
+				p += 5;
+			}
+			return EndOfWord() && handler.RawNumber(start, rapidjson::SizeType(p - start), false);
+		}
+		else
+			return false;
+		if (*p == '.')
+		{
+			p++;
+			if (!Digits())
+				return false;
+		}
+		if (*p == 'e' || *p == 'E')
+		{
+			p++;
+			const bool negative = *p == '-';
+			if (*p == '-' || *p == '+')
+				p++;
+			// The library refuses a positive exponent past 308 less the
+			// fraction's digits; one of 308 or less it always takes.
+			int exponent = 0;
+			const char* const digits = p;
+			for (; unsigned(*p) - '0' <= 9; p++)
+				exponent = std::min(exponent * 10 + (*p - '0'), 1000);
+			if (p == digits || (!negative && exponent > 308))
+				return false;
+		}
+		return handler.RawNumber(start, rapidjson::SizeType(p - start), false);
+	}
+
+	// A non-finite literal that runs on into a fraction or an exponent is
+	// left to the library.
+	bool EndOfWord() const
+	{
+		return *p != '.' && *p != 'e' && *p != 'E';
+	}
+};
+
 // The start of the run of number characters at or just before `offset`
 // when that run is longer than MaxJsonNumberLength, or npos. The parser
 // stops inside a long number of some shapes before the handler sees it
@@ -288,12 +694,15 @@ size_t OverlongNumberAt(const char* text, size_t length, size_t offset)
 }
 
 // Parses the whole text into the document, in place: the text must end with
-// a zero byte at `length` and outlive the document. The library's iterative
-// parser keeps its nesting on the heap, so no input reaches the stack's end;
-// the depth limit bounds the document itself. On failure the document is
-// null and the message and offset say why.
+// a zero byte at `length` and outlive the document. The plain reader takes
+// the common shapes of text in one pass; what it leaves, the library's
+// reader reads from the start, and it alone reports errors. Both keep their
+// nesting on the heap, so no input reaches the stack's end; the depth limit
+// bounds the document itself. On failure the document is null and the
+// message and offset say why.
 template<unsigned Flags>
-bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset)
+bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset,
+	bool plainFirst = true)
 {
 	// The library reads a whole number before the handler can refuse it, and
 	// counts its fraction digits in an int: a run of 2^31 of them would
@@ -307,6 +716,24 @@ bool ParseJson(rapidjson::Document& document, char* text, size_t length, std::st
 	}
 	// A byte-order mark says nothing to a UTF-8 reader.
 	const size_t skipped = length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+	// The library's flags the plain reader follows: non-finite literals, and
+	// its full precision, which numbers read by the handler make moot.
+	static_assert((Flags & ~(rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag)) == 0);
+	if (plainFirst)
+	{
+		document.SetNull();
+		DocumentHandler handler { document, text };
+		PlainTextReader<(Flags & rapidjson::kParseNanAndInfFlag) != 0> reader(handler, text + skipped);
+		bool read = false;
+		auto generator = [&](rapidjson::Document&) { return read = reader.Read(); };
+		document.Populate(generator);
+		if (read)
+			return true;
+		// What the first reading built goes, with its memory.
+		rapidjson::Document discarded;
+		document.Swap(discarded);
+		reader.Restore();
+	}
 	rapidjson::InsituStringStream input(text + skipped);
 	DocumentHandler handler { document, text };
 	rapidjson::ParseResult result;
@@ -350,6 +777,12 @@ FileSys::FileData ParseableCopy(const char* text, size_t length)
 	copy[length] = 0;
 	return FileSys::FileData(copy, length + 1, true);
 }
+}
+
+bool SerializerDetail::ParseSavedText(rapidjson::Document& document, char* text, size_t length, std::string& message,
+	size_t& offset, bool plainFirst)
+{
+	return ParseJson<ParseFlags>(document, text, length, message, offset, plainFirst);
 }
 
 //==========================================================================

@@ -32,6 +32,14 @@ constexpr unsigned ParseFlags = rapidjson::kParseNanAndInfFlag;
 // with others.
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
+// Parses a saved text in place into `document`: the text ends with a zero
+// byte at `length` and outlives the document. On failure the document is
+// null and the message and offset say why. The common shapes of text are
+// read by the serializer's own reader, the rest by the JSON library's;
+// `plainFirst` false leaves all of it to the library, for comparing the two.
+bool ParseSavedText(rapidjson::Document& document, char* text, size_t length, std::string& message, size_t& offset,
+	bool plainFirst = true);
+
 inline const char* KeyText(const char* key)
 {
 	return key != nullptr ? key : "";
@@ -247,8 +255,14 @@ struct FSerializerReader
 		// used where a key repeats: the first of equal keys must win.
 		unsigned expectedMember;
 		bool repeatedKeys;
-		// The scope's key index in keySlots, made on its first keyed read:
-		// start, and size minus one (0 while there is none).
+		// The leading members known to have names unlike each other, and a
+		// bit per name hash of theirs: a member found as the expected one
+		// is the first of its name once it joins them.
+		unsigned distinctMembers;
+		uint64_t distinctHashes;
+		// The scope's key index in keySlots, made when a read does not find
+		// its key as the expected member: start, and size minus one (0 while
+		// there is none).
 		uint32_t slotStart;
 		uint32_t slotMask;
 	};
@@ -271,7 +285,7 @@ struct FSerializerReader
 
 	void Push(const rapidjson::Value* value)
 	{
-		Scope scope{ value, {}, 0, 0, false, uint32_t(keySlots.size()), 0 };
+		Scope scope{ value, {}, 0, 0, false, 0, 0, uint32_t(keySlots.size()), 0 };
 		if (value->IsObject())
 			scope.member = value->MemberBegin();
 		scopes.push_back(scope);
@@ -356,6 +370,35 @@ struct FSerializerReader
 		}
 	}
 
+	// Whether the members up to `member` have names unlike each other,
+	// learnt once per member as the reads reach it: most names have a hash
+	// bit of their own, and only a shared bit costs a comparison with the
+	// earlier names. A repeated name marks the scope, whose reads then go
+	// through the key index.
+	static bool DistinctUpTo(Scope& scope, unsigned member)
+	{
+		const auto members = scope.value->MemberBegin();
+		for (; scope.distinctMembers <= member; scope.distinctMembers++)
+		{
+			const rapidjson::Value& name = members[scope.distinctMembers].name;
+			const size_t length = name.GetStringLength();
+			const uint64_t bit = uint64_t(1) << (KeyHash(name.GetString(), length) >> 26);
+			if (scope.distinctHashes & bit)
+			{
+				for (unsigned i = 0; i < scope.distinctMembers; i++)
+				{
+					if (SameKey(members[i].name, name.GetString(), length))
+					{
+						scope.repeatedKeys = true;
+						return false;
+					}
+				}
+			}
+			scope.distinctHashes |= bit;
+		}
+		return true;
+	}
+
 	const rapidjson::Value* FindMember(Scope& scope, const char* key)
 	{
 		const auto members = scope.value->MemberBegin();
@@ -370,10 +413,12 @@ struct FSerializerReader
 			}
 			return found < count ? &members[found].value : nullptr;
 		}
+		// Once the index is made, the scope knows whether any name repeats.
+		if (!scope.repeatedKeys && scope.expectedMember < count && IsKey(members[scope.expectedMember].name, key) &&
+			(scope.slotMask != 0 || DistinctUpTo(scope, scope.expectedMember)))
+			return &members[scope.expectedMember++].value;
 		if (scope.slotMask == 0)
 			BuildKeyIndex(scope);
-		if (!scope.repeatedKeys && scope.expectedMember < count && IsKey(members[scope.expectedMember].name, key))
-			return &members[scope.expectedMember++].value;
 		const size_t length = strlen(key);
 		const uint32_t* slots = keySlots.data() + scope.slotStart;
 		for (uint32_t slot = KeyHash(key, length) & scope.slotMask; slots[slot] != 0; slot = (slot + 1) & scope.slotMask)

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "utility/cmdlib.h"
 #include "scripting/vm/dictionary.h"
@@ -196,6 +197,21 @@ TEST(FSerializerLookups, KeysAreFoundInAnyOrder)
 	Serialize(arc, "m1", value, nullptr);
 	EXPECT_EQ(value, -2);
 	EXPECT_EQ(arc.mErrors, 0);
+
+	// Reads in the members' own order reach a repeated name before any
+	// lookup out of order: the first of the two still wins.
+	const std::string repeatedJson = "{\"a\":1,\"b\":2,\"c\":3,\"d\":4,\"a\":5,\"e\":6}";
+	FSerializer repeated;
+	ASSERT_TRUE(repeated.OpenReader(repeatedJson.data(), repeatedJson.size()));
+	const std::pair<const char*, int> repeatedReads[] = { { "a", 1 }, { "b", 2 }, { "c", 3 }, { "d", 4 }, { "a", 1 },
+		{ "e", 6 } };
+	for (const auto& read : repeatedReads)
+	{
+		value = -2;
+		Serialize(repeated, read.first, value, nullptr);
+		EXPECT_EQ(value, read.second) << read.first;
+	}
+	EXPECT_NO_THROW(repeated.Close());
 
 	// A saved name with a zero byte inside is no key a reader asks for, in
 	// objects scanned and indexed alike.

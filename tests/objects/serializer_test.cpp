@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "utility/engine_errors.h"
 #include "objects_support.h"
 #include "objects/serializer.h"
+#include "objects/serializer_internal.h"
 
 namespace
 {
@@ -315,7 +317,8 @@ TEST(FSerializer, NumbersReadAsTheJsonLibraryReadsThem)
 		"123456789012345678901234567890", "1.7976931348623157e308", "4.9e-324", "2.2250738585072011e-308",
 		"9999999999999999999", "-9999999999999999999", "10000000000000000000", "-10000000000000000000",
 		"1234567890.123456789", "-1234567890.1234567891", "9007199254740992.5", "0.0000000000000000000001",
-		"0.00000000000000000000001", "-0.000000000000000000000015" };
+		"0.00000000000000000000001", "-0.000000000000000000000015", "12345678", "-87654321", "1234567812345678",
+		"123456789", "0.12345678", "0.1234567890123456", "87654321.12345678", "-1234567.1234567", "99999999.9" };
 	char text[64];
 	for (int i = 0; i < 6000; i++)
 	{
@@ -374,6 +377,127 @@ TEST(FSerializer, NumbersReadAsTheJsonLibraryReadsThem)
 	}
 	arc.EndArray();
 	EXPECT_NO_THROW(arc.Close());
+}
+
+namespace
+{
+struct ParsedText
+{
+	std::unique_ptr<char[]> text;
+	rapidjson::Document document;
+	bool read = false;
+	std::string message;
+	size_t offset = 0;
+};
+
+std::unique_ptr<ParsedText> ParseSaved(const std::string& json, bool plainFirst)
+{
+	auto parsed = std::make_unique<ParsedText>();
+	parsed->text = std::make_unique<char[]>(json.size() + 1);
+	memcpy(parsed->text.get(), json.data(), json.size());
+	parsed->text[json.size()] = 0;
+	parsed->read = SerializerDetail::ParseSavedText(parsed->document, parsed->text.get(), json.size(), parsed->message,
+		parsed->offset, plainFirst);
+	return parsed;
+}
+
+// Equal kinds (every integer kind of a number too), bit-equal numbers,
+// byte-equal strings, members in the same order.
+bool SameValue(const rapidjson::Value& a, const rapidjson::Value& b)
+{
+	if (a.GetType() != b.GetType())
+		return false;
+	if (a.IsNumber())
+	{
+		if (a.IsInt() != b.IsInt() || a.IsUint() != b.IsUint() || a.IsInt64() != b.IsInt64() ||
+			a.IsUint64() != b.IsUint64() || a.IsDouble() != b.IsDouble())
+			return false;
+		if (a.IsDouble())
+		{
+			const double x = a.GetDouble(), y = b.GetDouble();
+			return memcmp(&x, &y, sizeof(x)) == 0;
+		}
+		return a.IsUint64() ? a.GetUint64() == b.GetUint64() : a.GetInt64() == b.GetInt64();
+	}
+	if (a.IsString())
+		return a.GetStringLength() == b.GetStringLength() && memcmp(a.GetString(), b.GetString(), a.GetStringLength()) == 0;
+	if (a.IsArray())
+	{
+		if (a.Size() != b.Size())
+			return false;
+		for (rapidjson::SizeType i = 0; i < a.Size(); i++)
+		{
+			if (!SameValue(a[i], b[i]))
+				return false;
+		}
+		return true;
+	}
+	if (a.IsObject())
+	{
+		if (a.MemberCount() != b.MemberCount())
+			return false;
+		for (auto x = a.MemberBegin(), y = b.MemberBegin(); x != a.MemberEnd(); ++x, ++y)
+		{
+			if (!SameValue(x->name, y->name) || !SameValue(x->value, y->value))
+				return false;
+		}
+		return true;
+	}
+	return a == b;
+}
+
+// Whether the serializer's own reader and the library's alone agree on the
+// text: the same document, or the same failure at the same offset.
+::testing::AssertionResult ReadersAgree(const std::string& json)
+{
+	const auto own = ParseSaved(json, true);
+	const auto library = ParseSaved(json, false);
+	if (own->read != library->read || own->message != library->message || own->offset != library->offset)
+		return ::testing::AssertionFailure() << "own: " << own->read << " '" << own->message << "' at " << own->offset
+											 << ", library: " << library->read << " '" << library->message << "' at "
+											 << library->offset << " for " << json;
+	if (!SameValue(own->document, library->document))
+		return ::testing::AssertionFailure() << "different documents for " << json;
+	return ::testing::AssertionSuccess();
+}
+}
+
+// The serializer reads the common shapes of text itself and leaves the rest
+// to the JSON library's reader: both must build the same document from
+// every text, and fail the same way where it is damaged, every truncation
+// and single-byte change of a text with every construct included.
+TEST(FSerializer, OwnReaderAgreesWithTheLibrarysReader)
+{
+	const std::string whole =
+		"{\"n\":[1,-2,0,-0,3.25,-0.5,1e5,2.5E-3,-1e+2,12345678901234567890,-9223372036854775809,0.1234567890123,"
+		"1234567812345678.5,18446744073709551616,1e308,1e-400],\"s\":\"short\",\"a key longer than inline\":"
+		"\"a string longer than the inline ones\",\"\":\"\",\"raw\":\"caf\xC3\xA9\",\"lit\":[true,false,null],"
+		"\"e\":{},\"ea\":[],\"deep\":{\"x\":{\"y\":[[],{},[{\"z\":1}]]}},"
+		"\"nan\":[NaN,-NaN,Infinity,-Infinity,Inf,-Inf],\"dup\":1,\"dup\":2, \"w\" :\t[ 1 ,\r\n2 ] ,"
+		"\"esc\\u00e9\":\"a\\\"b\\\\c\\/d\\be\\ff\\ng\\rh\\ti\\u00e9j\\u20AC\\ud83d\\ude00k\\udc00\",\"e\\n\":\"\\u0000\"}";
+	ASSERT_TRUE(ParseSaved(whole, true)->read);
+	std::vector<std::string> texts = { whole, "\xEF\xBB\xBF" + whole, "", " \t\r\n", "5", "\"x\"", "null", "[1] x",
+		std::string("{}\0{", 4), "[1e309]", "[0.5e309]", "[1e0000000000000000400]", "[1e-99999999999]", "[-]", "[01]",
+		"[1.]", "[.5]", "[1e]", "[+1]", "[-a]", "[NaN.5]", "[Infinit]", "[Infinityx]", "[-Infe1]", "[nul]", "[tru]",
+		"[falsy]", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "[\"a\tb\"]", "[\"abc",
+		"[\"escapes \\\" \\\\ \\/ \\b \\f \\n \\r \\t \\u00e9 \\ud83d\\ude00\"]", "[\"\\ud83d\"]", "[\"\\x\"]",
+		"[" + std::string(65, '7') + "]", "{\"a long key of twenty\":\"another long string value\",\"x\":tru}" };
+	for (int depth : { 1000, 1001 })
+		texts.push_back(std::string(size_t(depth), '[') + std::string(size_t(depth), ']'));
+	for (size_t length = 0; length < whole.size(); length++)
+		texts.push_back(whole.substr(0, length));
+	for (size_t at = 0; at < whole.size(); at++)
+	{
+		for (char byte : { '\0', ' ', '"', '\\', ',', ':', '[', ']', '{', '}', '0', '9', '-', '.', 'e', 'N', 'x', '\x01',
+				 '\xC3' })
+		{
+			std::string damaged = whole;
+			damaged[at] = byte;
+			texts.push_back(damaged);
+		}
+	}
+	for (const std::string& text : texts)
+		EXPECT_TRUE(ReadersAgree(text));
 }
 
 // The serializer spells its text as the JSON library's compact writer does,
