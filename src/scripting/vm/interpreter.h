@@ -189,12 +189,12 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 	}
 }
 
-// A script call that runs in the interpreter's loop: the callee's frame made
-// (carved in line behind the caller's when it is plain and fits), its record
-// filled and its arguments copied; answers the callee's record. Out of the
-// interpreter's function on purpose: there, GCC spills the handful of values
-// this path needs around the whole call, and a plain call and return cost
-// less than the spills.
+// Every other script call that runs in the interpreter's loop: the callee's
+// frame made (carved in line behind the caller's when it is plain and fits),
+// its record filled and its arguments copied; answers the callee's record.
+// Out of the interpreter's function on purpose: inline, its calls (the frame
+// allocation, the argument copies by kind) make GCC spill the values the
+// common path needs.
 [[gnu::noinline]] static Activation* EnterScriptCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
 	VMFrameStack* stack)
 {
@@ -264,12 +264,12 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 	return next;
 }
 
-// The common script call on a path of its own: a plain callee that takes
-// only integers, its frame carved behind the caller's with room in the
-// block and at most 64 bytes of registers to clear. Calls nothing, so the
-// machine registers it uses need no saving; answers null for every other
-// call, which EnterScriptCall makes.
-[[gnu::noinline]] static Activation* EnterPlainCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
+// The common script call: a plain callee that takes only integers, its
+// frame carved behind the caller's with room in the block and at most 64
+// bytes of registers to clear. It calls nothing, so inline in the call op it
+// takes no machine registers from around a call; answers null for every
+// other call, which EnterScriptCall makes out of line.
+[[gnu::always_inline]] static inline Activation* EnterPlainCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
 	VMFrameStack* stack)
 {
 	const VMFrameLayout& layout = callee->Layout;
