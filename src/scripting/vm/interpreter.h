@@ -38,13 +38,25 @@
 #define CHKKF(r) VM_CHECK_AS(int(r) < act->LimitKonstF, (r) < sfunc->NumKonstF)
 #define CHKKS(r) VM_CHECK_AS(int(r) < act->LimitKonstS, (r) < sfunc->NumKonstS)
 #define CHKKA(r) VM_CHECK_AS(int(r) < act->LimitKonstA, (r) < sfunc->NumKonstA)
+// Room for a param op's argument slot and the given number after it.
+#define CHKPARAM(more) \
+	VM_CHECK_AS(act->ParamTop - act->Params + (more) < act->LimitParam, frame->NumParam + (more) < frame->MaxParam)
 
 // The instruction word is read from the code where an operand needs it:
 // held in a variable across the dispatch, the compilers keep it on the stack.
+// The operand bytes are loaded one by one where the byte order allows: a
+// load each, where taking them out of the word costs a copy, a shift and a
+// mask each.
 #define WORD (*pc)
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define OPA (size_t(reinterpret_cast<const uint8_t*>(pc)[1]))
+#define OPB (size_t(reinterpret_cast<const uint8_t*>(pc)[2]))
+#define OPC (size_t(reinterpret_cast<const uint8_t*>(pc)[3]))
+#else
 #define OPA ((size_t(WORD) >> 8) & 0xFF)
 #define OPB ((size_t(WORD) >> 16) & 0xFF)
 #define OPC (size_t(WORD) >> 24)
+#endif
 #define OPBC (WORD >> 16)
 #define OPSBC (int(int16_t(WORD >> 16)))
 #define OPABC (int32_t(WORD) >> 8)
@@ -52,7 +64,7 @@
 #define DISPATCH() \
 	do \
 	{ \
-		goto* handlers[WORD & 0xFF]; \
+		goto* table[WORD & 0xFF]; \
 	} while (0)
 #define NEXT() \
 	do \
@@ -103,6 +115,202 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 #define STORE_ADDR_K() (CHKA(OPA), CHKKD(OPC), WriteBase(act->RegA[OPA]) + act->KonstD[OPC])
 #define STORE_ADDR_R() (CHKA(OPA), CHKD(OPC), WriteBase(act->RegA[OPA]) + act->RegD[OPC])
 
+// One running function of the interpreter: its frame, register banks and
+// constants. The handlers reach everything through the one record pointer:
+// a dozen separate locals do not fit the machine registers, and their
+// spills cost more than the loads through it.
+struct Activation
+{
+	VMFrame* Frame;
+	VMScriptFunction* Func;
+	int32_t* RegD;
+	double* RegF;
+	FString* RegS;
+	void** RegA;
+	// The next free outgoing argument slot of the frame, and (for the checked
+	// engine's bounds) the first: param fills them upward and a call takes its
+	// arguments off the top, with no count in the frame header to read and
+	// write back.
+	VMValue* Params;
+	VMValue* ParamTop;
+	const int32_t* KonstD;
+	const double* KonstF;
+	const FString* KonstS;
+	void* const* KonstA;
+	VMReturn* Ret;
+	// The call this function waits in while a callee runs.
+	const uint32_t* CallPC;
+	int NumRet;
+	// The frame was carved behind its caller's in the same block and owns
+	// nothing to destroy: the return pops it by moving the fill back.
+	bool PopByFill;
+	// The checked engine's bounds, copied so that a store to a register
+	// cannot make the compiler read them again from the frame.
+	uint8_t LimitRegD, LimitRegF, LimitRegS, LimitRegA;
+	uint16_t LimitKonstD, LimitKonstF, LimitKonstS, LimitKonstA;
+	uint16_t LimitParam;
+};
+
+// Each record is 136 bytes of machine stack per interpreter entry; natives
+// that call scripts nest entries, on secondary threads with small stacks.
+constexpr int InlineDepth = 32;
+
+// Every frame the interpreter runs was made after its function's layout was
+// computed. An inline callee's record has no result slots (its results go to
+// the registers its call names), so its Ret stays unset.
+static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunction* func, const VMFrameLayout& layout, int count)
+{
+	uint8_t* const base = reinterpret_cast<uint8_t*>(frame);
+	entry->Frame = frame;
+	entry->Func = func;
+	entry->RegD = reinterpret_cast<int32_t*>(base + layout.RegD);
+	entry->RegF = reinterpret_cast<double*>(base + layout.RegF);
+	entry->RegS = reinterpret_cast<FString*>(base + layout.RegS);
+	entry->RegA = reinterpret_cast<void**>(base + layout.RegA);
+	entry->ParamTop = reinterpret_cast<VMValue*>(base + VMFrame::HeaderSize);
+	entry->KonstD = func->IntConstants;
+	entry->KonstF = func->FloatConstants;
+	entry->KonstS = func->StringConstants;
+	entry->KonstA = func->AddressConstants;
+	entry->NumRet = count;
+	entry->PopByFill = false;
+	if (Checked)
+	{
+		entry->LimitRegD = frame->NumRegD;
+		entry->LimitRegF = frame->NumRegF;
+		entry->LimitRegS = frame->NumRegS;
+		entry->LimitRegA = frame->NumRegA;
+		entry->LimitKonstD = func->NumKonstD;
+		entry->LimitKonstF = func->NumKonstF;
+		entry->LimitKonstS = func->NumKonstS;
+		entry->LimitKonstA = func->NumKonstA;
+		entry->Params = entry->ParamTop;
+		entry->LimitParam = frame->MaxParam;
+	}
+}
+
+// Every other script call that runs in the interpreter's loop: the callee's
+// frame made (carved in line behind the caller's when it is plain and fits),
+// its record filled and its arguments copied; answers the callee's record.
+// Out of the interpreter's function on purpose: inline, its calls (the frame
+// allocation, the argument copies by kind) make GCC spill the values the
+// common path needs.
+[[gnu::noinline]] static Activation* EnterScriptCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
+	VMFrameStack* stack)
+{
+	const int numargs = OPB;
+	VMValue* const args = act->ParamTop - numargs;
+	VMCalls[0]++;
+	const VMFrameLayout& layout = callee->FrameLayout();
+	const int argCount = callee->ArgCount;
+	if (numargs < argCount || (argCount > 0 && callee->ArgRegTypes == nullptr))
+	{
+		RefuseArguments(callee, numargs);
+	}
+	act->CallPC = pc;
+	// The callee's registers take the arguments before anything runs, so the
+	// caller's argument slots are free from here on.
+	act->ParamTop = args;
+	Activation* const next = act + 1;
+	VMFrameStack::BlockHeader* const block = stack->TopBlock;
+	uint8_t* const space = block->Fill;
+	VMFrame* frame;
+	// The common case carved in line: a plain frame with room behind its
+	// caller's (the top frame, so the last of the top block), its registers
+	// cleared by a fixed 64-byte store where that fits.
+	if (layout.Plain && space + layout.CarveRoom <= block->End())
+	{
+		frame = reinterpret_cast<VMFrame*>(space);
+		block->Fill = space + layout.Size;
+		block->LastFrame = frame;
+		frame->Caller = act->Frame;
+		frame->Func = callee;
+		memcpy(&frame->NumRegD, &layout.Counts, sizeof(layout.Counts));
+		uint8_t* const registers = space + layout.RegF;
+		memset(registers, 0, 64);
+		if (layout.ClearBytes > 64)
+		{
+			memset(registers + 64, 0, layout.ClearBytes - 64);
+		}
+		FillRecord(next, frame, callee, layout, int(OPC));
+		next->PopByFill = true;
+	}
+	else
+	{
+		frame = stack->AllocFrame(callee);
+		FillRecord(next, frame, callee, layout, int(OPC));
+	}
+	if (layout.IntArguments)
+	{
+		int32_t* const regd = next->RegD;
+		for (int i = 0; i < argCount; ++i)
+		{
+			regd[i] = args[i].i;
+		}
+	}
+	else if (argCount > 0)
+	{
+		// Copying a string can fail; the frame is not the interpreter's yet.
+		try
+		{
+			CopyArgumentsOutOfLine(args, callee->ArgRegTypes, argCount, next->RegD, next->RegF, next->RegS, next->RegA);
+		}
+		catch (...)
+		{
+			stack->PopFrame();
+			throw;
+		}
+	}
+	return next;
+}
+
+// The common script call: a plain callee that takes only integers, its
+// frame carved behind the caller's with room in the block and at most 64
+// bytes of registers to clear. It calls nothing, so inline in the call op it
+// takes no machine registers from around a call; answers null for every
+// other call, which EnterScriptCall makes out of line.
+[[gnu::always_inline]] static inline Activation* EnterPlainCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
+	VMFrameStack* stack)
+{
+	const VMFrameLayout& layout = callee->Layout;
+	const int numargs = OPB;
+	const int argCount = callee->ArgCount;
+	VMFrameStack::BlockHeader* const block = stack->TopBlock;
+	uint8_t* const space = block->Fill;
+	if (!layout.Plain || !layout.IntArguments || numargs < argCount || layout.ClearBytes > 64 ||
+		space + layout.CarveRoom > block->End())
+	{
+		return nullptr;
+	}
+	VMCalls[0]++;
+	VMValue* const args = act->ParamTop - numargs;
+	act->CallPC = pc;
+	act->ParamTop = args;
+	auto* const frame = reinterpret_cast<VMFrame*>(space);
+	block->Fill = space + layout.Size;
+	block->LastFrame = frame;
+	frame->Caller = act->Frame;
+	frame->Func = callee;
+	memcpy(&frame->NumRegD, &layout.Counts, sizeof(layout.Counts));
+	memset(space + layout.RegF, 0, 64);
+	Activation* const next = act + 1;
+	FillRecord(next, frame, callee, layout, int(OPC));
+	next->PopByFill = true;
+	int32_t* const regd = next->RegD;
+	for (int i = 0; i < argCount; ++i)
+	{
+		regd[i] = args[i].i;
+	}
+	return next;
+}
+
+// The return of a frame that the return op could not pop by moving the fill
+// back: one that owns strings or extra values, or opened a block.
+[[gnu::noinline]] static void PopFrameOutOfLine(VMFrameStack* stack)
+{
+	stack->PopFrame();
+}
+
 int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 {
 	static const void* const handlers[256] = {
@@ -114,42 +322,22 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		&&op_UNDEFINED, &&op_UNDEFINED,
 	};
 
+	// The handler table's address, used by every dispatch: pinned to a
+	// register, or the build computes it again before each jump.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register const void* const* table asm("r14") = handlers;
+#elif defined(__GNUC__) && !defined(__clang__) && defined(__aarch64__)
+	register const void* const* table asm("x26") = handlers;
+#else
+	const void* const* table = handlers;
+#endif
+
 	// Calls of script functions bound to this interpreter run in this loop:
 	// each running function has a record here with its frame, register banks
 	// and constants, and its frame stays on the frame stack, so a call costs
 	// no C++ re-entry and no exception frame, and a return only steps back to
-	// the caller's record. The handlers reach everything through the one
-	// record pointer: a dozen separate locals do not fit the machine
-	// registers, and their spills cost more than the loads through it.
-	// Deeper nests than the records allow go through the callee's entry.
-	struct Activation
-	{
-		VMFrame* Frame;
-		VMScriptFunction* Func;
-		int32_t* RegD;
-		double* RegF;
-		FString* RegS;
-		void** RegA;
-		VMValue* Params;
-		const int32_t* KonstD;
-		const double* KonstF;
-		const FString* KonstS;
-		void* const* KonstA;
-		VMReturn* Ret;
-		int NumRet;
-		// The checked engine's bounds, copied so that a store to a register
-		// cannot make the compiler read them again from the frame.
-		uint8_t LimitRegD, LimitRegF, LimitRegS, LimitRegA;
-		uint16_t LimitKonstD, LimitKonstF, LimitKonstS, LimitKonstA;
-		// The call this function waits in while a callee runs.
-		const uint32_t* CallPC;
-		// The frame was carved behind its caller's in the same block and owns
-		// nothing to destroy: the return pops it by moving the fill back.
-		bool PopByFill;
-	};
-	// Each record is 120 bytes of machine stack per interpreter entry; natives
-	// that call scripts nest entries, on secondary threads with small stacks.
-	constexpr int InlineDepth = 32;
+	// the caller's record. Deeper nests than the records allow go through the
+	// callee's entry.
 	Activation activations[InlineDepth + 1];
 
 	// Where an inline callee's result goes: the caller's register that the
@@ -176,7 +364,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	auto CallOutOfLine = [](Activation* act, const uint32_t* pc, VMFunction* callee) __attribute__((noinline)) {
 		const int numargs = OPB;
 		const int numresults = OPC;
-		VMValue* const args = act->Params + act->Frame->NumParam - numargs;
+		VMValue* const args = act->ParamTop - numargs;
 		alignas(VMReturn) unsigned char ownReturns[sizeof(VMReturn) * MAX_RETURNS];
 		VMReturn* const returns = reinterpret_cast<VMReturn*>(ownReturns);
 		for (int i = 0; i < numresults; ++i)
@@ -228,41 +416,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		{
 			callee->CallEntry(callee, args, numargs, returns, numresults);
 		}
-		act->Frame->NumParam -= uint16_t(numargs);
+		act->ParamTop = args;
 	};
 
-	// Every frame the interpreter runs was made after its function's layout
-	// was computed. An inline callee's record has no result slots (its
-	// results go to the registers its call names), so its Ret stays unset.
-	auto enterCall = [](Activation* entry, VMFrame* frame, VMScriptFunction* func, const VMFrameLayout& layout, int count) {
-		uint8_t* const base = reinterpret_cast<uint8_t*>(frame);
-		entry->Frame = frame;
-		entry->Func = func;
-		entry->RegD = reinterpret_cast<int32_t*>(base + layout.RegD);
-		entry->RegF = reinterpret_cast<double*>(base + layout.RegF);
-		entry->RegS = reinterpret_cast<FString*>(base + layout.RegS);
-		entry->RegA = reinterpret_cast<void**>(base + layout.RegA);
-		entry->Params = reinterpret_cast<VMValue*>(base + VMFrame::HeaderSize);
-		entry->KonstD = func->IntConstants;
-		entry->KonstF = func->FloatConstants;
-		entry->KonstS = func->StringConstants;
-		entry->KonstA = func->AddressConstants;
-		entry->NumRet = count;
-		entry->PopByFill = false;
-		if (Checked)
-		{
-			entry->LimitRegD = frame->NumRegD;
-			entry->LimitRegF = frame->NumRegF;
-			entry->LimitRegS = frame->NumRegS;
-			entry->LimitRegA = frame->NumRegA;
-			entry->LimitKonstD = func->NumKonstD;
-			entry->LimitKonstF = func->NumKonstF;
-			entry->LimitKonstS = func->NumKonstS;
-			entry->LimitKonstA = func->NumKonstA;
-		}
-	};
-	auto enter = [enterCall](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
-		enterCall(entry, frame, frame->Func, frame->Func->Layout, count);
+	auto enter = [](Activation* entry, VMFrame* frame, VMReturn* results, int count) {
+		FillRecord(entry, frame, frame->Func, frame->Func->Layout, count);
 		entry->Ret = results;
 	};
 
@@ -309,7 +467,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		} \
 		else \
 		{ \
-			stack->PopFrame(); \
+			PopFrameOutOfLine(stack); \
 		} \
 		--act; \
 		regd = act->RegD; \
@@ -547,21 +705,21 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_PARAM:
 	{
 		const int index = OPBC;
-		VMValue* slot = act->Params + act->Frame->NumParam;
-		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
+		VMValue* slot = act->ParamTop;
+		CHKPARAM(0);
 		// Integers and pointers are most arguments: they skip the jump table.
 		if (OPA == REGT_INT)
 		{
 			CHKD(index);
 			slot->i = regd[index];
-			act->Frame->NumParam++;
+			act->ParamTop = slot + 1;
 			NEXT();
 		}
 		if (OPA == REGT_POINTER)
 		{
 			CHKA(index);
 			slot->a = act->RegA[index];
-			act->Frame->NumParam++;
+			act->ParamTop = slot + 1;
 			NEXT();
 		}
 		switch (OPA)
@@ -579,13 +737,13 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		case 1 | REGT_MULTIREG4:
 		{
 			const int count = OPA == (1 | REGT_MULTIREG2) ? 2 : OPA == (1 | REGT_MULTIREG3) ? 3 : 4;
-			VM_CHECK(act->Frame->NumParam + count - 1 < act->Frame->MaxParam);
+			CHKPARAM(count - 1);
 			CHKF(index + count - 1);
 			for (int i = 0; i < count; ++i)
 			{
 				slot[i].f = act->RegF[index + i];
 			}
-			act->Frame->NumParam += uint16_t(count - 1);
+			slot += count - 1;
 			break;
 		}
 		case REGT_ADDROF | 0: CHKD(index); slot->a = &regd[index]; break;
@@ -600,12 +758,13 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		default:
 			break;
 		}
-		act->Frame->NumParam++;
+		act->ParamTop = slot + 1;
 		NEXT();
 	}
 	op_PARAMI:
-		VM_CHECK(act->Frame->NumParam < act->Frame->MaxParam);
-		act->Params[act->Frame->NumParam++].i = OPABC;
+		CHKPARAM(0);
+		act->ParamTop->i = OPABC;
+		act->ParamTop++;
 		NEXT();
 	op_CALL:
 	op_CALL_K:
@@ -623,7 +782,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 		const int numargs = OPB;
 		const int numresults = OPC;
-		VM_CHECK(numargs <= act->Frame->NumParam);
+		VM_CHECK_AS(numargs <= act->ParamTop - act->Params, numargs <= frame->NumParam);
 		VM_CHECK(numresults <= MAX_RETURNS);
 		if (callee == nullptr)
 		{
@@ -649,63 +808,15 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				default: CHKA(reg); break;
 				}
 			}
-			auto* calleeScript = static_cast<VMScriptFunction*>(callee);
-			const VMValue* const args = act->Params + act->Frame->NumParam - numargs;
-			VMCalls[0]++;
-			const int argCount = calleeScript->ArgCount;
-			if (argCount > 0 && (numargs < argCount || calleeScript->ArgRegTypes == nullptr))
+			auto* const script = static_cast<VMScriptFunction*>(callee);
+			Activation* next = EnterPlainCall(act, pc, script, stack);
+			if (next == nullptr)
 			{
-				RefuseArguments(calleeScript, numargs);
+				next = EnterScriptCall(act, pc, script, stack);
 			}
-			act->CallPC = pc;
-			// The callee's registers take the arguments before anything runs,
-			// so the caller's argument slots are free from here on.
-			act->Frame->NumParam -= uint16_t(numargs);
-			const VMFrameLayout& layout = calleeScript->FrameLayout();
-			VMFrameStack::BlockHeader* const block = stack->TopBlock;
-			uint8_t* const space = block->Fill;
-			VMFrame* calleeFrame;
-			bool popByFill;
-			// The common case carved in line: a plain frame with room behind
-			// its caller's (the top frame, so the last of the top block), its
-			// registers cleared by a fixed 64-byte store where that fits.
-			if (layout.Plain && space + layout.CarveRoom <= block->End())
-			{
-				calleeFrame = reinterpret_cast<VMFrame*>(space);
-				block->Fill = space + layout.Size;
-				block->LastFrame = calleeFrame;
-				calleeFrame->Caller = act->Frame;
-				calleeFrame->Func = calleeScript;
-				memcpy(&calleeFrame->NumRegD, &layout.Counts, sizeof(layout.Counts));
-				uint8_t* const registers = space + layout.RegF;
-				memset(registers, 0, 64);
-				if (layout.ClearBytes > 64)
-				{
-					memset(registers + 64, 0, layout.ClearBytes - 64);
-				}
-				popByFill = true;
-			}
-			else
-			{
-				calleeFrame = stack->AllocFrame(calleeScript);
-				popByFill = false;
-			}
-			++act;
-			enterCall(act, calleeFrame, calleeScript, layout, numresults);
-			act->PopByFill = popByFill;
-			regd = act->RegD;
-			if (layout.IntArguments)
-			{
-				for (int i = 0; i < argCount; ++i)
-				{
-					regd[i] = args[i].i;
-				}
-			}
-			else if (argCount > 0)
-			{
-				CopyArgumentsOutOfLine(args, calleeScript->ArgRegTypes, argCount, act->RegD, act->RegF, act->RegS, act->RegA);
-			}
-			pc = calleeScript->Instructions;
+			act = next;
+			regd = next->RegD;
+			pc = script->Instructions;
 			DISPATCH();
 		}
 		CallOutOfLine(act, pc, callee);
@@ -735,24 +846,41 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_RET:
 	{
+		// The common last word of an inline callee: an integer register into
+		// an integer register of the caller (B is the integer kind, A has the
+		// final bit). The call checked the result word's register against
+		// the caller's counts already.
+		if ((WORD & 0x00FF8000) == 0x00008000 && act != activations)
+		{
+			const int slot = OPA & 0x7F;
+			Activation* const caller = act - 1;
+			const uint32_t* const call = caller->CallPC;
+			if (slot < act->NumRet && VM_B(call[1 + slot]) == REGT_INT)
+			{
+				const uint32_t result = call[1 + slot];
+				CHKD(OPC);
+				const int32_t value = regd[OPC];
+				if (act->PopByFill)
+				{
+					VMFrameStack::BlockHeader* const block = stack->TopBlock;
+					block->LastFrame = caller->Frame;
+					block->Fill = reinterpret_cast<uint8_t*>(act->Frame);
+				}
+				else
+				{
+					PopFrameOutOfLine(stack);
+				}
+				act = caller;
+				regd = caller->RegD;
+				regd[VM_C(result)] = value;
+				pc = call + 1 + VM_C(call[0]);
+				DISPATCH();
+			}
+		}
 		const int type = OPB;
 		if (type == REGT_NIL)
 		{
 			RETURN_FROM_FUNCTION(0);
-		}
-		// The common last word of an inline callee: an integer register
-		// into an integer register of the caller.
-		// The call checked the result word's register against the caller's
-		// counts already.
-		if (type == REGT_INT && (OPA & 0x80) && act > activations && int(OPA & 0x7F) < act->NumRet)
-		{
-			const uint32_t result = act[-1].CallPC[1 + (OPA & 0x7F)];
-			if (VM_B(result) == REGT_INT)
-			{
-				CHKD(OPC);
-				act[-1].RegD[VM_C(result)] = regd[OPC];
-				RETURN_FROM_FUNCTION(std::min(int(OPA & 0x7F) + 1, act->NumRet));
-			}
 		}
 		const int slot = OPA & 0x7F;
 		VM_CHECK(act > activations || act->Ret != nullptr || act->NumRet == 0);
@@ -1167,6 +1295,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef CHKKF
 #undef CHKKS
 #undef CHKKA
+#undef CHKPARAM
 #undef WORD
 #undef OPA
 #undef OPB

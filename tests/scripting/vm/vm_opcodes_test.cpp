@@ -688,6 +688,54 @@ TEST_P(VMOpcodes, RecursionDeeperThanTheInlineRecordsKeepsEveryLevelApart)
 	}
 }
 
+// An inline callee's frame is carved where an earlier callee's was: its
+// registers must read zero however that one left the space, for a callee
+// whose registers the call clears in one fixed store and for one with more.
+TEST_P(VMOpcodes, InlineCalleesStartWithZeroRegistersWhereAnEarlierCalleeLeftValues)
+{
+	constexpr int DirtyRegs = 24;
+	FunctionBuilder dirty;
+	dirty.Regs(DirtyRegs, 0, 0, 0);
+	for (int r = 0; r < DirtyRegs; ++r)
+	{
+		dirty.EmitBC(OP_LI, r, 7);
+	}
+	dirty.EmitBC(OP_RETI, FinalSlot0, 0);
+	ScriptFunctionPtr dirtyFunc = dirty.Make("Test.Dirty");
+	dirtyFunc->CallEntry = GetParam().Exec;
+
+	for (const int readerRegs : {4, DirtyRegs})
+	{
+		FunctionBuilder reader;
+		reader.Regs(readerRegs, 0, 0, 0);
+		reader.ArgTypes = {REGT_INT};
+		reader.Emit(OP_RET, FinalSlot0, REGT_INT, readerRegs - 1);
+		ScriptFunctionPtr readerFunc = reader.Make("Test.Reader");
+		readerFunc->CallEntry = GetParam().Exec;
+
+		// Twice: a function's first call also works out its frame layout.
+		FunctionBuilder caller;
+		caller.Regs(3, 0, 0, 0);
+		caller.MaxParam = 1;
+		const int dirtyConst = caller.KonstA(dirtyFunc.get());
+		const int readerConst = caller.KonstA(readerFunc.get());
+		for (int round = 0; round < 2; ++round)
+		{
+			caller.Emit(OP_CALL_K, dirtyConst, 0, 1);
+			caller.Emit(OP_RESULT, 0, REGT_INT, 2);
+			caller.EmitBC(OP_PARAM, REGT_INT, 2);
+			caller.Emit(OP_CALL_K, readerConst, 1, 1);
+			caller.Emit(OP_RESULT, 0, REGT_INT, round);
+		}
+		caller.Emit(OP_ADD_RR, 0, 0, 1);
+		caller.Emit(OP_RET, FinalSlot0, REGT_INT, 0);
+		ScriptFunctionPtr callerFunc = caller.Make("Test.Caller");
+		callerFunc->CallEntry = GetParam().Exec;
+
+		EXPECT_EQ(RunInt(callerFunc.get(), {}), 0) << readerRegs << " registers";
+	}
+}
+
 TEST_P(VMOpcodes, NativeCallsGetTheirArgumentsInPlace)
 {
 	static int seen;
