@@ -1094,11 +1094,15 @@ void TryRunTics()
 
 int32_t Net_RandomStateSum()
 {
-	static const char* const names[] = {"SpawnActor", "ACS", "Chase", "ActorTakeDamage"};
+	// Found once: a generator lives until the program ends (one found by name
+	// is made then if no code declared it), and the search hashes each name,
+	// every tic.
+	static const FRandom* const generators[] = {FRandom::StaticFindRNG("SpawnActor", false),
+		FRandom::StaticFindRNG("ACS", false), FRandom::StaticFindRNG("Chase", false),
+		FRandom::StaticFindRNG("ActorTakeDamage", false)};
 	uint32_t sum = 0;
-	for (const char* name : names)
+	for (const FRandom* generator : generators)
 	{
-		const FRandom* generator = FRandom::StaticFindRNG(name, false);
 		if (generator != nullptr)
 		{
 			sum += generator->stateWords[0] + generator->stateWords[2];
