@@ -24,7 +24,7 @@ hash_at() {
 	sed -n "s/^statehash time $2 actors [0-9]* hash \([0-9a-f]*\)\$/\1/p" "$1" | head -n 1
 }
 
-run saving.txt +map MAP01 +fastticks +'attime 70 savenow nodraw70' +'attime 100 "statehash; screenshot; quit"'
+run saving.txt +map MAP01 +fastticks +'attime 70 savenow nodraw70' +'attime 80 screenshot' +'attime 100 "statehash; quit"'
 grep -Fqx "Game saved." "$out" || fail "the game did not save"
 grep -Fqx "Could not create screenshot." "$out" || fail "the screenshot without a picture was not reported"
 saved=$(hash_at saving.txt 100)
