@@ -4,8 +4,8 @@
 // milliseconds of it. Median of three runs.
 // Then a whole run as a player's shortest one: start, MAP12 of freedoom2
 // loaded (its nodes built, as every run starts with an empty home), one tic,
-// quit, drawing nothing, on SDL's offscreen driver with Mesa's software
-// rasteriser. Target: at most 250 ms. Median of five runs.
+// quit, drawing nothing: with -nodraw the program starts no video, no window
+// and no GPU context. Target: at most 250 ms. Median of five runs.
 
 #include <benchmark/benchmark.h>
 

@@ -566,8 +566,46 @@ const bool videoStartupInstalled = [] {
 }();
 }
 
+SystemNoDrawFrameBuffer::SystemNoDrawFrameBuffer(int clientWidth, int clientHeight)
+	: DFrameBuffer(clientWidth, clientHeight), clientWidth(clientWidth), clientHeight(clientHeight)
+{
+}
+
+void SystemNoDrawFrameBuffer::InitializeState()
+{
+	SetViewportRects(nullptr);
+}
+
+void SystemNoDrawFrameBuffer::GetWindowSize(int& windowWidth, int& windowHeight)
+{
+	windowWidth = clientWidth;
+	windowHeight = clientHeight;
+}
+
+DFrameBuffer* NoDrawVideo::CreateFrameBuffer()
+{
+	// The size and the window settings are the ones the window would have
+	// had, so that a run without drawing lays out its screen and stores its
+	// configuration as a drawn one does.
+	int width = 0;
+	int height = 0;
+	ios_get_screen_width_height(&width, &height);
+	win_w = width;
+	win_h = height;
+	return new SystemNoDrawFrameBuffer(width, height);
+}
+
 void I_InitGraphics()
 {
+	// Nothing is drawn: a window and a GPU context would only cost the
+	// start-up its time and memory (loading the driver and its compiler was
+	// most of both).
+	if (Args != nullptr && Args->CheckParm("-nodraw") > 0)
+	{
+		Printf("Using no video driver: nothing is drawn\n");
+		videoDevice = new NoDrawVideo;
+		return;
+	}
 	SDL_SetHint(SDL_HINT_VIDEO_MAC_FULLSCREEN_SPACES, "0");
 	SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
@@ -589,5 +627,6 @@ void I_ShutdownGraphics()
 	delete videoDevice;
 	videoDevice = nullptr;
 	Priv::DestroyWindow();
-	SDL_QuitSubSystem(SDL_INIT_VIDEO);
+	if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+		SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

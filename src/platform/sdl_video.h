@@ -98,7 +98,35 @@ private:
 	bool videoStarted = false;
 };
 
-// Makes the video driver (videoDevice); V_Init2 calls it.
+// The device of a run that draws nothing ("-nodraw"): it has the size of
+// the window such a run would have had, but no window and no GPU context,
+// and every drawing operation is the base's, which does nothing: a
+// screenshot comes out empty and a savegame gets the blank picture.
+class SystemNoDrawFrameBuffer : public DFrameBuffer
+{
+public:
+	SystemNoDrawFrameBuffer(int clientWidth, int clientHeight);
+
+	void InitializeState() override;
+	bool IsFullscreen() override { return false; }
+	int GetClientWidth() override { return clientWidth; }
+	int GetClientHeight() override { return clientHeight; }
+	void GetWindowSize(int& windowWidth, int& windowHeight) override;
+
+private:
+	int clientWidth;
+	int clientHeight;
+};
+
+// The video driver of a run that draws nothing: SDL's video is not started.
+class NoDrawVideo : public IVideo
+{
+public:
+	DFrameBuffer* CreateFrameBuffer() override;
+};
+
+// Makes the video driver (videoDevice); V_Init2 calls it. With "-nodraw" it
+// is the NoDrawVideo.
 void I_InitGraphics();
 void I_ShutdownGraphics();
 IVideo* gl_CreateVideo();

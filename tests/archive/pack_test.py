@@ -116,6 +116,11 @@ class PackedArchive(unittest.TestCase):
             self.assertEqual((local_extra, central_extra, external), (0, 0, 0o100644 << 16), name)
             self.assertEqual((time_, date), (0, (0 << 9) | (1 << 5) | 1), name)
 
+    def test_what_every_start_reads_whole_is_stored_uncompressed(self):
+        for info in self.archive.infolist():
+            stored = info.filename == "newconsolefont.hex" or info.filename.endswith(".png")
+            self.assertEqual(info.compress_type, zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED, info.filename)
+
     def test_members_are_where_the_engine_looks(self):
         names = set(self.archive.namelist())
         for name in ("iwadinfo.txt", "teaminfo.txt", "textcolo.txt", "compatibility.txt",

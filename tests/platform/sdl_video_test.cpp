@@ -13,6 +13,7 @@
 #include "platform/window_focus.h"
 #include "posted_events.h"
 #include "support/print_capture.h"
+#include "utility/arguments.h"
 
 EXTERN_CVAR(Bool, gl_es)
 EXTERN_CVAR(Bool, vid_fullscreen)
@@ -268,6 +269,52 @@ TEST_F(VideoTest, AdapterIndexWrapsAroundTheDisplays)
 	video->DumpAdapters();
 	const std::string listing = printed.Take();
 	EXPECT_NE(listing.find("\x1c+0. ["), std::string::npos) << listing;
+}
+
+// A run that draws nothing starts no SDL video and makes no window (nor a
+// GPU context, which needs one), yet its device has the size the window would
+// have had and answers what the start-up, screenshots and savegames ask.
+TEST(NoDrawVideo, StartsNoVideoAndMakesNoWindow)
+{
+	const bool videoBefore = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+	setenv("VELMOR_SCREEN", "800x500", 1);
+	const char* words[] = {"velmor", "-nodraw"};
+	FArgs arguments(2, words);
+	FArgs* const savedArgs = Args;
+	DFrameBuffer* const savedDevice = activeFrameBuffer;
+	activeFrameBuffer = nullptr;
+	Args = &arguments;
+	PrintCapture printed;
+	I_InitGraphics();
+	Args = savedArgs;
+	ASSERT_NE(dynamic_cast<NoDrawVideo*>(videoDevice), nullptr) << printed.Take();
+	EXPECT_NE(printed.Take().find("Using no video driver: nothing is drawn\n"), std::string::npos);
+	ASSERT_TRUE(videoDevice->SetResolution());
+	EXPECT_EQ(Priv::window, nullptr);
+	if (!videoBefore)
+	{
+		EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL's video was started";
+	}
+	ASSERT_NE(dynamic_cast<SystemNoDrawFrameBuffer*>(activeFrameBuffer), nullptr);
+	EXPECT_EQ(activeFrameBuffer->GetClientWidth(), 800);
+	EXPECT_EQ(activeFrameBuffer->GetClientHeight(), 500);
+	int windowWidth = 0;
+	int windowHeight = 0;
+	activeFrameBuffer->GetWindowSize(windowWidth, windowHeight);
+	EXPECT_EQ(windowWidth, 800);
+	EXPECT_EQ(windowHeight, 500);
+	EXPECT_EQ(*win_w, 800) << "the window settings are stored as a drawn run stores them";
+	EXPECT_EQ(*win_h, 500);
+	EXPECT_EQ(activeFrameBuffer->RenderState(), nullptr) << "a savegame's picture must fall back to the blank one";
+	int pitch = -1;
+	ESSType colorType = SST_Paletted;
+	float gamma = 0;
+	EXPECT_EQ(activeFrameBuffer->GetScreenshotBuffer(pitch, colorType, gamma).Size(), 0u);
+	I_ShutdownGraphics();
+	EXPECT_EQ(videoDevice, nullptr);
+	EXPECT_EQ(activeFrameBuffer, nullptr);
+	activeFrameBuffer = savedDevice;
+	unsetenv("VELMOR_SCREEN");
 }
 
 }

@@ -148,6 +148,10 @@ def source_members(source):
     return members
 
 
+# Members read whole at every start, stored without compression.
+STORED_MEMBERS = {"newconsolefont.hex"}
+
+
 def zip_bytes(members):
     """A deterministic ZIP of the members (name -> bytes)."""
     buffer = io.BytesIO()
@@ -156,7 +160,11 @@ def zip_bytes(members):
             info = zipfile.ZipInfo(name, date_time=ZIP_EPOCH)
             # Pictures are compressed already; stored, they are read without
             # a decompressor, whose stream the picture readers cannot seek in.
-            info.compress_type = zipfile.ZIP_STORED if name.endswith(".png") else zipfile.ZIP_DEFLATED
+            # The console font is read whole at every start: inflating its
+            # 3.7 MB was a tenth of a start-up that draws nothing, for 2.8 MB
+            # less on disk.
+            stored = name.endswith(".png") or name in STORED_MEMBERS
+            info.compress_type = zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED
             info.create_system = 3
             info.external_attr = 0o100644 << 16
             archive.writestr(info, members[name], compresslevel=9)

@@ -42,18 +42,6 @@ namespace
 
 bool firstInitialization = true;
 
-// The post-processing shadow-map pass sizes its walk by the tree of the
-// active frame buffer's shadow map.
-int ShadowMapNodeCount()
-{
-	if (activeFrameBuffer == nullptr || activeFrameBuffer->shadowMap == nullptr ||
-		activeFrameBuffer->shadowMap->aabbTree == nullptr)
-	{
-		return 0;
-	}
-	return int(activeFrameBuffer->shadowMap->aabbTree->nodes.Size());
-}
-
 }
 
 namespace OpenGLRenderer
@@ -152,7 +140,6 @@ void OpenGLFrameBuffer::InitializeState()
 	lights = new FLightBuffer(mPipelineNbr);
 	bones = new BoneBuffer(mPipelineNbr);
 	shadowMap = &mShadowMap;
-	PPShadowMapNodeCount = &ShadowMapNodeCount;
 
 	delete glRenderer;
 	glRenderer = new FGLRenderer(this);
