@@ -8,6 +8,7 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "draw2d/frame_time_split.h"
 #include "draw2d/screen_geometry.h"
 #include "draw2d/software_canvas.h"
 #include "platform/system_services.h"
@@ -164,6 +165,7 @@ void RenderScene::RenderView(player_t* player, DCanvas* target, void* videoBuffe
 
 	RenderActorView(actor, true, false);
 
+	FFramePartScope backEnd(EFramePart::BackEnd);
 	CopyToVideoBuffer(target, videoBuffer, bufferPitch);
 }
 
