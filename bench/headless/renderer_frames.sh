@@ -36,11 +36,9 @@ export VELMOR_HOME="$scratch/home" SDL_AUDIODRIVER=dummy LP_NUM_THREADS="$(nproc
 export VELMOR_SCREEN="${width}x${height}"
 mkdir -p "$VELMOR_HOME"
 
-offscreen() { env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe "$@"; }
-xserver() {
-	env SDL_VIDEODRIVER=x11 VK_ICD_FILENAMES="$lavapipe" \
-		xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" "$@"
-}
+offscreen=(env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
+xserver=(env SDL_VIDEODRIVER=x11 VK_ICD_FILENAMES="$lavapipe"
+	xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset")
 
 # The run's screenshot, taken 70 tics in; its size is the size drawn at.
 echo "wait 70; screenshot $scratch/shot.png" > "$scratch/shot.cfg"
@@ -101,11 +99,11 @@ PYTHON
 
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) before the runs; ${width}x${height}, $runs runs each"
 software="+r_multithreaded 1 +r_scene_multithreaded 1"
-measure "software 8-bit (OpenGL on llvmpipe)" 60 offscreen "$program" +vid_preferbackend 0 +vid_rendermode 0 $software
-measure "software true colour (OpenGL on llvmpipe)" 60 offscreen "$program" +vid_preferbackend 0 +vid_rendermode 1 $software
-measure "OpenGL (llvmpipe)" 0 offscreen "$program" +vid_preferbackend 0 +vid_rendermode 4
+measure "software 8-bit (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 0 $software
+measure "software true colour (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 1 $software
+measure "OpenGL (llvmpipe)" 0 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 4
 if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
-	measure "Vulkan (lavapipe, X server)" 0 xserver "$program" +vid_preferbackend 1 +vid_rendermode 4
+	measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4
 else
 	echo "Vulkan skipped: no lavapipe (mesa-vulkan-drivers) or no xvfb-run"
 fi
