@@ -6,7 +6,8 @@
 # demo's summary gives it:
 #   - OpenGL on Mesa's llvmpipe, on SDL's offscreen driver;
 #   - Vulkan on Mesa's lavapipe, in a window of a private X server (SDL's
-#     offscreen driver has no Vulkan);
+#     offscreen driver has no Vulkan); at 2-3 frames/s at this size on a
+#     loaded machine, each of its runs takes a quarter of an hour;
 #   - the software renderer in 8-bit and in true colour, one render thread
 #     per core, its picture shown through OpenGL on llvmpipe (offscreen);
 # (target on 8 cores: the software renderer >= 60 frames/s; the others are
@@ -48,7 +49,7 @@ echo "wait 70; screenshot $scratch/shot.png" > "$scratch/shot.cfg"
 timed_run() {
 	local log="$scratch/run.txt"
 	rm -f "$scratch/shot.png"
-	if ! timeout 900 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 \
+	if ! timeout 1800 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 \
 		+vid_defwidth "$width" +vid_defheight "$height" -exec "$scratch/shot.cfg" > "$log" 2>&1; then
 		tail -n 20 "$log" >&2
 		echo "the run failed: $*" >&2
