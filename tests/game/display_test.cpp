@@ -6,6 +6,7 @@
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/frame_time_split.h"
 #include "draw2d/video.h"
 #include "support/fake_frame_buffer.h"
 #include "game/display/display.h"
@@ -347,6 +348,22 @@ TEST_F(DisplayTest, NothingIsDrawnInTheBackgroundUnlessAllowed)
 	Frame(GS_DEMOSCREEN);
 	EXPECT_FALSE(drawer.quads.empty());
 	Page.SetInvalid();
+}
+
+// The timed demo's frame-time split averages over the frames the device
+// presented: a level's, the full console's; not one skipped in the
+// background.
+TEST_F(DisplayTest, EachPresentedFrameCountsForTheFrameTimeSplit)
+{
+	FrameTimeReset();
+	wipegamestate = GS_LEVEL;
+	Frame(GS_LEVEL);
+	Frame(GS_FULLCONSOLE);
+	ApplicationActive = false;
+	Frame(GS_LEVEL);
+	ApplicationActive = true;
+	EXPECT_EQ(FrameTimeTotals().frames, 2u);
+	FrameTimeReset();
 }
 
 TEST_F(DisplayTest, FrameRateStatisticPadsItsNumbers)

@@ -43,6 +43,8 @@ grep -Fqx "(This is not really an error.)" nodraw.txt || { cat nodraw.txt; fail 
 # The run's own time follows, in milliseconds, for the same gametics.
 grep -Eqx "timed 70 gametics in [0-9]+\.[0-9]{3} ms \([0-9]+\.[0-9] tics/s\)" nodraw.txt ||
 	{ cat nodraw.txt; fail "-timedemo printed no time in milliseconds"; }
+# A run that draws nothing has no frame time split.
+! grep -q "^frame time split" nodraw.txt || { cat nodraw.txt; fail "-timedemo -nodraw printed a frame time split"; }
 
 # Drawn at 640x400 without waiting for the display: the video driver is said
 # before the result. The second run plays a demo whose form claims 1000 bytes
@@ -61,5 +63,13 @@ for demo in fixture longform; do
 	[ "$video" -lt "$result" ] || fail "drawn run of $demo: the timed line came before the video driver"
 	[ "$(timed_tics "$demo.txt")" = "$tics" ] ||
 		{ cat "$demo.txt"; fail "drawn run of $demo played $(timed_tics "$demo.txt") gametics, -nodraw $tics"; }
+	# The split of the drawn frames' time: one frame a tic, the scene's share
+	# measured (a level drawn at 640x400 takes more than a microsecond).
+	split=$(sed -n 's/^frame time split over \([0-9][0-9]*\) frames: scene \([0-9]*\.[0-9]\{3\}\) ms, back end [0-9]*\.[0-9]\{3\} ms, present [0-9]*\.[0-9]\{3\} ms, the rest -\{0,1\}[0-9]*\.[0-9]\{3\} ms$/\1 \2/p' "$demo.txt")
+	[ -n "$split" ] || { cat "$demo.txt"; fail "drawn run of $demo printed no frame time split"; }
+	frames=${split% *}
+	[ "$frames" -ge $((tics - 2)) ] && [ "$frames" -le $((tics + 1)) ] ||
+		{ cat "$demo.txt"; fail "drawn run of $demo split $frames frames for $tics gametics"; }
+	[ "${split#* }" != "0.000" ] || { cat "$demo.txt"; fail "drawn run of $demo measured no scene time"; }
 done
 echo "all passed"

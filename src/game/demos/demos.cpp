@@ -11,6 +11,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/printf.h"
+#include "draw2d/frame_time_split.h"
 #include "filesystem/filesystem.h"
 #include "game/network/network.h"
 #include "game/flow/new_game.h"
@@ -74,6 +75,28 @@ constexpr uint32_t DemoCVarFlags = CVarFlags::ServerInfo | CVarFlags::DemoSaved;
 // Room kept free at the end of the recording buffer: one tic's command
 // message always fits into it.
 constexpr size_t DemoBufferMargin = 64;
+
+// Per drawn frame of a timed demo: the renderer's scene, its back end and
+// the present, and what the run's time per frame has beyond them (the play
+// simulation, the status bar and the 2D lists). A run that drew nothing
+// (-nodraw) has no split.
+void PrintFrameTimeSplit(double milliseconds)
+{
+	const FFrameTimeTotals totals = FrameTimeTotals();
+	if (totals.frames == 0)
+		return;
+	const double frames = double(totals.frames);
+	double parts[FramePartCount];
+	double sum = 0;
+	for (int i = 0; i < FramePartCount; i++)
+	{
+		parts[i] = double(totals.nanoseconds[i]) / 1e6 / frames;
+		sum += parts[i];
+	}
+	Printf("frame time split over %llu frames: scene %.3f ms, back end %.3f ms, present %.3f ms, the rest %.3f ms\n",
+		(unsigned long long)totals.frames, parts[int(EFramePart::Scene)], parts[int(EFramePart::BackEnd)],
+		parts[int(EFramePart::Present)], milliseconds / frames - sum);
+}
 
 // The I_GetTime value at the start of the level a timed demo plays.
 int TimedDemoStart()
@@ -736,6 +759,7 @@ void G_DoPlayDemo()
 	demoplayback = true;
 	playedtitlemusic = false;
 	timedDemoStartNS = I_nsTime();
+	FrameTimeReset();
 }
 
 bool G_CheckDemoStatus()
@@ -782,6 +806,7 @@ bool G_CheckDemoStatus()
 				const double milliseconds = double(elapsedNS) / 1e6;
 				Printf("timed %i gametics in %.3f ms (%.1f tics/s)\n", gametic, milliseconds,
 					milliseconds > 0 ? double(gametic) * 1000.0 / milliseconds : 0.0);
+				PrintFrameTimeSplit(milliseconds);
 				timingdemo = false;
 				throw CExitEvent(0);
 			}

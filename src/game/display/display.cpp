@@ -15,6 +15,7 @@
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
+#include "draw2d/frame_time_split.h"
 #include "draw2d/stat_display.h"
 #include "draw2d/video.h"
 #include "game/network/network.h"
@@ -258,7 +259,10 @@ void DrawView()
 		return;
 	if (player->camera->Level != nullptr) P_FindParticleSubsectors(player->camera->Level);
 	sector_t* viewSector = nullptr;
-	D_Render([&] { viewSector = RenderView(player); }, true);
+	{
+		FFramePartScope scene(EFramePart::Scene);
+		D_Render([&] { viewSector = RenderView(player); }, true);
+	}
 	V_DrawBlend(viewSector);
 }
 
@@ -456,6 +460,7 @@ void D_Display()
 		ReleaseWipeScreen(wipeStart);
 		activeFrameBuffer->Update();
 		drawer->OnFrameDone();
+		FrameTimeCountFrame();
 		FrameCycles = uint64_t(GetClockCycle() - cycleStart);
 		return;
 	default:
@@ -489,6 +494,7 @@ void D_Display()
 		// own loop did that for each of its frames.
 		activeFrameBuffer->Update();
 		drawer->OnFrameDone();
+		FrameTimeCountFrame();
 	}
 	FrameCycles = uint64_t(GetClockCycle() - cycleStart);
 }

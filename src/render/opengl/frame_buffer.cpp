@@ -6,6 +6,7 @@
 
 #include "console/cvars.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/frame_time_split.h"
 #include "draw2d/video.h"
 #include "render/opengl/buffers.h"
 #include "render/opengl/capabilities.h"
@@ -508,6 +509,7 @@ void OpenGLFrameBuffer::Update()
 	finish3DTime.Clock();
 	if (glRenderer != nullptr)
 	{
+		FFramePartScope backEnd(EFramePart::BackEnd);
 		glRenderer->Flush();
 	}
 	finish3DTime.Unclock();
@@ -519,27 +521,39 @@ void OpenGLFrameBuffer::Swap()
 {
 	finishTime.Reset();
 	finishTime.Clock();
-	// The pipeline type was fixed at start: following the live setting here
-	// would fence a pipeline that was never made.
-	if (mPipelineType > 0 && flatVertices != nullptr)
-	{
-		flatVertices->currentBuffer->GPUDropSync();
-		FPSLimit();
-		SwapBuffers();
-		flatVertices->AdvancePipeline();
-		glRenderState.SetVertexBuffer(flatVertices->currentBuffer, 0, 0, flatVertices->indexBuffer);
-	}
-	else if (gl_finishbeforeswap && camtexcount == 0)
-	{
+	// The swap is the present; the waits for the device around it are the
+	// back end's.
+	const auto waitForDevice = [] {
+		FFramePartScope backEnd(EFramePart::BackEnd);
 		glFinish();
-		FPSLimit();
-		SwapBuffers();
-	}
-	else
+	};
 	{
-		FPSLimit();
-		SwapBuffers();
-		glFinish();
+		FFramePartScope present(EFramePart::Present);
+		// The pipeline type was fixed at start: following the live setting
+		// here would fence a pipeline that was never made.
+		if (mPipelineType > 0 && flatVertices != nullptr)
+		{
+			{
+				FFramePartScope backEnd(EFramePart::BackEnd);
+				flatVertices->currentBuffer->GPUDropSync();
+			}
+			FPSLimit();
+			SwapBuffers();
+			flatVertices->AdvancePipeline();
+			glRenderState.SetVertexBuffer(flatVertices->currentBuffer, 0, 0, flatVertices->indexBuffer);
+		}
+		else if (gl_finishbeforeswap && camtexcount == 0)
+		{
+			waitForDevice();
+			FPSLimit();
+			SwapBuffers();
+		}
+		else
+		{
+			FPSLimit();
+			SwapBuffers();
+			waitForDevice();
+		}
 	}
 	finishTime.Unclock();
 	camtexcount = 0;

@@ -1,5 +1,7 @@
 #include "render/scene/draw_2d.h"
 
+#include <algorithm>
+
 #include "console/cvars.h"
 #include "draw2d/buffers.h"
 #include "draw2d/drawer2d.h"
@@ -203,7 +205,13 @@ void Draw2D(F2DDrawer* drawer, FRenderState& state, int x, int y, int width, int
 	}
 	state.EnableStencil(false);
 	state.SetStencil(0, 0, 0);
-	state.Clear(CT_Stencil);
+	// Only a list that masks with the stencil needs it cleared: the 3D scene
+	// clears its own, and nothing else reads it. A clear costs a pass over
+	// the whole depth-stencil buffer on a software rasteriser.
+	const bool usesStencil = std::any_of(drawer->commands.begin(), drawer->commands.end(),
+		[](const RenderCommand& command) { return command.kind != RenderCommand::Draw; });
+	if (usesStencil)
+		state.Clear(CT_Stencil);
 	state.EnableDepthTest(false);
 	state.EnableMultisampling(false);
 	state.EnableLineSmooth(gl_aalines);

@@ -68,8 +68,9 @@ public:
 	// With r_clearbuffer or r_debug_draw set, fills the canvas with the clear
 	// colour (its palette colour in a 32-bit canvas).
 	void ClearTarget(DCanvas* target) const;
-	// Copies the finished canvas into the video buffer, every row, unless
-	// that buffer is the canvas's own memory; false when nothing was copied.
+	// Copies the finished canvas into the video buffer, every row, on the
+	// calling thread, unless that buffer is the canvas's own memory; false
+	// when nothing was copied.
 	bool CopyToVideoBuffer(DCanvas* target, void* videoBuffer, int bufferPitch);
 
 	// Draws the view's slices on every render thread and waits for them. A

@@ -3,6 +3,7 @@
 #include "console/cvars.h"
 #include "draw2d/draw.h"
 #include "draw2d/frame_buffer.h"
+#include "draw2d/frame_time_split.h"
 #include "draw2d/software_canvas.h"
 #include "draw2d/video.h"
 #include "render/scene/renderer_setup.h"
@@ -97,12 +98,19 @@ sector_t* SWSceneDrawer::RenderView(player_t* player)
 	}
 
 	IHardwareTexture* hardware = wrapper->GetSystemTexture();
-	uint8_t* buffer = hardware != nullptr ? hardware->MapBuffer() : nullptr;
+	uint8_t* buffer = nullptr;
+	{
+		// Mapping may wait for the device to be done with the last upload.
+		FFramePartScope backEnd(EFramePart::BackEnd);
+		buffer = hardware != nullptr ? hardware->MapBuffer() : nullptr;
+	}
 	if (buffer == nullptr)
 	{
 		I_FatalError("Unable to map buffer for software rendering");
 	}
 	SWRenderer->RenderView(player, canvas.get(), buffer, hardware->GetBufferPitch());
+	// The picture's upload and the passes that put it on the screen.
+	FFramePartScope backEnd(EFramePart::BackEnd);
 	hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
 
 	const FSpecialColormap* special = swrenderer::CameraLight::Instance()->specialColormap;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 
+#include "draw2d/frame_time_split.h"
 #include "render/scene/render_stats.h"
 #include "render/vulkan/presentation.h"
 #include "render/vulkan/render_state.h"
@@ -189,8 +190,12 @@ void VkCommandBufferManager::WaitForCommands(bool finish, bool uploadOnly)
 	{
 		finishTime.Reset();
 		finishTime.Clock();
-		fb->GetFramebufferManager()->AcquireImage();
+		{
+			FFramePartScope present(EFramePart::Present);
+			fb->GetFramebufferManager()->AcquireImage();
+		}
 		FlushCommands(true, true, uploadOnly);
+		FFramePartScope present(EFramePart::Present);
 		if (!fb->mVSync)
 			fb->FPSLimit();
 		fb->GetFramebufferManager()->QueuePresent();

@@ -6,6 +6,7 @@
 #include "console/cvars.h"
 #include "draw2d/bone_buffer.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/frame_time_split.h"
 #include "draw2d/video.h"
 #include "render/postprocess/resources.h"
 #include "render/scene/draw_2d.h"
@@ -287,6 +288,9 @@ void VulkanRenderDevice::Update()
 	twoDTime.Reset();
 	finish3DTime.Reset();
 	finish3DTime.Clock();
+	// The 2D pass, the submission and the wait for the device; the present
+	// inside it takes its own share.
+	FFramePartScope backEnd(EFramePart::BackEnd);
 
 	// Until an output of some size has been seen (a window that starts
 	// minimised) there is no picture to draw the 2D layer into.

@@ -84,15 +84,39 @@ protected:
 
 } // namespace
 
+// The stencil is left alone: only a list that masks with it clears it.
 TEST_F(TwoDRenderer, AnEmptyListStillSetsViewportViewpointAndStencil)
 {
 	Draw2D(&drawer, state, 10, 20, 300, 200);
 	const std::vector<std::string> expected = {"SetViewport 10 20 300 200", "EnableClipDistance 0 0", "EnableStencil 0",
-		"SetStencil 0 0 0", "Clear 2", "EnableDepthTest 0", "EnableMultisampling 0", "EnableLineSmooth 0"};
+		"SetStencil 0 0 0", "EnableDepthTest 0", "EnableMultisampling 0", "EnableLineSmooth 0"};
 	EXPECT_EQ(state.calls, expected);
 	EXPECT_EQ(device.log.Count("BindRange", viewpoints->currentBuffer), 1);
 	EXPECT_EQ(state.draws.size(), 0u);
 	EXPECT_EQ(device.QueuedBufferCount(), 0u);
+}
+
+// Each clear is a pass over the whole depth-stencil buffer on a software
+// rasteriser: a list of draws alone has none; a list with a stencil command
+// gets it cleared before its first draw.
+TEST_F(TwoDRenderer, OnlyAListThatMasksWithTheStencilClearsIt)
+{
+	const auto clears = [this] { return std::count(state.calls.begin(), state.calls.end(), std::string("Clear 2")); };
+	AddQuad(PalEntry(255, 10, 20, 30));
+	Draw2D(&drawer, state);
+	EXPECT_EQ(clears(), 0);
+
+	drawer.AddEnableStencil(true);
+	AddQuad(PalEntry(255, 10, 20, 30));
+	drawer.AddEnableStencil(false);
+	state.calls.clear();
+	state.draws.clear();
+	Draw2D(&drawer, state);
+	EXPECT_EQ(clears(), 1);
+	const auto clear = std::find(state.calls.begin(), state.calls.end(), std::string("Clear 2"));
+	const auto enable = std::find(state.calls.begin(), state.calls.end(), std::string("EnableStencil 1"));
+	EXPECT_LT(clear, enable) << "cleared before the list's own stencil commands";
+	EXPECT_EQ(state.draws.size(), 2u);
 }
 
 TEST_F(TwoDRenderer, TheColoursOfALockedListAreSwappedOnce)

@@ -287,7 +287,7 @@ TEST_F(RenderSceneTest, TheCanvasIsClearedOnlyWhenAsked)
 TEST_F(RenderSceneTest, TheCanvasIsCopiedRowByRowIntoASeparateBuffer)
 {
 	RenderScene scene;
-	// The drawer threads split the rows over the screen's height.
+	// The copy is the same whatever the drawer threads' setting.
 	testsupport::FakeFrameBuffer screen(1920, 4);
 	screen.ForceSize(1920, 4);
 	DFrameBuffer* savedScreen = std::exchange(activeFrameBuffer, &screen);

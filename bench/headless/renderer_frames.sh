@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Each renderer drawing Freedoom's MAP01 in a 2100-tic timed demo at
+# 1280x720 without waiting for the display, on every core, each the median
+# of several runs, with its frame time split (scene, back end, present and
+# the rest: the play simulation, status bar and 2D lists) as the timed
+# demo's summary gives it:
+#   - OpenGL on Mesa's llvmpipe, on SDL's offscreen driver;
+#   - Vulkan on Mesa's lavapipe, in a window of a private X server (SDL's
+#     offscreen driver has no Vulkan); at 2-3 frames/s at this size on a
+#     loaded machine, each of its runs takes a quarter of an hour;
+#   - the software renderer in 8-bit and in true colour, one render thread
+#     per core, its picture shown through OpenGL on llvmpipe (offscreen);
+# (target on 8 cores: the software renderer >= 60 frames/s; the others are
+# reported beside it). Every run's picture size is checked (the log's
+# "Resolution:" line and a screenshot taken 70 tics in), so a window that
+# kept another size fails the run instead of giving a figure. The window is
+# VELMOR_SCREEN's size; the screen of the X server is that size too, so the
+# Vulkan window is that size whether it opens full screen or not.
+#   bench/headless/renderer_frames.sh [runs]      (default 3)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+runs="${1:-3}"
+width=1280
+height=720
+"$root/scripts/deps"
+build="$("$root/scripts/configure" release)"
+cmake --build "$build" --target velmor fixture_demo_writer -- -j3 >/dev/null
+program="$build/src/main/velmor"
+iwad="$(dpkg -L freedoom | grep -m1 '/freedoom2.wad$')"
+lavapipe="$(ls /usr/share/vulkan/icd.d/lvp_icd.*.json 2>/dev/null | head -n 1 || true)"
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+"$build/bench/fixture_demo_writer" bench.lmp 2100
+export VELMOR_HOME="$scratch/home" SDL_AUDIODRIVER=dummy LP_NUM_THREADS="$(nproc)"
+export VELMOR_SCREEN="${width}x${height}"
+mkdir -p "$VELMOR_HOME"
+
+offscreen=(env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe)
+xserver=(env SDL_VIDEODRIVER=x11 VK_ICD_FILENAMES="$lavapipe"
+	xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset")
+
+# The run's screenshot, taken 70 tics in; its size is the size drawn at.
+echo "wait 70; screenshot $scratch/shot.png" > "$scratch/shot.cfg"
+
+# One run; prints "<gametics> <milliseconds> <scene> <back end> <present>
+# <rest>" from its summary, after checking the size it drew at.
+timed_run() {
+	local log="$scratch/run.txt"
+	rm -f "$scratch/shot.png"
+	if ! timeout 1800 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 \
+		+vid_defwidth "$width" +vid_defheight "$height" -exec "$scratch/shot.cfg" > "$log" 2>&1; then
+		tail -n 20 "$log" >&2
+		echo "the run failed: $*" >&2
+		exit 1
+	fi
+	local size
+	size="$(python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' \
+		"$scratch/shot.png" 2>/dev/null || echo none)"
+	if ! grep -q "^Resolution: $width x $height" "$log" || [ "$size" != "${width}x${height}" ]; then
+		grep -m1 "^Resolution:" "$log" >&2 || true
+		echo "the run did not draw at ${width}x${height} (screenshot: $size): $*" >&2
+		exit 1
+	fi
+	local timed split
+	timed="$(sed -n 's/^timed \([0-9][0-9]*\) gametics in \([0-9.][0-9.]*\) ms .*/\1 \2/p' "$log")"
+	split="$(sed -n 's/^frame time split over [0-9]* frames: scene \([0-9.-]*\) ms, back end \([0-9.-]*\) ms, present \([0-9.-]*\) ms, the rest \([0-9.-]*\) ms$/\1 \2 \3 \4/p' "$log")"
+	if [ -z "$timed" ] || [ -z "$split" ]; then
+		tail -n 20 "$log" >&2
+		echo "the run printed no timed line or no split: $*" >&2
+		exit 1
+	fi
+	echo "$timed $split"
+}
+
+# Runs a configuration the given number of times and prints its line: the
+# median frames/s and, for the run of that median, its split.
+measure() {
+	local label="$1" target="$2"; shift 2
+	local results=""
+	for _ in $(seq 1 "$runs"); do
+		results="$results $(timed_run "$@")"
+	done
+	python3 - "$label" "$target" $results <<'PYTHON'
+import sys
+label, target = sys.argv[1], float(sys.argv[2])
+values = sys.argv[3:]
+rows = [values[i:i + 6] for i in range(0, len(values), 6)]
+runs = sorted(((int(r[0]) * 1000.0 / float(r[1]), r) for r in rows), key=lambda run: run[0])
+rate, row = runs[len(runs) // 2]
+verdict = "met" if rate >= target else "MISSED"
+goal = f"target >= {target:g}/s: {verdict}" if target > 0 else "reported"
+scene, back_end, present, rest = (float(v) for v in row[2:6])
+print(f"{label:40} {rate:7.1f} frames/s ({1000.0 / rate:6.2f} ms): scene {scene:6.2f}, back end {back_end:6.2f},"
+      f" present {present:6.2f}, rest {rest:6.2f} ms  {goal}   [frames/s: "
+      + ", ".join(f"{r:.1f}" for r, _ in runs) + "]")
+PYTHON
+}
+
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) before the runs; ${width}x${height}, $runs runs each"
+software="+r_multithreaded 1 +r_scene_multithreaded 1"
+measure "software 8-bit (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 0 $software
+measure "software true colour (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 1 $software
+measure "OpenGL (llvmpipe)" 0 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 4
+if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
+	measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4
+else
+	echo "Vulkan skipped: no lavapipe (mesa-vulkan-drivers) or no xvfb-run"
+fi
+echo "load $(cut -d' ' -f1-3 /proc/loadavg) after the runs"
