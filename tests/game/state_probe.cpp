@@ -62,6 +62,11 @@
 //   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
 //                           does: through the platform's input adapter into
 //                           the event queue (for hookcheck see hook_check.cpp)
+//   framecheck              prints how many frames the display drew while
+//                           a level was on (counted from the first use,
+//                           which starts the count) and how many colours
+//                           the 3D view of the last one holds: a renderer
+//                           that drew nothing leaves one or two
 //   fingerdrag, fingerlift, keypress, tap, typetext, dragcontrol,
 //   touchcontrols           a finger on the touch layer, a key press, typed
 //                           text and the touch controls shown
@@ -78,12 +83,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "draw2d/frame_buffer.h"
 #include "fixture_demo.h"
 #include "game/demos/demos.h"
 #include "game/network/network.h"
@@ -347,6 +354,69 @@ private:
 	bool sentOnly;
 };
 
+// Counts the frames the display draws in a level. The display asks every
+// active statistic for its text once per frame it draws; the empty text
+// puts nothing on the screen.
+class FDrawnFrames : public FStat
+{
+public:
+	FDrawnFrames() : FStat("drawnframes") {}
+
+	FString GetStats() override
+	{
+		frames += InLevel();
+		return FString();
+	}
+
+	int frames = 0;
+};
+
+FDrawnFrames DrawnFrames;
+
+// The number of colours in the 3D view of the last frame drawn (the upper
+// half of the screen where the view window is not known); -1 when the
+// device cannot read its picture back.
+int ViewColours()
+{
+	if (activeFrameBuffer == nullptr)
+	{
+		return -1;
+	}
+	int pitch = 0;
+	ESSType type = SST_RGB;
+	float gamma = 1.f;
+	const TArray<uint8_t> picture = activeFrameBuffer->GetScreenshotBuffer(pitch, type, gamma);
+	const int width = activeFrameBuffer->GetWidth();
+	const int height = activeFrameBuffer->GetHeight();
+	const size_t pixelSize = type == SST_Paletted ? 1 : type == SST_RGB ? 3 : 4;
+	if (picture.Size() < size_t(pitch) * size_t(height) || pitch < width * int(pixelSize))
+	{
+		return -1;
+	}
+	IntRect view = activeFrameBuffer->sceneWindow;
+	if (view.width <= 0 || view.height <= 0 || view.left < 0 || view.top < 0 || view.left + view.width > width ||
+		view.top + view.height > height)
+	{
+		view = {0, 0, width, height / 2};
+	}
+	std::set<uint32_t> colours;
+	for (int y = view.top; y < view.top + view.height; y++)
+	{
+		const uint8_t* row = &picture[size_t(y) * size_t(pitch)];
+		for (int x = view.left; x < view.left + view.width; x++)
+		{
+			const uint8_t* pixel = row + size_t(x) * pixelSize;
+			uint32_t colour = pixel[0];
+			if (pixelSize > 1)
+			{
+				colour |= uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16;
+			}
+			colours.insert(colour);
+		}
+	}
+	return int(colours.size());
+}
+
 }
 
 CCMD(statehash)
@@ -484,6 +554,16 @@ CCMD(fastticks)
 {
 	singletics = true;
 	nodrawers = true;
+}
+
+CCMD(framecheck)
+{
+	if (!DrawnFrames.IsActive())
+	{
+		DrawnFrames.ToggleStat();
+	}
+	Printf("framecheck: %d frames drawn in a level, %d colours in the last one's view\n", DrawnFrames.frames,
+		ViewColours());
 }
 
 CCMD(everytic)

@@ -475,6 +475,13 @@ void VulkanRenderDevice::CopyScreenToBuffer(int w, int h, uint8_t* data)
 {
 	if (w <= 0 || h <= 0)
 		return;
+	// Before the first frame (a screenshot asked for on the command line)
+	// there is no picture to read back.
+	if (!mActiveRenderBuffers->HasImages())
+	{
+		std::fill_n(data, size_t(w) * size_t(h) * 3, uint8_t(0));
+		return;
+	}
 
 	VkTextureImage image;
 	image.Image = ImageBuilder()
@@ -528,7 +535,7 @@ TArray<uint8_t> VulkanRenderDevice::GetScreenshotBuffer(int& pitch, ESSType& col
 	colorType = SST_RGB;
 	gamma = 1.0f;
 	TArray<uint8_t> ScreenshotBuffer;
-	if (width <= 0 || height <= 0)
+	if (width <= 0 || height <= 0 || !mActiveRenderBuffers->HasImages())
 		return ScreenshotBuffer;
 
 	const IntRect box = {0, 0, width, height};

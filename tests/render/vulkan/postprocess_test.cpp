@@ -459,6 +459,17 @@ TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
 
 TEST_F(VulkanPostprocessOnLavapipe, ReadBacksOfNothingOrWithoutAMappingReadNothing)
 {
+	// Before the first frame (a screenshot on the command line) there is no
+	// picture: the screenshot is empty and a read-back gives black.
+	{
+		int pitch = 0;
+		ESSType type = SST_Paletted;
+		float gamma = 0.0f;
+		EXPECT_EQ(device->GetScreenshotBuffer(pitch, type, gamma).Size(), 0u);
+		std::vector<uint8_t> black(4 * 4 * 3, 7);
+		device->CopyScreenToBuffer(4, 4, black.data());
+		EXPECT_EQ(black, std::vector<uint8_t>(4 * 4 * 3, 0));
+	}
 	Frame();
 	{
 		Watching watching;
