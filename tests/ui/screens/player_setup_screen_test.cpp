@@ -94,7 +94,9 @@ protected:
 	{
 		const fs::path script = scratch / "commands.cfg";
 		const fs::path log = scratch / "log.txt";
-		std::ofstream(script) << "everytic; " << commands << "; wait 2; quit\n";
+		// The first key press hides the touch controls and their guide, which
+		// would otherwise lie over the picture until they fade.
+		std::ofstream(script) << "everytic; keypress; " << commands << "; wait 2; quit\n";
 		const std::string home = (scratch / "home").string();
 		const std::string command = "cd '" + scratch.string() + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
 			"/config' XDG_DATA_HOME='" + home + "/data' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
