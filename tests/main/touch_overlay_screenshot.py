@@ -104,7 +104,9 @@ def main():
         if run(sys.argv[1], home, "wait 35; quit") != 0:
             print("the first run failed")
             return 1
-        code = run(sys.argv[1], home, "wait 35; screenshot; wait 105; screenshot; wait 5; quit", press_key=True)
+        # The key is pressed from outside once the first picture is there;
+        # eight seconds leave a loaded machine time to deliver it.
+        code = run(sys.argv[1], home, "wait 35; screenshot; wait 280; screenshot; wait 5; quit", press_key=True)
         shots = sorted(glob.glob(os.path.join(home, ".local/share/velmor/Screenshots/*.png")))
         if code != 0 or len(shots) != 2:
             print(f"the second run ended with {code} and {len(shots)} screenshots")
