@@ -33,6 +33,7 @@ export PATH="$PATH:/usr/sbin:/sbin"
 program=$(realpath "$1")
 drive=$(realpath "$2")
 . "$(dirname "$0")/headless_setup.sh"
+. "$(dirname "$0")/coop_end_state.sh"
 pids=""
 # The engines first, the daemons last (the list is kept newest first).
 # Whatever is left ends with this script: it is the first process of the
@@ -159,12 +160,5 @@ pids="$guestpid $pids"
 wait_for_exit "$hostpid" 400
 wait_for_exit "$guestpid" 60
 
-hash_at() {
-	sed -n "s/^statehash time 2100 actors [0-9]* hash \([0-9a-f]*\)\$/\1/p" "$1" | head -n 1
-}
-host=$(hash_at host.txt)
-guest=$(hash_at guest.txt)
-[ -n "$host" ] || fail "the host printed no state hash at 2100"
-[ -n "$guest" ] || fail "the guest printed no state hash at 2100"
-[ "$host" = "$guest" ] || fail "the host ends in state $host, the guest in $guest"
+same_end_state host.txt guest.txt
 echo "the guest found the host's announced game; both players end in state $host"

@@ -9,6 +9,7 @@
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
 . "$(dirname "$0")/headless_setup.sh"
+. "$(dirname "$0")/coop_end_state.sh"
 pids=""
 trap 'kill $pids 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; for f in "$scratch"/*.txt; do echo "== $f"; cat "$f"; done; exit 1; }
@@ -60,12 +61,5 @@ pids="$pids $guestpid"
 wait_for "$hostpid" 400
 wait_for "$guestpid" 60
 
-hash_at() {
-	sed -n "s/^statehash time 2100 actors [0-9]* hash \([0-9a-f]*\)\$/\1/p" "$1" | head -n 1
-}
-host=$(hash_at host.txt)
-guest=$(hash_at guest.txt)
-[ -n "$host" ] || fail "the host printed no state hash at 2100"
-[ -n "$guest" ] || fail "the guest printed no state hash at 2100"
-[ "$host" = "$guest" ] || fail "the host ends in state $host, the guest in $guest"
+same_end_state host.txt guest.txt
 echo "both players end in state $host"
