@@ -14,8 +14,9 @@
 # reported beside it). Every run's picture size is checked (the log's
 # "Resolution:" line and a screenshot taken 70 tics in), so a window that
 # kept another size fails the run instead of giving a figure. The window is
-# VELMOR_SCREEN's size; the screen of the X server is that size too, so the
-# Vulkan window is that size whether it opens full screen or not.
+# VELMOR_SCREEN's size, windowed: full screen, it would take the offscreen
+# driver's display size; the screen of the X server is VELMOR_SCREEN's size
+# too.
 #   bench/headless/renderer_frames.sh [runs]      (default 3)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -49,7 +50,7 @@ echo "wait 70; screenshot $scratch/shot.png" > "$scratch/shot.cfg"
 timed_run() {
 	local log="$scratch/run.txt"
 	rm -f "$scratch/shot.png"
-	if ! timeout 1800 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 \
+	if ! timeout 1800 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0 \
 		+vid_defwidth "$width" +vid_defheight "$height" -exec "$scratch/shot.cfg" > "$log" 2>&1; then
 		tail -n 20 "$log" >&2
 		echo "the run failed: $*" >&2

@@ -10,6 +10,8 @@
 #     (LP_NUM_THREADS=2) (targets on 8 cores: >= 35 frames/s at 640x400,
 #     >= 60 at 1280x720; the two-thread figures are reported).
 #   bench/headless/timed_runs.sh [runs]      (default 3)
+# The drawn runs are windowed: a full-screen window would take the size of
+# the offscreen driver's display, not VELMOR_SCREEN's.
 # A timed demo draws one frame per tic, so its frames/s are its tics per
 # second, taken from the run's time in milliseconds (its line in real tics
 # of 1/35 s is too coarse for a run of a fraction of a second).
@@ -71,11 +73,11 @@ measure "simulation, -nodraw, core $core (tics)" 5000 \
 measure "crowded MAP27, -nodraw, core $core (tics)" 12000 \
 	taskset -c "$core" "$program" -iwad "$iwad" -nosound -timedemo crowd -nodraw
 measure "frames 640x400, llvmpipe $(nproc) threads" 35 \
-	env VELMOR_SCREEN=640x400 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
+	env VELMOR_SCREEN=640x400 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0
 measure "frames 640x400, llvmpipe 2 threads" 0 \
-	env VELMOR_SCREEN=640x400 LP_NUM_THREADS=2 "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
+	env VELMOR_SCREEN=640x400 LP_NUM_THREADS=2 "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0
 measure "frames 1280x720, llvmpipe $(nproc) threads" 60 \
-	env VELMOR_SCREEN=1280x720 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
+	env VELMOR_SCREEN=1280x720 LP_NUM_THREADS="$(nproc)" "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0
 measure "frames 1280x720, llvmpipe 2 threads" 0 \
-	env VELMOR_SCREEN=1280x720 LP_NUM_THREADS=2 "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0
+	env VELMOR_SCREEN=1280x720 LP_NUM_THREADS=2 "$program" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) after the runs"

@@ -275,6 +275,11 @@ bool CreateGLWindow(const char* requested, void*& context)
 
 SystemBaseFrameBuffer::SystemBaseFrameBuffer(void*, bool fullscreen) : DFrameBuffer(vid_defwidth, vid_defheight)
 {
+	ShowWindow(fullscreen);
+}
+
+void SystemBaseFrameBuffer::ShowWindow(bool fullscreen)
+{
 	if (Priv::window == nullptr)
 		return;
 	SDL_SetWindowFullscreen(Priv::window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -363,9 +368,9 @@ SystemGLFrameBuffer::SystemGLFrameBuffer(void* hMonitor, bool fullscreen) : Syst
 {
 	if (!Priv::CreateGLWindow(Args != nullptr ? Args->CheckValue("-glversion") : nullptr, GLContext))
 		I_FatalError("Could not create OpenGL window:\n%s\n", SDL_GetError());
-	// The base found no window yet; the touch layer goes over the one made
-	// just above.
-	SDLWindowAfterCreate(Priv::window);
+	// The base found no window yet: the window made just above gets the
+	// start-up's fullscreen setting and the touch layer here.
+	ShowWindow(fullscreen);
 }
 
 SystemGLFrameBuffer::~SystemGLFrameBuffer()

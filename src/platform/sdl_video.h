@@ -60,6 +60,11 @@ public:
 	int GetClientWidth() override;
 	int GetClientHeight() override;
 	void GetWindowSize(int& windowWidth, int& windowHeight) override;
+
+protected:
+	// Puts the game window, once made, in or out of fullscreen, shows it and
+	// lays the touch layer over it; nothing without a window.
+	void ShowWindow(bool fullscreen);
 };
 
 class SystemGLFrameBuffer : public SystemBaseFrameBuffer

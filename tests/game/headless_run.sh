@@ -46,14 +46,15 @@ grep -Eqx "timed 70 gametics in [0-9]+\.[0-9]{3} ms \([0-9]+\.[0-9] tics/s\)" no
 # A run that draws nothing has no frame time split.
 ! grep -q "^frame time split" nodraw.txt || { cat nodraw.txt; fail "-timedemo -nodraw printed a frame time split"; }
 
-# Drawn at 640x400 without waiting for the display: the video driver is said
+# Drawn at 640x400 (windowed: full screen takes the offscreen driver's
+# display size) without waiting for the display: the video driver is said
 # before the result. The second run plays a demo whose form claims 1000 bytes
 # more than the file holds: it is read within the file, all its records play
 # and the run ends normally, with the same tics as the first. (Each start of
 # the sanitized engine costs seconds of processor time: the long form is not
 # given a run of its own.)
 for demo in fixture longform; do
-	VELMOR_SCREEN=640x400 play "$demo.txt" -timedemo "$demo" +vid_vsync 0
+	VELMOR_SCREEN=640x400 play "$demo.txt" -timedemo "$demo" +vid_vsync 0 +vid_fullscreen 0
 	status=$?
 	[ "$status" -eq 0 ] || { cat "$demo.txt"; fail "drawn run of $demo exit status $status, expected 0"; }
 	video=$(grep -nFx "Using video driver offscreen" "$demo.txt" | head -n 1 | cut -d: -f1)

@@ -1,10 +1,12 @@
 // The window layer on a virtual X server with Mesa's software drivers:
 // Vulkan instance extensions, the surface, the fall-back to OpenGL when the
-// Vulkan device fails, and pointer capture of a window with focus.
+// Vulkan device fails, the start-up window's fullscreen setting on either
+// backend, and pointer capture of a window with focus.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -111,6 +113,7 @@ protected:
 		Priv::DestroyWindow();
 		sdl.reset();
 		vid_fullscreen = true;
+		unsetenv("VELMOR_SCREEN");
 		setenv("SDL_VIDEODRIVER", "offscreen", 1);
 	}
 
@@ -195,6 +198,68 @@ TEST_F(X11WindowTest, WithOpenGLPreferredOpenGLOpensAtOnce)
 	EXPECT_TRUE(SDL_GetWindowFlags(Priv::window) & SDL_WINDOW_OPENGL);
 	EXPECT_EQ(printed.Text().find("Vulkan"), std::string::npos) << printed.Text();
 	delete frameBuffer;
+}
+
+// What a Vulkan device needs of the frame buffer for the window checks: only
+// the window-bound base, which takes the start-up's fullscreen setting.
+struct WindowOnlyDevice : SystemBaseFrameBuffer
+{
+	explicit WindowOnlyDevice(bool fullscreen) : SystemBaseFrameBuffer(nullptr, fullscreen) {}
+	void InitializeState() override {}
+};
+
+DFrameBuffer* WindowOnlyVulkanDevice(bool fullscreen, std::shared_ptr<VulkanSurface>)
+{
+	return new WindowOnlyDevice(fullscreen);
+}
+
+// The window the video driver opens follows vid_fullscreen on either
+// backend: full screen on the X screen, or a window of the application's
+// screen size. At run time the toggle turns it the other way.
+TEST_F(X11WindowTest, StartUpWindowFollowsTheFullscreenSetting)
+{
+	setenv("VELMOR_SCREEN", "640x400", 1);
+	CreateVulkanDevice = WindowOnlyVulkanDevice;
+	struct Case
+	{
+		int backend;
+		bool fullscreen;
+	};
+	for (const Case& c : {Case{0, true}, Case{0, false}, Case{1, true}, Case{1, false}})
+	{
+		SCOPED_TRACE(testing::Message() << "vid_preferbackend " << c.backend << ", vid_fullscreen " << c.fullscreen);
+		vid_preferbackend = c.backend;
+		vid_fullscreen = c.fullscreen;
+		PrintCapture printed;
+		SDLVideo video;
+		std::unique_ptr<DFrameBuffer> frameBuffer(video.CreateFrameBuffer());
+		ASSERT_NE(Priv::window, nullptr) << printed.Text();
+		if (c.backend == 1 && dynamic_cast<WindowOnlyDevice*>(frameBuffer.get()) == nullptr)
+		{
+			// No Vulkan driver: the OpenGL cases have said what is checked.
+			frameBuffer.reset();
+			Priv::DestroyWindow();
+			GTEST_SKIP() << "no Vulkan instance here: " << printed.Text();
+		}
+		SDL_Rect screen{};
+		ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+		const bool full = (SDL_GetWindowFlags(Priv::window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+		EXPECT_EQ(full, c.fullscreen);
+		EXPECT_EQ(frameBuffer->IsFullscreen(), c.fullscreen);
+		int w = 0;
+		int h = 0;
+		SDL_GetWindowSize(Priv::window, &w, &h);
+		EXPECT_EQ(w, c.fullscreen ? screen.w : 640);
+		EXPECT_EQ(h, c.fullscreen ? screen.h : 400);
+		EXPECT_EQ(frameBuffer->GetClientWidth(), w);
+		EXPECT_EQ(frameBuffer->GetClientHeight(), h);
+
+		frameBuffer->ToggleFullscreen(!c.fullscreen);
+		EXPECT_EQ(frameBuffer->IsFullscreen(), !c.fullscreen);
+		Priv::fullscreenSwitch = false;
+		frameBuffer.reset();
+		Priv::DestroyWindow();
+	}
 }
 
 bool WindowInGame()

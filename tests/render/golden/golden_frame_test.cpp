@@ -190,7 +190,9 @@ protected:
 	// home of its own: the settings a run keeps in its configuration file
 	// reach no other run. A display names the X server program and its
 	// screen that the run gets instead of SDL's offscreen driver (which has
-	// no Vulkan).
+	// no Vulkan). The window is the application's screen size that the
+	// approved pictures were taken at: windowed, since full screen takes the
+	// display's size (1024 x 768 on the offscreen driver).
 	static void Start(EngineRun& run, const std::string& name, const std::string& program,
 		const std::string& display, const std::string& arguments, const std::string& homeName = "")
 	{
@@ -202,7 +204,7 @@ protected:
 			"' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home +
 			"/cache' SDL_VIDEODRIVER=" + (display.empty() ? "offscreen" : "x11") + " SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2" +
 			" ASAN_OPTIONS=detect_leaks=0 '" + program + "' -iwad " + FreedoomWad +
-			" +vid_activeinbackground 1 " + arguments + " > '" + log.string() + "' 2>&1";
+			" +vid_activeinbackground 1 +vid_fullscreen 0 " + arguments + " > '" + log.string() + "' 2>&1";
 		run.status = std::system(command.c_str());
 		run.log = ReadText(log);
 	}
