@@ -164,7 +164,7 @@ bool displayBounds(int index, int& x, int& y, int& w, int& h)
 	return true;
 }
 
-void CreateWindow(unsigned flags)
+void CreateWindow(unsigned flags, bool fullscreen)
 {
 	updateDisplayInfo();
 	// The window takes the size the application gives it, and the window
@@ -180,8 +180,12 @@ void CreateWindow(unsigned flags)
 	const FString title = WindowTitle();
 	if (flags & VulkanWindowFlag)
 		SDL_Vulkan_LoadLibrary(nullptr);
+	// A window made full screen has the display's size from the start: an
+	// OpenGL surface that cannot follow a later resize (SDL's offscreen
+	// driver's, or an X window with no window manager to grow it) is then
+	// the size drawn at. The screen size stays the windowed size.
 	window = SDL_CreateWindow(title.GetChars(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, first, second,
-		CommonWindowFlags | (flags & (VulkanWindowFlag | OpenGLWindowFlag)));
+		CommonWindowFlags | (flags & (VulkanWindowFlag | OpenGLWindowFlag)) | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
 	if (window == nullptr)
 	{
 		Printf("SDL_CreateWindow error = %s\n", SDL_GetError());
@@ -251,7 +255,7 @@ int FirstGLVersionRow(const char* requested)
 	return 0;
 }
 
-bool CreateGLWindow(const char* requested, void*& context)
+bool CreateGLWindow(const char* requested, void*& context, bool fullscreen)
 {
 	context = nullptr;
 	// Only the context differs from one version to the next: the window's
@@ -260,7 +264,7 @@ bool CreateGLWindow(const char* requested, void*& context)
 	{
 		SetupPixelFormat(0, GLVersions[row]);
 		if (window == nullptr)
-			CreateWindow(OpenGLWindowFlag);
+			CreateWindow(OpenGLWindowFlag, fullscreen);
 		if (window == nullptr)
 			continue;
 		context = CreateGLContext(window);
@@ -366,10 +370,10 @@ void SystemBaseFrameBuffer::GetWindowSize(int& windowWidth, int& windowHeight)
 
 SystemGLFrameBuffer::SystemGLFrameBuffer(void* hMonitor, bool fullscreen) : SystemBaseFrameBuffer(hMonitor, fullscreen)
 {
-	if (!Priv::CreateGLWindow(Args != nullptr ? Args->CheckValue("-glversion") : nullptr, GLContext))
+	if (!Priv::CreateGLWindow(Args != nullptr ? Args->CheckValue("-glversion") : nullptr, GLContext, fullscreen))
 		I_FatalError("Could not create OpenGL window:\n%s\n", SDL_GetError());
-	// The base found no window yet: the window made just above gets the
-	// start-up's fullscreen setting and the touch layer here.
+	// The base found no window yet: the one made just above is shown and
+	// gets the touch layer here.
 	ShowWindow(fullscreen);
 }
 

@@ -33,8 +33,9 @@ void updateDisplayInfo();
 bool displayBounds(int index, int& x, int& y, int& w, int& h);
 // Creates the window with the common flags plus the renderer's flag
 // (VulkanWindowFlag or OpenGLWindowFlag), at the application's screen size,
-// which win_w and win_h then hold.
-void CreateWindow(unsigned flags);
+// which win_w and win_h then hold; a fullscreen one covers the display and
+// keeps that size for when it leaves fullscreen.
+void CreateWindow(unsigned flags, bool fullscreen = false);
 void DestroyWindow();
 void SetupPixelFormat(int multisample, const int* glver);
 
@@ -44,7 +45,7 @@ extern const int GLVersions[][2];
 int FirstGLVersionRow(const char* requested);
 // Tries the versions from that row on, in one window, until a context
 // exists; false when none could be made (the window is then gone).
-bool CreateGLWindow(const char* requested, void*& context);
+bool CreateGLWindow(const char* requested, void*& context, bool fullscreen = false);
 // How a context is made; replaceable so that every attempt can be watched.
 extern void* (*CreateGLContext)(SDL_Window* window);
 }

@@ -1,8 +1,10 @@
 // The game window on SDL's offscreen driver: the OpenGL versions tried, the
-// window size rules, window events and display indexes.
+// window size rules, the size of a fullscreen OpenGL surface, window events
+// and display indexes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "posted_events.h"
 #include "support/print_capture.h"
 #include "utility/arguments.h"
+#include "utility/engine_errors.h"
 
 EXTERN_CVAR(Bool, gl_es)
 EXTERN_CVAR(Bool, vid_fullscreen)
@@ -198,6 +201,52 @@ TEST_F(VideoTest, WindowTakesTheScreenSizeAndKeepsTheMinimum)
 	ProcessSDLWindowEvent(resized);
 	EXPECT_EQ(*win_w, 999);
 	EXPECT_EQ(*win_h, 777);
+}
+
+// The OpenGL window of a fullscreen start covers the display from the start,
+// so that the surface drawn into is the display's size too: SDL's offscreen
+// surface keeps the size its window was made at. Windowed, it is the screen
+// size the application gives.
+TEST_F(VideoTest, OpenGLSurfaceIsTheSizeOfTheStartUpWindow)
+{
+	setenv("VELMOR_SCREEN", "640x400", 1);
+	struct GLFrameBuffer : SystemGLFrameBuffer
+	{
+		explicit GLFrameBuffer(bool fullscreen) : SystemGLFrameBuffer(nullptr, fullscreen) {}
+		void InitializeState() override {}
+	};
+	SDL_Rect display{};
+	ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+	for (bool fullscreen : {true, false})
+	{
+		SCOPED_TRACE(fullscreen ? "fullscreen" : "windowed");
+		std::unique_ptr<GLFrameBuffer> frameBuffer;
+		try
+		{
+			frameBuffer = std::make_unique<GLFrameBuffer>(fullscreen);
+		}
+		catch (const CFatalError& error)
+		{
+			GTEST_SKIP() << "the offscreen driver makes no OpenGL window here: " << error.what();
+		}
+		EXPECT_EQ(frameBuffer->IsFullscreen(), fullscreen);
+		int w = 0;
+		int h = 0;
+		SDL_GetWindowSize(Priv::window, &w, &h);
+		EXPECT_EQ(w, fullscreen ? display.w : 640);
+		EXPECT_EQ(h, fullscreen ? display.h : 400);
+		// A fresh context's viewport is its surface's size.
+		using GetIntegers = void (*)(unsigned, int*);
+		const auto getIntegers = reinterpret_cast<GetIntegers>(SDL_GL_GetProcAddress("glGetIntegerv"));
+		ASSERT_NE(getIntegers, nullptr);
+		constexpr unsigned Viewport = 0x0BA2;
+		int viewport[4] = {};
+		getIntegers(Viewport, viewport);
+		EXPECT_EQ(viewport[2], w);
+		EXPECT_EQ(viewport[3], h);
+		EXPECT_EQ(*win_w, 640) << "the windowed size is kept for leaving fullscreen";
+		EXPECT_EQ(*win_h, 400);
+	}
 }
 
 TEST_F(VideoTest, FocusEventsSetTheApplicationActiveFlag)
