@@ -180,10 +180,10 @@ void CreateWindow(unsigned flags, bool fullscreen)
 	const FString title = WindowTitle();
 	if (flags & VulkanWindowFlag)
 		SDL_Vulkan_LoadLibrary(nullptr);
-	// A window made full screen has the display's size from the start: an
-	// OpenGL surface that cannot follow a later resize (SDL's offscreen
-	// driver's, or an X window with no window manager to grow it) is then
-	// the size drawn at. The screen size stays the windowed size.
+	// Made full screen, the window has the display's size from the start:
+	// SDL's offscreen driver makes the OpenGL surface at the size the window
+	// has then and never resizes it. The screen size stays the windowed
+	// size, for leaving fullscreen.
 	window = SDL_CreateWindow(title.GetChars(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, first, second,
 		CommonWindowFlags | (flags & (VulkanWindowFlag | OpenGLWindowFlag)) | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
 	if (window == nullptr)
