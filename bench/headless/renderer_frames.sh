@@ -19,21 +19,10 @@
 # too.
 #   bench/headless/renderer_frames.sh [runs]      (default 3)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-runs="${1:-3}"
 width=1280
 height=720
-"$root/scripts/deps"
-build="$("$root/scripts/configure" release)"
-cmake --build "$build" --target velmor fixture_demo_writer -- -j3 >/dev/null
-program="$build/src/main/velmor"
-iwad="$(dpkg -L freedoom | grep -m1 '/freedoom2.wad$')"
+. "$(dirname "$0")/timed_setup.sh"
 lavapipe="$(ls /usr/share/vulkan/icd.d/lvp_icd.*.json 2>/dev/null | head -n 1 || true)"
-
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-"$build/bench/fixture_demo_writer" bench.lmp 2100
 export VELMOR_HOME="$scratch/home" SDL_AUDIODRIVER=dummy LP_NUM_THREADS="$(nproc)"
 export VELMOR_SCREEN="${width}x${height}"
 mkdir -p "$VELMOR_HOME"
@@ -48,41 +37,30 @@ echo "wait 70; screenshot $scratch/shot.png" > "$scratch/shot.cfg"
 # One run; prints "<gametics> <milliseconds> <scene> <back end> <present>
 # <rest>" from its summary, after checking the size it drew at.
 timed_run() {
-	local log="$scratch/run.txt"
 	rm -f "$scratch/shot.png"
-	if ! timeout 1800 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0 \
-		+vid_defwidth "$width" +vid_defheight "$height" -exec "$scratch/shot.cfg" > "$log" 2>&1; then
-		tail -n 20 "$log" >&2
-		echo "the run failed: $*" >&2
-		exit 1
-	fi
+	timeout 1800 "$@" -iwad "$iwad" -nosound -timedemo bench +vid_vsync 0 +vid_fullscreen 0 \
+		+vid_defwidth "$width" +vid_defheight "$height" -exec "$scratch/shot.cfg" > "$run_log" 2>&1 ||
+		stop_run "the run failed: $*"
 	local size
 	size="$(python3 -c 'import struct, sys; d = open(sys.argv[1], "rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' \
 		"$scratch/shot.png" 2>/dev/null || echo none)"
-	if ! grep -q "^Resolution: $width x $height" "$log" || [ "$size" != "${width}x${height}" ]; then
-		grep -m1 "^Resolution:" "$log" >&2 || true
+	if ! grep -q "^Resolution: $width x $height" "$run_log" || [ "$size" != "${width}x${height}" ]; then
+		grep -m1 "^Resolution:" "$run_log" >&2 || true
 		echo "the run did not draw at ${width}x${height} (screenshot: $size): $*" >&2
 		exit 1
 	fi
 	local timed split
-	timed="$(sed -n 's/^timed \([0-9][0-9]*\) gametics in \([0-9.][0-9.]*\) ms .*/\1 \2/p' "$log")"
-	split="$(sed -n 's/^frame time split over [0-9]* frames: scene \([0-9.-]*\) ms, back end \([0-9.-]*\) ms, present \([0-9.-]*\) ms, the rest \([0-9.-]*\) ms$/\1 \2 \3 \4/p' "$log")"
-	if [ -z "$timed" ] || [ -z "$split" ]; then
-		tail -n 20 "$log" >&2
-		echo "the run printed no timed line or no split: $*" >&2
-		exit 1
-	fi
+	timed="$(sed -n 's/^timed \([0-9][0-9]*\) gametics in \([0-9.][0-9.]*\) ms .*/\1 \2/p' "$run_log")"
+	split="$(sed -n 's/^frame time split over [0-9]* frames: scene \([0-9.-]*\) ms, back end \([0-9.-]*\) ms, present \([0-9.-]*\) ms, the rest \([0-9.-]*\) ms$/\1 \2 \3 \4/p' "$run_log")"
+	[ -n "$timed" ] && [ -n "$split" ] || stop_run "the run printed no timed line or no split: $*"
 	echo "$timed $split"
 }
 
 # Runs a configuration the given number of times and prints its line: the
 # median frames/s and, for the run of that median, its split.
 measure() {
-	local label="$1" target="$2"; shift 2
-	local results=""
-	for _ in $(seq 1 "$runs"); do
-		results="$results $(timed_run "$@")"
-	done
+	local label="$1" target="$2" results; shift 2
+	repeat_runs "$@"
 	python3 - "$label" "$target" $results <<'PYTHON'
 import sys
 label, target = sys.argv[1], float(sys.argv[2])

@@ -16,18 +16,7 @@
 # second, taken from the run's time in milliseconds (its line in real tics
 # of 1/35 s is too coarse for a run of a fraction of a second).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-runs="${1:-3}"
-"$root/scripts/deps"
-build="$("$root/scripts/configure" release)"
-cmake --build "$build" --target velmor fixture_demo_writer -- -j3 >/dev/null
-program="$build/src/main/velmor"
-iwad="$(dpkg -L freedoom | grep -m1 '/freedoom2.wad$')"
-
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-"$build/bench/fixture_demo_writer" bench.lmp 2100
+. "$(dirname "$0")/timed_setup.sh"
 "$build/bench/fixture_demo_writer" --map MAP27 crowd.lmp 2100
 export VELMOR_HOME="$scratch/home" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
@@ -36,22 +25,14 @@ core="${VELMOR_BENCH_CORE:-$(( $(nproc) - 1 ))}"
 
 # One run; prints "<gametics> <milliseconds>" of its timed line.
 timed_run() {
-	local log="$scratch/run.txt"
-	if ! timeout 600 "$@" > "$log" 2>&1; then
-		tail -n 20 "$log" >&2
-		echo "the run failed: $*" >&2
-		exit 1
-	fi
-	sed -n 's/^timed \([0-9][0-9]*\) gametics in \([0-9.][0-9.]*\) ms .*/\1 \2/p' "$log"
+	timeout 600 "$@" > "$run_log" 2>&1 || stop_run "the run failed: $*"
+	sed -n 's/^timed \([0-9][0-9]*\) gametics in \([0-9.][0-9.]*\) ms .*/\1 \2/p' "$run_log"
 }
 
 # Runs a configuration the given number of times and prints its line.
 measure() {
-	local label="$1" target="$2"; shift 2
-	local results=""
-	for _ in $(seq 1 "$runs"); do
-		results="$results $(timed_run "$@")"
-	done
+	local label="$1" target="$2" results; shift 2
+	repeat_runs "$@"
 	python3 - "$label" "$target" $results <<'PYTHON'
 import statistics, sys
 label, target = sys.argv[1], float(sys.argv[2])

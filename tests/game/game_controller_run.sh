@@ -12,12 +12,7 @@
 #   game_controller_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
-. "$(dirname "$0")/headless_setup.sh"
-export SDL_VIDEODRIVER=x11
-# SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
-# for the process's life.
-printf 'leak:libdbus-1.so\n' > leaks.txt
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.txt"
+. "$(dirname "$0")/x11_play.sh"
 out="$scratch/run.txt"
 fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 
@@ -30,9 +25,7 @@ fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 cat > pad.cfg <<'CFG'
 everytic; wait 5; padattach; wait 10; touchcontrols; currentpos; padaxis lefty -32768; wait 20; padaxis lefty 0; wait 10; currentpos; padaxis rightx 32767; wait 10; padaxis rightx 0; wait 10; currentpos; printinv; padaxis righttrigger 32767; wait 20; paddetach; wait 20; printinv; touchcontrols; wait 35; printinv; quit
 CFG
-timeout 500 "$program" -iwad "$iwad" -nosound -warp 1 -skill 3 +vid_preferbackend 0 -exec pad.cfg > "$out" 2>&1
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+play_map01 pad.cfg "$out" || fail "exit status $status, expected 0"
 grep -q "^padattach: " "$out" || fail "SDL gave no virtual pad"
 grep -q "^GCController connected: " "$out" || fail "the engine did not take the pad as a game controller"
 # The touch controls shown while the pad is in, and after it went.

@@ -11,17 +11,11 @@
 #   layout_profile_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
-. "$(dirname "$0")/headless_setup.sh"
-export SDL_VIDEODRIVER=x11 VELMOR_SCREEN=1280x720
-# SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
-# for the process's life.
-printf 'leak:libdbus-1.so\n' > leaks.txt
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.txt"
+. "$(dirname "$0")/x11_play.sh"
+export VELMOR_SCREEN=1280x720
 fail() { cat "$scratch/edit.txt" "$scratch/restart.txt" 2>/dev/null; echo "FAILED: $*"; exit 1; }
 run() {
-	timeout 500 "$program" -iwad "$iwad" -nosound -warp 1 -skill 3 +vid_preferbackend 0 -exec "$1.cfg" > "$1.txt" 2>&1
-	status=$?
-	[ "$status" -eq 0 ] || fail "the $1 run ended with status $status, expected 0"
+	play_map01 "$1.cfg" "$1.txt" || fail "the $1 run ended with status $status, expected 0"
 }
 # The controls listed by the n-th touchcontrols of a run's output.
 controls() {

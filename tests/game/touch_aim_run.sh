@@ -8,12 +8,7 @@
 #   touch_aim_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
-. "$(dirname "$0")/headless_setup.sh"
-export SDL_VIDEODRIVER=x11
-# SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
-# for the process's life.
-printf 'leak:libdbus-1.so\n' > leaks.txt
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.txt"
+. "$(dirname "$0")/x11_play.sh"
 out="$scratch/run.txt"
 fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 
@@ -22,9 +17,7 @@ fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 cat > aim.cfg <<'CFG'
 wait 5; currentpos; fingerdrag 0.6 0.25 0.8 0.25; wait 35; currentpos; wait 35; currentpos; fingerlift; wait 5; quit
 CFG
-timeout 500 "$program" -iwad "$iwad" -nosound -warp 1 -skill 3 +vid_preferbackend 0 -exec aim.cfg > "$out" 2>&1
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+play_map01 aim.cfg "$out" || fail "exit status $status, expected 0"
 angles=$(sed -n 's/^Current player position: .*, angle: \([0-9.]*\), floorheight.*/\1/p' "$out")
 echo "view angles before the drag, after it and a second later: $(echo $angles)"
 [ "$(echo "$angles" | wc -l)" -eq 3 ] || fail "expected three positions"

@@ -18,15 +18,10 @@
 #include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/present_grading.h"
 #include "render/scene/stereo_modes.h"
 #include "ui/option_values.h"
 
-EXTERN_CVAR(Int, gl_dither_bpc)
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Float, vid_contrast)
-EXTERN_CVAR(Float, vid_brightness)
-EXTERN_CVAR(Float, vid_saturation)
-EXTERN_CVAR(Int, gl_satformula)
 EXTERN_CVAR(Int, vr_mode)
 
 namespace OpenGLRenderer
@@ -177,29 +172,9 @@ void FGLRenderer::ClearBorders()
 
 PresentUniforms PresentValues(bool applyGamma, float uvScaleX, float uvScaleY)
 {
-	PresentUniforms values{};
-	if (applyGamma)
-	{
-		values.InvGamma = 1.0f / std::clamp<float>(vid_gamma, 0.1f, 4.f);
-		values.Contrast = std::clamp<float>(vid_contrast, 0.1f, 3.f);
-		values.Brightness = std::clamp<float>(vid_brightness, -0.8f, 0.8f);
-		values.Saturation = std::clamp<float>(vid_saturation, -15.0f, 15.f);
-		values.GrayFormula = int(gl_satformula);
-	}
-	else
-	{
-		values.InvGamma = 1.0f;
-		values.Contrast = 1.0f;
-		values.Brightness = 0.0f;
-		values.Saturation = 1.0f;
-		values.GrayFormula = int(gl_satformula);
-	}
+	PresentUniforms values = PresentGrading(applyGamma);
 	values.UVScale[0] = uvScaleX;
 	values.UVScale[1] = uvScaleY;
-	values.UVOffset[0] = 0.0f;
-	values.UVOffset[1] = 0.0f;
-	values.ColorScale = gl_dither_bpc == -1 ? 255.0f : float(uint32_t((1u << (uint32_t(*gl_dither_bpc) % 32u)) - 1u));
-	values.HdrMode = 0;
 	return values;
 }
 

@@ -10,6 +10,7 @@
 #include "render/opengl/entry_points.h"
 
 class FTexture;
+struct PPPresentUniforms;
 
 namespace OpenGLRenderer
 {
@@ -92,11 +93,9 @@ private:
 	void PresentInterleaved(FPresentShaderBase& shader, bool rows);
 };
 
-struct PresentUniforms;
-// The present shader's values for one copy: the player's gamma, contrast,
-// brightness and saturation when applied, the part of the render buffer
-// the screen covers, and the dither scale of gl_dither_bpc.
-PresentUniforms PresentValues(bool applyGamma, float uvScaleX, float uvScaleY);
+// The present shader's values for one copy: the grading of PresentGrading
+// and the part of the render buffer the screen covers.
+PPPresentUniforms PresentValues(bool applyGamma, float uvScaleX, float uvScaleY);
 
 extern FGLRenderer* glRenderer;
 

@@ -209,22 +209,6 @@ FString FShaderProgram::PatchShader(ShaderType type, const FString& code, const 
 	return patched;
 }
 
-std::vector<PPUniformField> PresentUniforms::Desc()
-{
-	return {
-		{"InvGamma", UniformType::Float, offsetof(PresentUniforms, InvGamma)},
-		{"Contrast", UniformType::Float, offsetof(PresentUniforms, Contrast)},
-		{"Brightness", UniformType::Float, offsetof(PresentUniforms, Brightness)},
-		{"Saturation", UniformType::Float, offsetof(PresentUniforms, Saturation)},
-		{"GrayFormula", UniformType::Int, offsetof(PresentUniforms, GrayFormula)},
-		{"WindowPositionParity", UniformType::Int, offsetof(PresentUniforms, WindowPositionParity)},
-		{"UVScale", UniformType::Vec2, offsetof(PresentUniforms, UVScale)},
-		{"UVOffset", UniformType::Vec2, offsetof(PresentUniforms, UVOffset)},
-		{"ColorScale", UniformType::Float, offsetof(PresentUniforms, ColorScale)},
-		{"HdrMode", UniformType::Int, offsetof(PresentUniforms, HdrMode)},
-	};
-}
-
 std::vector<PPUniformField> ShadowMapUniforms::Desc()
 {
 	return {
@@ -256,7 +240,7 @@ FShaderProgram* FPresentShaderBase::Build(const char* fragmentLump, const char* 
 
 void FPresentShaderBase::Init(const char* fragmentLump, const char* programName)
 {
-	Uniforms.Init(PresentUniforms::Desc());
+	Uniforms.Init(PPPresentUniforms::Fields());
 	delete mShader;
 	mShader = Build(fragmentLump, programName, "");
 	Uniforms.CreateBuffer();

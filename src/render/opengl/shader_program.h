@@ -11,6 +11,7 @@
 #include "draw2d/buffers.h"
 #include "draw2d/frame_buffer.h"
 #include "render/opengl/entry_points.h"
+#include "render/postprocess/final_passes.h"
 #include "render/postprocess/uniform_block.h"
 #include "render/postprocess/shader_patcher.h"
 #include "utility/fstring.h"
@@ -101,21 +102,9 @@ private:
 	std::vector<PPUniformField> mFields;
 };
 
-struct PresentUniforms
-{
-	float InvGamma;
-	float Contrast;
-	float Brightness;
-	float Saturation;
-	int GrayFormula;
-	int WindowPositionParity;
-	float UVScale[2];
-	float UVOffset[2];
-	float ColorScale;
-	int HdrMode;
-
-	static std::vector<PPUniformField> Desc();
-};
+// The present shaders' block, laid out as the post-processing framework
+// lays it out for both hardware back ends.
+using PresentUniforms = PPPresentUniforms;
 static_assert(sizeof(PresentUniforms) == 48, "the present block is 48 bytes");
 
 struct ShadowMapUniforms

@@ -42,6 +42,36 @@ int64_t ToFixed64(double value)
 	return int64_t(std::clamp(value, -9.2e18, 9.2e18));
 }
 
+// The drawer's light entries for a span: one for each light of the plane
+// that is on and that makeEntry (which fills the entry and returns false for
+// a light that cannot reach the span) keeps, in the frame's memory.
+template <class MakeEntry>
+void SetLightEntries(RenderThread* thread, PlaneLightNode* lightList, SpanDrawerArgs& drawerargs, MakeEntry makeEntry)
+{
+	int active = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr; node = node->next)
+		active += node->lightsource != nullptr && node->lightsource->active;
+	if (active == 0)
+		return;
+	LightEntry* entries = thread->frameMemory->AllocArray<LightEntry>(active);
+	int count = 0;
+	for (PlaneLightNode* node = lightList; node != nullptr && count < active; node = node->next)
+	{
+		const FDynamicLight* light = node->lightsource;
+		if (light != nullptr && light->active && makeEntry(*light, entries[count]))
+			count++;
+	}
+	drawerargs.lights = entries;
+	drawerargs.lightCount = count;
+}
+
+// A light's colour as the drawers take it: 0xRRGGBB.
+uint32_t LightEntryColor(const FDynamicLight& light)
+{
+	return (uint32_t(std::clamp(light.colorArgs[0], 0, 255)) << 16)
+		| (uint32_t(std::clamp(light.colorArgs[1], 0, 255)) << 8) | uint32_t(std::clamp(light.colorArgs[2], 0, 255));
+}
+
 }
 
 void PlaneRenderer::RenderLines(VisiblePlane* pl)
@@ -225,36 +255,22 @@ void RenderFlatPlane::SetSpanLights(int y, int x1)
 	drawerargs.normal[0] = drawerargs.normal[1] = 0;
 	drawerargs.normal[2] = y > centerY ? 1.0f : -1.0f;
 
-	int active = 0;
-	for (PlaneLightNode* node = lightList; node != nullptr; node = node->next)
-		active += node->lightsource != nullptr && node->lightsource->active;
-	if (active == 0)
-		return;
-	LightEntry* entries = thread->frameMemory->AllocArray<LightEntry>(active);
-	int count = 0;
-	for (PlaneLightNode* node = lightList; node != nullptr && count < active; node = node->next)
-	{
-		const FDynamicLight* light = node->lightsource;
-		if (light == nullptr || !light->active)
-			continue;
-		const double dx = light->Pos.X - vp.Pos.X, dy = light->Pos.Y - vp.Pos.Y;
+	SetLightEntries(thread, lightList, drawerargs, [&](const FDynamicLight& light, LightEntry& entry) {
+		const double dx = light.Pos.X - vp.Pos.X, dy = light.Pos.Y - vp.Pos.Y;
 		const double lx = dx * vp.Sin - dy * vp.Cos;
 		const double ly = dx * vp.TanCos + dy * vp.TanSin - z;
-		const double lz = light->Pos.Z - vp.Pos.Z - drawerargs.viewPos[1];
-		const double nl = light->IsAttenuated() ? drawerargs.normal[2] * lz : 0.0;
-		const double radius = 2.0 * light->intensity;
+		const double lz = light.Pos.Z - vp.Pos.Z - drawerargs.viewPos[1];
+		const double nl = light.IsAttenuated() ? drawerargs.normal[2] * lz : 0.0;
+		const double radius = 2.0 * light.intensity;
 		if (radius <= 0 || radius * radius < ly * ly + lz * lz || nl < 0)
-			continue;
-		LightEntry& entry = entries[count++];
-		entry.color = (uint32_t(std::clamp(light->colorArgs[0], 0, 255)) << 16)
-			| (uint32_t(std::clamp(light->colorArgs[1], 0, 255)) << 8) | uint32_t(std::clamp(light->colorArgs[2], 0, 255));
+			return false;
+		entry.color = LightEntryColor(light);
 		entry.a = float(lx);
 		entry.b = float(ly * ly + lz * lz);
 		entry.c = float(nl);
 		entry.d = float(256.0 / radius);
-	}
-	drawerargs.lights = entries;
-	drawerargs.lightCount = count;
+		return true;
+	});
 }
 
 // --- sloped planes ------------------------------------------------------------------------
@@ -405,30 +421,18 @@ void RenderSlopePlane::SetSpanLights(int y, int x1, int x2)
 	for (int i = 0; i < 3; i++)
 		drawerargs.normal[i] = float(viewNormal[i]);
 
-	int active = 0;
-	for (PlaneLightNode* node = lightList; node != nullptr; node = node->next)
-		active += node->lightsource != nullptr && node->lightsource->active;
-	if (active == 0)
-		return;
-	LightEntry* entries = thread->frameMemory->AllocArray<LightEntry>(active);
-	int count = 0;
-	for (PlaneLightNode* node = lightList; node != nullptr && count < active; node = node->next)
-	{
-		const FDynamicLight* light = node->lightsource;
-		if (light == nullptr || !light->active || light->intensity <= 0)
-			continue;
-		const double lx = light->Pos.X - vp.Pos.X, ly = light->Pos.Y - vp.Pos.Y;
-		LightEntry& entry = entries[count++];
-		entry.color = (uint32_t(std::clamp(light->colorArgs[0], 0, 255)) << 16)
-			| (uint32_t(std::clamp(light->colorArgs[1], 0, 255)) << 8) | uint32_t(std::clamp(light->colorArgs[2], 0, 255));
+	SetLightEntries(thread, lightList, drawerargs, [&](const FDynamicLight& light, LightEntry& entry) {
+		if (light.intensity <= 0)
+			return false;
+		const double lx = light.Pos.X - vp.Pos.X, ly = light.Pos.Y - vp.Pos.Y;
+		entry.color = LightEntryColor(light);
 		entry.a = float(lx * vp.Sin - ly * vp.Cos);
-		entry.b = float(light->Pos.Z - vp.Pos.Z);
+		entry.b = float(light.Pos.Z - vp.Pos.Z);
 		entry.c = float(lx * vp.Cos + ly * vp.Sin);
 		// Negative for lights that fade with the angle to the plane.
-		entry.d = float(light->IsAttenuated() ? -128.0 / light->intensity : 128.0 / light->intensity);
-	}
-	drawerargs.lights = entries;
-	drawerargs.lightCount = count;
+		entry.d = float(light.IsAttenuated() ? -128.0 / light.intensity : 128.0 / light.intensity);
+		return true;
+	});
 }
 
 // --- skies ---------------------------------------------------------------------------------

@@ -20,12 +20,6 @@
 namespace swrenderer
 {
 
-namespace
-{
-
-
-}
-
 bool FWallCoords::Init(RenderThread* thread, const TVector2<double>& pt1, const TVector2<double>& pt2, seg_t* lineseg)
 {
 	const RenderViewport* viewport = thread->viewport.get();
@@ -180,7 +174,7 @@ int ProjectedWallLine::Project(RenderViewport* viewport, const secplane_t& plane
 		return Project(viewport, z, z, wallc);
 	}
 
-	double x, y, x1, y1, x2, y2;
+	double x1, y1, x2, y2;
 	if (!xflip)
 	{
 		x1 = curline->v1->fX();
@@ -222,8 +216,6 @@ int ProjectedWallLine::Project(RenderViewport* viewport, const secplane_t& plane
 	double z2 = (plane.normal.X * x2 + plane.normal.Y * y2 + plane.D) * plane.negiC - viewZ;
 	if (wallc->screenRight - wallc->screenLeft == 1)
 		z2 = z1;
-	(void)x;
-	(void)y;
 	return Project(viewport, z1, z2, wallc);
 }
 
@@ -265,6 +257,15 @@ const FLevelLocals* LevelOf(const seg_t* lineseg)
 	return lineseg->frontsector != nullptr ? lineseg->frontsector->Level : nullptr;
 }
 
+// The texture's middle row for a part whose texture has its top edge (or,
+// with bottomEdge, its bottom edge) at height z; a texture flipped by a
+// negative scale hangs the other way.
+double AnchoredMid(double z, double viewZ, float yscale, double height, bool bottomEdge)
+{
+	const double mid = (z - viewZ) * yscale;
+	return (yscale >= 0) == bottomEdge ? mid + height : mid;
+}
+
 }
 
 void ProjectedWallTexcoords::ProjectTop(RenderViewport* viewport, sector_t* frontsector, sector_t* backsector,
@@ -275,24 +276,12 @@ void ProjectedWallTexcoords::ProjectTop(RenderViewport* viewport, sector_t* fron
 	const double viewZ = viewport->viewpoint.Pos.Z;
 	const double h = TextureHeight(pic);
 	const float yscale = float(GetYScale(sidedef, pic, side_t::top));
-	double mid;
-	if (yscale >= 0)
-	{
-		if (linedef->flags & 0x8)
-			mid = (frontsector->GetPlaneTexZ(sector_t::ceiling) - viewZ) * yscale;
-		else
-			mid = (backsector->GetPlaneTexZ(sector_t::ceiling) - viewZ) * yscale + h;
-	}
-	else
-	{
-		if (linedef->flags & 0x8)
-			mid = (frontsector->GetPlaneTexZ(sector_t::ceiling) - viewZ) * yscale + h;
-		else
-			mid = (backsector->GetPlaneTexZ(sector_t::ceiling) - viewZ) * yscale;
-	}
-	mid += GetRowOffset(lineseg, pic, side_t::top);
-	Project(viewport, sidedef->TexelLength * GetXScale(sidedef, pic, side_t::top), wallc, pic,
-		GetXOffset(lineseg, pic, side_t::top), mid, yscale, false);
+	// Unpegged, the texture hangs from the front ceiling; else it stands on
+	// the back one.
+	const double mid = (linedef->flags & 0x8)
+		? AnchoredMid(frontsector->GetPlaneTexZ(sector_t::ceiling), viewZ, yscale, h, false)
+		: AnchoredMid(backsector->GetPlaneTexZ(sector_t::ceiling), viewZ, yscale, h, true);
+	ProjectPart(viewport, lineseg, wallc, pic, side_t::top, mid, yscale);
 }
 
 void ProjectedWallTexcoords::ProjectMid(RenderViewport* viewport, sector_t* frontsector, seg_t* lineseg,
@@ -303,24 +292,12 @@ void ProjectedWallTexcoords::ProjectMid(RenderViewport* viewport, sector_t* fron
 	const double viewZ = viewport->viewpoint.Pos.Z;
 	const double h = TextureHeight(pic);
 	const float yscale = float(GetYScale(sidedef, pic, side_t::mid));
-	double mid;
-	if (yscale >= 0)
-	{
-		if (linedef->flags & 0x10)
-			mid = (frontsector->GetPlaneTexZ(sector_t::floor) - viewZ) * yscale + h;
-		else
-			mid = (frontsector->GetPlaneTexZ(sector_t::ceiling) - viewZ) * yscale;
-	}
-	else
-	{
-		if (linedef->flags & 0x10)
-			mid = (frontsector->GetPlaneTexZ(sector_t::floor) - viewZ) * yscale;
-		else
-			mid = (frontsector->GetPlaneTexZ(sector_t::ceiling) - viewZ) * yscale + h;
-	}
-	mid += GetRowOffset(lineseg, pic, side_t::mid);
-	Project(viewport, sidedef->TexelLength * GetXScale(sidedef, pic, side_t::mid), wallc, pic,
-		GetXOffset(lineseg, pic, side_t::mid), mid, yscale, false);
+	// Lower-unpegged, the texture stands on the floor; else it hangs from
+	// the ceiling.
+	const double mid = (linedef->flags & 0x10)
+		? AnchoredMid(frontsector->GetPlaneTexZ(sector_t::floor), viewZ, yscale, h, true)
+		: AnchoredMid(frontsector->GetPlaneTexZ(sector_t::ceiling), viewZ, yscale, h, false);
+	ProjectPart(viewport, lineseg, wallc, pic, side_t::mid, mid, yscale);
 }
 
 void ProjectedWallTexcoords::ProjectBottom(RenderViewport* viewport, sector_t* frontsector, sector_t* backsector,
@@ -334,16 +311,9 @@ void ProjectedWallTexcoords::ProjectBottom(RenderViewport* viewport, sector_t* f
 	const bool bothSky = frontsector->GetTexture(sector_t::ceiling) == skyflatnum
 		&& backsector->GetTexture(sector_t::ceiling) == skyflatnum;
 	const double c = bothSky ? backsector->GetPlaneTexZ(sector_t::ceiling) : frontsector->GetPlaneTexZ(sector_t::ceiling);
-	double mid;
-	if (linedef->flags & 0x10)
-		mid = (c - viewZ) * yscale;
-	else if (yscale >= 0)
-		mid = (backsector->GetPlaneTexZ(sector_t::floor) - viewZ) * yscale;
-	else
-		mid = (backsector->GetPlaneTexZ(sector_t::floor) - viewZ) * yscale + h;
-	mid += GetRowOffset(lineseg, pic, side_t::bottom);
-	Project(viewport, sidedef->TexelLength * GetXScale(sidedef, pic, side_t::bottom), wallc, pic,
-		GetXOffset(lineseg, pic, side_t::bottom), mid, yscale, false);
+	const double mid = (linedef->flags & 0x10) ? (c - viewZ) * yscale
+		: AnchoredMid(backsector->GetPlaneTexZ(sector_t::floor), viewZ, yscale, h, false);
+	ProjectPart(viewport, lineseg, wallc, pic, side_t::bottom, mid, yscale);
 }
 
 void ProjectedWallTexcoords::ProjectTranslucent(RenderViewport* viewport, sector_t* frontsector, sector_t* backsector,
@@ -363,9 +333,7 @@ void ProjectedWallTexcoords::ProjectTranslucent(RenderViewport* viewport, sector
 		mid = (maxFloor - viewZ) * yscale + (yscale >= 0 ? h : 0);
 	else
 		mid = (minCeiling - viewZ) * yscale + (yscale >= 0 ? 0 : h);
-	mid += GetRowOffset(lineseg, pic, side_t::mid);
-	Project(viewport, sidedef->TexelLength * GetXScale(sidedef, pic, side_t::mid), wallc, pic,
-		GetXOffset(lineseg, pic, side_t::mid), mid, yscale, false);
+	ProjectPart(viewport, lineseg, wallc, pic, side_t::mid, mid, yscale);
 }
 
 void ProjectedWallTexcoords::Project3DFloor(RenderViewport* viewport, F3DFloor* rover, seg_t* lineseg,
@@ -407,6 +375,15 @@ void ProjectedWallTexcoords::Project3DFloor(RenderViewport* viewport, F3DFloor* 
 	}
 	const double texturemid = (planez - viewZ) * yscale + rowoffset;
 	Project(viewport, xscale * lineseg->sidedef->TexelLength, wallc, pic, xoffset, texturemid, float(yscale), false);
+}
+
+void ProjectedWallTexcoords::ProjectPart(RenderViewport* viewport, seg_t* lineseg, const FWallCoords& wallc,
+	FSoftwareTexture* pic, int texpart, double texturemid, float yscale)
+{
+	side_t* sidedef = lineseg->sidedef;
+	texturemid += GetRowOffset(lineseg, pic, texpart);
+	Project(viewport, sidedef->TexelLength * GetXScale(sidedef, pic, texpart), wallc, pic,
+		GetXOffset(lineseg, pic, texpart), texturemid, yscale, false);
 }
 
 void ProjectedWallTexcoords::Project(RenderViewport* viewport, double walxrepeat, const FWallCoords& wallc,
@@ -493,12 +470,6 @@ int ProjectedWallTexcoords::GetXOffset(seg_t* lineseg, FSoftwareTexture* tex, in
 }
 
 // --- light ---------------------------------------------------------------------------
-
-namespace
-{
-
-
-}
 
 void ProjectedWallLight::SetColormap(const sector_t* frontsector, seg_t* lineseg, int tier, lightlist_t* lit)
 {

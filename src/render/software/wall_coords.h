@@ -89,6 +89,10 @@ struct ProjectedWallTexcoords
 		FSoftwareTexture* tex);
 	void Project(RenderViewport* viewport, double walxrepeat, const FWallCoords& wallc, FSoftwareTexture* tex, int x_offset,
 		double texturemid, float yscale, bool flipx);
+	// A part of the side (top, middle or bottom) whose texture's middle row,
+	// before the side's row offset, lies texturemid units above the view.
+	void ProjectPart(RenderViewport* viewport, seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* tex,
+		int texpart, double texturemid, float yscale);
 
 	static double GetRowOffset(seg_t* lineseg, FSoftwareTexture* tex, int texpart);
 	static double GetXScale(side_t* sidedef, FSoftwareTexture* tex, int texpart);

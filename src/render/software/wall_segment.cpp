@@ -80,6 +80,81 @@ void SetSeen(uint16_t& flags, uint16_t bit)
 	std::atomic_ref<uint16_t>(flags).fetch_or(bit);
 }
 
+// Projects the seg for the view; false when it faces away, lies outside
+// the view or misses the portal's window.
+bool ProjectSeg(RenderThread* thread, seg_t* line, FWallCoords& wallCoords)
+{
+	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
+	const vertex_t* v1 = line->v1;
+	const vertex_t* v2 = line->v2;
+	if ((v2->fY() - v1->fY()) * (v1->fX() - pos.X) + (v1->fX() - v2->fX()) * (v1->fY() - pos.Y) >= 0)
+		return false;
+	if (wallCoords.Init(thread, TVector2<double>(v1->fX() - pos.X, v1->fY() - pos.Y),
+			TVector2<double>(v2->fX() - pos.X, v2->fY() - pos.Y), line))
+		return false;
+	const RenderPortal* portal = thread->portal.get();
+	return wallCoords.screenLeft < portal->windowRight && portal->windowLeft < wallCoords.screenRight;
+}
+
+// A sector's ceiling and floor heights at the seg's two ends.
+void HeightsAtEnds(const sector_t* sector, const seg_t* line, double& ceiling1, double& floor1, double& ceiling2,
+	double& floor2)
+{
+	ceiling1 = sector->ceilingplane.ZatPoint(line->v1->fX(), line->v1->fY());
+	floor1 = sector->floorplane.ZatPoint(line->v1->fX(), line->v1->fY());
+	ceiling2 = sector->ceilingplane.ZatPoint(line->v2->fX(), line->v2->fY());
+	floor2 = sector->floorplane.ZatPoint(line->v2->fX(), line->v2->fY());
+}
+
+// Whether a middle texture on the seg keeps the planes behind it from
+// merging with the front sector's: the level, the line or the side clips
+// the texture to its sector.
+bool MidTextureClips(const seg_t* line, const sector_t* front)
+{
+	if (!line->sidedef->GetTexture(side_t::mid).isValid())
+		return false;
+	const FLevelLocals* level = front->Level;
+	return (level != nullptr && (level->flags2 & LEVEL2_CLIPMIDTEX)) || (line->linedef->flags & 0x180000)
+		|| (line->sidedef->Flags & 0x30);
+}
+
+// A wall's top and bottom edges narrowed to the rows still open.
+void ClipEdgesToOpening(const RenderOpaquePass* pass, int16_t* top, int16_t* bottom, int x1, int x2)
+{
+	for (int x = x1; x < x2; x++)
+	{
+		top[x] = std::max<int16_t>(top[x], pass->openTop[x]);
+		bottom[x] = std::min<int16_t>(bottom[x], pass->openBottom[x]);
+	}
+}
+
+void SetPlaneColumn(VisiblePlane* plane, int x, int top, int bottom)
+{
+	if (top < bottom)
+	{
+		plane->planeTop[x] = uint16_t(top);
+		plane->planeBottom[x] = uint16_t(bottom);
+	}
+}
+
+// A ceiling's columns: from the clip above down to the wall's top edge, no
+// lower than the open rows reach.
+void MarkCeilingColumns(VisiblePlane* plane, const short* topClip, const short* openBottom, const int16_t* wallTop,
+	int x1, int x2)
+{
+	for (int x = x1; x < x2; x++)
+		SetPlaneColumn(plane, x, topClip[x], std::min<int>(openBottom[x], wallTop[x]));
+}
+
+// A floor's columns: from the wall's bottom edge, no higher than the open
+// rows reach, down to the clip below.
+void MarkFloorColumns(VisiblePlane* plane, const int16_t* wallBottom, const short* openTop, const short* bottomClip,
+	int x1, int x2)
+{
+	for (int x = x1; x < x2; x++)
+		SetPlaneColumn(plane, x, std::max<int>(wallBottom[x], openTop[x]), bottomClip[x]);
+}
+
 }
 
 // --- tests of a seg ------------------------------------------------------------------
@@ -106,13 +181,17 @@ bool SWRenderLine::ShouldMarkPortal() const
 	return IsMirror() || IsVisiblePortal();
 }
 
+bool SWRenderLine::HeightsCloseLine() const
+{
+	return (backCeilingZ1 <= frontFloorZ1 && backCeilingZ2 <= frontFloorZ2)
+		|| (backFloorZ1 >= frontCeilingZ1 && backFloorZ2 >= frontCeilingZ2);
+}
+
 bool SWRenderLine::IsSolid() const
 {
 	if (backSector == nullptr || IsVisiblePortal())
 		return true;
-	if (backCeilingZ1 <= frontFloorZ1 && backCeilingZ2 <= frontFloorZ2)
-		return true;
-	if (backFloorZ1 >= frontCeilingZ1 && backFloorZ2 >= frontCeilingZ2)
+	if (HeightsCloseLine())
 		return true;
 	return IsDoorClosed();
 }
@@ -121,9 +200,7 @@ bool SWRenderLine::IsDoorClosed() const
 {
 	if (backSector == nullptr || IsVisiblePortal())
 		return false;
-	if (backCeilingZ1 <= frontFloorZ1 && backCeilingZ2 <= frontFloorZ2)
-		return false;
-	if (backFloorZ1 >= frontCeilingZ1 && backFloorZ2 >= frontCeilingZ2)
+	if (HeightsCloseLine())
 		return false;
 	const bool backSky = IsSkyFlat(backSector->GetTexture(sector_t::ceiling));
 	const bool frontSky = IsSkyFlat(frontSector->GetTexture(sector_t::ceiling));
@@ -163,9 +240,7 @@ bool SWRenderLine::IsInvisibleLine() const
 {
 	if (backSector == nullptr || IsVisiblePortal())
 		return false;
-	if (backCeilingZ1 <= frontFloorZ1 && backCeilingZ2 <= frontFloorZ2)
-		return false;
-	if (backFloorZ1 >= frontCeilingZ1 && backFloorZ2 >= frontCeilingZ2)
+	if (HeightsCloseLine())
 		return false;
 	if (IsDoorClosed())
 		return false;
@@ -200,9 +275,7 @@ bool SWRenderLine::ShouldMarkFloor() const
 	}
 	if (IsMirror() || backSector == nullptr || IsVisiblePortal())
 		return true;
-	if (backCeilingZ1 <= frontFloorZ1 && backCeilingZ2 <= frontFloorZ2)
-		return true;
-	if (backFloorZ1 >= frontCeilingZ1 && backFloorZ2 >= frontCeilingZ2)
+	if (HeightsCloseLine())
 		return true;
 	const sector_t* f = frontSector;
 	const sector_t* b = backSector;
@@ -214,15 +287,7 @@ bool SWRenderLine::ShouldMarkFloor() const
 		|| (f->planes[sector_t::floor].Flags & ~0x132) != (b->planes[sector_t::floor].Flags & ~0x132)
 		|| !ColormapsEqual(f->Colormap, b->Colormap) || HasLightList(f) || HasLightList(b))
 		return true;
-	if (lineSegment->sidedef->GetTexture(side_t::mid).isValid())
-	{
-		const FLevelLocals* level = f->Level;
-		const bool clip = (level != nullptr && (level->flags2 & LEVEL2_CLIPMIDTEX))
-			|| (lineSegment->linedef->flags & 0x180000) || (lineSegment->sidedef->Flags & 0x30);
-		if (clip)
-			return true;
-	}
-	return false;
+	return MidTextureClips(lineSegment, f);
 }
 
 bool SWRenderLine::ShouldMarkCeiling() const
@@ -241,9 +306,7 @@ bool SWRenderLine::ShouldMarkCeiling() const
 	}
 	if (IsMirror() || backSector == nullptr || IsVisiblePortal())
 		return true;
-	if (backCeilingZ1 <= frontFloorZ1 && backCeilingZ2 <= frontFloorZ2)
-		return true;
-	if (backFloorZ1 >= frontCeilingZ1 && backFloorZ2 >= frontCeilingZ2)
+	if (HeightsCloseLine())
 		return true;
 	const sector_t* f = frontSector;
 	const sector_t* b = backSector;
@@ -257,15 +320,7 @@ bool SWRenderLine::ShouldMarkCeiling() const
 		|| (f->heightsec != nullptr && !frontSky) || f->planes[sector_t::ceiling].Flags != b->planes[sector_t::ceiling].Flags
 		|| !ColormapsEqual(f->Colormap, b->Colormap) || HasLightList(f) || HasLightList(b))
 		return true;
-	if (lineSegment->sidedef->GetTexture(side_t::mid).isValid())
-	{
-		const FLevelLocals* level = f->Level;
-		const bool clip = (level != nullptr && (level->flags2 & LEVEL2_CLIPMIDTEX))
-			|| (lineSegment->linedef->flags & 0x180000) || (lineSegment->sidedef->Flags & 0x30);
-		if (clip)
-			return true;
-	}
-	return false;
+	return MidTextureClips(lineSegment, f);
 }
 
 bool SWRenderLine::IsFogBoundary(sector_t* front, sector_t* back) const
@@ -288,18 +343,7 @@ void SWRenderLine::Render(seg_t* line, subsector_t* sub, sector_t* sector, secto
 	kind = opaque3dfloor;
 	upperProjected = lowerProjected = false;
 
-	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
-	const vertex_t* v1 = line->v1;
-	const vertex_t* v2 = line->v2;
-	if ((v2->fY() - v1->fY()) * (v1->fX() - pos.X) + (v1->fX() - v2->fX()) * (v1->fY() - pos.Y) >= 0)
-		return;
-
-	if (wallCoords.Init(thread, TVector2<double>(v1->fX() - pos.X, v1->fY() - pos.Y),
-			TVector2<double>(v2->fX() - pos.X, v2->fY() - pos.Y), line))
-		return;
-
-	const RenderPortal* portal = thread->portal.get();
-	if (wallCoords.screenLeft >= portal->windowRight || portal->windowLeft >= wallCoords.screenRight)
+	if (!ProjectSeg(thread, line, wallCoords))
 		return;
 
 	if (line->linedef == nullptr)
@@ -309,10 +353,7 @@ void SWRenderLine::Render(seg_t* line, subsector_t* sub, sector_t* sector, secto
 		return;
 	}
 
-	frontCeilingZ1 = frontSector->ceilingplane.ZatPoint(v1->fX(), v1->fY());
-	frontFloorZ1 = frontSector->floorplane.ZatPoint(v1->fX(), v1->fY());
-	frontCeilingZ2 = frontSector->ceilingplane.ZatPoint(v2->fX(), v2->fY());
-	frontFloorZ2 = frontSector->floorplane.ZatPoint(v2->fX(), v2->fY());
+	HeightsAtEnds(frontSector, line, frontCeilingZ1, frontFloorZ1, frontCeilingZ2, frontFloorZ2);
 
 	if (kind.kind != Fake3DOpaque::BackSide3D)
 	{
@@ -329,10 +370,7 @@ void SWRenderLine::Render(seg_t* line, subsector_t* sub, sector_t* sector, secto
 	}
 	if (backSector != nullptr)
 	{
-		backCeilingZ1 = backSector->ceilingplane.ZatPoint(v1->fX(), v1->fY());
-		backFloorZ1 = backSector->floorplane.ZatPoint(v1->fX(), v1->fY());
-		backCeilingZ2 = backSector->ceilingplane.ZatPoint(v2->fX(), v2->fY());
-		backFloorZ2 = backSector->floorplane.ZatPoint(v2->fX(), v2->fY());
+		HeightsAtEnds(backSector, line, backCeilingZ1, backFloorZ1, backCeilingZ2, backFloorZ2);
 		if (kind.kind == Fake3DOpaque::BackSide3D)
 		{
 			kind.clipBottomFront = backFloorZ1 <= frontFloorZ1 && backFloorZ2 <= frontFloorZ2;
@@ -594,12 +632,7 @@ bool SWRenderLine::RenderWallSegment(int start, int stop)
 
 void SWRenderLine::ClipSegmentTopBottom(int x1, int x2)
 {
-	const RenderOpaquePass* pass = thread->opaquePass.get();
-	for (int x = x1; x < x2; x++)
-	{
-		wallTop.screenRows[x] = std::max<int16_t>(wallTop.screenRows[x], pass->openTop[x]);
-		wallBottom.screenRows[x] = std::min<int16_t>(wallBottom.screenRows[x], pass->openBottom[x]);
-	}
+	ClipEdgesToOpening(thread->opaquePass.get(), wallTop.screenRows, wallBottom.screenRows, x1, x2);
 }
 
 void SWRenderLine::MarkCeilingPlane(int x1, int x2)
@@ -612,16 +645,7 @@ void SWRenderLine::MarkCeilingPlane(int x1, int x2)
 	const short* topclip = kind.kind == Fake3DOpaque::Ceiling3D && floor3d != nullptr && floor3d->ceilingClip != nullptr
 		? floor3d->ceilingClip
 		: pass->openTop;
-	for (int x = x1; x < x2; x++)
-	{
-		const int top = topclip[x];
-		const int bottom = std::min<int>(pass->openBottom[x], wallTop.screenRows[x]);
-		if (top < bottom)
-		{
-			ceilingPlane->planeTop[x] = uint16_t(top);
-			ceilingPlane->planeBottom[x] = uint16_t(bottom);
-		}
-	}
+	MarkCeilingColumns(ceilingPlane, topclip, pass->openBottom, wallTop.screenRows, x1, x2);
 }
 
 void SWRenderLine::MarkFloorPlane(int x1, int x2)
@@ -634,16 +658,7 @@ void SWRenderLine::MarkFloorPlane(int x1, int x2)
 	const short* bottomclip = kind.kind == Fake3DOpaque::Floor3D && floor3d != nullptr && floor3d->floorClip != nullptr
 		? floor3d->floorClip
 		: pass->openBottom;
-	for (int x = x1; x < x2; x++)
-	{
-		const int top = std::max<int>(wallBottom.screenRows[x], pass->openTop[x]);
-		const int bottom = bottomclip[x];
-		if (top < bottom)
-		{
-			floorPlane->planeTop[x] = uint16_t(top);
-			floorPlane->planeBottom[x] = uint16_t(bottom);
-		}
-	}
+	MarkFloorColumns(floorPlane, wallBottom.screenRows, pass->openTop, bottomclip, x1, x2);
 }
 
 void SWRenderLine::Mark3DFloors(int x1, int x2)
@@ -656,27 +671,23 @@ void SWRenderLine::Mark3DFloors(int x1, int x2)
 	const RenderOpaquePass* pass = thread->opaquePass.get();
 	for (int x = x1; x < x2; x++)
 	{
-		if (!kind.clipBottomFront)
-		{
-			wallLower.screenRows[x] =
-				std::min<int16_t>(wallBottom.screenRows[x], std::max<int16_t>(pass->openTop[x], wallLower.screenRows[x]));
-			floor3d->floorClip[x] = wallLower.screenRows[x];
-		}
-		else
-		{
-			floor3d->floorClip[x] = wallBottom.screenRows[x];
-		}
-		if (!kind.clipTopFront)
-		{
-			wallUpper.screenRows[x] =
-				std::max<int16_t>(wallTop.screenRows[x], std::min<int16_t>(pass->openBottom[x], wallUpper.screenRows[x]));
-			floor3d->ceilingClip[x] = wallUpper.screenRows[x];
-		}
-		else
-		{
-			floor3d->ceilingClip[x] = wallTop.screenRows[x];
-		}
+		floor3d->floorClip[x] = kind.clipBottomFront ? wallBottom.screenRows[x] : ClampLowerEdge(pass, x);
+		floor3d->ceilingClip[x] = kind.clipTopFront ? wallTop.screenRows[x] : ClampUpperEdge(pass, x);
 	}
+}
+
+int16_t SWRenderLine::ClampUpperEdge(const RenderOpaquePass* pass, int x)
+{
+	wallUpper.screenRows[x] =
+		std::max<int16_t>(wallTop.screenRows[x], std::min<int16_t>(pass->openBottom[x], wallUpper.screenRows[x]));
+	return wallUpper.screenRows[x];
+}
+
+int16_t SWRenderLine::ClampLowerEdge(const RenderOpaquePass* pass, int x)
+{
+	wallLower.screenRows[x] =
+		std::min<int16_t>(wallBottom.screenRows[x], std::max<int16_t>(pass->openTop[x], wallLower.screenRows[x]));
+	return wallLower.screenRows[x];
 }
 
 void SWRenderLine::MarkOpaquePassClip(int x1, int x2)
@@ -694,11 +705,7 @@ void SWRenderLine::MarkOpaquePassClip(int x1, int x2)
 	if (topTexture != nullptr)
 	{
 		for (int x = x1; x < x2; x++)
-		{
-			wallUpper.screenRows[x] =
-				std::max<int16_t>(wallTop.screenRows[x], std::min<int16_t>(pass->openBottom[x], wallUpper.screenRows[x]));
-			pass->openTop[x] = wallUpper.screenRows[x];
-		}
+			pass->openTop[x] = ClampUpperEdge(pass, x);
 	}
 	else if (markCeiling)
 	{
@@ -708,11 +715,7 @@ void SWRenderLine::MarkOpaquePassClip(int x1, int x2)
 	if (bottomTexture != nullptr)
 	{
 		for (int x = x1; x < x2; x++)
-		{
-			wallLower.screenRows[x] =
-				std::min<int16_t>(wallBottom.screenRows[x], std::max<int16_t>(pass->openTop[x], wallLower.screenRows[x]));
-			pass->openBottom[x] = wallLower.screenRows[x];
-		}
+			pass->openBottom[x] = ClampLowerEdge(pass, x);
 	}
 	else if (markFloor)
 	{
@@ -727,9 +730,7 @@ void SWRenderLine::RenderMiddleTexture(int x1, int x2)
 		return;
 	ProjectedWallTexcoords texcoords;
 	texcoords.ProjectMid(thread->viewport.get(), frontSector, lineSegment, wallCoords, middleTexture);
-	RenderWallPart renderWallpart(thread);
-	renderWallpart.Render(frontSector, lineSegment, side_t::mid, wallCoords, middleTexture, x1, x2, wallTop.screenRows,
-		wallBottom.screenRows, texcoords, false, false, 0x10000);
+	DrawOpaquePart(side_t::mid, middleTexture, texcoords, wallTop.screenRows, wallBottom.screenRows, x1, x2);
 }
 
 void SWRenderLine::RenderTopTexture(int x1, int x2)
@@ -738,9 +739,7 @@ void SWRenderLine::RenderTopTexture(int x1, int x2)
 		return;
 	ProjectedWallTexcoords texcoords;
 	texcoords.ProjectTop(thread->viewport.get(), frontSector, backSector, lineSegment, wallCoords, topTexture);
-	RenderWallPart renderWallpart(thread);
-	renderWallpart.Render(frontSector, lineSegment, side_t::top, wallCoords, topTexture, x1, x2, wallTop.screenRows,
-		wallUpper.screenRows, texcoords, false, false, 0x10000);
+	DrawOpaquePart(side_t::top, topTexture, texcoords, wallTop.screenRows, wallUpper.screenRows, x1, x2);
 }
 
 void SWRenderLine::RenderBottomTexture(int x1, int x2)
@@ -749,9 +748,15 @@ void SWRenderLine::RenderBottomTexture(int x1, int x2)
 		return;
 	ProjectedWallTexcoords texcoords;
 	texcoords.ProjectBottom(thread->viewport.get(), frontSector, backSector, lineSegment, wallCoords, bottomTexture);
+	DrawOpaquePart(side_t::bottom, bottomTexture, texcoords, wallLower.screenRows, wallBottom.screenRows, x1, x2);
+}
+
+void SWRenderLine::DrawOpaquePart(int tier, FSoftwareTexture* texture, const ProjectedWallTexcoords& texcoords,
+	const int16_t* top, const int16_t* bottom, int x1, int x2)
+{
 	RenderWallPart renderWallpart(thread);
-	renderWallpart.Render(frontSector, lineSegment, side_t::bottom, wallCoords, bottomTexture, x1, x2,
-		wallLower.screenRows, wallBottom.screenRows, texcoords, false, false, 0x10000);
+	renderWallpart.Render(frontSector, lineSegment, tier, wallCoords, texture, x1, x2, top, bottom, texcoords, false,
+		false, 0x10000);
 }
 
 // --- far-clipped segs -----------------------------------------------------------------------
@@ -767,23 +772,10 @@ void FarClipLine::Render(seg_t* line, subsector_t* sub, VisiblePlane* linefloorp
 	kind = opaque3dfloor;
 	if (line->linedef == nullptr || frontSector == nullptr)
 		return;
-
-	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
-	const vertex_t* v1 = line->v1;
-	const vertex_t* v2 = line->v2;
-	if ((v2->fY() - v1->fY()) * (v1->fX() - pos.X) + (v1->fX() - v2->fX()) * (v1->fY() - pos.Y) >= 0)
-		return;
-	if (wallCoords.Init(thread, TVector2<double>(v1->fX() - pos.X, v1->fY() - pos.Y),
-			TVector2<double>(v2->fX() - pos.X, v2->fY() - pos.Y), line))
-		return;
-	const RenderPortal* portal = thread->portal.get();
-	if (wallCoords.screenLeft >= portal->windowRight || portal->windowLeft >= wallCoords.screenRight)
+	if (!ProjectSeg(thread, line, wallCoords))
 		return;
 
-	frontCeilingZ1 = frontSector->ceilingplane.ZatPoint(v1->fX(), v1->fY());
-	frontFloorZ1 = frontSector->floorplane.ZatPoint(v1->fX(), v1->fY());
-	frontCeilingZ2 = frontSector->ceilingplane.ZatPoint(v2->fX(), v2->fY());
-	frontFloorZ2 = frontSector->floorplane.ZatPoint(v2->fX(), v2->fY());
+	HeightsAtEnds(frontSector, line, frontCeilingZ1, frontFloorZ1, frontCeilingZ2, frontFloorZ2);
 
 	variablesSet = false;
 	thread->clipSegments->Clip(wallCoords.screenLeft, wallCoords.screenRight, true, this);
@@ -807,12 +799,7 @@ bool FarClipLine::RenderWallSegment(int x1, int x2)
 
 void FarClipLine::ClipSegmentTopBottom(int x1, int x2)
 {
-	const RenderOpaquePass* pass = thread->opaquePass.get();
-	for (int x = x1; x < x2; x++)
-	{
-		ceilingLine.screenRows[x] = std::max<int16_t>(ceilingLine.screenRows[x], pass->openTop[x]);
-		floorLine.screenRows[x] = std::min<int16_t>(floorLine.screenRows[x], pass->openBottom[x]);
-	}
+	ClipEdgesToOpening(thread->opaquePass.get(), ceilingLine.screenRows, floorLine.screenRows, x1, x2);
 }
 
 void FarClipLine::MarkCeilingPlane(int x1, int x2)
@@ -821,16 +808,7 @@ void FarClipLine::MarkCeilingPlane(int x1, int x2)
 		return;
 	ceilingPlane = thread->planeList->GetRange(ceilingPlane, x1, x2);
 	const RenderOpaquePass* pass = thread->opaquePass.get();
-	for (int x = x1; x < x2; x++)
-	{
-		const int top = pass->openTop[x];
-		const int bottom = std::min<int>(pass->openBottom[x], ceilingLine.screenRows[x]);
-		if (top < bottom)
-		{
-			ceilingPlane->planeTop[x] = uint16_t(top);
-			ceilingPlane->planeBottom[x] = uint16_t(bottom);
-		}
-	}
+	MarkCeilingColumns(ceilingPlane, pass->openTop, pass->openBottom, ceilingLine.screenRows, x1, x2);
 }
 
 void FarClipLine::MarkFloorPlane(int x1, int x2)
@@ -839,16 +817,7 @@ void FarClipLine::MarkFloorPlane(int x1, int x2)
 		return;
 	floorPlane = thread->planeList->GetRange(floorPlane, x1, x2);
 	const RenderOpaquePass* pass = thread->opaquePass.get();
-	for (int x = x1; x < x2; x++)
-	{
-		const int top = std::max<int>(floorLine.screenRows[x], pass->openTop[x]);
-		const int bottom = pass->openBottom[x];
-		if (top < bottom)
-		{
-			floorPlane->planeTop[x] = uint16_t(top);
-			floorPlane->planeBottom[x] = uint16_t(bottom);
-		}
-	}
+	MarkFloorColumns(floorPlane, floorLine.screenRows, pass->openTop, pass->openBottom, x1, x2);
 }
 
 }

@@ -15,6 +15,7 @@ class FSoftwareTexture;
 namespace swrenderer
 {
 
+class RenderOpaquePass;
 class RenderThread;
 struct VisiblePlane;
 
@@ -87,6 +88,17 @@ public:
 private:
 	bool IsMirror() const;
 	bool IsVisiblePortal() const;
+	// Whether the back sector's ceiling lies at or below the front floor, or
+	// its floor at or above the front ceiling, at both ends of the seg.
+	bool HeightsCloseLine() const;
+	// The back sector's ceiling edge kept between the wall's top edge and
+	// the open bottom row, and its floor edge between the open top row and
+	// the wall's bottom edge, at column x; each returns the edge kept.
+	int16_t ClampUpperEdge(const RenderOpaquePass* pass, int x);
+	int16_t ClampLowerEdge(const RenderOpaquePass* pass, int x);
+	// One part of the wall, opaque, between the two edges.
+	void DrawOpaquePart(int tier, FSoftwareTexture* texture, const ProjectedWallTexcoords& texcoords,
+		const int16_t* top, const int16_t* bottom, int x1, int x2);
 	bool upperProjected = false;
 	bool lowerProjected = false;
 };

@@ -6,6 +6,7 @@
 #include "draw2d/video.h"
 #include "render/postprocess/framework.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/present_grading.h"
 #include "render/scene/shadow_map.h"
 #include "render/scene/stereo_modes.h"
 #include "render/vulkan/command_buffers.h"
@@ -20,48 +21,19 @@
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Float, vid_contrast)
-EXTERN_CVAR(Float, vid_brightness)
-EXTERN_CVAR(Float, vid_saturation)
-EXTERN_CVAR(Int, gl_satformula)
-EXTERN_CVAR(Int, gl_dither_bpc)
-
 PPPresentUniforms VkPresentUniforms(const IntRect& screenViewport, int bufferWidth, int bufferHeight, bool applyGamma,
 	bool screenshot, bool hdrSwapChain)
 {
-	PPPresentUniforms values = {};
-	if (applyGamma)
-	{
-		values.InvGamma = 1.0f / std::clamp<float>(vid_gamma, 0.1f, 4.f);
-		values.Contrast = std::clamp<float>(vid_contrast, 0.1f, 3.f);
-		values.Brightness = std::clamp<float>(vid_brightness, -0.8f, 0.8f);
-		values.Saturation = std::clamp<float>(vid_saturation, -15.0f, 15.f);
-		values.GrayFormula = int(gl_satformula);
-	}
-	else
-	{
-		values.InvGamma = 1.0f;
-		values.Contrast = 1.0f;
-		values.Brightness = 0.0f;
-		values.Saturation = 1.0f;
-		values.GrayFormula = 0;
-	}
+	PPPresentUniforms values = PresentGrading(applyGamma);
 	// The picture's top row is the first of the pipeline image; the swap
 	// chain wants it last, as the engine's other backend draws it.
 	values.UVScale[0] = bufferWidth > 0 ? float(screenViewport.width) / float(bufferWidth) : 1.0f;
 	values.UVScale[1] = bufferHeight > 0 ? float(screenViewport.height) / float(bufferHeight) : 1.0f;
-	values.UVOffset[0] = 0.0f;
-	values.UVOffset[1] = 0.0f;
 	if (!screenshot)
 	{
 		values.UVScale[1] = -values.UVScale[1];
 		values.UVOffset[1] = 1.0f;
 	}
-	// 2 to the power of the bits, less one; shifts beyond the word would be
-	// undefined, so the count wraps as the other backend's does.
-	const int bits = gl_dither_bpc;
-	values.ColorScale = bits == -1 ? 255.0f : float(uint32_t((1u << (uint32_t(bits) % 32u)) - 1u));
 	values.HdrMode = applyGamma && !screenshot && hdrSwapChain ? 1 : 0;
 	return values;
 }

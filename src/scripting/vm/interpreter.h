@@ -387,30 +387,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		}
 		if (callee->VarFlags & VARF_Native)
 		{
-			auto* native = static_cast<VMNativeFunction*>(callee);
-			const bool timed = VMScriptTimingOn();
-			try
-			{
-				if (timed)
-				{
-					VMCycles[0].Unclock();
-				}
-				native->NativeEntry(args, numargs, returns, numresults);
-				if (timed)
-				{
-					VMCycles[0].Clock();
-				}
-			}
-			catch (CVMAbortException& error)
-			{
-				if (timed)
-				{
-					VMCycles[0].Clock();
-				}
-				VMMaybePrintMessage(error);
-				CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
-				throw;
-			}
+			VMCallNativeTimed(static_cast<VMNativeFunction*>(callee), args, numargs, returns, numresults);
 		}
 		else
 		{

@@ -222,31 +222,5 @@ VMNativeFunction::VMNativeFunction(NativeCallType call, FName name) : VMFunction
 
 int VMNativeFunction::NativeScriptCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)
 {
-	auto* native = static_cast<VMNativeFunction*>(func);
-	// The native's own time is taken out of the scripts' time, while anyone
-	// looks at it: the clock costs several times an empty native.
-	const bool timed = VMScriptTimingOn();
-	try
-	{
-		if (timed)
-		{
-			VMCycles[0].Unclock();
-		}
-		const int results = native->NativeEntry(params, numparams, ret, numret);
-		if (timed)
-		{
-			VMCycles[0].Clock();
-		}
-		return results;
-	}
-	catch (CVMAbortException& error)
-	{
-		if (timed)
-		{
-			VMCycles[0].Clock();
-		}
-		VMMaybePrintMessage(error);
-		CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
-		throw;
-	}
+	return VMCallNativeTimed(static_cast<VMNativeFunction*>(func), params, numparams, ret, numret);
 }

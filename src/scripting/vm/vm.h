@@ -392,6 +392,38 @@ inline bool VMScriptTimingOn() { return VMStatisticsPage->IsActive(); }
 // empties it so outer frames print nothing.
 void VMMaybePrintMessage(CVMAbortException& error);
 
+// Calls a native with its own time taken out of the scripts' time, while
+// anyone looks at it: the clock costs several times an empty native. An
+// abort passing through gets the native's "Called from" line.
+[[gnu::always_inline]] inline int VMCallNativeTimed(VMNativeFunction* native, VMValue* params, int numparams,
+	VMReturn* ret, int numret)
+{
+	const bool timed = VMScriptTimingOn();
+	try
+	{
+		if (timed)
+		{
+			VMCycles[0].Unclock();
+		}
+		const int results = native->NativeEntry(params, numparams, ret, numret);
+		if (timed)
+		{
+			VMCycles[0].Clock();
+		}
+		return results;
+	}
+	catch (CVMAbortException& error)
+	{
+		if (timed)
+		{
+			VMCycles[0].Clock();
+		}
+		VMMaybePrintMessage(error);
+		CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
+		throw;
+	}
+}
+
 // Throws CVMAbortException with a "Called from" line for the function and
 // instruction.
 [[noreturn]] void ThrowAbortException(VMScriptFunction* func, const uint32_t* pc, EVMAbortException reason,
