@@ -54,6 +54,13 @@ const FilterRow& CurrentFilterRow()
 
 } // namespace
 
+float SceneSamplerAnisotropy(bool deviceEnabled, VkPhysicalDeviceType type, float deviceLimit, float requested)
+{
+	if (!deviceEnabled || type == VK_PHYSICAL_DEVICE_TYPE_CPU || !(requested > 1.0f))
+		return 0.0f;
+	return std::min(requested, std::max(deviceLimit, 1.0f));
+}
+
 VkSamplerManager::VkSamplerManager(VulkanRenderDevice* fb) : fb(fb)
 {
 	CreateHWSamplers();
@@ -87,7 +94,10 @@ void VkSamplerManager::DeleteHWSamplers()
 void VkSamplerManager::CreateHWSamplers()
 {
 	const FilterRow& filter = CurrentFilterRow();
-	const bool anisotropy = filter.anisotropic && fb->GetDevice()->EnabledFeatures.Core.samplerAnisotropy;
+	VulkanDevice* device = fb->GetDevice();
+	const VkPhysicalDeviceProperties& properties = device->PhysicalDevice.Properties.Core;
+	const float anisotropy = SceneSamplerAnisotropy(device->EnabledFeatures.Core.samplerAnisotropy,
+		properties.deviceType, properties.limits.maxSamplerAnisotropy, gl_texture_filter_anisotropic);
 	const VkSamplerAddressMode repeat = VK_SAMPLER_ADDRESS_MODE_REPEAT;
 	const VkSamplerAddressMode clamp = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
 	const VkSamplerAddressMode modes[4][2] = {{repeat, repeat}, {clamp, repeat}, {repeat, clamp}, {clamp, clamp}};
@@ -98,10 +108,14 @@ void VkSamplerManager::CreateHWSamplers()
 		if (i < 4)
 		{
 			builder.MinFilter(filter.minFilter).MagFilter(filter.magFilter).MipmapMode(filter.mipmapMode);
-			if (anisotropy)
-				builder.Anisotropy(gl_texture_filter_anisotropic).MaxLod(100.0f);
+			// The rows that filter anisotropically where the device can are
+			// the mipmapped ones.
+			if (filter.anisotropic)
+				builder.MaxLod(100.0f);
 			else
 				builder.MaxLod(0.25f);
+			if (filter.anisotropic && anisotropy > 0.0f)
+				builder.Anisotropy(anisotropy);
 			builder.AddressMode(modes[i][0], modes[i][1], repeat);
 		}
 		else if (i == 4 || i == 9)

@@ -20,6 +20,14 @@ class VulkanRenderDevice;
 class VkHardwareTexture;
 class VkPPTexture;
 
+// The anisotropy a mipmapped scene sampler gets, 0 for none: none where the
+// device did not enable anisotropic sampling, where it rasterizes on the
+// CPU, or where the setting asks for no more than 1; else the setting, at
+// most the device's limit. A CPU device's anisotropic filter walks every
+// texel under a pixel's footprint, which on floors seen at a slant cost
+// lavapipe hundreds of milliseconds a frame.
+float SceneSamplerAnisotropy(bool deviceEnabled, VkPhysicalDeviceType type, float deviceLimit, float requested);
+
 class VkSamplerManager
 {
 public:

@@ -249,6 +249,8 @@ void VulkanRenderDevice::PrintStartupLog()
 	Printf("Vulkan device: \x1cI%s\n", props.deviceName);
 	Printf("Vulkan device type: %s\n", deviceType.GetChars());
 	Printf("Vulkan version: %s (api) %s (driver)\n", apiVersion.GetChars(), driverVersion.GetChars());
+	if (props.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU)
+		Printf("The renderer runs on the CPU: textures are filtered without anisotropy.\n");
 
 	Printf(PRINT_LOG, "Vulkan extensions:");
 	for (const VkExtensionProperties& extension : mDevice->PhysicalDevice.Extensions)

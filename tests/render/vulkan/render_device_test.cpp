@@ -152,7 +152,9 @@ TEST_F(RenderDeviceOnLavapipe, StartupLogAndStateDescribeTheDevice)
 {
 	const std::string name = device->DeviceName();
 	for (const std::string& line : {"Vulkan device: \x1cI" + name + "\n", std::string("Vulkan device type: cpu\n"),
-			 std::string("Vulkan version: 1.3.230 (api) 0.0.1 (driver)\n"), std::string("Max. texture size: 16384\n"),
+			 std::string("Vulkan version: 1.3.230 (api) 0.0.1 (driver)\n"),
+			 std::string("The renderer runs on the CPU: textures are filtered without anisotropy.\n"),
+			 std::string("Max. texture size: 16384\n"),
 			 std::string("Max. uniform buffer range: 65536\n"),
 			 std::string("Min. uniform buffer offset alignment: 16\n")})
 		EXPECT_NE(FirstSetUpText.find(line), std::string::npos) << line << " in:\n" << FirstSetUpText;

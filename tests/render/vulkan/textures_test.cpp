@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -434,7 +435,8 @@ TEST_F(VulkanTexturesOnLavapipe, SamplersFollowTheFilterSettingAndTheRendererCal
 	};
 	const Case cases[] = {
 		{0, false, VK_FILTER_NEAREST, VK_SAMPLER_MIPMAP_MODE_NEAREST, VK_FALSE, 0.25f},
-		{4, false, VK_FILTER_LINEAR, VK_SAMPLER_MIPMAP_MODE_LINEAR, VK_TRUE, 100.0f},
+		// Mipmapped, but lavapipe rasterizes on the CPU: no anisotropy.
+		{4, false, VK_FILTER_LINEAR, VK_SAMPLER_MIPMAP_MODE_LINEAR, VK_FALSE, 100.0f},
 		{2, false, VK_FILTER_LINEAR, VK_SAMPLER_MIPMAP_MODE_NEAREST, VK_FALSE, 0.25f},
 		// The software renderer's picture is never filtered.
 		{4, true, VK_FILTER_NEAREST, VK_SAMPLER_MIPMAP_MODE_NEAREST, VK_FALSE, 0.25f},
@@ -453,10 +455,6 @@ TEST_F(VulkanTexturesOnLavapipe, SamplersFollowTheFilterSettingAndTheRendererCal
 		EXPECT_EQ(first.mipmapMode, c.mipmap) << c.setting;
 		EXPECT_EQ(first.anisotropyEnable, c.anisotropy) << c.setting;
 		EXPECT_EQ(first.maxLod, c.maxLod) << c.setting;
-		if (c.anisotropy)
-		{
-			EXPECT_EQ(first.maxAnisotropy, 8.0f);
-		}
 		// Slot 3 clamps both ways; slot 5 never filters.
 		EXPECT_EQ(Seen.samplers[3].addressModeU, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE);
 		EXPECT_EQ(Seen.samplers[3].addressModeV, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE);
@@ -475,6 +473,31 @@ TEST_F(VulkanTexturesOnLavapipe, SamplersFollowTheFilterSettingAndTheRendererCal
 	EXPECT_EQ(Seen.samplers[1].addressModeW, VK_SAMPLER_ADDRESS_MODE_REPEAT);
 	EXPECT_EQ(Seen.samplers[0].magFilter, VK_FILTER_LINEAR);
 	Flush();
+}
+
+TEST(SceneSamplerAnisotropy, OnlyAGpuThatEnabledItGetsTheSettingWithinItsLimit)
+{
+	struct Case
+	{
+		bool enabled;
+		VkPhysicalDeviceType type;
+		float limit;
+		float requested;
+		float expected;
+	};
+	const float nan = std::numeric_limits<float>::quiet_NaN();
+	const Case cases[] = {
+		{true, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 16.0f, 8.0f, 8.0f},
+		{true, VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU, 16.0f, 32.0f, 16.0f},
+		{true, VK_PHYSICAL_DEVICE_TYPE_CPU, 16.0f, 8.0f, 0.0f},
+		{false, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 16.0f, 8.0f, 0.0f},
+		{true, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 16.0f, 1.0f, 0.0f},
+		{true, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 16.0f, -4.0f, 0.0f},
+		{true, VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU, 16.0f, nan, 0.0f},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(SceneSamplerAnisotropy(c.enabled, c.type, c.limit, c.requested), c.expected)
+			<< c.enabled << " " << int(c.type) << " " << c.requested;
 }
 
 TEST_F(VulkanTexturesOnLavapipe, ShadowMapFollowsItsClampedQualityOnceAFrame)
