@@ -290,8 +290,12 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 	}
 
 	sector_t* realSector = sub->sector;
-	// Other render threads set the bit in the same sector at the same time.
-	std::atomic_ref<uint16_t>(realSector->MoreFlags).fetch_or(SECMF_DRAWN);
+	// Other render threads set the bit in the same sector at the same time;
+	// once set it is only read, so that the sector's cache line is not
+	// written by every thread on every visit.
+	std::atomic_ref<uint16_t> moreFlags(realSector->MoreFlags);
+	if ((moreFlags.load(std::memory_order_relaxed) & SECMF_DRAWN) == 0)
+		moreFlags.fetch_or(SECMF_DRAWN);
 
 	TempSector tempsec;
 	int floorlightlevel, ceilinglightlevel;
