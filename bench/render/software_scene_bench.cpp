@@ -19,7 +19,8 @@
 // (software_scene_baseline.txt beside this file: a capture name, a thread
 // count and a median in ms per line); a median more than 15 % above its
 // baseline is flagged. VELMOR_SWSCENE_RECORD_BASELINE=1 prints the lines of
-// a new baseline instead.
+// a new baseline instead; VELMOR_SWSCENE_COUNTS=1,2,8 measures those counts
+// only.
 //
 // Run alone, it loads its maps with the game's textures:
 //   bench_render --benchmark_filter=SoftwareScene
@@ -256,6 +257,21 @@ double BaselineMedian(const std::string& capture, int threads)
 	return 0;
 }
 
+// VELMOR_SWSCENE_COUNTS=1,2,8 measures those thread counts only (1 is
+// always drawn: its canvas is the one the others must match).
+bool CountWanted(int count)
+{
+	const char* counts = getenv("VELMOR_SWSCENE_COUNTS");
+	if (count == 1 || counts == nullptr || counts[0] == 0) return true;
+	std::istringstream list(counts);
+	std::string item;
+	while (std::getline(list, item, ','))
+	{
+		if (atoi(item.c_str()) == count) return true;
+	}
+	return false;
+}
+
 struct CountFigures
 {
 	std::vector<double> frameSeconds;
@@ -305,6 +321,7 @@ void BM_SoftwareScene(benchmark::State& state, bool bgra, bool mostSegs)
 				uint32_t singleCrc = 0;
 				for (int count = 1; count <= MaxThreads; count++)
 				{
+					if (!CountWanted(count)) continue;
 					r_scene_multithreaded = count == 1 ? 0 : count;
 					CountFigures& figure = figures[count];
 					uint32_t crc = 0;

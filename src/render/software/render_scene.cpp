@@ -358,6 +358,7 @@ void RenderScene::RenderThreadSlices()
 		frameWorkers = n - 1;
 		finishedWorkers.store(0, std::memory_order_relaxed);
 		spinBeforeSleep.store(n <= size_t(processors), std::memory_order_relaxed);
+		wakeTime.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
 		// Everything above is published to the workers by this release.
 		wakeCount.fetch_add(1, std::memory_order_release);
 		wakeCount.notify_all();
@@ -388,10 +389,19 @@ void RenderScene::RenderThreadSlices()
 namespace
 {
 
-// How long a waiting render thread stays on its processor before it sleeps:
-// longer than the gap between two frames drawn back to back, far shorter
-// than a frame of a game running at its tic rate.
-constexpr auto SpinTime = std::chrono::microseconds(200);
+using SpinClock = std::chrono::steady_clock;
+
+// The longest a worker spins for the next frame, and the least: frames
+// drawn back to back follow each other within the gap the slowest slice
+// leaves the others; a game's frames come a tic apart, where a spin would
+// only burn the processor.
+constexpr auto LongestWorkerSpin = std::chrono::microseconds(1000);
+constexpr auto ShortestWorkerSpin = std::chrono::microseconds(30);
+// The main thread waits for the slowest slice: it spins up to this long.
+constexpr auto MainThreadSpin = std::chrono::microseconds(2000);
+// A spinning thread gives its processor to another ready thread this often,
+// so that on a busy machine it does not hold up a late worker.
+constexpr auto SpinYieldInterval = std::chrono::microseconds(25);
 
 void Pause()
 {
@@ -402,11 +412,12 @@ void Pause()
 #endif
 }
 
-// Spins until done() holds or SpinTime passed; whether it holds.
+// Spins until done() holds or the time passed; whether it holds.
 template<typename Done>
-bool SpinUntil(Done done)
+bool SpinUntil(Done done, SpinClock::duration time)
 {
-	const auto deadline = std::chrono::steady_clock::now() + SpinTime;
+	const auto start = SpinClock::now();
+	auto nextYield = start + SpinYieldInterval;
 	for (;;)
 	{
 		for (int i = 0; i < 32; i++)
@@ -414,7 +425,13 @@ bool SpinUntil(Done done)
 			if (done()) return true;
 			Pause();
 		}
-		if (std::chrono::steady_clock::now() >= deadline) return done();
+		const auto now = SpinClock::now();
+		if (now - start >= time) return done();
+		if (now >= nextYield)
+		{
+			std::this_thread::yield();
+			nextYield = now + SpinYieldInterval;
+		}
 	}
 }
 
@@ -423,7 +440,7 @@ bool SpinUntil(Done done)
 bool RenderScene::WaitForWorkers(size_t workers)
 {
 	auto done = [&] { return finishedWorkers.load(std::memory_order_acquire) == workers; };
-	if (spinBeforeSleep.load(std::memory_order_relaxed) && SpinUntil(done))
+	if (spinBeforeSleep.load(std::memory_order_relaxed) && SpinUntil(done, MainThreadSpin))
 	{
 		return true;
 	}
@@ -431,11 +448,11 @@ bool RenderScene::WaitForWorkers(size_t workers)
 	return endCondition.wait_for(lock, SliceWait, done);
 }
 
-uint32_t RenderScene::WaitForWake(uint32_t lastWake) const
+uint32_t RenderScene::WaitForWake(uint32_t lastWake, std::chrono::microseconds spin) const
 {
 	if (spinBeforeSleep.load(std::memory_order_relaxed))
 	{
-		SpinUntil([&] { return wakeCount.load(std::memory_order_acquire) != lastWake; });
+		SpinUntil([&] { return wakeCount.load(std::memory_order_acquire) != lastWake; }, spin);
 	}
 	uint32_t now = wakeCount.load(std::memory_order_acquire);
 	while (now == lastWake)
@@ -464,17 +481,31 @@ void RenderScene::RunSlice(RenderThread* thread)
 
 void RenderScene::WorkerMain(RenderThread* thread, uint32_t lastWake)
 {
+	// The time from this worker's last finish to the next frame's start,
+	// averaged over the recent frames: twice that is spun before sleeping.
+	std::chrono::microseconds spin = ShortestWorkerSpin;
+	double averageGap = 0;
+	auto finished = SpinClock::now();
 	for (;;)
 	{
-		lastWake = WaitForWake(lastWake);
+		lastWake = WaitForWake(lastWake, spin);
 		if (shutdown.load(std::memory_order_acquire))
 		{
 			return;
 		}
+		// Up to the frame's start, not to this worker's wake-up: a sleeping
+		// worker's wake-up latency is no part of the gap to bridge.
+		const SpinClock::time_point started{SpinClock::duration(wakeTime.load(std::memory_order_relaxed))};
+		const double gap = std::max(0.0, std::chrono::duration<double, std::micro>(started - finished).count());
+		averageGap = averageGap * 0.75 + gap * 0.25;
+		spin = averageGap * 2 <= double(LongestWorkerSpin.count())
+			? std::max(ShortestWorkerSpin, std::chrono::microseconds(int64_t(averageGap * 2)))
+			: ShortestWorkerSpin;
 		// Read before this worker counts itself finished: after that the
 		// main thread may already set up the next frame.
 		const size_t workers = frameWorkers;
 		RunSlice(thread);
+		finished = SpinClock::now();
 		if (finishedWorkers.fetch_add(1, std::memory_order_acq_rel) + 1 == workers)
 		{
 			// Taken once, so that a main thread between its check and its

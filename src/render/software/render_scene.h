@@ -6,6 +6,7 @@
 // woken once per frame. The software renderer's front end owns the scene.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -118,9 +119,10 @@ private:
 	void WorkerMain(RenderThread* thread, uint32_t lastWake);
 	// The slice with its error kept instead of leaving the thread.
 	void RunSlice(RenderThread* thread);
-	// Until the wake count differs from lastWake: briefly on the processor
-	// while spinning is allowed, then asleep. Returns the new count.
-	uint32_t WaitForWake(uint32_t lastWake) const;
+	// Until the wake count differs from lastWake: up to spin on the
+	// processor while spinning is allowed, then asleep. Returns the new
+	// count.
+	uint32_t WaitForWake(uint32_t lastWake, std::chrono::microseconds spin) const;
 	// Until every worker finished its slice of this frame, at most the
 	// 5-second wait; false when they did not.
 	bool WaitForWorkers(size_t workers);
@@ -133,11 +135,16 @@ private:
 	// instead of taking a mutex one after another.
 	std::atomic<uint32_t> wakeCount{0};
 	std::atomic<bool> shutdown{false};
-	// Whether waiting threads spin a little before they sleep: only while
-	// every render thread has a processor of its own, where a spin costs no
-	// other thread its time. Frames drawn back to back then start and end
-	// without the latency of a sleeping thread's wake-up.
+	// Whether waiting threads spin before they sleep: only while every
+	// render thread has a processor of its own, where a spin costs no other
+	// render thread its time. Frames drawn back to back then start and end
+	// without the latency of a sleeping thread's wake-up, which on a busy
+	// machine reaches a millisecond.
 	std::atomic<bool> spinBeforeSleep{false};
+	// When the main thread woke the workers for the current frame, in steady
+	// clock ticks: a worker spins about twice the usual gap from its finish
+	// to the next frame's start.
+	std::atomic<int64_t> wakeTime{0};
 	int32_t runId = 0;
 
 	// The workers of this frame that finished their slices, and how many
