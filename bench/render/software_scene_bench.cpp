@@ -6,16 +6,21 @@
 // and 20 timed frames per view and count, the counts interleaved view by
 // view. Per count: median and 95th percentile of a view, the speedup over one
 // thread and its efficiency, the slice imbalance (longest over mean slice
-// time) and the heap allocations per steady-state frame. Every view must give
-// the same canvas CRC at every count (r_fuzzscale on); otherwise the run ends
-// with an error after printing its figures. Targets on 8 cores: a speedup of
-// at least 3.5 at 8 threads and 1.6 at 2, an imbalance of at most 1.6 at 8.
+// time), the heap allocations per steady-state frame, and the medians of
+// where a frame's time goes: the set-up before the main thread's slice, the
+// latest worker's start after it (wake-up), the time from the last slice's
+// end to the frame's end (join and finish) and the work (all slices' time
+// added up). Every view must give the same canvas CRC at every count
+// (r_fuzzscale on); otherwise the run ends with an error after printing its
+// figures. Targets on 8 cores: a speedup of at least 3.5 at 8 threads and
+// 1.6 at 2, an imbalance of at most 1.6 at 8.
 //
 // The medians at 1 and 8 threads are compared with the recorded baseline
 // (software_scene_baseline.txt beside this file: a capture name, a thread
 // count and a median in ms per line); a median more than 15 % above its
 // baseline is flagged. VELMOR_SWSCENE_RECORD_BASELINE=1 prints the lines of
-// a new baseline instead.
+// a new baseline instead; VELMOR_SWSCENE_COUNTS=1,2,8 measures those counts
+// only.
 //
 // Run alone, it loads its maps with the game's textures:
 //   bench_render --benchmark_filter=SoftwareScene
@@ -73,20 +78,30 @@ constexpr int WarmUpFrames = 3;
 constexpr int TimedFrames = 20;
 constexpr int MaxThreads = 8;
 
-// Times every slice; the scene's own slice runs unchanged.
+// Times every slice; the scene's own slice runs unchanged. The start and
+// end of each slice split a frame into the serial set-up before the main
+// thread's slice, the wake-up of the workers and the wait after the last
+// slice.
 class TimedScene : public swrenderer::RenderScene
 {
 public:
-	std::vector<double> sliceSeconds;
+	struct Slice
+	{
+		Clock::time_point start, end;
+		bool main;
+	};
+	// Reserved up front: the figures of a frame allocate nothing.
+	TimedScene() { slices.reserve(swrenderer::MaxRenderThreads); }
+	std::vector<Slice> slices;
 
 protected:
 	void RenderThreadSlice(swrenderer::RenderThread* thread) override
 	{
 		const auto start = Clock::now();
 		RenderScene::RenderThreadSlice(thread);
-		const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+		const auto end = Clock::now();
 		std::lock_guard<std::mutex> lock(mutex);
-		sliceSeconds.push_back(seconds);
+		slices.push_back({start, end, thread->mainThread});
 	}
 
 private:
@@ -242,10 +257,33 @@ double BaselineMedian(const std::string& capture, int threads)
 	return 0;
 }
 
+// VELMOR_SWSCENE_COUNTS=1,2,8 measures those thread counts only (1 is
+// always drawn: its canvas is the one the others must match).
+bool CountWanted(int count)
+{
+	const char* counts = getenv("VELMOR_SWSCENE_COUNTS");
+	if (count == 1 || counts == nullptr || counts[0] == 0) return true;
+	std::istringstream list(counts);
+	std::string item;
+	while (std::getline(list, item, ','))
+	{
+		if (atoi(item.c_str()) == count) return true;
+	}
+	return false;
+}
+
 struct CountFigures
 {
 	std::vector<double> frameSeconds;
 	std::vector<double> imbalance;
+	// Frame start to the main thread's slice; the main thread's slice start
+	// to the latest worker's; the last slice's end to the frame's end.
+	std::vector<double> setupSeconds;
+	std::vector<double> wakeSeconds;
+	std::vector<double> tailSeconds;
+	// All slices' time added up: the work of a frame, which more slices
+	// make larger by what each repeats for its own columns.
+	std::vector<double> workSeconds;
 	long allocations = 0;
 	long frames = 0;
 };
@@ -283,28 +321,40 @@ void BM_SoftwareScene(benchmark::State& state, bool bgra, bool mostSegs)
 				uint32_t singleCrc = 0;
 				for (int count = 1; count <= MaxThreads; count++)
 				{
+					if (!CountWanted(count)) continue;
 					r_scene_multithreaded = count == 1 ? 0 : count;
 					CountFigures& figure = figures[count];
 					uint32_t crc = 0;
 					for (int frame = 0; frame < WarmUpFrames + TimedFrames; frame++)
 					{
-						scene.sliceSeconds.clear();
+						scene.slices.clear();
 						const long allocationsBefore = BenchAllocations.load();
 						const auto start = Clock::now();
 						scene.RenderViewToCanvas(viewer, &canvas, 0, 0, Width, Height, true);
-						const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+						const auto end = Clock::now();
+						const double seconds = std::chrono::duration<double>(end - start).count();
 						const long allocations = BenchAllocations.load() - allocationsBefore;
 						if (frame < WarmUpFrames) continue;
 						figure.frameSeconds.push_back(seconds);
 						figure.allocations += allocations;
 						figure.frames++;
 						double longest = 0, sum = 0;
-						for (double slice : scene.sliceSeconds)
+						Clock::time_point mainStart = start, lastWorkerStart = start, lastEnd = start;
+						for (const TimedScene::Slice& slice : scene.slices)
 						{
-							longest = std::max(longest, slice);
-							sum += slice;
+							const double sliceTime = std::chrono::duration<double>(slice.end - slice.start).count();
+							longest = std::max(longest, sliceTime);
+							sum += sliceTime;
+							if (slice.main) mainStart = slice.start;
+							else lastWorkerStart = std::max(lastWorkerStart, slice.start);
+							lastEnd = std::max(lastEnd, slice.end);
 						}
-						if (sum > 0) figure.imbalance.push_back(longest / (sum / double(scene.sliceSeconds.size())));
+						if (sum > 0) figure.imbalance.push_back(longest / (sum / double(scene.slices.size())));
+						figure.setupSeconds.push_back(std::chrono::duration<double>(mainStart - start).count());
+						figure.wakeSeconds.push_back(
+							count == 1 ? 0 : std::chrono::duration<double>(lastWorkerStart - mainStart).count());
+						figure.tailSeconds.push_back(std::chrono::duration<double>(end - lastEnd).count());
+						figure.workSeconds.push_back(sum);
 						if (frame == WarmUpFrames) crc = CanvasCrc(canvas);
 					}
 					if (count == 1) singleCrc = crc;
@@ -317,7 +367,8 @@ void BM_SoftwareScene(benchmark::State& state, bool bgra, bool mostSegs)
 	r_fuzzscale = savedFuzz;
 
 	const double single = Percentile(figures[1].frameSeconds, 0.5);
-	printf("\n%s %s, %zu views: threads  median ms  p95 ms  speedup  efficiency  imbalance  allocations/frame\n",
+	printf("\n%s %s, %zu views: threads  median ms  p95 ms  speedup  efficiency  imbalance  allocations/frame"
+		"  set-up ms  wake ms  tail ms  work ms\n",
 		mapName.c_str(), bgra ? "32-bit" : "8-bit", bench->viewers.size() * 4);
 	for (auto& [count, figure] : figures)
 	{
@@ -326,8 +377,10 @@ void BM_SoftwareScene(benchmark::State& state, bool bgra, bool mostSegs)
 		const double speedup = median > 0 ? single / median : 0;
 		const double imbalance = Percentile(figure.imbalance, 0.5);
 		const double allocations = figure.frames > 0 ? double(figure.allocations) / double(figure.frames) : 0;
-		printf("%7d  %9.2f  %6.2f  %7.2f  %10.2f  %9.2f  %17.1f\n", count, median * 1000, p95 * 1000, speedup,
-			speedup / count, imbalance, allocations);
+		printf("%7d  %9.2f  %6.2f  %7.2f  %10.2f  %9.2f  %17.1f  %9.3f  %7.3f  %7.3f  %7.2f\n", count,
+			median * 1000, p95 * 1000, speedup, speedup / count, imbalance, allocations,
+			Percentile(figure.setupSeconds, 0.5) * 1000, Percentile(figure.wakeSeconds, 0.5) * 1000,
+			Percentile(figure.tailSeconds, 0.5) * 1000, Percentile(figure.workSeconds, 0.5) * 1000);
 		const std::string prefix = "t" + std::to_string(count) + "_";
 		state.counters[prefix + "median_ms"] = median * 1000;
 		state.counters[prefix + "p95_ms"] = p95 * 1000;

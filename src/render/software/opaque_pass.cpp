@@ -122,8 +122,18 @@ void RenderOpaquePass::RenderScene(FLevelLocals* newLevel)
 	for (unsigned i = old; i < count; i++)
 		subsectorOrder[i] = 0xFFFFFFFF;
 	visitedSubsectors.Clear();
-	collectedSectors.clear();
-	collectedActors.clear();
+	for (uint32_t index : collectedSectorIndices)
+	{
+		if (index < sectorCollected.Size())
+			sectorCollected[index] = 0;
+	}
+	collectedSectorIndices.Clear();
+	collectedOtherSectors.Clear();
+	const unsigned sectorCount = level != nullptr ? level->sectors.Size() : 0;
+	const unsigned oldSectors = sectorCollected.Size();
+	sectorCollected.Resize(sectorCount);
+	for (unsigned i = oldSectors; i < sectorCount; i++)
+		sectorCollected[i] = 0;
 	currentOuterSubsector = nullptr;
 
 	if (level == nullptr)
@@ -280,8 +290,12 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 	}
 
 	sector_t* realSector = sub->sector;
-	// Other render threads set the bit in the same sector at the same time.
-	std::atomic_ref<uint16_t>(realSector->MoreFlags).fetch_or(SECMF_DRAWN);
+	// Other render threads set the bit in the same sector at the same time;
+	// once set it is only read, so that the sector's cache line is not
+	// written by every thread on every visit.
+	std::atomic_ref<uint16_t> moreFlags(realSector->MoreFlags);
+	if ((moreFlags.load(std::memory_order_relaxed) & SECMF_DRAWN) == 0)
+		moreFlags.fetch_or(SECMF_DRAWN);
 
 	TempSector tempsec;
 	int floorlightlevel, ceilinglightlevel;
@@ -585,18 +599,36 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 	clip3d->current3DFloor = nullptr;
 }
 
+bool RenderOpaquePass::CollectSectorOnce(sector_t* sec)
+{
+	// Compared as addresses: a sector from elsewhere is no element of the
+	// level's array.
+	const uintptr_t first = level != nullptr ? uintptr_t(level->sectors.Data()) : 0;
+	const uintptr_t offset = uintptr_t(sec) - first;
+	if (first != 0 && offset % sizeof(sector_t) == 0 && offset / sizeof(sector_t) < sectorCollected.Size())
+	{
+		const unsigned index = unsigned(offset / sizeof(sector_t));
+		if (sectorCollected[index] != 0)
+			return false;
+		sectorCollected[index] = 1;
+		collectedSectorIndices.Push(index);
+		return true;
+	}
+	if (collectedOtherSectors.Find(sec) < collectedOtherSectors.Size())
+		return false;
+	collectedOtherSectors.Push(sec);
+	return true;
+}
+
 void RenderOpaquePass::AddSprites(sector_t* sec, int lightlevel, WaterFakeSide fakeside, bool foggy,
 	FDynamicColormap* basecolormap)
 {
-	if (sec->thinglist == nullptr || !collectedSectors.insert(sec).second)
+	if (sec->thinglist == nullptr || !CollectSectorOnce(sec))
 		return;
 
 	const TVector3<double>& viewPos = thread->viewport->viewpoint.Pos;
 	for (AActor* thing = sec->thinglist; thing != nullptr; thing = thing->snext)
 	{
-		if (!collectedActors.insert(thing).second)
-			continue;
-
 		const double dx = thing->pos.X - viewPos.X, dy = thing->pos.Y - viewPos.Y, dz = thing->pos.Z - viewPos.Z;
 		const double distanceSquared = dx * dx + dy * dy + dz * dz;
 		const FActorInfo* info = ActorInfo(thing->GetClass());

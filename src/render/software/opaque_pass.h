@@ -5,7 +5,6 @@
 // wall code; and the per-column open rows that walls narrow.
 
 #include <cstdint>
-#include <unordered_set>
 
 #include "level/mapload/map_records.h"
 #include "render/software/draw_segment.h"
@@ -69,11 +68,20 @@ public:
 	bool underwater = false;
 	SWRenderLine renderline;
 	FarClipLine farclipline;
-	std::unordered_set<sector_t*> collectedSectors;
-	std::unordered_set<AActor*> collectedActors;
+	// Per sector of the level, 1 once its things were gathered in this walk;
+	// the indices set are listed so that the next walk clears only those,
+	// and the marks keep their storage from frame to frame. A thing is linked
+	// into its own sector's list only, so each thing is gathered once too.
+	TArray<uint8_t> sectorCollected;
+	TArray<uint32_t> collectedSectorIndices;
+	// Sectors that are not the level's own, gathered in this walk.
+	TArray<sector_t*> collectedOtherSectors;
 	TArray<uint32_t> visitedSubsectors;
 	TArray<uint32_t> subsectorOrder;
 
+	// Marks the sector's things as gathered in this walk; false when they
+	// already were.
+	bool CollectSectorOnce(sector_t* sec);
 	void RenderBSPNode(void* node);
 	bool CheckBBox(float* bspcoord);
 	void RenderSubsector(subsector_t* sub);

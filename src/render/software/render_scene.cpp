@@ -6,6 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/frame_time_split.h"
@@ -323,8 +327,8 @@ void RenderScene::RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int
 
 void RenderScene::RenderThreadSlices()
 {
-	const size_t count = size_t(WantedThreadCount(*r_scene_multithreaded, *r_multithreaded,
-		I_GetAvailableProcessorCount()));
+	const int processors = I_GetAvailableProcessorCount();
+	const size_t count = size_t(WantedThreadCount(*r_scene_multithreaded, *r_multithreaded, processors));
 	if (count != threads.size())
 	{
 		StopThreads();
@@ -332,61 +336,131 @@ void RenderScene::RenderThreadSlices()
 	}
 
 	const int viewWidth = std::clamp(ViewWidth, 0, MaxViewWidth);
+	RenderThread* main = MainThread();
+	const size_t n = threads.size();
+	for (size_t i = 0; i < n; i++)
 	{
-		std::lock_guard<std::mutex> lock(startMutex);
-		RenderThread* main = MainThread();
-		const size_t n = threads.size();
-		for (size_t i = 0; i < n; i++)
+		RenderThread* thread = threads[i].get();
+		if (thread != main)
 		{
-			RenderThread* thread = threads[i].get();
-			if (thread != main)
-			{
-				*thread->viewport = *main->viewport;
-				*thread->light = *main->light;
-			}
-			thread->sliceStart = int32_t(int64_t(viewWidth) * int64_t(i) / int64_t(n));
-			thread->sliceEnd = int32_t(int64_t(viewWidth) * int64_t(i + 1) / int64_t(n));
+			*thread->viewport = *main->viewport;
+			*thread->light = *main->light;
 		}
-		runId++;
-		FSoftwareTexture::CurrentUpdate = runId;
-		sliceError = nullptr;
+		thread->sliceStart = int32_t(int64_t(viewWidth) * int64_t(i) / int64_t(n));
+		thread->sliceEnd = int32_t(int64_t(viewWidth) * int64_t(i + 1) / int64_t(n));
 	}
+	runId++;
+	FSoftwareTexture::CurrentUpdate = runId;
+	sliceError = nullptr;
 
-	if (threads.size() > 1)
+	if (n > 1)
 	{
-		startCondition.notify_all();
+		frameWorkers = n - 1;
+		finishedWorkers.store(0, std::memory_order_relaxed);
+		spinBeforeSleep.store(n <= size_t(processors), std::memory_order_relaxed);
+		wakeTime.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+		// Everything above is published to the workers by this release.
+		wakeCount.fetch_add(1, std::memory_order_release);
+		wakeCount.notify_all();
 	}
 
-	RunSlice(MainThread());
+	RunSlice(main);
 
+	if (n > 1 && !WaitForWorkers(n - 1))
+	{
+		I_FatalError("Render threads did not finish within 5 seconds!");
+	}
 	std::exception_ptr error;
-	if (threads.size() > 1)
 	{
-		std::unique_lock<std::mutex> lock(endMutex);
-		finishedThreads++;
-		const bool finished = endCondition.wait_for(lock, SliceWait, [this] { return finishedThreads == threads.size(); });
-		if (!finished)
-		{
-			lock.unlock();
-			I_FatalError("Render threads did not finish within 5 seconds!");
-		}
-		finishedThreads = 0;
-		error = sliceError;
-		sliceError = nullptr;
-	}
-	else
-	{
+		std::lock_guard<std::mutex> lock(endMutex);
 		error = sliceError;
 		sliceError = nullptr;
 	}
 
-	MainThread()->sliceStart = 0;
-	MainThread()->sliceEnd = viewWidth;
+	main->sliceStart = 0;
+	main->sliceEnd = viewWidth;
 
 	if (error != nullptr)
 	{
 		std::rethrow_exception(error);
 	}
+}
+
+namespace
+{
+
+using SpinClock = std::chrono::steady_clock;
+
+// The longest a worker spins for the next frame, and the least: frames
+// drawn back to back follow each other within the gap the slowest slice
+// leaves the others; a game's frames come a tic apart, where a spin would
+// only burn the processor.
+constexpr auto LongestWorkerSpin = std::chrono::microseconds(1000);
+constexpr auto ShortestWorkerSpin = std::chrono::microseconds(30);
+// The main thread waits for the slowest slice: it spins up to this long.
+constexpr auto MainThreadSpin = std::chrono::microseconds(2000);
+// A spinning thread gives its processor to another ready thread this often,
+// so that on a busy machine it does not hold up a late worker.
+constexpr auto SpinYieldInterval = std::chrono::microseconds(25);
+
+void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+	_mm_pause();
+#elif defined(__aarch64__)
+	asm volatile("yield");
+#endif
+}
+
+// Spins until done() holds or the time passed; whether it holds.
+template<typename Done>
+bool SpinUntil(Done done, SpinClock::duration time)
+{
+	const auto start = SpinClock::now();
+	auto nextYield = start + SpinYieldInterval;
+	for (;;)
+	{
+		for (int i = 0; i < 32; i++)
+		{
+			if (done()) return true;
+			Pause();
+		}
+		const auto now = SpinClock::now();
+		if (now - start >= time) return done();
+		if (now >= nextYield)
+		{
+			std::this_thread::yield();
+			nextYield = now + SpinYieldInterval;
+		}
+	}
+}
+
+}
+
+bool RenderScene::WaitForWorkers(size_t workers)
+{
+	auto done = [&] { return finishedWorkers.load(std::memory_order_acquire) == workers; };
+	if (spinBeforeSleep.load(std::memory_order_relaxed) && SpinUntil(done, MainThreadSpin))
+	{
+		return true;
+	}
+	std::unique_lock<std::mutex> lock(endMutex);
+	return endCondition.wait_for(lock, SliceWait, done);
+}
+
+uint32_t RenderScene::WaitForWake(uint32_t lastWake, std::chrono::microseconds spin) const
+{
+	if (spinBeforeSleep.load(std::memory_order_relaxed))
+	{
+		SpinUntil([&] { return wakeCount.load(std::memory_order_acquire) != lastWake; }, spin);
+	}
+	uint32_t now = wakeCount.load(std::memory_order_acquire);
+	while (now == lastWake)
+	{
+		wakeCount.wait(lastWake, std::memory_order_acquire);
+		now = wakeCount.load(std::memory_order_acquire);
+	}
+	return now;
 }
 
 void RenderScene::RunSlice(RenderThread* thread)
@@ -405,25 +479,42 @@ void RenderScene::RunSlice(RenderThread* thread)
 	}
 }
 
-void RenderScene::WorkerMain(RenderThread* thread, int32_t lastRun)
+void RenderScene::WorkerMain(RenderThread* thread, uint32_t lastWake)
 {
+	// The time from this worker's last finish to the next frame's start,
+	// averaged over the recent frames: twice that is spun before sleeping.
+	std::chrono::microseconds spin = ShortestWorkerSpin;
+	double averageGap = 0;
+	auto finished = SpinClock::now();
 	for (;;)
 	{
+		lastWake = WaitForWake(lastWake, spin);
+		if (shutdown.load(std::memory_order_acquire))
 		{
-			std::unique_lock<std::mutex> lock(startMutex);
-			startCondition.wait(lock, [&] { return runId != lastRun || shutdown; });
-			if (shutdown)
-			{
-				return;
-			}
-			lastRun = runId;
+			return;
 		}
+		// Up to the frame's start, not to this worker's wake-up: a sleeping
+		// worker's wake-up latency is no part of the gap to bridge.
+		const SpinClock::time_point started{SpinClock::duration(wakeTime.load(std::memory_order_relaxed))};
+		const double gap = std::max(0.0, std::chrono::duration<double, std::micro>(started - finished).count());
+		averageGap = averageGap * 0.75 + gap * 0.25;
+		spin = averageGap * 2 <= double(LongestWorkerSpin.count())
+			? std::max(ShortestWorkerSpin, std::chrono::microseconds(int64_t(averageGap * 2)))
+			: ShortestWorkerSpin;
+		// Read before this worker counts itself finished: after that the
+		// main thread may already set up the next frame.
+		const size_t workers = frameWorkers;
 		RunSlice(thread);
+		finished = SpinClock::now();
+		if (finishedWorkers.fetch_add(1, std::memory_order_acq_rel) + 1 == workers)
 		{
-			std::lock_guard<std::mutex> lock(endMutex);
-			finishedThreads++;
+			// Taken once, so that a main thread between its check and its
+			// sleep cannot miss the notification.
+			{
+				std::lock_guard<std::mutex> lock(endMutex);
+			}
+			endCondition.notify_one();
 		}
-		endCondition.notify_all();
 	}
 }
 
@@ -435,7 +526,8 @@ void RenderScene::StartThreads(size_t count)
 		RenderThread* record = thread.get();
 		try
 		{
-			record->osThread = std::thread([this, record, run = runId] { WorkerMain(record, run); });
+			const uint32_t wake = wakeCount.load(std::memory_order_relaxed);
+			record->osThread = std::thread([this, record, wake] { WorkerMain(record, wake); });
 		}
 		catch (const std::system_error&)
 		{
@@ -447,11 +539,12 @@ void RenderScene::StartThreads(size_t count)
 
 void RenderScene::StopThreads()
 {
+	if (threads.size() > 1)
 	{
-		std::lock_guard<std::mutex> lock(startMutex);
-		shutdown = true;
+		shutdown.store(true, std::memory_order_relaxed);
+		wakeCount.fetch_add(1, std::memory_order_release);
+		wakeCount.notify_all();
 	}
-	startCondition.notify_all();
 	while (threads.size() > 1)
 	{
 		if (threads.back()->osThread.joinable())
@@ -460,8 +553,7 @@ void RenderScene::StopThreads()
 		}
 		threads.pop_back();
 	}
-	std::lock_guard<std::mutex> lock(startMutex);
-	shutdown = false;
+	shutdown.store(false, std::memory_order_relaxed);
 }
 
 void RenderScene::RenderThreadSlice(RenderThread* thread)

@@ -5,6 +5,8 @@
 // calling thread draws slice 0 itself; the others are long-lived workers
 // woken once per frame. The software renderer's front end owns the scene.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -114,20 +116,43 @@ private:
 	void RenderActorView(AActor* viewer, bool renderPlayerSprites, bool dontMapLines);
 	void StartThreads(size_t count);
 	void StopThreads();
-	void WorkerMain(RenderThread* thread, int32_t lastRun);
+	void WorkerMain(RenderThread* thread, uint32_t lastWake);
 	// The slice with its error kept instead of leaving the thread.
 	void RunSlice(RenderThread* thread);
+	// Until the wake count differs from lastWake: up to spin on the
+	// processor while spinning is allowed, then asleep. Returns the new
+	// count.
+	uint32_t WaitForWake(uint32_t lastWake, std::chrono::microseconds spin) const;
+	// Until every worker finished its slice of this frame, at most the
+	// 5-second wait; false when they did not.
+	bool WaitForWorkers(size_t workers);
 
 	int32_t clearColor = 0;
 	std::vector<std::unique_ptr<RenderThread>> threads;
 
-	std::mutex startMutex;
-	std::condition_variable startCondition;
-	bool shutdown = false;
+	// Raised once per frame to start the workers, and once to stop them;
+	// they wait on it without a lock, so that all wake at the same time
+	// instead of taking a mutex one after another.
+	std::atomic<uint32_t> wakeCount{0};
+	std::atomic<bool> shutdown{false};
+	// Whether waiting threads spin before they sleep: only while every
+	// render thread has a processor of its own, where a spin costs no other
+	// render thread its time. Frames drawn back to back then start and end
+	// without the latency of a sleeping thread's wake-up, which on a busy
+	// machine reaches a millisecond.
+	std::atomic<bool> spinBeforeSleep{false};
+	// When the main thread woke the workers for the current frame, in steady
+	// clock ticks: a worker spins about twice the usual gap from its finish
+	// to the next frame's start.
+	std::atomic<int64_t> wakeTime{0};
 	int32_t runId = 0;
 
+	// The workers of this frame that finished their slices, and how many
+	// there are; the last one to finish wakes a main thread that gave up
+	// spinning.
+	std::atomic<size_t> finishedWorkers{0};
+	size_t frameWorkers = 0;
 	std::mutex endMutex;
-	size_t finishedThreads = 0;
 	std::condition_variable endCondition;
 	// The first error a slice of the current frame raised.
 	std::exception_ptr sliceError;

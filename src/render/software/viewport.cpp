@@ -118,6 +118,7 @@ void RenderViewport::InitTextureMapping()
 		// The left half mirrors the right one.
 		xToViewAngle[x] = uint32_t(0) - xToViewAngle[width - 1 - x];
 	}
+	xToViewAngle.SetUsed(width + 1);
 }
 
 void RenderViewport::SetupBuffer()

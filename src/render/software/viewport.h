@@ -4,6 +4,7 @@
 // angle of the ray through every screen column. Every render thread owns
 // one; the main thread's is set up each frame and copied to the others.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "utility/matrix.h"
@@ -24,6 +25,36 @@ constexpr int MaxViewWidth = 12000;
 // The view height in every column, the bottom clip of sprites that nothing
 // covers.
 extern int16_t screenheightarray[MaxViewWidth];
+
+// The angle of the ray through every screen column from the view
+// direction, 2^32 to a turn. A copy takes the columns of the last view laid
+// out only: the render threads copy the main thread's viewport every frame,
+// and the table is as wide as the widest view.
+class ColumnAngles
+{
+public:
+	ColumnAngles() = default;
+	ColumnAngles(const ColumnAngles& other) { *this = other; }
+	ColumnAngles& operator=(const ColumnAngles& other)
+	{
+		if (this != &other)
+		{
+			std::copy_n(other.angles, other.used, angles);
+			used = other.used;
+		}
+		return *this;
+	}
+
+	uint32_t& operator[](int x) { return angles[x]; }
+	uint32_t operator[](int x) const { return angles[x]; }
+	const uint32_t* data() const { return angles; }
+	// Entries [0, count) hold the current view's angles.
+	void SetUsed(int count) { used = count; }
+
+private:
+	uint32_t angles[MaxViewWidth + 1] = {};
+	int used = 0;
+};
 
 class RenderViewport
 {
@@ -84,9 +115,8 @@ public:
 	int32_t fixedFocalLength = 0;
 	// The aspect factor without pixel stretch.
 	double baseYAspectMul = 0;
-	// Per column (plus one) the angle of its ray from the view direction,
-	// 2^32 to a turn.
-	uint32_t xToViewAngle[MaxViewWidth + 1] = {};
+	// Per column (plus one) the angle of its ray from the view direction.
+	ColumnAngles xToViewAngle;
 };
 
 }

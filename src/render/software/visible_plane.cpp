@@ -99,15 +99,17 @@ void VisiblePlane::Render(RenderThread* thread, int alpha, bool additive, bool m
 	const double xscale = planeTransform.xScale * tex->GetScaleX();
 	const double yscale = planeTransform.yScale * tex->GetScaleY();
 
+	// On the stack (some 10 KB with its row table): a plane drawn costs no
+	// heap allocation.
 	if (planeEq.normal.X == 0 && planeEq.normal.Y == 0 && !tilt)
 	{
-		auto renderer = std::make_unique<RenderFlatPlane>(thread);
-		renderer->Render(this, xscale, yscale, alpha, additive, masked, planeColormap, tex);
+		RenderFlatPlane renderer(thread);
+		renderer.Render(this, xscale, yscale, alpha, additive, masked, planeColormap, tex);
 	}
 	else
 	{
-		auto renderer = std::make_unique<RenderSlopePlane>(thread);
-		renderer->Render(this, xscale, yscale, alpha, false, false, planeColormap, tex);
+		RenderSlopePlane renderer(thread);
+		renderer.Render(this, xscale, yscale, alpha, false, false, planeColormap, tex);
 	}
 }
 

@@ -76,8 +76,12 @@ FSoftwareTexture* SideTexture(const side_t* side, int part)
 
 void SetSeen(uint16_t& flags, uint16_t bit)
 {
-	// Several render threads may set bits of the same record at once.
-	std::atomic_ref<uint16_t>(flags).fetch_or(bit);
+	// Several render threads may set bits of the same record at once. A bit
+	// already set is only read: a write would move the record's cache line
+	// between the threads' processors on every visit.
+	std::atomic_ref<uint16_t> shared(flags);
+	if ((shared.load(std::memory_order_relaxed) & bit) == 0)
+		shared.fetch_or(bit);
 }
 
 // Projects the seg for the view; false when it faces away, lies outside
@@ -426,7 +430,11 @@ void SWRenderLine::SetWallVariables()
 	}
 
 	if (thread->scene == nullptr || !thread->scene->dontMapLines)
-		std::atomic_ref<uint32_t>(lineSegment->linedef->flags).fetch_or(ML_MAPPED);
+	{
+		std::atomic_ref<uint32_t> lineFlags(lineSegment->linedef->flags);
+		if ((lineFlags.load(std::memory_order_relaxed) & ML_MAPPED) == 0)
+			lineFlags.fetch_or(ML_MAPPED);
+	}
 
 	markFloor = ShouldMarkFloor();
 	markCeiling = ShouldMarkCeiling();

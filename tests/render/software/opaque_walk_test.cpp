@@ -1,7 +1,7 @@
-// The opaque walk over levels built in code: the BSP order, walls and the
-// ranges they close, planes, 3D-floor heights, height-transfer sectors, the
-// recoverable errors, and broken level data that must not be read outside
-// its arrays.
+// The opaque walk over levels built in code: the BSP order, each sector's
+// things gathered once, walls and the ranges they close, planes, 3D-floor
+// heights, height-transfer sectors, the recoverable errors, and broken level
+// data that must not be read outside its arrays.
 
 #include <gtest/gtest.h>
 
@@ -148,6 +148,24 @@ TEST_F(OpaqueWalk, ASubsectorSplitByAPolyobjectIsEnteredOnce)
 	EXPECT_EQ(Visited(), (std::vector<uint32_t> { 0, 1 }));
 	EXPECT_EQ(thread.opaquePass->subsectorOrder[0], 0u);
 	EXPECT_NE(level.sectors[0].MoreFlags & SECMF_DRAWN, 0) << "the pieces were walked";
+}
+
+TEST_F(OpaqueWalk, EachSectorsThingsAreGatheredOncePerWalk)
+{
+	Load(swtest::TwoRooms({}, {}));
+	// A sector that is no element of the level's array (a copy made for
+	// drawing) is told apart by its address as well.
+	sector_t elsewhere = level.sectors[1];
+	for (int walk = 0; walk < 2; walk++)
+	{
+		LookFrom(&level, 64, 128, 64, 0);
+		thread.opaquePass->RenderScene(&level);
+		for (sector_t* sector : { &level.sectors[0], &level.sectors[1], &elsewhere })
+		{
+			EXPECT_TRUE(thread.opaquePass->CollectSectorOnce(sector)) << "walk " << walk;
+			EXPECT_FALSE(thread.opaquePass->CollectSectorOnce(sector)) << "walk " << walk;
+		}
+	}
 }
 
 TEST_F(OpaqueWalk, ABoxWhoseEdgeLinePassesThroughTheViewerIsWalked)

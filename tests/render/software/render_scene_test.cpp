@@ -1,7 +1,8 @@
 // The scene's render threads: the thread count the settings ask for, the
 // column slice of every thread, workers replaced when the count changes,
-// a slice's error reaching the caller with the workers still usable, the
-// canvas clear and the copy into the video buffer, and the statistics.
+// frames in a row each drawing every slice once, a slice's error reaching
+// the caller with the workers still usable, the canvas clear and the copy
+// into the video buffer, and the statistics.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,14 @@ public:
 		return std::exchange(slices, {});
 	}
 
+	// The slices drawn since the last Take, a thread object drawing twice
+	// counted twice.
+	int TakeRuns()
+	{
+		std::lock_guard<std::mutex> lock(mutex);
+		return std::exchange(runs, 0);
+	}
+
 	// The slice starting at this column throws a recoverable error, once.
 	int failingStart = -1;
 
@@ -80,6 +89,7 @@ protected:
 		{
 			std::lock_guard<std::mutex> lock(mutex);
 			slices[thread] = {thread->sliceStart, thread->sliceEnd, ThreadSerial()};
+			runs++;
 		}
 		if (thread->sliceStart == failingStart)
 		{
@@ -91,6 +101,7 @@ protected:
 private:
 	std::mutex mutex;
 	std::map<const RenderThread*, Slice> slices;
+	int runs = 0;
 };
 
 class RenderSceneTest : public ::testing::Test
@@ -249,6 +260,38 @@ TEST_F(RenderSceneTest, ASliceErrorReachesTheCallerAndTheWorkersDrawTheNextFrame
 		EXPECT_EQ(scene.ThreadCount(), 4u);
 		EXPECT_EQ(Ranges(scene.Take()),
 			(std::vector<std::pair<int, int>>{{0, 160}, {160, 320}, {320, 480}, {480, 640}}));
+	}
+}
+
+TEST_F(RenderSceneTest, FramesInARowDrawEverySliceOnce)
+{
+	// Between frames drawn back to back the workers and the main thread wait
+	// on the processor; after a longer pause, or with more threads than
+	// processors, they sleep. A start or finish signal lost or taken twice
+	// leaves a slice undrawn, drawn twice or drawn with another frame's
+	// columns.
+	struct Case
+	{
+		int threads;
+		std::chrono::microseconds pause;
+	};
+	for (const Case& c : {Case{3, std::chrono::microseconds(0)}, Case{3, std::chrono::microseconds(2000)},
+			 Case{64, std::chrono::microseconds(0)}, Case{64, std::chrono::microseconds(2000)}})
+	{
+		RecordingScene scene;
+		r_scene_multithreaded = c.threads;
+		for (int frame = 0; frame < 40; frame++)
+		{
+			// The width changes every frame, so that stale columns show.
+			ViewWidth = 640 + frame;
+			std::vector<std::pair<int, int>> expected;
+			for (int i = 0; i < c.threads; i++)
+				expected.emplace_back(ViewWidth * i / c.threads, ViewWidth * (i + 1) / c.threads);
+			scene.RenderThreadSlices();
+			ASSERT_EQ(scene.TakeRuns(), c.threads) << c.threads << " threads, frame " << frame;
+			ASSERT_EQ(Ranges(scene.Take()), expected) << c.threads << " threads, frame " << frame;
+			std::this_thread::sleep_for(c.pause);
+		}
 	}
 }
 

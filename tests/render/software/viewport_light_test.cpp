@@ -71,7 +71,7 @@ protected:
 TEST_F(SoftwareViewTest, ColumnAnglesAreMirroredAroundTheCentre)
 {
 	LayOut();
-	const uint32_t* angles = thread.viewport->xToViewAngle;
+	const uint32_t* angles = thread.viewport->xToViewAngle.data();
 	EXPECT_EQ(angles[320], 0xFFFFFFFFu) << "the centre ray is straight ahead";
 	EXPECT_EQ(angles[0], uint32_t(0) - angles[639]);
 	EXPECT_EQ(angles[100], uint32_t(0) - angles[539]);
