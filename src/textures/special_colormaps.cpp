@@ -181,7 +181,8 @@ void R_InitColormaps(bool /*allowCustomColormap*/)
 			continue;
 		}
 		ColormapLumpEntry entry = { {}, 0, lump };
-		strncpy(entry.name, name, 8);
+		// A lump name fills its eight bytes without a terminator.
+		memcpy(entry.name, name, strnlen(name, sizeof(entry.name)));
 		colormapLumps.Push(entry);
 	}
 

@@ -12,6 +12,10 @@
 #include "scripting/vm/types.h"
 #include "world/actor.h"
 
+// The actor's members sit in a class with a virtual table; their
+// positions are still fixed for the compiler in use.
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+
 namespace
 {
 

@@ -102,7 +102,13 @@ void ReadEnvironment(FScanner& sc)
 	{
 		sc.MustGetString();
 		const int index = FindField(sc.TokenText);
-		if (index < 0) sc.ScriptError("Unknown keyword '%s'", sc.TokenText);
+		if (index < 0)
+		{
+			// A scanner that reports without stopping comes back here: the
+			// word is skipped, up to the block's end.
+			sc.ScriptError("Unknown keyword '%s'", sc.TokenText);
+			continue;
+		}
 		const ReverbField& field = ReverbFields[index];
 		given[index] = true;
 		if (field.Int != nullptr)

@@ -148,6 +148,21 @@ TEST_F(Reverbs, DefinitionErrors)
 	}
 }
 
+TEST_F(Reverbs, AScannerThatOnlyReportsSkipsUnknownWordsToTheBlocksEnd)
+{
+	// Reading the field of no known kind ran before the field table (the
+	// sanitizers report it); each unknown word is reported and skipped.
+	FScanner sc;
+	sc.OpenString("REVERBS", "\"Reported\" 42 0 { Environment 1 Loudness 3 DecayTime 2 }");
+	sc.SetNoFatalErrors(true);
+	S_ReadReverbDef(sc);
+	const ReverbContainer* reported = S_FindEnvironment(42 << 8);
+	ASSERT_NE(reported, nullptr);
+	EXPECT_STREQ(reported->Name, "Reported");
+	EXPECT_EQ(reported->Properties.Environment, 1);
+	EXPECT_FLOAT_EQ(reported->Properties.DecayTime, 2.0f);
+}
+
 TEST_F(Reverbs, FreeIdsAndNames)
 {
 	EXPECT_EQ(FirstFreeID(S_FindEnvironment("Sewer Pipe")->ID, true), 30 << 8);
