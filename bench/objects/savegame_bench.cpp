@@ -193,6 +193,24 @@ void BM_JsonWrite(benchmark::State& state)
 }
 BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Restores the snapshot's objects from an opened reader and closes it;
+// whether the last object came back whole.
+bool RestoreSnapshot(FSerializer& reader)
+{
+	reader.ReadObjects(false);
+	std::vector<DObject*> restored(Snapshot.size());
+	if (reader.BeginArray("snapshot"))
+	{
+		for (DObject*& object : restored)
+			Serialize(reader, nullptr, object, nullptr);
+		reader.EndArray();
+	}
+	benchmark::DoNotOptimize(restored.data());
+	reader.Close();
+	auto* last = static_cast<DBenchSaved*>(restored.back());
+	return last != nullptr && last->history.Size() == HistoryLength && last->target != nullptr;
+}
+
 void BM_ParseAndRestore(benchmark::State& state)
 {
 	FileSys::FCompressedBuffer record = PackedSnapshot();
@@ -201,18 +219,7 @@ void BM_ParseAndRestore(benchmark::State& state)
 		FSerializer reader;
 		if (!OpenSnapshot(reader, record, state))
 			break;
-		reader.ReadObjects(false);
-		std::vector<DObject*> restored(Snapshot.size());
-		if (reader.BeginArray("snapshot"))
-		{
-			for (DObject*& object : restored)
-				Serialize(reader, nullptr, object, nullptr);
-			reader.EndArray();
-		}
-		benchmark::DoNotOptimize(restored.data());
-		reader.Close();
-		auto* last = static_cast<DBenchSaved*>(restored.back());
-		if (last == nullptr || last->history.Size() != HistoryLength || last->target == nullptr)
+		if (!RestoreSnapshot(reader))
 		{
 			state.SkipWithError("the snapshot was not restored");
 			break;
@@ -310,18 +317,7 @@ bool RestoreText(const std::vector<char>& text, benchmark::State* timed)
 	FSerializer reader;
 	if (!reader.OpenReader(std::move(block)))
 		return false;
-	reader.ReadObjects(false);
-	std::vector<DObject*> restored(Snapshot.size());
-	if (reader.BeginArray("snapshot"))
-	{
-		for (DObject*& object : restored)
-			Serialize(reader, nullptr, object, nullptr);
-		reader.EndArray();
-	}
-	benchmark::DoNotOptimize(restored.data());
-	reader.Close();
-	auto* last = static_cast<DBenchSaved*>(restored.back());
-	const bool whole = last != nullptr && last->history.Size() == HistoryLength && last->target != nullptr;
+	const bool whole = RestoreSnapshot(reader);
 	if (timed != nullptr)
 		timed->PauseTiming();
 	GC::FullGC();
