@@ -10,7 +10,7 @@
 # Folders whose outside libraries (SDL, Vulkan) have no aarch64 build here,
 # or which build only on those; the headless program has none of them.
 set(VELMOR_HEADLESS_LEFT_OUT src/platform src/render/vulkan src/render/opengl src/render/backends src/widgets
-  app/launcher app/launcher/screens app/launcher/ui app/controls app/controls/plist app/multiplayer
+  app/shared app/shared/plist app/launcher app/launcher/screens app/launcher/ui app/controls app/multiplayer
   platform-shims/runloop platform-shims/notifications platform-shims/defaults platform-shims/settings
   platform-shims/foundation platform-shims/views platform-shims/presenters)
 

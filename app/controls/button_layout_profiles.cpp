@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "controls/plist/binary_property_list.h"
+#include "controls/control_options.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
+#include "shared/plist/binary_property_list.h"
 
 namespace
 {

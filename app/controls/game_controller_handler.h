@@ -22,9 +22,9 @@
 #include <memory>
 #include <set>
 
+#include "controls/control_options.h"
 #include "controls/game_controllers.h"
 #include "controls/held_key_ledger.h"
-#include "launcher/control_options.h"
 #include "notifications/notification_center.h"
 #include "platform/input_adapter.h"
 

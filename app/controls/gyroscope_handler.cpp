@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "controls/input_holders.h"
-#include "launcher/screen_orientation.h"
+#include "controls/screen_orientation.h"
 
 namespace
 {

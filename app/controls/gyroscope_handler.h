@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
+#include "controls/control_options.h"
 #include "controls/game_controllers.h"
-#include "launcher/control_options.h"
 #include "notifications/notification_center.h"
 #include "runloop/run_loop.h"
 

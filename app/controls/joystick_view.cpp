@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "controls/control_options.h"
 #include "controls/debug_log.h"
 #include "controls/input_holders.h"
-#include "launcher/control_options.h"
 #include "views/drawing_context.h"
 
 namespace

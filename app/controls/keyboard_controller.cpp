@@ -4,7 +4,7 @@
 
 #include "controls/input_holders.h"
 #include "controls/overlay_input.h"
-#include "launcher/screen_orientation.h"
+#include "controls/screen_orientation.h"
 
 namespace
 {

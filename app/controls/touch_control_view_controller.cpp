@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/arrange_gamepad_control_view_controller.h"
+#include "controls/control_options.h"
 #include "controls/control_views.h"
 #include "controls/debug_log.h"
 #include "controls/default_control_layout.h"
@@ -11,7 +12,6 @@
 #include "controls/input_holders.h"
 #include "controls/overlay_input.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
 #include "views/drawing_context.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "launcher/utf8_check.h"
+#include "shared/utf8_check.h"
 
 BundleText ReadBundleText(const std::string& bundlePath, std::string_view name, std::string_view extension)
 {

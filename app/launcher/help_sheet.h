@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "launcher/colored_text.h"
-#include "launcher/launcher_paths.h"
+#include "shared/colored_text.h"
+#include "shared/launcher_paths.h"
 #include "views/appearance.h"
 
 class HelpSheetView

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "defaults/user_defaults.h"
-#include "launcher/colored_text.h"
-#include "launcher/launcher_paths.h"
 #include "runloop/run_loop.h"
+#include "shared/colored_text.h"
+#include "shared/launcher_paths.h"
 #include "views/appearance.h"
 #include "views/geometry.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "launcher/diagnostics.h"
 #include "multiplayer/avahi_discovery.h"
 #include "runloop/run_loop.h"
 #include "settings/service_settings.h"
+#include "shared/diagnostics.h"
 
 BonjourServicePublisher::BonjourServicePublisher(std::unique_ptr<ServiceAnnouncer> announcer, std::string serviceName)
 	: announcer(std::move(announcer)), name(std::move(serviceName))

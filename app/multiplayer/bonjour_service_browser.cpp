@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <random>
 
-#include "launcher/diagnostics.h"
 #include "multiplayer/avahi_discovery.h"
+#include "shared/diagnostics.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "launcher/launcher_view_model.h"
+#include "shared/launcher_view_model.h"
 
 namespace
 {

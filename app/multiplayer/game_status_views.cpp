@@ -1,6 +1,6 @@
 #include "multiplayer/game_status_views.h"
 
-#include "launcher/colored_text.h"
+#include "shared/colored_text.h"
 
 namespace statusviews
 {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "launcher/screen_text.h"
 #include "multiplayer/mod_file_checker.h"
 #include "runloop/cancellable.h"
+#include "shared/screen_text.h"
 
 namespace statusviews
 {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "launcher/colored_text.h"
-#include "launcher/screen_text.h"
+#include "shared/colored_text.h"
+#include "shared/screen_text.h"
 
 struct InformationScreenContent
 {

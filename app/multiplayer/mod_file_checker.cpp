@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/lowercase.h"
+#include "shared/lowercase.h"
 #include "utility/user_paths.h"
 
 namespace

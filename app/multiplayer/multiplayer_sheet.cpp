@@ -4,9 +4,9 @@
 #include <arpa/inet.h>
 #include <charconv>
 
-#include "launcher/diagnostics.h"
-#include "launcher/launch_check.h"
 #include "settings/service_settings.h"
+#include "shared/diagnostics.h"
+#include "shared/launch_check.h"
 
 namespace
 {

@@ -26,10 +26,6 @@
 #include <vector>
 
 #include "defaults/user_defaults.h"
-#include "launcher/colored_text.h"
-#include "launcher/launcher_view_model.h"
-#include "launcher/multiplayer_config.h"
-#include "launcher/screen_text.h"
 #include "multiplayer/bonjour_service_browser.h"
 #include "multiplayer/central_registry_client.h"
 #include "multiplayer/information_views.h"
@@ -40,6 +36,10 @@
 #include "multiplayer/registry_game_row.h"
 #include "runloop/cancellable.h"
 #include "runloop/run_loop.h"
+#include "shared/colored_text.h"
+#include "shared/launcher_view_model.h"
+#include "shared/multiplayer_config.h"
+#include "shared/screen_text.h"
 
 class MultiplayerSheetView
 {

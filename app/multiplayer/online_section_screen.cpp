@@ -1,6 +1,6 @@
 #include "multiplayer/online_section_screen.h"
 
-#include "launcher/colored_text.h"
+#include "shared/colored_text.h"
 
 OnlineSectionContent DescribeOnlineSection(const OnlineMultiplayerSection& section,
 	const std::vector<std::unique_ptr<RegistryGameRow>>& rows)

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/screen_text.h"
 #include "multiplayer/online_section.h"
 #include "multiplayer/registry_game_row.h"
+#include "shared/screen_text.h"
 
 // A button of the section: a system symbol and a text, white on its colour.
 struct SectionButton

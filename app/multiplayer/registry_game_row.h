@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/colored_text.h"
-#include "launcher/screen_text.h"
 #include "multiplayer/game_status_views.h"
 #include "multiplayer/mod_file_checker.h"
 #include "multiplayer/registered_game.h"
+#include "shared/colored_text.h"
+#include "shared/screen_text.h"
 
 // The add-on names the check and the join use: the parts between commas
 // without the blanks and line breaks around them, empty ones dropped.

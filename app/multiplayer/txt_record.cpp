@@ -4,9 +4,9 @@
 
 #include <utf8proc.h>
 
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_view_model.h"
-#include "launcher/velmor_file.h"
+#include "shared/diagnostics.h"
+#include "shared/launcher_view_model.h"
+#include "shared/velmor_file.h"
 
 TXTRecordData EncodeTXTRecord(const TXTDictionary& dictionary)
 {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/launch_config_editor.h"
 #include "launcher/screens/saved_configs_list.h"
+#include "shared/diagnostics.h"
+#include "shared/launcher_view_model.h"
 
 namespace
 {

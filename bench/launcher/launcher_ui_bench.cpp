@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "launcher/diagnostics.h"
 #include "launcher/screens/launcher_host.h"
 #include "launcher/screens/launcher_view.h"
 #include "launcher/ui/launcher_window.h"
+#include "shared/diagnostics.h"
 
 namespace
 {

@@ -18,8 +18,8 @@
 #include <zip.h>
 
 #include "foundation/time_zone.h"
-#include "launcher/diagnostics.h"
-#include "launcher/launcher_view_model.h"
+#include "shared/diagnostics.h"
+#include "shared/launcher_view_model.h"
 
 namespace
 {

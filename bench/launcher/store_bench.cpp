@@ -9,7 +9,7 @@
 #include <string>
 
 #include "defaults/user_defaults.h"
-#include "launcher/file_category_manager.h"
+#include "shared/file_category_manager.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "controls/plist/binary_property_list.h"
+#include "shared/plist/binary_property_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/colored_text.h"
+#include "shared/colored_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

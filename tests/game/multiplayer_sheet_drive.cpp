@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launch_check.h"
-#include "launcher/launcher_view_model.h"
 #include "multiplayer/multiplayer_sheet.h"
 #include "runloop/cancellable.h"
 #include "runloop/run_loop.h"
+#include "shared/launch_check.h"
+#include "shared/launcher_view_model.h"
 #include "utility/user_paths.h"
 
 namespace

@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include "console/terminal.h"
+#include "controls/control_options.h"
 #include "controls/input_holders.h"
 #include "controls/system_modal_manager.h"
-#include "launcher/control_options.h"
 #include "multiplayer/announcement.h"
 #include "platform/app_bridge.h"
-#include "platform/startup_screen.h"
 #include "platform/posted_events.h"
+#include "platform/startup_screen.h"
 #include "support/recording_modal_presenter.h"
 #include "widgets/start_screen.h"
 #include "widgets/tty_startup_screen.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/aim_controls_view.h"
+#include "controls/control_options.h"
 #include "controls/dpad_view.h"
 #include "controls/gamepad_button_view.h"
 #include "controls/input_holders.h"
@@ -15,7 +16,6 @@
 #include "controls/overlay_input.h"
 #include "controls/touch_control_view_controller.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
 #include "platform/app_bridge.h"
 #include "platform/input_adapter.h"
 #include "platform/posted_events.h"

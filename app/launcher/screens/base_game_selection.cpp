@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "launcher/diagnostics.h"
-#include "launcher/file_placement.h"
-#include "launcher/known_iwad.h"
-#include "launcher/lowercase.h"
 #include "multiplayer/multiplayer_sheet.h"
+#include "shared/diagnostics.h"
+#include "shared/file_placement.h"
+#include "shared/known_iwad.h"
+#include "shared/lowercase.h"
 
 namespace
 {

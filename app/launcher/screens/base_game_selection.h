@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "launcher/colored_text.h"
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/save_config_sheet.h"
 #include "launcher/screens/screen_parts.h"
 #include "launcher/sheet_routing.h"
 #include "multiplayer/multiplayer_sheet.h"
 #include "runloop/observable.h"
 #include "runloop/run_loop.h"
+#include "shared/colored_text.h"
+#include "shared/launcher_view_model.h"
 
 
 // The size of a base game's title: 24 points while it is the selected base

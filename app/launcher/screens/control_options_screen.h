@@ -11,10 +11,10 @@
 #include <memory>
 
 #include "controls/keyboard_controller.h"
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/control_options_view.h"
 #include "presenters/dialog_presenter.h"
 #include "runloop/run_loop.h"
+#include "shared/launcher_view_model.h"
 
 class ControlOptionsScreen final : public PresentableScreen
 {

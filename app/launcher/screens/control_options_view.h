@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "audio_session/audio_session.h"
-#include "launcher/control_options.h"
-#include "launcher/launcher_view_model.h"
+#include "controls/control_options.h"
 #include "launcher/screens/screen_parts.h"
 #include "runloop/binding.h"
+#include "shared/launcher_view_model.h"
 #include "views/application_icons.h"
 
 // A switch with its label, and below it an optional smaller subtitle.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/screen_parts.h"
+#include "shared/launcher_view_model.h"
 
 class MultipleSelectionRow
 {

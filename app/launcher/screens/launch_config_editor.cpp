@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "foundation/file_manager.h"
-#include "launcher/diagnostics.h"
-#include "launcher/known_iwad.h"
-#include "launcher/lowercase.h"
 #include "launcher/screens/name_keys.h"
+#include "shared/diagnostics.h"
+#include "shared/known_iwad.h"
+#include "shared/lowercase.h"
 
 namespace
 {

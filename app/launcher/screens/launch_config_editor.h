@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "controls/haptics.h"
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/base_game_selection.h"
 #include "launcher/screens/file_row.h"
 #include "launcher/screens/file_sort_state.h"
 #include "launcher/screens/screen_parts.h"
 #include "launcher/sheet_routing.h"
 #include "runloop/run_loop.h"
+#include "shared/launcher_view_model.h"
 
 // The editor's haptic taps: the light one read with the chips' drop-target
 // flag, and a medium one made for each drop.

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "launcher/diagnostics.h"
-#include "launcher/launch_check.h"
 #include "launcher/screens/launcher_view.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
+#include "shared/diagnostics.h"
+#include "shared/launch_check.h"
 
 LauncherWindowHooks& LauncherWindow()
 {

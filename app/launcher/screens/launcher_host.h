@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "audio_session/audio_session.h"
+#include "controls/control_options.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
-#include "launcher/launcher_paths.h"
-#include "launcher/launcher_view_model.h"
 #include "runloop/run_loop.h"
+#include "shared/launcher_paths.h"
+#include "shared/launcher_view_model.h"
 
 class LauncherView;
 

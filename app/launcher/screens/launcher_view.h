@@ -14,7 +14,6 @@
 
 #include "defaults/user_defaults.h"
 #include "launcher/help_sheet.h"
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/control_options_view.h"
 #include "launcher/screens/launch_config_editor.h"
 #include "launcher/screens/saved_configs_list.h"
@@ -24,6 +23,7 @@
 #include "runloop/cancellable.h"
 #include "runloop/observable.h"
 #include "runloop/run_loop.h"
+#include "shared/launcher_view_model.h"
 #include "views/animation.h"
 
 class LauncherView

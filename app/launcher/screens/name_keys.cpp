@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utf8proc.h>
 
-#include "launcher/lowercase.h"
+#include "shared/lowercase.h"
 
 namespace
 {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/screen_parts.h"
 #include "launcher/sheet_routing.h"
 #include "launcher/text_field_alert.h"
 #include "runloop/observable.h"
 #include "runloop/run_loop.h"
+#include "shared/launcher_view_model.h"
 
 class LauncherConfigSheetView
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "launcher/diagnostics.h"
 #include "launcher/screens/name_keys.h"
+#include "shared/diagnostics.h"
 
 const SavedConfigKeys::Keys& SavedConfigKeys::of(const std::string& name)
 {

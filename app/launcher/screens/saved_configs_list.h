@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "defaults/user_defaults.h"
-#include "launcher/launcher_view_model.h"
 #include "launcher/screens/launch_config_editor.h"
 #include "launcher/screens/screen_parts.h"
 #include "launcher/sheet_routing.h"
 #include "runloop/binding.h"
 #include "runloop/cancellable.h"
 #include "runloop/run_loop.h"
+#include "shared/launcher_view_model.h"
 
 // The sort and search keys of saved configurations, made once per name.
 class SavedConfigKeys

@@ -60,7 +60,7 @@ Font launcherFont(double pointSize)
 
 }
 
-#include "launcher/file_category.h"
+#include "shared/file_category.h"
 
 Color ScreenColor(const CategoryColor& color)
 {

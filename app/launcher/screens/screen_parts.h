@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "launcher/colored_text.h"
-#include "launcher/screen_text.h"
+#include "shared/colored_text.h"
+#include "shared/screen_text.h"
 #include "views/appearance.h"
 
 namespace screen

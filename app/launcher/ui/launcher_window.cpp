@@ -4,8 +4,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
-#include "launcher/diagnostics.h"
 #include "launcher/ui/link_opener.h"
+#include "shared/diagnostics.h"
 
 std::unique_ptr<LauncherWindowUI> LauncherWindowUI::open(LauncherHost& host, RunLoop& loop, Options options)
 {

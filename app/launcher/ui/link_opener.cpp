@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "launcher/colored_text.h"
-#include "launcher/diagnostics.h"
+#include "shared/colored_text.h"
+#include "shared/diagnostics.h"
 
 extern char** environ;
 

@@ -11,8 +11,8 @@
 
 #include <imgui.h>
 
-#include "launcher/colored_text.h"
 #include "launcher/screens/screen_parts.h"
+#include "shared/colored_text.h"
 #include "views/appearance.h"
 
 // The launcher's font ("PerfectDOSVGA437") drawn from the file the screens

@@ -10,8 +10,8 @@
 
 #include "app/controls/touch_fixture.h"
 #include "controls/aim_controls_view.h"
+#include "controls/control_options.h"
 #include "controls/input_holders.h"
-#include "launcher/control_options.h"
 
 namespace
 {

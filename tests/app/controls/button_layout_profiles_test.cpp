@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "controls/button_layout_profiles.h"
-#include "controls/plist/binary_property_list.h"
+#include "controls/control_options.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
+#include "shared/plist/binary_property_list.h"
 #include "support/tempdir.h"
 
 namespace

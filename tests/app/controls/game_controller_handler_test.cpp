@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/control_options.h"
 #include "controls/game_controller_handler.h"
 #include "controls/input_holders.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
 #include "support/tempdir.h"
 
 namespace

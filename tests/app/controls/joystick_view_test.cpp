@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/controls/touch_fixture.h"
+#include "controls/control_options.h"
 #include "controls/input_holders.h"
 #include "controls/joystick_view.h"
-#include "launcher/control_options.h"
 #include "support/recording_painter.h"
 
 namespace

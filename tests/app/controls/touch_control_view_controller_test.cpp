@@ -11,11 +11,11 @@
 #include <cmath>
 #include <limits>
 
+#include "controls/control_options.h"
 #include "controls/default_control_layout.h"
 #include "controls/input_holders.h"
 #include "controls/touch_control_view_controller.h"
 #include "defaults/user_defaults.h"
-#include "launcher/control_options.h"
 #include "recording_overlay_input.h"
 #include "support/counting_haptics.h"
 #include "support/tempdir.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/shared/launcher_fixtures.h"
 #include "launcher/help_sheet.h"
 #include "launcher/text_field_alert.h"
 #include "launcher/whats_new.h"
-#include "launcher_fixtures.h"
 
 namespace
 {

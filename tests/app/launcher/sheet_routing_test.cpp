@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shared/launcher_fixtures.h"
 #include "launcher/sheet_routing.h"
-#include "launcher_fixtures.h"
 
 namespace
 {

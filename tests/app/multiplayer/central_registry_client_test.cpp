@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "launcher/launcher_view_model.h"
 #include "loopback_servers.h"
 #include "multiplayer/central_registry_client.h"
+#include "shared/launcher_view_model.h"
 #include "support/tempdir.h"
 
 using namespace multiplayertest;

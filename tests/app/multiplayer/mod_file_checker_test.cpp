@@ -9,7 +9,7 @@
 #include <thread>
 #include <filesystem>
 
-#include "app/launcher/launcher_fixtures.h"
+#include "app/shared/launcher_fixtures.h"
 #include "multiplayer/game_status_views.h"
 #include "multiplayer/mod_file_checker.h"
 #include "multiplayer/registry_game_row.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher/launcher_fixtures.h"
-#include "launcher/launcher_view_model.h"
+#include "app/shared/launcher_fixtures.h"
 #include "multiplayer/service_discovery.h"
+#include "shared/launcher_view_model.h"
 
 namespace multiplayertest
 {

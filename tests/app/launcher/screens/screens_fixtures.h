@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/launcher/launcher_fixtures.h"
-#include "launcher/launcher_view_model.h"
+#include "app/shared/launcher_fixtures.h"
 #include "launcher/sheet_routing.h"
+#include "shared/launcher_view_model.h"
 
 namespace screenstest
 {

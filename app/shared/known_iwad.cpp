@@ -1,0 +1,49 @@
+#include "shared/known_iwad.h"
+
+#include <array>
+
+namespace
+{
+
+struct Entry
+{
+	KnownIWAD iwad;
+	std::string_view rawValue;
+	std::string_view title;
+};
+
+constexpr std::array<Entry, 11> Table = {{
+	{KnownIWAD::doom, "doom.wad", "DOOM"},
+	{KnownIWAD::doom2, "doom2.wad", "DOOM II"},
+	{KnownIWAD::doomu, "doomu.wad", "DOOM Ultimate"},
+	{KnownIWAD::plutonia, "plutonia.wad", "The Plutonia Experiment"},
+	{KnownIWAD::tnt, "tnt.wad", "TNT: Evilution"},
+	{KnownIWAD::hexen, "hexen.wad", "Hexen"},
+	{KnownIWAD::heretic, "heretic.wad", "Heretic"},
+	{KnownIWAD::strife1, "strife1.wad", "Strife: Quest for the Sigil"},
+	{KnownIWAD::chex, "chex.wad", "Chex Quest"},
+	{KnownIWAD::freedoom1, "freedoom1.wad", "FreeDoom: Phase 1"},
+	{KnownIWAD::freedoom2, "freedoom2.wad", "FreeDoom: Phase 2"},
+}};
+
+}
+
+std::string_view RawValue(KnownIWAD iwad)
+{
+	return Table[size_t(iwad)].rawValue;
+}
+
+std::string_view Title(KnownIWAD iwad)
+{
+	return Table[size_t(iwad)].title;
+}
+
+std::optional<KnownIWAD> KnownIWADNamed(std::string_view rawValue)
+{
+	for (const Entry& entry : Table)
+	{
+		if (entry.rawValue == rawValue)
+			return entry.iwad;
+	}
+	return std::nullopt;
+}
