@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Tests of scripts/check_layers on a copy of this tree with include lines
+planted in it: each line that breaks the order is reported with its file and
+line, and the copy as it is passes."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCRIPT = os.path.join(ROOT, "scripts", "check_layers")
+# What the check reads of a tree.
+READ = ("src", "app", "platform-shims", "docs", "scripts")
+
+# (planted file, its text, what the report must say). The planted line is
+# the file's second, below a comment, so that the line number is checked.
+PLANTS = [
+    # The controls are below the launcher, which shows them.
+    ("app/controls/planted_upward.cpp", '#include "launcher/sheet_routing.h"\n',
+     'app/controls/planted_upward.cpp:2: app/controls (layer A2) includes "launcher/sheet_routing.h" of '
+     'app/launcher (layer A3)'),
+    # What the application's folders share includes none of them.
+    ("app/shared/planted_upward.h", '#include "multiplayer/txt_record.h"\n',
+     'app/shared/planted_upward.h:2: app/shared (layer A1) includes "multiplayer/txt_record.h" of '
+     'app/multiplayer (layer A2)'),
+    # The application includes the program's entry, which starts it.
+    ("app/launcher/planted_entry.cpp", '#include "main/entry.h"\n',
+     'app/launcher/planted_entry.cpp:2: app/launcher (layer A3) includes "main/entry.h" of main (layer 5g)'),
+    # An engine folder below the entry knows no application.
+    ("src/world/planted_application.h", '#include "shared/lowercase.h"\n',
+     'src/world/planted_application.h:2: world (layer 5b) includes "shared/lowercase.h" of the application'),
+    # The controls and multiplayer, one layer, include each other.
+    ("app/controls/planted_pair.cpp", '#include "multiplayer/txt_record.h"\n',
+     "app/controls and app/multiplayer (both layer A2) include each other: 1 lines one way, 1 the other; "
+     "first app/controls/planted_pair.cpp:2 and app/multiplayer/planted_pair.cpp:2"),
+    ("app/multiplayer/planted_pair.cpp", '#include "controls/haptics.h"\n', None),
+    # Textures below widgets, which are below the platform, which includes
+    # textures: a ring of three with no pair in it.
+    ("src/textures/planted_ring.h", '#include "widgets/start_screen.h"\n',
+     "platform -> textures -> widgets -> platform (all layer 5a) include each other in a ring: "),
+]
+
+
+def copy_tree(target):
+    """The folders the check reads, linked rather than copied where the file system lets it."""
+    def link(source, destination):
+        try:
+            os.link(source, destination)
+        except OSError:
+            shutil.copy2(source, destination)
+
+    for name in READ:
+        shutil.copytree(os.path.join(ROOT, name), os.path.join(target, name), copy_function=link)
+
+
+class CheckLayers(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix="velmor_layers_")
+        copy_tree(cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.root)
+
+    def run_check(self):
+        result = subprocess.run([sys.executable, SCRIPT, "--root", self.root], capture_output=True, text=True)
+        return result.returncode, result.stdout
+
+    def test_the_tree_as_it_is_passes_and_each_planted_line_fails_with_its_file_and_line(self):
+        status, output = self.run_check()
+        self.assertEqual(status, 0, output)
+        for path, text, _ in PLANTS:
+            with open(os.path.join(self.root, path), "w") as out:
+                out.write("// Planted by the layer check's test.\n" + text)
+        status, output = self.run_check()
+        self.assertEqual(status, 1, output)
+        for path, _, expected in PLANTS:
+            if expected is not None:
+                with self.subTest(path=path):
+                    self.assertIn(expected, output)
+        ring = next(line for line in output.splitlines() if line.startswith("platform -> textures -> widgets"))
+        self.assertIn("src/textures/planted_ring.h:2", ring)
+
+
+if __name__ == "__main__":
+    unittest.main()
