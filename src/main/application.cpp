@@ -3,6 +3,7 @@
 // control options and the game announcers, offered to the engine as its
 // IApplication.
 
+#include "controls/control_options.h"
 #include "controls/game_controller_handler.h"
 #include "controls/game_controllers.h"
 #include "controls/input_holders.h"
@@ -10,7 +11,6 @@
 #include "controls/keyboard_layouts.h"
 #include "controls/overlay_input.h"
 #include "controls/system_modal_manager.h"
-#include "launcher/control_options.h"
 #include "launcher/screens/control_options_screen.h"
 #include "main/keyboard_input.h"
 #include "multiplayer/announcement.h"

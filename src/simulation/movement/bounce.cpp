@@ -4,8 +4,6 @@
 
 #include "level/level_locals.h"
 #include "world/actor.h"
-#include "simulation/actors/interactions.h"
-#include "simulation/actors/missile_impact.h"
 #include "world/state_labels.h"
 #include "world/label_lists.h"
 #include "simulation/movement/blockmap_iterators.h"
@@ -15,11 +13,11 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/slide_move.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/actors/missile_geometry.h"
 #include "simulation/movement/sector_heights.h"
 #include "textures/palette.h"
 #include "utility/printf.h"
 #include "utility/random.h"
+#include "simulation/movement/contact_calls.h"
 
 static FRandom pr_bounce("Bounce");
 
@@ -100,7 +98,7 @@ void EndBouncer(AActor* mo, line_t* line, AActor* hit)
 {
 	if (mo->flags & MF_MISSILE)
 	{
-		P_ExplodeMissile(mo, line, hit);
+		ContactCalls.ExplodeMissile(mo, line, hit, false, NAME_None);
 	}
 	else
 	{
@@ -219,7 +217,7 @@ bool FSlide::BounceWall(AActor* mo)
 		return true;
 	}
 
-	if (P_ProjectileHitLinedef(mo, line) && mo->bouncecount >= 1)
+	if (ContactCalls.ProjectileHitLinedef(mo, line) && mo->bouncecount >= 1)
 	{
 		mo->Vel = TVector3<double>(0, 0, 0);
 		mo->Speed = 0;

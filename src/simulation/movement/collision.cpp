@@ -17,16 +17,15 @@
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
 #include "world/actor_hooks.h"
-#include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/movement/sector_heights.h"
-#include "simulation/specials/actions/line_activation.h"
-#include "simulation/specials/actions/specials.h"
 #include "utility/random.h"
+#include "simulation/movement/contact_calls.h"
+#include "world/damage_flags.h"
 
 EXTERN_CVAR(Int, dmflags3)
 
@@ -68,7 +67,7 @@ bool InSameProjectileGroup(AActor* victim, AActor* shooter)
 	}
 	if (group == 0)
 	{
-		return GetSpecies(victim) == GetSpecies(shooter) && !(victim->flags6 & MF6_DOHARMSPECIES);
+		return victim->GetSpecies() == shooter->GetSpecies() && !(victim->flags6 & MF6_DOHARMSPECIES);
 	}
 	return group == ProjectileGroup(shooter);
 }
@@ -220,7 +219,7 @@ bool P_CanCrossLine(AActor* mo, line_t* line, const TVector3<double>& next)
 
 bool ShouldPassThroughPlayer(AActor* self, AActor* other)
 {
-	return (*dmflags3 & 0x1) && other->player != nullptr && other->player->mo == other && IsFriend(self, other);
+	return (*dmflags3 & 0x1) && other->player != nullptr && other->player->mo == other && ContactCalls.IsFriend(self, other);
 }
 
 bool CanAttackHurt(AActor* victim, AActor* shooter)
@@ -247,7 +246,7 @@ bool CanAttackHurt(AActor* victim, AActor* shooter)
 	}
 	else
 	{
-		if (IsFriend(victim, shooter))
+		if (ContactCalls.IsFriend(victim, shooter))
 		{
 			return (shooter->flags7 & MF7_HARMFRIENDS) != 0;
 		}
@@ -260,7 +259,7 @@ bool CanAttackHurt(AActor* victim, AActor* shooter)
 			return true;
 		}
 	}
-	return IsHostile(victim, shooter) || (victim->tid != 0 && victim->tid == shooter->TIDtoHate);
+	return victim->IsHostile(shooter) || (victim->tid != 0 && victim->tid == shooter->TIDtoHate);
 }
 
 void P_DoMissileDamage(AActor* missile, AActor* victim)
@@ -268,23 +267,23 @@ void P_DoMissileDamage(AActor* missile, AActor* victim)
 	AActor* source = missile->target.Get();
 	if (missile->PoisonDamage > 0 && missile->PoisonDuration != INT32_MIN)
 	{
-		P_PoisonMobj(victim, missile, source, missile->PoisonDamage, missile->PoisonDuration, missile->PoisonPeriod,
+		ContactCalls.PoisonMobj(victim, missile, source, missile->PoisonDamage, missile->PoisonDuration, missile->PoisonPeriod,
 			missile->PoisonDamageType);
 	}
 	const bool ripper = (missile->flags2 & MF2_RIPPER) != 0;
-	const int damage = ripper ? GetMissileDamage(missile, 3, 2)
-		: (missile->flags4 & MF4_STRIFEDAMAGE) ? GetMissileDamage(missile, 3, 1)
-		: GetMissileDamage(missile, 7, 1);
+	const int damage = ripper ? ContactCalls.GetMissileDamage(missile, 3, 2)
+		: (missile->flags4 & MF4_STRIFEDAMAGE) ? ContactCalls.GetMissileDamage(missile, 3, 1)
+		: ContactCalls.GetMissileDamage(missile, 7, 1);
 	if (damage <= 0 && !(missile->flags6 & MF6_FORCEPAIN) && !(missile->flags7 & MF7_CAUSEPAIN))
 	{
-		P_GiveBody(victim, -damage, 0);
+		ContactCalls.GiveBody(victim, -damage, 0);
 		return;
 	}
 	if (ripper)
 	{
 		S_Sound(missile, CHAN_BODY, 0, RipSoundOf(missile), 1.f, ATTN_IDLE);
 	}
-	const int newdam = P_DamageMobj(victim, missile, missile->target.Get(), damage, missile->DamageType, 0);
+	const int newdam = ContactCalls.DamageMobj(victim, missile, missile->target.Get(), damage, missile->DamageType, 0, 0);
 	if (damage > 0 && !(missile->flags3 & MF3_BLOODLESSIMPACT) && !(victim->flags & MF_NOBLOOD) &&
 		!(victim->flags2 & (MF2_INVULNERABLE | MF2_DORMANT | MF2_REFLECTIVE)))
 	{
@@ -293,12 +292,12 @@ void P_DoMissileDamage(AActor* missile, AActor* victim)
 			if ((pr_checkthing() & 0xC0) != 0xC0)
 			{
 				const double angle = dm_atan2(victim->pos.Y - missile->pos.Y, victim->pos.X - missile->pos.X);
-				P_BloodSplatter(missile->pos, victim, DAngle::fromRad(angle));
+				ContactCalls.BloodSplatter(missile->pos, victim, DAngle::fromRad(angle));
 			}
 		}
 		else if (ripper)
 		{
-			P_RipperBlood(missile, victim);
+			ContactCalls.RipperBlood(missile, victim);
 		}
 		P_TraceBleed(newdam > 0 ? newdam : damage, victim, missile);
 	}
@@ -344,7 +343,7 @@ bool P_ActivateThingSpecial(AActor* thing, AActor* trigger, bool death)
 		{
 			activator = (thing->activationtype & THINGSPEC_ThingActs) ? thing : trigger;
 		}
-		res = P_ExecuteSpecial(level, thing->special, nullptr, activator, false, thing->args[0], thing->args[1],
+		res = ContactCalls.ExecuteSpecial(level, thing->special, nullptr, activator, false, thing->args[0], thing->args[1],
 			thing->args[2], thing->args[3], thing->args[4]) != 0;
 		if ((death && !(level->flags2 & LEVEL2_KEEPDEATHSPECIAL)) ||
 			((thing->activationtype & THINGSPEC_ClearSpecial) && res))
@@ -521,7 +520,7 @@ bool P_TeleportMove(AActor* thing, const TVector3<double>& pos, bool telefrag, b
 			const double blockdist = th->radius + thing->radius;
 			if (std::fabs(th->pos.X - cres.position.X) >= blockdist || std::fabs(th->pos.Y - cres.position.Y) >= blockdist)
 				continue;
-			if ((thing->flags6 & MF6_THRUSPECIES) && GetSpecies(thing) == GetSpecies(th)) continue;
+			if ((thing->flags6 & MF6_THRUSPECIES) && thing->GetSpecies() == th->GetSpecies()) continue;
 			if (((thing->flags2 & MF2_CANPASS) || (th->flags4 & MF4_ACTLIKEBRIDGE)) && !nopassover &&
 				!((thing->flags3 & th->flags3) & MF3_DONTOVERLAP))
 			{
@@ -549,7 +548,7 @@ bool P_TeleportMove(AActor* thing, const TVector3<double>& pos, bool telefrag, b
 	{
 		for (AActor* th : victims)
 		{
-			P_DamageMobj(th, thing, thing, TELEFRAG_DAMAGE, FName("Telefrag"), DMG_THRUSTLESS);
+			ContactCalls.DamageMobj(th, thing, thing, TELEFRAG_DAMAGE, FName("Telefrag"), DMG_THRUSTLESS, 0);
 		}
 	}
 
@@ -599,7 +598,7 @@ void P_PlayerStartStomp(AActor* actor, bool mononly)
 			continue;
 		}
 		if (actor->pos.Z > th->pos.Z + th->Height || actor->pos.Z + actor->Height < th->pos.Z) continue;
-		P_DamageMobj(th, actor, actor, TELEFRAG_DAMAGE, FName("Telefrag"), 0);
+		ContactCalls.DamageMobj(th, actor, actor, TELEFRAG_DAMAGE, FName("Telefrag"), 0, 0);
 	}
 }
 

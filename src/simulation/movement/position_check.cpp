@@ -5,7 +5,6 @@
 #include "level/level_locals.h"
 #include "utility/dmath.h"
 #include "world/actor.h"
-#include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/wall_blood.h"
@@ -15,7 +14,8 @@
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/movement/sector_heights.h"
-#include "simulation/specials/actions/line_activation.h"
+#include "simulation/movement/contact_calls.h"
+#include "world/damage_flags.h"
 
 TArray<FSpecialHit> specialhits;
 TArray<FSpecialHit> portalhits;
@@ -80,7 +80,7 @@ void BlastedDamage(AActor* thing)
 {
 	if (thing->flags2 & MF2_BLASTED)
 	{
-		P_DamageMobj(thing, nullptr, nullptr, thing->Mass >> 5, FName("Melee"), 0);
+		ContactCalls.DamageMobj(thing, nullptr, nullptr, thing->Mass >> 5, FName("Melee"), 0, 0);
 	}
 }
 
@@ -398,7 +398,7 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 	if (!(thing->flags & (MF_SOLID | MF_SPECIAL | MF_SHOOTABLE)) && !(thing->flags6 & MF6_TOUCHY)) return true;
 	const double blockdist = thing->radius + mover->radius;
 	if (std::fabs(thing->pos.X - pos.X) >= blockdist || std::fabs(thing->pos.Y - pos.Y) >= blockdist) return true;
-	if ((mover->flags6 & MF6_THRUSPECIES) && GetSpecies(mover) == GetSpecies(thing)) return true;
+	if ((mover->flags6 & MF6_THRUSPECIES) && mover->GetSpecies() == thing->GetSpecies()) return true;
 	if (mover->player != nullptr && ShouldPassThroughPlayer(mover, thing)) return true;
 
 	// 3.
@@ -477,12 +477,12 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 		if ((thing->flags6 & MF6_TOUCHY) && (mover->flags & MF_SOLID) && thing->health > 0 &&
 			((thing->flags6 & MF6_ARMED) || (thing->flags & MF_SHOOTABLE) == 0 ? (thing->flags6 & MF6_ARMED) != 0 : true) &&
 			(thing->player != nullptr || thing->GetClass() != mover->GetClass()) &&
-			!((thing->flags6 & MF6_DONTHARMSPECIES) && GetSpecies(thing) == GetSpecies(mover)) &&
+			!((thing->flags6 & MF6_DONTHARMSPECIES) && thing->GetSpecies() == mover->GetSpecies()) &&
 			mover->pos.Z <= topz && thing->pos.Z <= movertop && thing->master.Get() != mover &&
 			mover->master.Get() != thing)
 		{
 			thing->flags6 &= ~MF6_ARMED;
-			P_DamageMobj(thing, nullptr, nullptr, thing->health, NAME_None, DMG_FORCED);
+			ContactCalls.DamageMobj(thing, nullptr, nullptr, thing->health, NAME_None, DMG_FORCED, 0);
 			return true;
 		}
 		if ((((thing->flags6 & MF6_BUMPSPECIAL) && mover->player != nullptr) ||
@@ -522,10 +522,10 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 		if (std::fabs(thing->Vel.X) + std::fabs(thing->Vel.Y) > 3.)
 		{
 			int damage = mover->Mass / 100 + 1;
-			int newdam = P_DamageMobj(thing, mover, mover, damage, mover->DamageType, 0);
+			int newdam = ContactCalls.DamageMobj(thing, mover, mover, damage, mover->DamageType, 0, 0);
 			P_TraceBleed(newdam > 0 ? newdam : damage, thing, mover);
 			damage = (thing->Mass / 100 + 1) >> 2;
-			newdam = P_DamageMobj(mover, thing, thing, damage, mover->DamageType, 0);
+			newdam = ContactCalls.DamageMobj(mover, thing, thing, damage, mover->DamageType, 0, 0);
 			P_TraceBleed(newdam > 0 ? newdam : thing->Mass / 100 + 1, mover, thing);
 		}
 		return false;
@@ -544,7 +544,7 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 		if ((thing->flags & MF_SPECIAL) && (mover->flags & MF_PICKUP) &&
 			thing->pos.Z < mover->pos.Z + mover->Height - mover->MaxStepHeight)
 		{
-			P_TouchSpecialThing(thing, mover);
+			ContactCalls.TouchSpecialThing(thing, mover);
 		}
 		return passes || unblocking;
 	}
@@ -553,7 +553,7 @@ bool PIT_CheckThing(FMultiBlockThingsIterator& it, FMultiBlockThingsIterator::Ch
 	if (thing->flags2 & MF2_NONSHOOTABLE) return true;
 	if ((thing->flags3 & MF3_GHOST) && (mover->flags2 & MF2_THRUGHOST)) return true;
 	AActor* target = mover->target.Get();
-	if ((mover->flags6 & MF6_MTHRUSPECIES) && target != nullptr && GetSpecies(target) == GetSpecies(thing)) return true;
+	if ((mover->flags6 & MF6_MTHRUSPECIES) && target != nullptr && target->GetSpecies() == thing->GetSpecies()) return true;
 	if ((thing->flags & MF_CORPSE) && !(thing->flags & MF_SHOOTABLE) && (mover->flags2 & MF2_RIPPER)) return true;
 	if (target != nullptr && target != thing && target->player != nullptr && ShouldPassThroughPlayer(target, thing))
 		return true;
@@ -783,7 +783,7 @@ bool P_TestMobjZ(AActor* actor, bool quick, AActor** pOnmobj)
 		const double blockdist = thing->radius + actor->radius;
 		if (std::fabs(thing->pos.X - cres.position.X) >= blockdist || std::fabs(thing->pos.Y - cres.position.Y) >= blockdist)
 			continue;
-		if ((actor->flags6 & MF6_THRUSPECIES) && GetSpecies(thing) == GetSpecies(actor)) continue;
+		if ((actor->flags6 & MF6_THRUSPECIES) && thing->GetSpecies() == actor->GetSpecies()) continue;
 		if ((thing->flags & MF_CORPSE) && !(actor->flags & MF_ICECORPSE)) continue;
 		if (!(thing->flags4 & MF4_ACTLIKEBRIDGE) && (actor->flags & MF_SPECIAL)) continue;
 		if (actor->player != nullptr && ShouldPassThroughPlayer(actor, thing)) continue;
@@ -797,7 +797,7 @@ bool P_TestMobjZ(AActor* actor, bool quick, AActor** pOnmobj)
 			if ((thing->flags3 & MF3_GHOST) && (actor->flags2 & MF2_THRUGHOST)) continue;
 			if ((thing->flags4 & MF4_SPECTRAL) && !(actor->flags4 & MF4_SPECTRAL)) continue;
 			if (thing == target && !(actor->flags8 & MF8_HITOWNER)) continue;
-			if ((actor->flags6 & MF6_MTHRUSPECIES) && target != nullptr && GetSpecies(target) == GetSpecies(thing)) continue;
+			if ((actor->flags6 & MF6_MTHRUSPECIES) && target != nullptr && target->GetSpecies() == thing->GetSpecies()) continue;
 			if (target != nullptr && target->player != nullptr && ShouldPassThroughPlayer(target, thing)) continue;
 			if ((thing->flags7 & MF7_THRUREFLECT) && (thing->flags2 & MF2_REFLECTIVE)) continue;
 			double passheight = thing->Height;
@@ -896,7 +896,7 @@ void ActivatePushedLine(line_t* line, int side, AActor* mobj, const DVector2* wi
 	}
 	if (mobj->flags2 & MF2_CANPUSHWALLS)
 	{
-		P_ActivateLine(line, mobj, side, 0x10);
+		ContactCalls.ActivateLine(line, mobj, side, 0x10, nullptr);
 	}
 	else if (mobj->flags2 & MF2_ACTIVATEIMPACT)
 	{
@@ -906,7 +906,7 @@ void ActivatePushedLine(line_t* line, int side, AActor* mobj, const DVector2* wi
 		{
 			activator = target;
 		}
-		P_ActivateLine(line, activator, side, 0x8);
+		ContactCalls.ActivateLine(line, activator, side, 0x8, nullptr);
 	}
 }
 

@@ -14,7 +14,6 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
-#include "simulation/actors/interactions.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/extra_floors.h"
@@ -23,6 +22,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/movement/wall_blood.h"
+#include "simulation/movement/contact_calls.h"
 
 EXTERN_CVAR(Int, cl_bloodtype)
 
@@ -62,7 +62,7 @@ void FollowView(AActor* thing, double oldz)
 
 bool Eligible(AActor* thing, AActor* intersect)
 {
-	if ((thing->flags6 & MF6_THRUSPECIES) && GetSpecies(thing) == GetSpecies(intersect))
+	if ((thing->flags6 & MF6_THRUSPECIES) && thing->GetSpecies() == intersect->GetSpecies())
 	{
 		return false;
 	}
@@ -287,7 +287,7 @@ int P_PushDown(AActor* thing, FChangePosition* cpos)
 
 int P_CrushDamage(AActor* thing, int damage)
 {
-	const int dealt = P_DamageMobj(thing, nullptr, nullptr, damage, NAME_Crush);
+	const int dealt = ContactCalls.DamageMobj(thing, nullptr, nullptr, damage, NAME_Crush, 0, 0);
 	// A thing the damage removed has no walls to bleed on.
 	if (!(thing->Flags & FlagDestroyed)) P_TraceBleed(dealt > 0 ? dealt : damage, thing);
 	return dealt;
@@ -304,7 +304,7 @@ void P_DoCrunch(AActor* thing, FChangePosition* cpos)
 	{
 		return;
 	}
-	const int dealt = P_DamageMobj(thing, nullptr, nullptr, cpos->crushdamage, NAME_Crush);
+	const int dealt = ContactCalls.DamageMobj(thing, nullptr, nullptr, cpos->crushdamage, NAME_Crush, 0, 0);
 	if (thing->Flags & FlagDestroyed)
 	{
 		return;

@@ -11,10 +11,10 @@
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/world_links.h"
-#include "simulation/specials/actions/line_activation.h"
 #include "textures/palette.h"
 #include "utility/dmath.h"
 #include "world/actor.h"
+#include "simulation/movement/contact_calls.h"
 
 namespace
 {
@@ -113,7 +113,7 @@ struct FTraceInfo
 	{
 		if (!(traceFlags & flag)) return;
 		const DVector3 position(where.X, where.Y, where.Z);
-		P_ActivateLine(line, ignoredActor, side, activation, &position);
+		ContactCalls.ActivateLine(line, ignoredActor, side, activation, &position);
 	}
 	void ScanSlabWater(const FTraceSector& sector);
 	void ReportToCallback(const TVector3<double>& crossing, const TVector3<double>& movedCrossing)

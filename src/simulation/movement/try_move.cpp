@@ -4,7 +4,6 @@
 #include "level/level_locals.h"
 #include "level/interpolation_path.h"
 #include "world/actor.h"
-#include "simulation/actors/interactions.h"
 #include "world/player.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/collision.h"
@@ -13,7 +12,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/world_links.h"
 #include "simulation/movement/sector_heights.h"
-#include "simulation/specials/actions/line_activation.h"
+#include "simulation/movement/contact_calls.h"
 
 namespace
 {
@@ -63,7 +62,7 @@ bool PushBlockingLines(AActor* thing, double oldz)
 	}
 	if (thing->flags2 & MF2_BLASTED)
 	{
-		P_DamageMobj(thing, nullptr, nullptr, thing->Mass >> 5, FName("Melee"));
+		ContactCalls.DamageMobj(thing, nullptr, nullptr, thing->Mass >> 5, FName("Melee"), 0, 0);
 	}
 	for (unsigned i = specialhits.Size(); i-- > 0;)
 	{
@@ -350,12 +349,12 @@ void CrossSpecialLines(AActor* thing)
 		if (thing->flags6 & MF6_NOTRIGGER) continue;
 		if (thing->player != nullptr)
 		{
-			if (MoverIsPredicted(thing)) P_PredictLine(line, thing, oldside, 0x1);
-			else P_ActivateLine(line, thing, oldside, 0x1);
+			if (MoverIsPredicted(thing)) ContactCalls.PredictLine(line, thing, oldside, 0x1);
+			else ContactCalls.ActivateLine(line, thing, oldside, 0x1, nullptr);
 		}
 		else
 		{
-			P_ActivateLine(line, thing, oldside, CrossActivation(thing, line));
+			ContactCalls.ActivateLine(line, thing, oldside, CrossActivation(thing, line), nullptr);
 		}
 	}
 }

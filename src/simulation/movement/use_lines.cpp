@@ -8,7 +8,6 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "world/actor.h"
-#include "simulation/specials/actions/line_activation.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
@@ -20,6 +19,7 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "world/player.h"
+#include "simulation/movement/contact_calls.h"
 
 namespace
 {
@@ -60,7 +60,7 @@ VMFunction* UsedHandlerOf(AActor* thing)
 
 bool ActivateLine(line_t* line, AActor* user, int side, int activation)
 {
-	return P_ActivateLine(line, user, side, activation);
+	return ContactCalls.ActivateLine(line, user, side, activation, nullptr);
 }
 
 

@@ -10,12 +10,12 @@
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
-#include "simulation/specials/actions/line_activation.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/tic_command.h"
+#include "simulation/movement/contact_calls.h"
 
 static FRandom pr_botopendoor("BotOpenDoor");
 static FRandom pr_botnewchasedir("BotNewChaseDir");
@@ -160,7 +160,7 @@ bool DBot::Move(ticcmd_t* cmd)
 		// still announced when the bot is the one being watched.
 		if (line->special == SpecialLockedRaise && !P_CheckKeys(pawn, line->args[3], false, false)) continue;
 		if (line->special == SpecialGenericDoor && !P_CheckKeys(pawn, line->args[4], false, false)) continue;
-		if (P_TestActivateLine(line, pawn, 0, SPAC_Use, nullptr) || P_TestActivateLine(line, pawn, 0, SPAC_Push, nullptr))
+		if (ContactCalls.TestActivateLine(line, pawn, 0, SPAC_Use, nullptr) || ContactCalls.TestActivateLine(line, pawn, 0, SPAC_Push, nullptr))
 		{
 			good |= line == pawn->BlockingLine ? 1 : 2;
 		}

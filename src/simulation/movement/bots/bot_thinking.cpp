@@ -10,7 +10,6 @@
 #include "objects/thinker_iterator.h"
 #include "scripting/vm/symbols.h"
 #include "simulation/movement/bots/bot_statistics.h"
-#include "simulation/actors/actor_helpers.h"
 #include "simulation/movement/bots/bot_weapons.h"
 #include "simulation/movement/bots/bots.h"
 #include "simulation/movement/line_sides.h"
@@ -22,6 +21,7 @@
 #include "world/player.h"
 #include "world/tic_command.h"
 #include "world/world_state.h"
+#include "simulation/movement/contact_calls.h"
 
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Bool, alwaysapplydmflags)
@@ -447,7 +447,7 @@ void DBot::WhatToGet(AActor* item)
 		{
 			healthItem = item;
 		}
-		if (healthItem != nullptr && pawn->health >= P_GetRealMaxHealth(pawn, ScriptInt(healthItem, "MaxAmount", 0)))
+		if (healthItem != nullptr && pawn->health >= ContactCalls.GetRealMaxHealth(pawn, ScriptInt(healthItem, "MaxAmount", 0)))
 		{
 			return;
 		}

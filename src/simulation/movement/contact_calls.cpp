@@ -1,0 +1,3 @@
+#include "simulation/movement/contact_calls.h"
+
+FContactCalls ContactCalls;
