@@ -25,6 +25,7 @@
 #include "render/vulkan/hardware_buffers.h"
 #include "render/vulkan/lavapipe_device.h"
 #include "render/vulkan/render_buffers.h"
+#include "render/vulkan/render_device_fixture.h"
 #include "render/vulkan/render_passes.h"
 #include "render/vulkan/render_state.h"
 #include "render/vulkan/shader_manager.h"
@@ -179,21 +180,14 @@ struct CountingSwaps : RealEntryPoints
 	lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> begins{vkCmdBeginRenderPass, CountBeginPass};
 };
 
-class VulkanPipelinesOnLavapipe : public testing::Test
+class VulkanPipelinesOnLavapipe : public lavapipe::RenderDeviceTest
 {
 protected:
 	void SetUp() override
 	{
-		velmortest::KeepGraphicsLibrariesLoaded();
-		cacheHome = dir.path() / "cache";
-		setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
-		LoadArchive({});
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-		vid_fullscreen = false;
-		vk_debug = true;
-		Priv::CreateWindow(Priv::VulkanWindowFlag);
-		ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
-		SDL_SetWindowSize(Priv::window, 640, 400);
+		OpenWindow(640, 400);
+		if (HasFatalFailure())
+			return;
 		VkShaderManager::SourceHook = RecordSource;
 		CompiledSources.clear();
 	}
@@ -204,55 +198,7 @@ protected:
 		VkShaderManager::SourceHook = nullptr;
 		UserShaderList.Clear();
 		r_skipmats = false;
-		vk_debug = false;
-		vid_fullscreen = true;
-		Priv::DestroyWindow();
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		fileSystem.DeleteAll();
-		unsetenv("XDG_CACHE_HOME");
-	}
-
-	void LoadArchive(const testsupport::ShaderChanges& changes)
-	{
-		fileSystem.DeleteAll();
-		std::vector<std::string> files = {
-			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, changes)).string()};
-		fileSystem.InitMultipleFiles(files);
-	}
-
-	// The maker's step and then the device's own; the device's entry points
-	// are loaded in between, so counting swaps go there.
-	void CreateDevice()
-	{
-		testing::internal::CaptureStdout();
-		device.reset(static_cast<VulkanRenderDevice*>(CreateVulkanFrameBuffer(false)));
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		watch = std::make_unique<lavapipe::ValidationWatch>(device->GetDevice()->Instance->Instance);
-	}
-	void InitializeDevice()
-	{
-		activeFrameBuffer = device.get();
-		device->InitializeState();
-	}
-	void MakeDevice()
-	{
-		CreateDevice();
-		InitializeDevice();
-	}
-
-	void DropDevice()
-	{
-		if (device == nullptr)
-			return;
-		std::shared_ptr<VulkanInstance> instance = device->GetDevice()->Instance;
-		activeFrameBuffer = nullptr;
-		device.reset();
-		EXPECT_EQ(watch->errors, "");
-		watch.reset();
-		testing::internal::CaptureStdout();
-		instance.reset();
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		CompatibleDeviceList.clear();
+		CloseWindow();
 	}
 
 	// Compiles every program; the number of calls it took.
@@ -268,7 +214,7 @@ protected:
 		return calls;
 	}
 
-	std::filesystem::path CacheFile() const { return cacheHome / "velmor" / "pipelinecache.qvpc"; }
+	std::filesystem::path CacheFile() const { return CacheHome() / "velmor" / "pipelinecache.qvpc"; }
 
 	std::vector<uint8_t> ReadCacheFile() const
 	{
@@ -280,11 +226,6 @@ protected:
 	VkRenderPassManager* Passes() { return device->GetRenderPassManager(); }
 	VkDescriptorSetManager* Descriptors() { return device->GetDescriptorSetManager(); }
 	VkRenderStateMolten* State() { return static_cast<VkRenderStateMolten*>(device->GetRenderState()); }
-
-	testsupport::TempDir dir;
-	std::filesystem::path cacheHome;
-	std::unique_ptr<VulkanRenderDevice> device;
-	std::unique_ptr<lavapipe::ValidationWatch> watch;
 };
 
 uint32_t Word(const std::vector<uint8_t>& bytes, size_t offset)
@@ -519,11 +460,11 @@ TEST_F(VulkanPipelinesOnLavapipe, ACacheFolderThatCannotBeWrittenIsNoError)
 {
 	// A plain file where the cache folder should be: nothing can be made
 	// under it, whoever runs the test.
-	std::ofstream(cacheHome.string()) << "not a folder";
+	std::ofstream(CacheHome().string()) << "not a folder";
 	MakeDevice();
 	device->CompileNextShader();
 	EXPECT_NO_THROW(DropDevice());
-	EXPECT_TRUE(std::filesystem::is_regular_file(cacheHome));
+	EXPECT_TRUE(std::filesystem::is_regular_file(CacheHome()));
 }
 
 TEST_F(VulkanPipelinesOnLavapipe, LayoutsFormatsAndSetupsAreMadeOnce)

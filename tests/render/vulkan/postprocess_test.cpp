@@ -27,6 +27,7 @@
 #include "render/vulkan/postprocess.h"
 #include "render/vulkan/presentation.h"
 #include "render/vulkan/render_buffers.h"
+#include "render/vulkan/render_device_fixture.h"
 #include "render/vulkan/render_passes.h"
 #include "render/vulkan/render_state.h"
 #include "render/vulkan/vulkan_device.h"
@@ -156,24 +157,14 @@ PPPresentUniforms LastPresent()
 	return values;
 }
 
-class VulkanPostprocessOnLavapipe : public testing::Test
+class VulkanPostprocessOnLavapipe : public lavapipe::RenderDeviceTest
 {
 protected:
 	void SetUp() override
 	{
-		velmortest::KeepGraphicsLibrariesLoaded();
-		setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
-		fileSystem.DeleteAll();
-		std::vector<std::string> files = {dir.write("shaders.pk3",
-			testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, {{"pp/testfill.fp", FillShader}, {"pp/testtint.fp", TintShader}}))
-				.string()};
-		fileSystem.InitMultipleFiles(files);
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-		vid_fullscreen = false;
-		vk_debug = true;
-		Priv::CreateWindow(Priv::VulkanWindowFlag);
-		ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
-		SDL_SetWindowSize(Priv::window, 640, 400);
+		OpenWindow(640, 400, {{"pp/testfill.fp", FillShader}, {"pp/testtint.fp", TintShader}});
+		if (HasFatalFailure())
+			return;
 		MakeDevice();
 		previousDrawer = drawer2D;
 		drawer2D = &drawer;
@@ -186,53 +177,19 @@ protected:
 		DropDevice();
 		gl_multisample = 1;
 		vk_hdr = false;
-		vk_debug = false;
-		vid_fullscreen = true;
-		Priv::DestroyWindow();
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		fileSystem.DeleteAll();
-		unsetenv("XDG_CACHE_HOME");
+		CloseWindow();
 	}
 
 	void MakeDevice()
 	{
-		testing::internal::CaptureStdout();
-		device.reset(static_cast<VulkanRenderDevice*>(CreateVulkanFrameBuffer(false)));
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		watch = std::make_unique<lavapipe::ValidationWatch>(device->GetDevice()->Instance->Instance);
-		activeFrameBuffer = device.get();
-		device->InitializeState();
+		RenderDeviceTest::MakeDevice();
 		// The first program stands in for all: enough for the 2D layer.
 		device->CompileNextShader();
 		drawer.SetSize(device->GetWidth(), device->GetHeight());
 	}
 
-	void DropDevice()
-	{
-		if (device == nullptr)
-			return;
-		std::shared_ptr<VulkanInstance> instance = device->GetDevice()->Instance;
-		activeFrameBuffer = nullptr;
-		device.reset();
-		EXPECT_EQ(watch->errors, "");
-		watch.reset();
-		testing::internal::CaptureStdout();
-		instance.reset();
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		CompatibleDeviceList.clear();
-	}
-
-	void Frame()
-	{
-		device->BeginFrame();
-		device->Update();
-	}
-
 	VkPostprocess* Postprocess() { return device->GetPostprocess(); }
 
-	testsupport::TempDir dir;
-	std::unique_ptr<VulkanRenderDevice> device;
-	std::unique_ptr<lavapipe::ValidationWatch> watch;
 	F2DDrawer drawer;
 	F2DDrawer* previousDrawer = nullptr;
 };

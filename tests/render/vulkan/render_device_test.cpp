@@ -25,6 +25,7 @@
 #include "render/vulkan/hardware_buffers.h"
 #include "render/vulkan/lavapipe_device.h"
 #include "render/vulkan/presentation.h"
+#include "render/vulkan/render_device_fixture.h"
 #include "render/vulkan/render_state.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/resource_builders.h"
@@ -49,49 +50,28 @@ std::string FirstSetUpText;
 std::vector<std::pair<int, std::string>> FirstSetUpPieces;
 bool FirstSetUpSeen = false;
 
-class RenderDeviceOnLavapipe : public testing::Test
+class RenderDeviceOnLavapipe : public lavapipe::RenderDeviceTest
 {
 protected:
 	void SetUp() override
 	{
-		velmortest::KeepGraphicsLibrariesLoaded();
-		// The present pass draws with the engine archive's program.
-		setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
-		fileSystem.DeleteAll();
-		std::vector<std::string> files = {
-			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, {})).string()};
-		fileSystem.InitMultipleFiles(files);
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-		vid_fullscreen = false;
-		vk_debug = true;
-		Priv::CreateWindow(Priv::VulkanWindowFlag);
-		ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
-		SDL_SetWindowSize(Priv::window, 1920, 1080);
+		OpenWindow(1920, 1080);
+		if (HasFatalFailure())
+			return;
 		MakeDevice();
 	}
 
 	void TearDown() override
 	{
 		DropDevice();
-		vk_debug = false;
-		vid_fullscreen = true;
-		Priv::DestroyWindow();
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		fileSystem.DeleteAll();
-		unsetenv("XDG_CACHE_HOME");
+		CloseWindow();
 	}
 
-	// The video driver's steps: the maker, then InitializeState with the
-	// device active.
+	// The device made as the driver makes it, with what it printed.
 	void MakeDevice()
 	{
 		PrintCapture printed;
-		testing::internal::CaptureStdout();
-		device.reset(static_cast<VulkanRenderDevice*>(CreateVulkanFrameBuffer(false)));
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		watch = std::make_unique<lavapipe::ValidationWatch>(device->GetDevice()->Instance->Instance);
-		activeFrameBuffer = device.get();
-		device->InitializeState();
+		RenderDeviceTest::MakeDevice();
 		setUpText = printed.Text();
 		if (!FirstSetUpSeen)
 		{
@@ -102,33 +82,9 @@ protected:
 		}
 	}
 
-	void DropDevice()
-	{
-		if (device == nullptr)
-			return;
-		std::shared_ptr<VulkanInstance> instance = device->GetDevice()->Instance;
-		activeFrameBuffer = nullptr;
-		device.reset();
-		EXPECT_EQ(watch->errors, "");
-		watch.reset();
-		testing::internal::CaptureStdout();
-		instance.reset();
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		CompatibleDeviceList.clear();
-	}
-
-	void Frame()
-	{
-		device->BeginFrame();
-		device->Update();
-	}
-
 	VkCommandBufferManager* Commands() { return device->GetCommands(); }
 	VkBufferManager* Buffers() { return device->GetBufferManager(); }
 
-	testsupport::TempDir dir;
-	std::unique_ptr<VulkanRenderDevice> device;
-	std::unique_ptr<lavapipe::ValidationWatch> watch;
 	std::string setUpText;
 };
 

@@ -29,6 +29,7 @@
 #include "render/vulkan/material.h"
 #include "render/vulkan/pp_texture.h"
 #include "render/vulkan/raytrace.h"
+#include "render/vulkan/render_device_fixture.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/errors.h"
@@ -146,31 +147,19 @@ bool AnswerFilterDisabled()
 	return FilterDisabled;
 }
 
-class VulkanTexturesOnLavapipe : public testing::Test
+class VulkanTexturesOnLavapipe : public lavapipe::RenderDeviceTest
 {
 protected:
 	void SetUp() override
 	{
-		velmortest::KeepGraphicsLibrariesLoaded();
-		setenv("XDG_CACHE_HOME", (dir.path() / "cache").c_str(), 1);
-		fileSystem.DeleteAll();
-		std::vector<std::string> files = {dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, {})).string()};
-		fileSystem.InitMultipleFiles(files);
-		ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-		vid_fullscreen = false;
-		vk_debug = true;
-		Priv::CreateWindow(Priv::VulkanWindowFlag);
-		ASSERT_NE(Priv::window, nullptr) << SDL_GetError();
-		SDL_SetWindowSize(Priv::window, 320, 200);
+		OpenWindow(320, 200);
+		if (HasFatalFailure())
+			return;
 		previousFilterHook = SystemHooks.DisableTextureFilter;
 		SystemHooks.DisableTextureFilter = nullptr;
-		testing::internal::CaptureStdout();
-		device.reset(static_cast<VulkanRenderDevice*>(CreateVulkanFrameBuffer(false)));
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		watch = std::make_unique<lavapipe::ValidationWatch>(device->GetDevice()->Instance->Instance);
-		activeFrameBuffer = device.get();
+		CreateDevice();
 		watching = std::make_unique<Watching>();
-		device->InitializeState();
+		InitializeDevice();
 	}
 
 	void TearDown() override
@@ -182,27 +171,7 @@ protected:
 		gl_texture_filter_anisotropic = 8.0f;
 		gl_shadowmap_quality = 512;
 		vk_raytrace = false;
-		vk_debug = false;
-		vid_fullscreen = true;
-		Priv::DestroyWindow();
-		SDL_QuitSubSystem(SDL_INIT_VIDEO);
-		fileSystem.DeleteAll();
-		unsetenv("XDG_CACHE_HOME");
-	}
-
-	void DropDevice()
-	{
-		if (device == nullptr)
-			return;
-		std::shared_ptr<VulkanInstance> instance = device->GetDevice()->Instance;
-		activeFrameBuffer = nullptr;
-		device.reset();
-		EXPECT_EQ(watch->errors, "");
-		watch.reset();
-		testing::internal::CaptureStdout();
-		instance.reset();
-		lavapipe::FailOnLayerOutput(testing::internal::GetCapturedStdout());
-		CompatibleDeviceList.clear();
+		CloseWindow();
 	}
 
 	// Runs what was recorded and frees what waited for it.
@@ -210,9 +179,6 @@ protected:
 
 	VkTextureManager* Textures() { return device->GetTextureManager(); }
 
-	testsupport::TempDir dir;
-	std::unique_ptr<VulkanRenderDevice> device;
-	std::unique_ptr<lavapipe::ValidationWatch> watch;
 	std::unique_ptr<Watching> watching;
 	bool (*previousFilterHook)() = nullptr;
 };
