@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include <unistd.h>
@@ -354,6 +355,28 @@ TEST_F(LauncherViewModelTest, SavedConfigurationsAreOrderedReplacedAndDeletedByV
 	model.saveConfig("\xc3\x89tude", documentsFile("doom.wad"), {}, std::nullopt);
 	model.saveConfig("zeta", documentsFile("doom.wad"), {}, std::nullopt);
 	EXPECT_EQ(names(), (Words{"b", "c", "Doom", "zeta", "\xc3\x89tude"}));
+}
+
+TEST_F(LauncherViewModelTest, ADateThatIsNoNumberReadsAsNeverRunAndTheConfigurationCanBeDeleted)
+{
+	// The stored list of a fuzzing campaign: one configuration, "Coop", last
+	// run at NaN.
+	const auto found = testsupport::readFile(
+		std::filesystem::path(VELMOR_SOURCE_DIR) / "tests/fuzz/corpus/binary_property_list/config-nan-last-ran-date");
+	ASSERT_FALSE(found.empty());
+	std::vector<PropertyValue::Data> stored = {PropertyValue::Data(found.begin(), found.end())};
+	for (const double date : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+		stored.push_back(*EncodeLauncherConfigs({LauncherConfig{"Coop", "freedoom2.wad", {}, Date{date}}}));
+	LauncherViewModel& model = viewModel();
+	for (const PropertyValue::Data& bytes : stored)
+	{
+		defaults.set(LauncherViewModel::userDefaultsKey, bytes);
+		model.loadFiles();
+		ASSERT_EQ(model.savedConfigs.get(), (std::vector<LauncherConfig>{{"Coop", "freedoom2.wad", {}, std::nullopt}}));
+		model.deleteConfigs(model.savedConfigs.get());
+		EXPECT_TRUE(model.savedConfigs.get().empty());
+		EXPECT_TRUE(model.loadConfigs().empty());
+	}
 }
 
 TEST_F(LauncherViewModelTest, UndecodableConfigurationsAreKeptAsideAndTheListStartsEmpty)
