@@ -157,6 +157,12 @@ struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
 		EXPECT_EQ(launcherscript::WritePicture(window(), std::string(folder) + "/" + name + ".png"), "");
 	}
 
+	void type(const std::string& text)
+	{
+		push(launcherscript::TextInput(window(), text));
+		frames(2);
+	}
+
 	std::optional<Color> colorOf(const std::string& text)
 	{
 		if (const DrawnText* found = drawn().find(text))
@@ -515,6 +521,56 @@ TEST_F(LauncherWindowTest, TrashAndTheDeleteKeyDeleteASavedConfiguration)
 	EXPECT_NE(drawn().find("No saved configurations."), nullptr);
 }
 
+TEST_F(LauncherWindowTest, TheSearchFieldFiltersTheListTheRowsAreDrawnAndLaunchedFrom)
+{
+	// Four configurations, each of its own base game, so that a launch says
+	// which one it was.
+	const struct
+	{
+		const char* name;
+		const char* base;
+	} saved[] = {{"alpha one", "doom.wad"}, {"beta", "doom2.wad"}, {"alpha two", "tnt.wad"}, {"gamma", "plutonia.wad"}};
+	for (const auto& config : saved)
+		host->viewModel()->saveConfig(config.name, put(config.base, EmptyIwad()), {}, std::nullopt);
+	frames(2);
+	const auto listed = [this, &saved]() {
+		std::vector<std::string> names;
+		for (const auto& config : saved)
+		{
+			if (drawn().find(config.name) != nullptr)
+				names.push_back(config.name);
+		}
+		return names;
+	};
+	ASSERT_EQ(listed(), (Words{"alpha one", "beta", "alpha two", "gamma"}));
+
+	click("symbol:magnifyingglass");
+	// The field slides in for a second.
+	clock.advance(1.0);
+	frames(2);
+	click("field:Search...");
+	type("alpha");
+	EXPECT_EQ(listed(), (Words{"alpha one", "alpha two"}));
+	EXPECT_EQ(host->mainScreen()->configsView().searchText(), "alpha");
+
+	click("symbol:magnifyingglass");
+	EXPECT_EQ(listed(), (Words{"alpha one", "beta", "alpha two", "gamma"})) << "closing the field clears the search";
+	EXPECT_EQ(host->mainScreen()->configsView().searchText(), "");
+
+	// Filtered again, a row launches the configuration it names.
+	click("symbol:magnifyingglass");
+	clock.advance(1.0);
+	frames(2);
+	click("field:Search...");
+	type("two");
+	ASSERT_EQ(listed(), Words{"alpha two"});
+	click("alpha two");
+	clock.advance(LauncherHost::launchDelay);
+	settle();
+	ASSERT_EQ(handedOff.size(), 1u);
+	EXPECT_NE(std::find(handedOff[0].begin(), handedOff[0].end(), inDocuments("tnt.wad")), handedOff[0].end());
+}
+
 TEST_F(LauncherWindowTest, ALaunchClosesTheWindowAndItsContextBeforeTheHandOff)
 {
 	put("doom2.wad", EmptyIwad());
@@ -626,11 +682,6 @@ struct MultiplayerWindowTest : LauncherWindowTest
 		EXPECT_TRUE(condition());
 	}
 
-	void type(const std::string& text)
-	{
-		push(launcherscript::TextInput(window(), text));
-		frames(2);
-	}
 };
 
 TEST_F(MultiplayerWindowTest, TheHostingFormIsDrawnFromTheSheetAndDoneStoresIt)
