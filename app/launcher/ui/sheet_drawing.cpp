@@ -1096,6 +1096,8 @@ void LauncherDrawing::drawMultiplayerForm(MultiplayerSheetView& sheet, const Mul
 				return sheet.hostname;
 			}))
 			later([&sheet]() { sheet.commitHostname(); });
+		if (local.hostnameRefusal)
+			WrappedText(*local.hostnameRefusal, font(16), fonts, rowWidth);
 		EndGroup(top, width);
 		for (const Sheet::LocalServiceRow& service : local.services)
 		{
@@ -1169,6 +1171,8 @@ void LauncherDrawing::drawRegistryGame(MultiplayerSheetView& sheet, size_t index
 	ColoredTextItem(game.title, style, blockWidth);
 	ScreenTextItem(game.hostName, font(), fonts);
 	ScreenTextItem(game.address, font(16), fonts);
+	if (game.joinRefusal)
+		WrappedText(*game.joinRefusal, font(16), fonts, blockWidth);
 	ImGui::EndGroup();
 	const float blockBottom = ImGui::GetItemRectMax().y;
 

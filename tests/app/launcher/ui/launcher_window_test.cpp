@@ -720,14 +720,14 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	const ServiceInstance kitchen{"Kitchen", "_mirel._tcp", "local", 2, 0};
 	network->listener->serviceFound(kitchen);
 	network->listener->serviceResolved(kitchen,
-		{"deck.local", "192.0.2.7", 5029, EncodeTXTRecord({{"iwad", "DOOM II"}, {"mods", "a.pk3"}})});
+		{"deck.local", "192.0.2.7", 5030, EncodeTXTRecord({{"iwad", "DOOM II"}, {"mods", "a.pk3"}})});
 	frames(2);
 	EXPECT_NE(drawn().find("Local Network"), nullptr);
 	EXPECT_TRUE(SameColor(colorOf("a.pk3"), screen::cyan()));
 	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
 	click("Kitchen");
 	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
-	EXPECT_EQ(sheet->hostname, "192.0.2.7");
+	EXPECT_EQ(sheet->hostname, "192.0.2.7:5030") << "joined at the port it announced";
 
 	click("View Instructions");
 	EXPECT_NE(drawn().find("Multiplayer Setup Instructions"), nullptr);
@@ -738,7 +738,7 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	EXPECT_TRUE(sheet->isOnScreen());
 
 	click("Done");
-	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7"));
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7:5030"));
 }
 
 TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
@@ -752,20 +752,38 @@ TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
 	game.game_id = "G1";
 	game.host_name = "Alice";
 	game.ip_address = "10.7.0.9";
-	game.port = 5029;
+	game.port = 5031;
 	game.metadata = {{"iwad", "DOOM II"}, {"iwadFilename", "doom2.wad"}, {"mods", "a.pk3"}};
-	registry->availableGames.set({game});
+	RegisteredGame unjoinable = game;
+	unjoinable.id = "2";
+	unjoinable.game_id = "G2";
+	unjoinable.host_name = "Eve";
+	unjoinable.ip_address = std::string("::1\0-x", 6);
+	registry->availableGames.set({game, unjoinable});
 	wait([this] { return drawn().find("All files available") != nullptr; });
 	EXPECT_TRUE(SameColor(colorOf("dot:All files available"), screen::green()));
 	EXPECT_TRUE(SameColor(colorOf("dot:a.pk3"), screen::green()));
 	for (const char* text : {"Alice", "Join Game", "External Mods:", "Get WireGuard from the App Store",
 			 "Download WireGuard Configuration", "View Privacy Policy"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_TRUE(SameColor(colorOf("Cannot join: the address holds a NUL byte"), ColorFor(ColoredAttribute::Value::red)))
+		<< "the row that cannot be joined says why";
 	screenshot("multiplayer-registry");
 
-	click("Join Game");
+	// Alice's Join, the one nearer her name.
+	const float aliceY = drawn().find("Alice")->centre().y;
+	const DrawnText* join = nullptr;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text == "Join Game" &&
+			(join == nullptr || std::abs(text.centre().y - aliceY) < std::abs(join->centre().y - aliceY)))
+			join = &text;
+	}
+	ASSERT_NE(join, nullptr);
+	clickAt(join->centre());
 	EXPECT_TRUE(host->launchAccepted());
-	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9"));
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9:5031"))
+		<< "joined at the port the registry lists";
 }
 
 }
