@@ -203,9 +203,10 @@ std::optional<std::string> CheckFilePath(const LauncherPaths& paths, std::string
 	const std::string folder = paths.documents + "/";
 	if (fullPath.starts_with(folder))
 		name = fullPath.substr(folder.size());
-	if (IsPlainFileName(name))
+	if (IsPlainFileName(name) || paths.searchFolderOf(fullPath) != nullptr)
 		return std::nullopt;
-	return "the file " + Quoted(fullPath) + " is not a plain file name in the Documents folder or the bundle";
+	return "the file " + Quoted(fullPath) +
+		" is not a plain file name in the Documents folder, the bundle or the engine's base-game folders";
 }
 
 std::optional<std::string> CheckLaunch(const LauncherPaths& paths, const VelmorFile& base,

@@ -39,7 +39,8 @@ std::optional<std::string> CheckMapName(std::string_view map);
 // Empty, or 1 or 2 digits.
 std::optional<std::string> CheckSkillLevel(std::string_view skill);
 std::optional<std::string> CheckNetworkGame(const MultiplayerConfig& config);
-// A Documents path of a plain file name, or a bundle file's bare plain name.
+// A Documents path of a plain file name, a bundle file's bare plain name,
+// or the path of a plain file name in one of the engine's base-game folders.
 std::optional<std::string> CheckFilePath(const LauncherPaths& paths, std::string_view fullPath);
 
 std::optional<std::string> CheckLaunch(const LauncherPaths& paths, const VelmorFile& base,

@@ -193,7 +193,7 @@ TEST_F(LauncherWindowTest, FirstFrameOfTheMainScreen)
 	for (const char* text : {"symbol:plus", "symbol:gear", "Help", "Recent", "ABC", "symbol:magnifyingglass"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
 	EXPECT_TRUE(SameColor(colorOf("Launch Configurations"), screen::yellow()));
-	EXPECT_TRUE(SameColor(colorOf("Swipe left to reveal edit and delete options."), screen::yellow()))
+	EXPECT_TRUE(SameColor(colorOf("Right-click a configuration to edit or delete it."), screen::yellow()))
 		<< "the first hint, in its colour";
 	EXPECT_NE(drawn().find("No saved configurations."), nullptr);
 	EXPECT_EQ(drawn().find("Questions? Chat with the community on "), nullptr) << "one hint at a time";
@@ -234,7 +234,7 @@ TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
 	EXPECT_EQ(host->mainScreen()->activeSheet(), std::nullopt);
 	click("Close");
 	EXPECT_EQ(drawn().find("Close"), nullptr);
-	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), std::string(WhatsNewView::currentRelease));
+	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), ReleaseVersion());
 }
 
 TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
@@ -244,6 +244,34 @@ TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
 	EXPECT_NE(drawn().find("You do not have any valid base game files available."), nullptr);
 	EXPECT_TRUE(SameColor(colorOf("Import Files"), screen::yellow()));
 	EXPECT_EQ(drawn().find("External Files/Mods"), nullptr) << "no add-on list without a base game";
+}
+
+// The engine's own base-game folder holds a base game; the user's game
+// folder holds none.
+struct SharedBaseGameWindowTest : LauncherWindowTest
+{
+	testsupport::TempDir shared;
+
+	SharedBaseGameWindowTest()
+	{
+		shared.write("freedoom2.wad", EmptyIwad());
+		paths.searchFolders = {shared.path().string()};
+	}
+};
+
+TEST_F(SharedBaseGameWindowTest, TheEditorOffersTheEnginesBaseGamesBesideAnEmptyFolder)
+{
+	click("symbol:plus");
+	EXPECT_EQ(drawn().find("You do not have any valid base game files available."), nullptr);
+	click("FreeDoom: Phase 2");
+	ASSERT_NE(drawn().find("Selected"), nullptr);
+	click("Launch Now without saving");
+	clock.advance(LauncherHost::launchDelay);
+	settle();
+	ASSERT_EQ(handedOff.size(), 1u);
+	EXPECT_EQ(handedOff[0].at(1), (shared.path() / "freedoom2.wad").string());
+	EXPECT_TRUE(std::filesystem::exists(shared.path() / "freedoom2.wad"));
+	EXPECT_FALSE(std::filesystem::exists(documents / "freedoom2.wad")) << "never copied";
 }
 
 TEST_F(LauncherWindowTest, DroppedFilesAreImportedOnceAndNeverOverwritten)
@@ -348,6 +376,32 @@ TEST_F(LauncherWindowTest, LinksStartTheOpenerWithTheAddressAloneAndOnlyForWebAd
 		EXPECT_FALSE(OpenLink(target)) << target;
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_FALSE(std::filesystem::exists(opener.record)) << "nothing was started";
+}
+
+TEST_F(LauncherWindowTest, TheImportSheetNamesTheGameFolderAndOpensIt)
+{
+	click("symbol:plus");
+	click("Import Files");
+	EXPECT_NE(drawn().find(CreateLaunchConfigView::importSheetText), nullptr);
+	EXPECT_NE(drawn().find("copy:" + documents.string()), nullptr) << "the folder's path, to copy";
+	screenshot("import-sheet");
+	RecordingOpener opener;
+	click("Open Folder");
+	EXPECT_EQ(opener.arguments(), "1\n" + documents.string() + "\n");
+	EXPECT_NE(drawn().find("Open Folder"), nullptr) << "the sheet stays for the drop";
+	click("Cancel");
+	EXPECT_EQ(drawn().find("Open Folder"), nullptr);
+	EXPECT_FALSE(OpenFolder("relative/path"));
+	EXPECT_FALSE(OpenFolder((documents / "missing").string()));
+}
+
+TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)
+{
+	folder.write("Bundle/ios-help.md", "Put your games in %@.");
+	click("Help");
+	EXPECT_NE(drawn().find("Put your games in " + documents.string() + "."), nullptr);
+	EXPECT_NE(drawn().find("copy:" + documents.string()), nullptr);
+	screenshot("help");
 }
 
 TEST_F(LauncherWindowTest, TheHintLinesDiscordIsALinkOnlyWithAnAddress)
