@@ -1,5 +1,6 @@
 #include "multiplayer/central_registry_client.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,13 @@ bool CentralRegistryClient::send(const char* method, const char* path, std::stri
 		environment.http->send(std::move(request), *environment.loop, std::move(completion));
 		return true;
 	}
-	writes.push_back({std::move(request), std::move(completion)});
+	// A registry that is slow to answer must not pile up heartbeats: the
+	// same request waiting already says the same when it goes out.
+	const bool waiting = std::any_of(writes.begin(), writes.end(), [&request](const Write& write) {
+		return write.request.url == request.url && write.request.body == request.body;
+	});
+	if (!waiting)
+		writes.push_back({std::move(request), std::move(completion)});
 	if (!writingPath)
 		sendNextWrite();
 	return true;

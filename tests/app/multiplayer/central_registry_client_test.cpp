@@ -350,6 +350,23 @@ TEST_F(RegistryTest, AGameStoppedAsTheProcessEndsIsUnregisteredOnce)
 	EXPECT_FALSE(client->gameID.has_value());
 }
 
+TEST_F(RegistryTest, ASlowRegistryGetsOneWaitingHeartbeat)
+{
+	publishAndRegister();
+	server.answer("/heartbeat", {200, "{}", "application/json", {}, false, std::chrono::milliseconds(300)});
+	// Four beats while the first is still on its way: one goes out, one
+	// waits, the rest would say the same.
+	for (int beat = 0; beat < 4; beat++)
+	{
+		clock.advance(15.0);
+		loop.runOnce(0);
+	}
+	settle();
+	ASSERT_TRUE(waitFor([this] { return server.count("/heartbeat") == 3; }));
+	settle();
+	EXPECT_EQ(server.count("/heartbeat"), 3u) << "the registration's own, the one on its way and the one waiting";
+}
+
 TEST_F(RegistryTest, DiscoveryReplacesTheListOnlyWithAGoodReply)
 {
 	client->availableGames.set({RegisteredGame{"old", "G0", "earlier", "10.7.0.8", 5029, {}, 1}});
