@@ -168,6 +168,7 @@ void CentralRegistryClient::sendNextWrite()
 	Write next = std::move(writes.front());
 	writes.pop_front();
 	writingPath = next.request.url.substr(baseURL.size());
+	writingBody = next.request.body;
 	std::weak_ptr<CentralRegistryClient> weak = weak_from_this();
 	writing = environment.http->send(std::move(next.request), *environment.loop,
 		[weak, completion = std::move(next.completion)](HttpResponse response) {
@@ -301,9 +302,7 @@ void CentralRegistryClient::unregisterGame()
 	const std::string sentID = *gameID;
 	log("Registry: Unregistering game with ID: " + sentID);
 	auto self = shared_from_this();
-	const bool sent = send("POST", "/unregister", GameIDBody(sentID), [self, sentID](HttpResponse response) {
-		if (self->unregistering == sentID)
-			self->unregistering.reset();
+	send("POST", "/unregister", GameIDBody(sentID), [self, sentID](HttpResponse response) {
 		if (const std::string failure = RegistryFailure(response); !failure.empty())
 		{
 			self->log("Registry: Unregistration error: " + failure);
@@ -317,8 +316,6 @@ void CentralRegistryClient::unregisterGame()
 		self->isHosting.set(false);
 		self->gameID.reset();
 	});
-	if (sent)
-		unregistering = sentID;
 }
 
 void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
@@ -345,7 +342,8 @@ void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
 	};
 	// What is on its way reaches the registry before this, in order.
 	std::optional<HttpResponse> response;
-	const bool unregisteringNow = writingPath == "/unregister" && unregistering == sentID;
+	const std::string body = GameIDBody(sentID);
+	const bool unregisteringNow = writingPath == "/unregister" && writingBody == body;
 	if (writingPath)
 	{
 		response = waitFor(writing);
@@ -355,7 +353,6 @@ void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
 	if (!unregisteringNow)
 	{
 		// The /unregister asked for and not yet sent goes out here instead.
-		const std::string body = GameIDBody(sentID);
 		std::erase_if(writes, [this, &body](const Write& write) {
 			return write.request.url == baseURL + "/unregister" && write.request.body == body;
 		});
@@ -380,7 +377,6 @@ void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
 	// No observer is told: nothing that watches the client outlives the
 	// process's end.
 	gameID.reset();
-	unregistering.reset();
 }
 
 void CentralRegistryClient::discoverGames()

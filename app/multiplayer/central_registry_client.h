@@ -122,12 +122,11 @@ private:
 	};
 	Environment environment;
 	std::deque<Write> writes;
-	// The POST on its way, if any, with its path and when the worker was
-	// done with it.
+	// The POST on its way, if any, with its path, its body and when the
+	// worker was done with it.
 	std::optional<std::string> writingPath;
+	std::string writingBody;
 	HttpClient::Finished writing;
-	// The game whose /unregister was asked for, until it completes.
-	std::optional<std::string> unregistering;
 };
 
 // "HTTP <code>" for a reply outside 200-299, the transfer's error when there
