@@ -15,9 +15,12 @@ namespace
 // system's resolver, which on many machines knows nothing of ".local" names:
 // a game found here is joined at the IPv4 address its announcement resolved
 // to, and by its host name only when it resolved to none; either way at the
-// port it announced.
+// port it announced. A game whose host name itself cannot be joined is not
+// joined at all.
 std::optional<std::string> JoinWordOf(const DiscoveredService& service)
 {
+	if (service.hostName.empty() || !JoinWordForHost(service.hostName))
+		return std::nullopt;
 	in_addr parsed;
 	const bool resolved = inet_pton(AF_INET, service.address.c_str(), &parsed) == 1;
 	return JoinWordForHost(resolved ? service.address : service.hostName, service.port);
@@ -290,7 +293,7 @@ void MultiplayerSheetView::chooseService(const std::string& id)
 		if (service.id != id)
 			continue;
 		const std::optional<std::string> word = JoinWordOf(service);
-		if (service.hostName.empty() || !JoinWordForHost(service.hostName) || !word)
+		if (!word)
 			return;
 		hostname = *word;
 		selectedService = service;
@@ -421,8 +424,7 @@ MultiplayerSheetView::LocalServiceRow MultiplayerSheetView::serviceRow(const Dis
 		}
 	}
 	row.checkmark = selectedService && selectedService->id == service.id;
-	row.choosable = !service.hostName.empty() && JoinWordForHost(service.hostName).has_value() &&
-		JoinWordOf(service).has_value();
+	row.choosable = JoinWordOf(service).has_value();
 	return row;
 }
 
