@@ -1,6 +1,7 @@
 #include "launcher/help_sheet.h"
 
 #include "launcher/bundle_text.h"
+#include "launcher/whats_new.h"
 
 HelpSheetView::HelpSheetView(LauncherPaths paths, std::function<void()> dismiss, const LocalizationTable& table)
 	: folders(std::move(paths)), dismiss(std::move(dismiss)), table(table)
@@ -34,7 +35,12 @@ std::string HelpSheetView::text() const
 
 HelpSheetView::Content HelpSheetView::content() const
 {
-	return {title(), modeButtonLabel(), doneLabel, ColoredText::make(text(), table)};
+	const bool help = mode == ViewMode::help;
+	Content shown{title(), modeButtonLabel(), doneLabel,
+		ColoredText::make(text(), {help ? folders.documents : ReleaseVersion()}, table), {}};
+	if (help)
+		shown.folderPath = folders.documents;
+	return shown;
 }
 
 void HelpSheetView::pressModeButton()

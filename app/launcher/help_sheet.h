@@ -2,9 +2,12 @@
 // The help sheet the main screen opens with its "Help" button: the help
 // file or the release notes of the bundle, a button to switch between them
 // and "Done". The file is read anew each time the content is built, when the
-// sheet shows and after each switch.
+// sheet shows and after each switch. Its "%@" stands for the game folder in
+// the help and for the program's version in the release notes; the help
+// also shows the folder's path as text to copy.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "shared/colored_text.h"
@@ -30,6 +33,8 @@ public:
 		std::string modeButtonLabel;
 		std::string doneButtonLabel;
 		ColoredText text;
+		// The help's game folder (the Documents folder), to be copied.
+		std::optional<std::string> folderPath;
 		// The text's surroundings: the colour of uncoloured runs and the
 		// extra space between lines, in points.
 		Color defaultTextColor = Color::systemGray();

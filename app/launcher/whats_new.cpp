@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "launcher/bundle_text.h"
+#include "utility/version.h"
+
+std::string ReleaseVersion()
+{
+	return GetVersionString();
+}
 
 WhatsNewView::WhatsNewView(LauncherPaths paths, std::function<void()> closeClosure, std::string content,
 	UserDefaults& defaults, const LocalizationTable& table)
@@ -27,13 +33,13 @@ void WhatsNewView::pressClose()
 {
 	if (closeClosure)
 		closeClosure();
-	defaults.set(viewedKey, currentRelease);
+	defaults.set(viewedKey, ReleaseVersion());
 }
 
 WhatsNewView::Panel WhatsNewView::panel() const
 {
 	Panel shown;
-	shown.text = ColoredText::make(text, table);
+	shown.text = ColoredText::make(text, {ReleaseVersion()}, table);
 	return shown;
 }
 

@@ -17,11 +17,14 @@
 #include "views/appearance.h"
 #include "views/geometry.h"
 
+// The program's own version, which the release notes describe: their "%@"
+// stands for it, and closing them records it as seen.
+std::string ReleaseVersion();
+
 class WhatsNewView
 {
 public:
 	static constexpr const char* viewedKey = "whats-new-viewed";
-	static constexpr const char* currentRelease = "2025.10.0";
 	static constexpr const char* closeLabel = "Close";
 	// The frame the main screen lays the panel in.
 	static constexpr Size frame{600, 330};

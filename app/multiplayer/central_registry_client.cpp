@@ -1,5 +1,7 @@
 #include "multiplayer/central_registry_client.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -119,13 +121,8 @@ std::map<std::string, std::string> CentralRegistryClient::publishedMetadata() co
 	return metadata;
 }
 
-bool CentralRegistryClient::send(const char* method, const char* path, std::string body, HttpClient::Completion completion)
+HttpRequest CentralRegistryClient::registryRequest(const char* method, const char* path, std::string body) const
 {
-	if (baseURL.empty())
-	{
-		log("Registry: no registry address configured");
-		return false;
-	}
 	HttpRequest request;
 	request.method = method;
 	request.url = baseURL + path;
@@ -136,8 +133,52 @@ bool CentralRegistryClient::send(const char* method, const char* path, std::stri
 	request.body = std::move(body);
 	if (request.method == "POST")
 		request.headers.push_back("Content-Type: application/json");
-	environment.http->send(std::move(request), *environment.loop, std::move(completion));
+	return request;
+}
+
+bool CentralRegistryClient::send(const char* method, const char* path, std::string body, HttpClient::Completion completion)
+{
+	if (baseURL.empty())
+	{
+		log("Registry: no registry address configured");
+		return false;
+	}
+	HttpRequest request = registryRequest(method, path, std::move(body));
+	if (request.method != "POST")
+	{
+		environment.http->send(std::move(request), *environment.loop, std::move(completion));
+		return true;
+	}
+	// A registry that is slow to answer must not pile up heartbeats: the
+	// same request waiting already says the same when it goes out.
+	const bool waiting = std::any_of(writes.begin(), writes.end(), [&request](const Write& write) {
+		return write.request.url == request.url && write.request.body == request.body;
+	});
+	if (!waiting)
+		writes.push_back({std::move(request), std::move(completion)});
+	if (!writingPath)
+		sendNextWrite();
 	return true;
+}
+
+void CentralRegistryClient::sendNextWrite()
+{
+	if (writes.empty())
+		return;
+	Write next = std::move(writes.front());
+	writes.pop_front();
+	writingPath = next.request.url.substr(baseURL.size());
+	writingBody = next.request.body;
+	std::weak_ptr<CentralRegistryClient> weak = weak_from_this();
+	writing = environment.http->send(std::move(next.request), *environment.loop,
+		[weak, completion = std::move(next.completion)](HttpResponse response) {
+			completion(std::move(response));
+			if (auto client = weak.lock())
+			{
+				client->writingPath.reset();
+				client->sendNextWrite();
+			}
+		});
 }
 
 void CentralRegistryClient::startPublishingWithPort(int32_t port)
@@ -282,24 +323,52 @@ void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
 	if (!gameID)
 		return;
 	const std::string sentID = *gameID;
-	log("Registry: Unregistering game with ID: " + sentID);
-	if (baseURL.empty())
-	{
-		log("Registry: no registry address configured");
-		return;
-	}
 	if (heartbeatTimer != nullptr)
 		heartbeatTimer->invalidate();
 	heartbeatTimer = nullptr;
-	HttpRequest request;
-	request.method = "POST";
-	request.url = baseURL + "/unregister";
-	request.scheme = HttpRequest::Scheme::http;
-	request.timeout = limit;
-	request.body = GameIDBody(sentID);
-	request.headers.push_back("Content-Type: application/json");
-	const HttpResponse response = HttpClient::perform(request);
-	if (const std::string failure = RegistryFailure(response); !failure.empty())
+	const auto waitFor = [limit](const HttpClient::Finished& finished) -> std::optional<HttpResponse> {
+		if (!finished.valid() ||
+			finished.wait_for(std::chrono::duration<double>(limit)) != std::future_status::ready)
+			return std::nullopt;
+		try
+		{
+			return finished.get();
+		}
+		catch (const std::future_error&)
+		{
+			// The worker stopped before the transfer ended.
+			return std::nullopt;
+		}
+	};
+	// What is on its way reaches the registry before this, in order.
+	std::optional<HttpResponse> response;
+	const std::string body = GameIDBody(sentID);
+	const bool unregisteringNow = writingPath == "/unregister" && writingBody == body;
+	if (writingPath)
+	{
+		response = waitFor(writing);
+		if (!response)
+			log("Registry: " + *writingPath + " did not finish within " + std::to_string(int(limit)) + " s");
+	}
+	if (!unregisteringNow)
+	{
+		// The /unregister asked for and not yet sent goes out here instead.
+		std::erase_if(writes, [this, &body](const Write& write) {
+			return write.request.url == baseURL + "/unregister" && write.request.body == body;
+		});
+		log("Registry: Unregistering game with ID: " + sentID);
+		if (baseURL.empty())
+		{
+			log("Registry: no registry address configured");
+			return;
+		}
+		HttpRequest request = registryRequest("POST", "/unregister", body);
+		request.timeout = limit;
+		response = HttpClient::perform(request);
+	}
+	if (!response)
+		return;
+	if (const std::string failure = RegistryFailure(*response); !failure.empty())
 	{
 		log("Registry: Unregistration error: " + failure);
 		return;

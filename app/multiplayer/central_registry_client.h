@@ -7,11 +7,15 @@
 // Every state change, and every completion, runs on the run loop's thread
 // (the main thread); only the transfers run on the HTTP client's worker.
 // checkVPNStatus alone may be called from any thread: it only reads the
-// interface list and posts its result. Every outcome is one line of the log,
+// interface list and posts its result. What the registry is told of the
+// game (register, heartbeat, unregister) goes out one request at a time, in
+// the order it was asked for, so that it never hears of a new game before
+// the old one has left; the list of games is asked for beside them. Every outcome is one line of the log,
 // each beginning "Registry: ". Replies are read as hostile (see
 // registered_game.h), and an HTTP status outside 200-299 is a failure.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,7 +89,10 @@ public:
 	// follows on the run loop.
 	bool checkVPNStatus();
 	// For the moment the process ends: unregisters the game, if any, on the
-	// calling thread, waiting at most limit seconds.
+	// calling thread, waiting at most limit seconds for the request on its
+	// way and as long again for its own. A game whose /unregister was asked
+	// for already is not unregistered twice: that request is waited for, or,
+	// while it has not gone out, sent here in its place.
 	void unregisterBeforeExit(TimeInterval limit = ExitUnregisterLimit);
 
 	// The metadata a published game carries: the selected base game's file
@@ -102,11 +109,24 @@ private:
 	void sendRegistration(const std::string& sentID, const std::string& hostName, const std::string& address,
 		int64_t port, const std::map<std::string, std::string>& metadata, bool logBody);
 	// Sends the request to the registry, or says that there is no registry
-	// and returns false.
+	// and returns false. A POST waits behind the POSTs asked for before it.
 	bool send(const char* method, const char* path, std::string body, HttpClient::Completion completion);
+	HttpRequest registryRequest(const char* method, const char* path, std::string body) const;
+	void sendNextWrite();
 	void log(const std::string& line) const;
 
+	struct Write
+	{
+		HttpRequest request;
+		HttpClient::Completion completion;
+	};
 	Environment environment;
+	std::deque<Write> writes;
+	// The POST on its way, if any, with its path, its body and when the
+	// worker was done with it.
+	std::optional<std::string> writingPath;
+	std::string writingBody;
+	HttpClient::Finished writing;
 };
 
 // "HTTP <code>" for a reply outside 200-299, the transfer's error when there

@@ -11,6 +11,7 @@ struct HttpClient::Transfer
 	HttpRequest request;
 	RunLoop* loop = nullptr;
 	Completion completion;
+	std::promise<HttpResponse> finished;
 	CURL* easy = nullptr;
 	curl_slist* headers = nullptr;
 	HttpResponse response;
@@ -179,27 +180,31 @@ HttpClient& HttpClient::shared()
 	return *client;
 }
 
-void HttpClient::send(HttpRequest request, RunLoop& loop, Completion completion)
+HttpClient::Finished HttpClient::send(HttpRequest request, RunLoop& loop, Completion completion)
 {
 	const std::string refusal = Refusal(request);
 	if (!refusal.empty())
 	{
 		HttpResponse response;
 		response.error = refusal;
+		std::promise<HttpResponse> refused;
+		refused.set_value(response);
 		loop.post([completion = std::move(completion), response = std::move(response)]() mutable {
 			completion(std::move(response));
 		});
-		return;
+		return refused.get_future().share();
 	}
 	auto transfer = std::make_unique<Transfer>();
 	transfer->request = std::move(request);
 	transfer->loop = &loop;
 	transfer->completion = std::move(completion);
+	Finished finished = transfer->finished.get_future().share();
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		incoming.push_back(std::move(transfer));
 	}
 	curl_multi_wakeup(multi);
+	return finished;
 }
 
 HttpResponse HttpClient::perform(const HttpRequest& request)
@@ -267,6 +272,7 @@ void HttpClient::run()
 			RunLoop* loop = transfer->loop;
 			auto completion = std::move(transfer->completion);
 			HttpResponse response = std::move(transfer->response);
+			transfer->finished.set_value(response);
 			transfer.reset();
 			loop->post([completion = std::move(completion), response = std::move(response)]() mutable {
 				completion(std::move(response));

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,10 +77,15 @@ public:
 	// The process's client; its worker runs until the process ends.
 	static HttpClient& shared();
 
+	// What the worker got, ready the moment the transfer ends there, before
+	// its completion runs on the loop: for a process that ends while a
+	// request is on its way and will never turn its loop again.
+	using Finished = std::shared_future<HttpResponse>;
+
 	// Starts the transfer at once on the worker; completion runs on loop.
 	// A request the client cannot even start (a URL of another scheme)
 	// completes with an error as well, also on loop.
-	void send(HttpRequest request, RunLoop& loop, Completion completion);
+	Finished send(HttpRequest request, RunLoop& loop, Completion completion);
 	// The same transfer on the calling thread, for the moment when no run
 	// loop turns any more (the process is ending).
 	static HttpResponse perform(const HttpRequest& request);

@@ -14,13 +14,16 @@ namespace
 // The engine reaches its host over IPv4 and looks names up through the
 // system's resolver, which on many machines knows nothing of ".local" names:
 // a game found here is joined at the IPv4 address its announcement resolved
-// to, and by its host name only when it resolved to none.
-std::string JoinHostOf(const DiscoveredService& service)
+// to, and by its host name only when it resolved to none; either way at the
+// port it announced. A game whose host name itself cannot be joined is not
+// joined at all.
+std::optional<std::string> JoinWordOf(const DiscoveredService& service)
 {
+	if (service.hostName.empty() || !JoinWordForHost(service.hostName))
+		return std::nullopt;
 	in_addr parsed;
-	if (inet_pton(AF_INET, service.address.c_str(), &parsed) == 1)
-		return service.address;
-	return service.hostName;
+	const bool resolved = inet_pton(AF_INET, service.address.c_str(), &parsed) == 1;
+	return JoinWordForHost(resolved ? service.address : service.hostName, service.port);
 }
 
 std::string DigitsOnly(std::string_view text)
@@ -289,9 +292,10 @@ void MultiplayerSheetView::chooseService(const std::string& id)
 	{
 		if (service.id != id)
 			continue;
-		if (service.hostName.empty() || !JoinWordForHost(service.hostName))
+		const std::optional<std::string> word = JoinWordOf(service);
+		if (!word)
 			return;
-		hostname = JoinHostOf(service);
+		hostname = *word;
 		selectedService = service;
 		return;
 	}
@@ -307,7 +311,7 @@ bool MultiplayerSheetView::numPlayersInvalid() const
 
 bool MultiplayerSheetView::hostnameInvalid() const
 {
-	return !isHost && !hostname.empty() && !JoinWordForHost(hostname);
+	return !isHost && !hostname.empty() && CheckJoinHost(hostname).has_value();
 }
 
 std::optional<MultiplayerConfig> MultiplayerSheetView::multiplayerConfigFromForm() const
@@ -365,8 +369,10 @@ std::vector<VelmorFile> MultiplayerSheetView::documentFiles(const std::vector<st
 
 void MultiplayerSheetView::joinRegisteredGame(const RegisteredGame& game, const std::vector<std::string>& mods)
 {
-	const std::optional<std::string> address = JoinWordForHost(game.ip_address);
+	const std::optional<std::string> address = JoinWordForHost(game.ip_address, game.port);
 	const std::optional<std::string> baseGame = checker.gameIWADStatus(game.game_id);
+	if (!address)
+		LauncherLog("Registry game not joined: " + RegistryJoinRefusal(game).value_or(""));
 	if (!address || !baseGame || mods.size() > ModFileChecker::LargestModCount)
 		return;
 	hostname = *address;
@@ -418,7 +424,7 @@ MultiplayerSheetView::LocalServiceRow MultiplayerSheetView::serviceRow(const Dis
 		}
 	}
 	row.checkmark = selectedService && selectedService->id == service.id;
-	row.choosable = !service.hostName.empty() && JoinWordForHost(service.hostName).has_value();
+	row.choosable = JoinWordOf(service).has_value();
 	return row;
 }
 
@@ -449,6 +455,9 @@ MultiplayerSheetView::Content MultiplayerSheetView::content() const
 		local.header = {localHeader, std::nullopt, std::nullopt};
 		local.explanation = {localExplanation, ColorFor(ColoredAttribute::Value::orange), statusviews::dosFont(16)};
 		local.hostname = {hostnamePlaceholder, hostname, hostnameInvalid()};
+		if (local.hostname.invalid)
+			local.hostnameRefusal = ScreenText{
+				*CheckJoinHost(hostname), ColorFor(ColoredAttribute::Value::red), statusviews::dosFont(16)};
 		for (const DiscoveredService& service : serviceBrowser->discoveredServices.get())
 			local.services.push_back(serviceRow(service));
 		shown.local = std::move(local);

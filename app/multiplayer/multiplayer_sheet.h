@@ -13,8 +13,9 @@
 // screen stops all of it.
 //
 // A form that cannot make a game stores nothing: a player count outside 1
-// to 8 while hosting, or a host name that is not an IP address or a plain
-// host name. Such a field shows as invalid and "Start Hosting" is off.
+// to 8 while hosting, or a host that is not an IPv4 address or a plain host
+// name with an optional ":port" (CheckJoinHost; the field then says why).
+// Such a field shows as invalid and "Start Hosting" is off.
 //
 // The screen's state and actions without its drawing; main thread only.
 
@@ -148,6 +149,8 @@ public:
 		ScreenText header;
 		ScreenText explanation;
 		TextField hostname;
+		// Why the typed host cannot be joined, while it cannot.
+		std::optional<ScreenText> hostnameRefusal;
 		std::vector<LocalServiceRow> services;
 	};
 	enum class Destination
@@ -194,7 +197,7 @@ public:
 	void commitHostname() { selectedService.reset(); }
 	// A resolved local game whose host name may be joined: the hostname
 	// field takes its IPv4 address, or its host name when it resolved to
-	// none.
+	// none, with the port it announced.
 	void chooseService(const std::string& id);
 
 	void pressDone();
@@ -221,8 +224,9 @@ public:
 	// The add-ons of a registry game: plain file names only, in the
 	// Documents folder.
 	std::vector<VelmorFile> documentFiles(const std::vector<std::string>& names) const;
-	// Takes the game's address, base game and add-ons and starts the
-	// engine; an address that is not a host, a game whose base game was not
+	// Takes the game's address and port, base game and add-ons and starts
+	// the engine; an address or port that cannot be joined (logged with the
+	// reason, which the game's row shows), a game whose base game was not
 	// found, or one with too many add-ons changes and launches nothing.
 	void joinRegisteredGame(const RegisteredGame& game, const std::vector<std::string>& mods);
 

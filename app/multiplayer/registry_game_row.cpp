@@ -1,5 +1,7 @@
 #include "multiplayer/registry_game_row.h"
 
+#include "launcher/launch_check.h"
+
 namespace
 {
 
@@ -52,6 +54,13 @@ std::vector<std::string> ShownModList(std::string_view mods)
 	return SplitAtCommas(mods, [](std::string_view part) { return part; });
 }
 
+std::optional<std::string> RegistryJoinRefusal(const RegisteredGame& game)
+{
+	if (auto refused = CheckJoinHost(game.ip_address))
+		return refused;
+	return CheckJoinPort(game.port);
+}
+
 bool RegistryGameRow::isShown(const RegisteredGame& game)
 {
 	return game.metadata.count("iwad") != 0 && game.metadata.count("iwadFilename") != 0;
@@ -101,6 +110,9 @@ RegistryGameRow::Content RegistryGameRow::content() const
 	shown.address = {registered.ip_address + ":" + std::to_string(registered.port),
 		ColorFor(ColoredAttribute::Value::gray), statusviews::dosFont(16)};
 	shown.joinButton = joinButton.content();
+	if (const auto refused = RegistryJoinRefusal(registered))
+		shown.joinRefusal = ScreenText{"Cannot join: " + *refused, ColorFor(ColoredAttribute::Value::red),
+			statusviews::dosFont(16)};
 	shown.status = indicator.content();
 	if (!checkedMods.empty())
 	{

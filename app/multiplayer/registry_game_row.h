@@ -24,6 +24,9 @@ std::vector<std::string> parseModList(std::optional<std::string_view> mods);
 // dropped.
 std::vector<std::string> ShownModList(std::string_view mods);
 
+// Why the game's address and port cannot be joined, or nothing.
+std::optional<std::string> RegistryJoinRefusal(const RegisteredGame& game);
+
 class RegistryGameRow
 {
 public:
@@ -39,6 +42,8 @@ public:
 		// Address and port, gray.
 		ScreenText address;
 		JoinGameButton::Content joinButton;
+		// Why Join does nothing, when the address or port cannot be joined.
+		std::optional<ScreenText> joinRefusal;
 		GameStatusIndicator::Content status;
 		// Only when the host announced add-ons.
 		std::optional<ScreenText> modsHeading;

@@ -31,3 +31,8 @@ Placement PlaceBundleEntry(std::string_view name)
 		ExcludedBundleFiles.end();
 	return {false, archive && !excluded};
 }
+
+Placement PlaceSearchFolderEntry(std::string_view name)
+{
+	return {PlaceDocumentsEntry(name).baseGame, false};
+}

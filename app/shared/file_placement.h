@@ -25,3 +25,6 @@ inline constexpr std::string_view BundleConfigurationFile = "velmor.ini";
 
 Placement PlaceDocumentsEntry(std::string_view name);
 Placement PlaceBundleEntry(std::string_view name);
+// The engine's base-game folders offer base games only: ".wad", ".iwad" and
+// ".ipk3", as the Documents folder places them.
+Placement PlaceSearchFolderEntry(std::string_view name);

@@ -62,6 +62,9 @@ bool IsHostName(std::string_view host)
 
 bool IsAddress(int family, std::string_view text)
 {
+	// inet_pton reads up to the first NUL: "::1\0-x" would pass as "::1".
+	if (text.find('\0') != std::string_view::npos)
+		return false;
 	unsigned char parsed[16];
 	return inet_pton(family, std::string(text).c_str(), parsed) == 1;
 }
@@ -120,24 +123,41 @@ std::optional<std::string> CheckJoinAddress(std::string_view address)
 	return std::nullopt;
 }
 
-std::optional<std::string> JoinWordForHost(std::string_view host)
+std::optional<std::string> CheckJoinHost(std::string_view host)
 {
-	// A word the engine would read as an option or a console command never
-	// reaches it, whoever sent it.
-	if (host.empty() || host.front() == '-' || host.front() == '+')
+	if (host.find('\0') != std::string_view::npos)
+		return std::string("the address holds a NUL byte");
+	if (host.empty())
+		return std::string("no host is given");
+	const bool bracketed = host.front() == '[';
+	const size_t close = host.find(']');
+	if ((bracketed && close != std::string_view::npos && IsAddress(AF_INET6, host.substr(1, close - 1))) ||
+		IsAddress(AF_INET6, host))
+		return std::string("IPv6 addresses cannot be joined: network games run over IPv4");
+	const size_t colon = host.find(':');
+	const std::string_view name = host.substr(0, colon);
+	if (colon != std::string_view::npos && !IsPort(host.substr(colon + 1)))
+		return "the port " + Quoted(host.substr(colon + 1)) + " is not a number from 1 to 65535";
+	if (!IsHost(name))
+		return Quoted(name) + " is not an IPv4 address or a host name";
+	return std::nullopt;
+}
+
+std::optional<std::string> JoinWordForHost(std::string_view host, std::optional<int64_t> port)
+{
+	if (CheckJoinHost(host) || CheckJoinPort(port))
 		return std::nullopt;
-	if (host.size() > 2 && host.front() == '[' && host.back() == ']')
-		return IsAddress(AF_INET6, host.substr(1, host.size() - 2)) ? std::optional(std::string(host)) : std::nullopt;
-	if (host.find(':') != std::string_view::npos)
-	{
-		if (!IsAddress(AF_INET6, host))
-			return std::nullopt;
-		// The join word's own colon would split a bare IPv6 address.
-		return "[" + std::string(host) + "]";
-	}
-	if (!IsHost(host))
+	std::string word(host);
+	if (port && word.find(':') == std::string::npos)
+		word += ":" + std::to_string(*port);
+	return word;
+}
+
+std::optional<std::string> CheckJoinPort(std::optional<int64_t> port)
+{
+	if (!port || (*port >= 1 && *port <= 65535))
 		return std::nullopt;
-	return std::string(host);
+	return "the announced port " + std::to_string(*port) + " is not a number from 1 to 65535";
 }
 
 std::optional<std::string> CheckMapName(std::string_view map)
@@ -183,9 +203,10 @@ std::optional<std::string> CheckFilePath(const LauncherPaths& paths, std::string
 	const std::string folder = paths.documents + "/";
 	if (fullPath.starts_with(folder))
 		name = fullPath.substr(folder.size());
-	if (IsPlainFileName(name))
+	if (IsPlainFileName(name) || paths.searchFolderOf(fullPath) != nullptr)
 		return std::nullopt;
-	return "the file " + Quoted(fullPath) + " is not a plain file name in the Documents folder or the bundle";
+	return "the file " + Quoted(fullPath) +
+		" is not a plain file name in the Documents folder, the bundle or the engine's base-game folders";
 }
 
 std::optional<std::string> CheckLaunch(const LauncherPaths& paths, const VelmorFile& base,

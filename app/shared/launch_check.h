@@ -5,6 +5,7 @@
 // response file, nor name a file outside the launcher's folders. The view
 // model's validate runs it, and the hand-off to the engine runs it again.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,18 +20,27 @@
 // A host name, an IPv4 address or a bracketed IPv6 address, with an optional
 // ":port".
 std::optional<std::string> CheckJoinAddress(std::string_view address);
-// The "-join" word for a host given by the network or typed by the user:
-// an IPv4 address, an IPv6 address (given back in brackets) or a host name
-// of letters, digits and inner hyphens; nothing for anything else, and
-// never a port.
-std::optional<std::string> JoinWordForHost(std::string_view host);
+// Why a host given by the network or typed by the user cannot be joined:
+// an IPv4 address or a host name of letters, digits and inner hyphens, with
+// an optional ":port", may be. The engine's network games run over IPv4, so
+// an IPv6 address, bare or in brackets, is refused with a reason of its
+// own, as is text holding a NUL byte.
+std::optional<std::string> CheckJoinHost(std::string_view host);
+// An announced port that cannot be joined (outside 1 to 65535); nothing for
+// none or a good one.
+std::optional<std::string> CheckJoinPort(std::optional<int64_t> port);
+// The "-join" word for such a host: the host as given, with ":port" added
+// when it names no port of its own and one was announced; nothing when
+// either check refuses.
+std::optional<std::string> JoinWordForHost(std::string_view host, std::optional<int64_t> port = std::nullopt);
 // Empty, or 1 to 8 printable ASCII characters without blank, ";" or '"',
 // not starting with "+", "-" or "@".
 std::optional<std::string> CheckMapName(std::string_view map);
 // Empty, or 1 or 2 digits.
 std::optional<std::string> CheckSkillLevel(std::string_view skill);
 std::optional<std::string> CheckNetworkGame(const MultiplayerConfig& config);
-// A Documents path of a plain file name, or a bundle file's bare plain name.
+// A Documents path of a plain file name, a bundle file's bare plain name,
+// or the path of a plain file name in one of the engine's base-game folders.
 std::optional<std::string> CheckFilePath(const LauncherPaths& paths, std::string_view fullPath);
 
 std::optional<std::string> CheckLaunch(const LauncherPaths& paths, const VelmorFile& base,

@@ -1,5 +1,6 @@
 #include "shared/launcher_config.h"
 
+#include <cmath>
 #include <functional>
 
 #include "shared/plist/binary_property_list.h"
@@ -96,7 +97,11 @@ std::optional<LauncherConfig> LauncherConfig::decode(const PropertyValue& value,
 			DecodingError::fail(error, DecodingError::Kind::TypeMismatch, codingPath + ".lastRanAt", "Expected a date.");
 			return std::nullopt;
 		}
-		config.lastRanAt = *ranAt->asDate();
+		// A date that is not a number or is infinite was never a launch; kept,
+		// it would compare unequal to itself (no delete would find the
+		// configuration) and leave the "last run" order without a strict one.
+		if (std::isfinite(ranAt->asDate()->secondsSinceReferenceDate))
+			config.lastRanAt = *ranAt->asDate();
 	}
 	return config;
 }

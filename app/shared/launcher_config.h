@@ -34,7 +34,8 @@ struct LauncherConfig
 	std::vector<VelmorFile> argumentFiles(const LauncherPaths& paths) const;
 
 	// "name", "baseIWADName", "argumentsByName" and, when present,
-	// "lastRanAt" as a date.
+	// "lastRanAt" as a date; a stored date that is not a finite number
+	// reads as never run.
 	PropertyValue encoded() const;
 	static std::optional<LauncherConfig> decode(const PropertyValue& value, DecodingError* error = nullptr,
 		const std::string& codingPath = {});

@@ -27,6 +27,12 @@ bool Exists(const std::string& path)
 	return stat(path.c_str(), &info) == 0;
 }
 
+bool IsRegularFile(const std::string& path)
+{
+	struct stat info;
+	return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::string* error)
 {
 	std::ifstream input(path, std::ios::binary);
@@ -173,6 +179,25 @@ void LauncherViewModel::loadFiles()
 			const Placement placement = PlaceBundleEntry(name);
 			if (placement.placed())
 				place(VelmorFile(name), placement);
+		}
+		// The engine's own base-game folders, after the user's files: a file
+		// of the same name in Documents or the bundle is the one offered.
+		for (const std::string& folder : folders.searchFolders)
+		{
+			std::string unread;
+			const auto names = ContentsOfDirectory(folder, &unread);
+			if (!names)
+				continue;
+			for (const std::string& name : *names)
+			{
+				const std::string path = folder + "/" + name;
+				if (!PlaceSearchFolderEntry(name).baseGame || !IsRegularFile(path))
+					continue;
+				const bool offered = std::any_of(baseGames.begin(), baseGames.end(),
+					[&name](const VelmorFile& file) { return file.fileName() == name; });
+				if (!offered)
+					baseGames.emplace_back(path);
+			}
 		}
 		iWadFiles.set(std::move(baseGames));
 		externalFiles.set(std::move(addOns));

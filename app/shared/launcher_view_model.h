@@ -1,6 +1,7 @@
 #pragma once
 // The launcher's one state object, shared by every launcher screen: the game
-// files found in the Documents folder and the bundle, the user's selection,
+// files found in the Documents folder and the bundle, and the base games of
+// the engine's own base-game folders (only read), the user's selection,
 // the saved launch configurations (binary property list under "configs"),
 // the category store, the launch check and the engine command line.
 //
@@ -42,7 +43,7 @@ public:
 	static constexpr const char* corruptConfigsKey = "configs.corrupt";
 	static constexpr const char* helpFileName = "Add Your Files Here.txt";
 	static constexpr std::string_view helpFileText =
-		"Add your wads and mods file in this directory using the Files app!\n\n"
+		"Add your wads and mods to this folder with your file manager, or drop them on the launcher's editor!\n\n"
 		"Allowed extensions: .wad, iwad, .pk3, .ipk3, .ipk7, .zip";
 
 	Observable<std::vector<VelmorFile>> iWadFiles;
@@ -73,7 +74,7 @@ public:
 	// Selects a saved configuration's base game and add-ons.
 	void setCurrentConfig(std::optional<LauncherConfig> config);
 
-	// Rescans both folders, writes the help file and the engine's
+	// Rescans the folders, writes the help file and the engine's
 	// configuration the first time, applies the saved categories and reloads
 	// the saved configurations.
 	void loadFiles();

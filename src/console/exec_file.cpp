@@ -306,23 +306,19 @@ FString BuildString(int argc, const FString* argv)
 		{
 			result += "\"\" ";
 		}
-		else if (strchr(word.GetChars(), '"') != nullptr)
+		else if (strchr(word.GetChars(), '"') != nullptr || NeedsQuotes(word))
 		{
+			// Inside quotes the command splitter reads \\, \" and \c as escapes:
+			// every backslash is doubled so that a path keeps its own.
 			result += '"';
 			for (const char* c = word.GetChars(); *c != '\0'; c++)
 			{
-				if (*c == '"')
+				if (*c == '"' || *c == '\\')
 				{
 					result += '\\';
 				}
 				result += *c;
 			}
-			result += "\" ";
-		}
-		else if (NeedsQuotes(word))
-		{
-			result += '"';
-			result += word;
 			result += "\" ";
 		}
 		else

@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "game/configuration/game_config_file.h"
 #include "launcher/screens/launcher_host.h"
 #include "platform/launch_handoff.h"
 #include "runloop/run_loop.h"
+#include "utility/cmdlib.h"
 #include "utility/user_paths.h"
 
 namespace
@@ -80,9 +83,29 @@ std::shared_ptr<LauncherHost> SDL_iOS_GetLaunchViewController()
 	if (paths.documents.empty())
 		paths.documents = StartFolder();
 	paths.bundle = bundle;
+	// The engine's $PROGDIR, as it will set it when it starts.
+	if (progdir.IsEmpty())
+		progdir = ProgramDirectory(arguments.argc > 0 ? arguments.argv[0] : nullptr);
+	const std::string configuration = M_GetConfigPath(false).GetChars();
+	// The engine's base-game folders but the two the launcher has already
+	// ("." is the bundle now, and the data folder is Documents), each once.
+	const auto canonical = [](const std::string& folder) {
+		std::error_code unresolved;
+		const std::filesystem::path found = std::filesystem::weakly_canonical(folder, unresolved);
+		return unresolved ? folder : found.string();
+	};
+	std::vector<std::string> seen = {canonical(paths.documents), canonical(paths.bundle)};
+	for (const std::string& folder : IWADSearchFolders(configuration.c_str()))
+	{
+		const std::string found = canonical(folder);
+		if (std::find(seen.begin(), seen.end(), found) != seen.end())
+			continue;
+		seen.push_back(found);
+		paths.searchFolders.push_back(found);
+	}
 
 	LauncherHost::Environment environment;
-	environment.engineConfiguration = M_GetConfigPath(false).GetChars();
+	environment.engineConfiguration = configuration;
 	environment.handOff = [](const std::vector<std::string>& words) { return startSDLMainWithArgs(words); };
 	return LauncherHost::create(std::move(paths), std::move(environment));
 }

@@ -203,6 +203,7 @@ const CommandLineCase commandLineCases[] = {
 	{{"prog", "+map", "e1 m1"}, {"map \"e1 m1\" "}},
 	{{"prog", "+give", "a;quit"}, {"give \"a;quit\" "}},
 	{{"prog", "+say", "a\"b", ""}, {"say \"a\\\"b\" \"\" "}},
+	{{"prog", "+logfile", "/my docs\\c.txt"}, {"logfile \"/my docs\\\\c.txt\" "}},
 	{{"prog", "+god"}, {"god"}},
 	{{"prog", "+god", "+fly", "1", "+set", "x", "-5"}, {"god", "fly 1 ", "set x "}},
 	{{"prog", "file.wad", "-warp", "1"}, {}},
@@ -212,16 +213,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlusWords, ::testing::ValuesIn(commandLineCases)
 
 TEST(BuildString, QuotesWordsThatWouldSplitOrRunMore)
 {
-	const FString words[] = {"bind", "a b", "x;y", "tab\there", "plain", "q\"t", ""};
+	const FString words[] = {"bind", "a b", "x;y", "tab\there", "plain", "q\"t", "", "/my docs\\\\c\\x", "q\\\"t", "c:\\\\c"};
 	EXPECT_STREQ(BuildString(7, words).GetChars(), "bind \"a b\" \"x;y\" \"tab\there\" plain \"q\\\"t\" \"\" ");
 	const FString single[] = {"a;b c"};
 	EXPECT_STREQ(BuildString(1, single).GetChars(), "a;b c");
+	// Inside quotes a backslash is doubled: the splitter reads \\, \" and \c
+	// there as escapes. Outside quotes it reads backslashes as they are.
+	EXPECT_STREQ(BuildString(3, words + 7).GetChars(), "\"/my docs\\\\\\\\c\\\\x\" \"q\\\\\\\"t\" c:\\\\c ");
 
 	// What it builds splits back into the same words, as one command.
-	const FString built = BuildString(6, words);
+	const FString built = BuildString(10, words);
 	FCommandLine argv(built.GetChars());
-	ASSERT_EQ(argv.argc(), 6);
-	for (int i = 0; i < 6; i++)
+	ASSERT_EQ(argv.argc(), 10);
+	for (int i = 0; i < 10; i++)
 	{
 		EXPECT_STREQ(argv[i], words[i].GetChars());
 	}

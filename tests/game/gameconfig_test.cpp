@@ -17,6 +17,7 @@
 #include "game/configuration/game_config_file.h"
 #include "console/game_state.h"
 #include "utility/arguments.h"
+#include "utility/cmdlib.h"
 #include "game/configuration/configuration.h"
 #include "objects/registration_sections.h"
 #include "scripting/vm/natives.h"
@@ -116,6 +117,29 @@ TEST_F(GameConfig, FreshStartMakesTheSearchSections)
 						"[IWADSearch.Directories]\nPath=.\n"),
 		std::string::npos)
 		<< text;
+}
+
+TEST_F(GameConfig, TheBaseGameFoldersAreReadWithoutTheEngine)
+{
+	// No file: the folders a new configuration lists, expanded; an unset
+	// $DOOMWADDIR names none.
+	const char* oldWadDir = getenv("DOOMWADDIR");
+	const std::string savedWadDir = oldWadDir != nullptr ? oldWadDir : "";
+	unsetenv("DOOMWADDIR");
+	const FString savedProgdir = progdir;
+	progdir = "/opt/velmor/";
+	const std::string data = home.path().string() + "/.local/share/velmor";
+	EXPECT_EQ(IWADSearchFolders(IniPath().c_str()), (std::vector<std::string>{".", data, "/usr/share/games/doom",
+														 "/opt/velmor", "/usr/local/share/games/doom"}));
+	EXPECT_FALSE(std::filesystem::exists(IniPath())) << "only read";
+
+	// The file's own list, as the engine reads it.
+	setenv("DOOMWADDIR", "/srv/wads/", 1);
+	WriteIni("[IWADSearch.Directories]\nPath=$DOOMWADDIR\npath=/games//\nOther=/x\nPath=\n[FileSearch.Directories]\nPath=/y\n");
+	EXPECT_EQ(IWADSearchFolders(IniPath().c_str()), (std::vector<std::string>{"/srv/wads", "/games"}));
+	progdir = savedProgdir;
+	if (oldWadDir != nullptr) setenv("DOOMWADDIR", savedWadDir.c_str(), 1);
+	else unsetenv("DOOMWADDIR");
 }
 
 TEST_F(GameConfig, WithEverySectionDeletedOnlyTheHeaderIsWritten)

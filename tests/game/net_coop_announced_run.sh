@@ -2,12 +2,12 @@
 # Two engine processes on this machine play a two-player co-operative game
 # of MAP01, the second finding the first by its local-network announcement.
 # The host's command line comes from the launcher's multiplayer sheet
-# ("Start Hosting"); the host engine announces its game through the
-# application's publisher while it waits for its guest; the guest's sheet
-# browses the local network, chooses the game from its list and hands over
-# its join words. Both play the fixture route's commands for 2100 tics and
-# end in the same state hash, as net_coop_run.sh checks for a game joined
-# by address.
+# ("Start Hosting"), run with a port of its own (-port); the host engine
+# announces its game and port through the application's publisher while it
+# waits for its guest; the guest's sheet browses the local network, chooses
+# the game from its list and hands over its join words, with the announced
+# port. Both play the fixture route's commands for 2100 tics and end in the
+# same state hash, as net_coop_run.sh checks for a game joined by address.
 #
 # The test runs its own D-Bus system bus and Avahi daemon, in namespaces of
 # its own: a network with a virtual interface pair only, so nothing is
@@ -134,13 +134,16 @@ VELMOR_HOME="$scratch/host" "$drive" host 2 MAP01 host.words > host_sheet.txt 2>
 	fail "the host's sheet gave no command line"
 set --
 while IFS= read -r word; do set -- "$@" "$word"; done < host.words
-VELMOR_HOME="$scratch/host" "$program" "$@" -nosound -nodraw +routedrive sent +attime 2100 "statehash;quit" \
+# The host's port setting, away from the default, reaches its announcement
+# and, through the guest's sheet, the guest's join words.
+port=5030
+VELMOR_HOME="$scratch/host" "$program" "$@" -port $port -nosound -nodraw +routedrive sent +attime 2100 "statehash;quit" \
 	> host.txt 2>&1 &
 hostpid=$!
 pids="$hostpid $pids"
 # A sanitized engine takes tens of seconds to start on a loaded machine.
 published() {
-	grep -q "Service published: $name at velmor-coop.local:5029" host.txt && return 0
+	grep -q "Service published: $name at velmor-coop.local:$port" host.txt && return 0
 	kill -0 "$hostpid" 2>/dev/null && return 1
 	skip_without_context host.txt
 	fail "the host stopped before its game was announced"
@@ -150,7 +153,7 @@ wait_until 180 "the host's game was not announced" published
 VELMOR_HOME="$scratch/guest" "$drive" join "$name" guest.words > guest_sheet.txt 2>&1 ||
 	fail "the guest's sheet did not join the announced game"
 grep -qx -- "-join" guest.words || fail "the guest's words do not join: $(cat guest.words)"
-grep -qx "192.0.2.1" guest.words || fail "the guest does not join the announced address: $(cat guest.words)"
+grep -qx "192.0.2.1:$port" guest.words || fail "the guest does not join the announced address and port: $(cat guest.words)"
 set --
 while IFS= read -r word; do set -- "$@" "$word"; done < guest.words
 VELMOR_HOME="$scratch/guest" "$program" "$@" -nosound -nodraw +routedrive sent +attime 2100 "statehash;quit" \

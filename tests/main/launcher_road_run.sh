@@ -1,15 +1,20 @@
 #!/bin/sh
 # The launcher's road into the engine, as a new player takes it: a home of
-# the test's own whose Documents folder ($XDG_DATA_HOME/velmor) holds
-# freedoom2.wad and a one-map add-on made here. The program is started
-# without arguments, and its launcher window is driven by a script:
-#   1. the release notes a first start shows are closed; the settings
-#      screen opens and is cancelled; the editor chooses the
-#      base game and the add-on, the save sheet saves the configuration
-#      under a name, and a tap on its row in the list launches it: the engine
-#      starts with the launcher's command line (printed in the engine's log)
-#      and the player's autoexec file starts the add-on's map by name;
-#   2. started again, the launcher lists the saved configuration.
+# the test's own whose Documents folder ($XDG_DATA_HOME/velmor) holds no
+# base game, while freedoom2.wad lies where the engine itself looks for base
+# games (Debian's freedoom package). The program is started without
+# arguments, and its launcher window is driven by a script:
+#   1. over an empty Documents folder, the editor offers the engine's
+#      freedoom2.wad as "FreeDoom: Phase 2";
+#   2. with a one-map add-on made here in Documents: the release notes a
+#      first start shows are closed; the settings screen opens and is
+#      cancelled; the editor chooses the base game and the add-on, the save
+#      sheet saves the configuration under a name, and a tap on its row in
+#      the list launches it: the engine starts with the launcher's command
+#      line (printed in the engine's log), naming freedoom2.wad where it is
+#      installed, and the player's autoexec file starts the add-on's map by
+#      name;
+#   3. started again, the launcher lists the saved configuration.
 # Screenshots of the main screen, the settings screen and the save sheet go
 # to $VELMOR_LAUNCHER_SCREENSHOTS when it names a folder.
 #   launcher_road_run.sh <velmor_launcher_drive>
@@ -23,8 +28,24 @@ fail() { echo "FAILED: $*"; exit 1; }
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 documents="$home/data/velmor"
-mkdir -p "$documents" "$home/config" "$home/cache"
-cp "$iwad" "$documents/freedoom2.wad"
+mkdir -p "$home/config" "$home/cache"
+export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
+export VELMOR_LAUNCHER_DRIVE="$home/steps"
+
+# The release notes stay up (unread, they show again at the next start);
+# the main screen's buttons answer beside them.
+cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
+expect Close
+click symbol:plus
+expect FreeDoom: Phase 2
+quit
+EOF
+timeout 200 "$program" > "$home/empty.txt" 2>&1
+status=$?
+grep -q "no video driver\|no window to show the launcher" "$home/empty.txt" && { cat "$home/empty.txt"; echo "SKIPPED: no window"; exit 77; }
+[ $status -eq 0 ] && grep -q "launcher drive: expect FreeDoom: Phase 2" "$home/empty.txt" ||
+	{ cat "$home/empty.txt"; fail "over an empty Documents folder the editor did not offer the engine's freedoom2.wad"; }
+[ ! -e "$documents/freedoom2.wad" ] || fail "the launcher copied the engine's base game into Documents"
 # The add-on: one room with player 1's start, in the text map format, and
 # its level name.
 python3 - "$documents/roadroom.wad" <<'EOF'
@@ -50,8 +71,6 @@ EOF
 # What the player's own autoexec file asks of every start of the engine.
 printf 'wait 35; map ROADROOM; wait 35; mapinfo; quit\n' > "$documents/autoexec.cfg"
 
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-export VELMOR_LAUNCHER_DRIVE="$home/steps"
 name="Launcher Road"
 
 cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
@@ -82,7 +101,7 @@ grep -q "no video driver\|no window to show the launcher" "$home/first.txt" && {
 log="$documents/logfile.txt"
 [ -f "$log" ] || { cat "$home/first.txt"; fail "the engine wrote no log (exit status $status)"; }
 [ $status -eq 0 ] || { cat "$home/first.txt" "$log"; fail "exit status $status"; }
-grep -q "^Command line: .*-iwad $documents/freedoom2.wad -file $documents/roadroom.wad +use_joystick 1" "$log" ||
+grep -q "^Command line: .*-iwad $iwad -file $documents/roadroom.wad +use_joystick 1" "$log" ||
 	{ cat "$log"; fail "the launcher's command line is not in the engine's log"; }
 grep -q "\[ Map Info For: 'ROADROOM' \]" "$log" && grep -q "LevelName: The Launcher Road" "$log" ||
 	{ cat "$log"; fail "the add-on's map was not reached"; }

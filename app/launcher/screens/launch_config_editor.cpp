@@ -278,6 +278,7 @@ CreateLaunchConfigView::Content CreateLaunchConfigView::content() const
 	shown.cancelButton = {cancelLabel, screen::red(), screen::launcherFont()};
 	shown.importButton = {importLabel, screen::yellow(), screen::launcherFont()};
 	shown.showDocumentPicker = pickerShown;
+	shown.gameFolder = viewModel.documentsPath();
 	if (viewModel.iWadFiles.get().empty())
 	{
 		shown.emptyState = ScreenText{emptyText, {}, {}};

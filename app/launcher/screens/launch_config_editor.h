@@ -40,6 +40,10 @@ public:
 	static constexpr const char* sortMenuSymbol = "ellipsis.circle";
 	static constexpr const char* sortMenuTitle = "Sort By";
 	static constexpr const char* categorizeLabel = "Categorize";
+	static constexpr const char* importSheetText =
+		"Drop the files to import on this window: they are copied into Mirel's game folder. "
+		"Or put them there yourself with your file manager:";
+	static constexpr const char* openFolderLabel = "Open Folder";
 
 	using Haptics = EditorHaptics;
 	// A dropped item, which loads its text (nothing when it holds none) and
@@ -93,6 +97,8 @@ public:
 		std::vector<Chip> chips;
 		std::optional<SelectionBar> selectionBar;
 		bool showDocumentPicker = false;
+		// The folder the import sheet names and opens: Documents.
+		std::string gameFolder;
 	};
 
 	// presentations: the presenter's chain followed by its own sheet state;

@@ -28,7 +28,7 @@ const char* LauncherView::communityChatAddress()
 std::vector<std::string> LauncherView::hintTexts()
 {
 	return {
-		"^[Swipe left to reveal edit and delete options.](colored: 'yellow')",
+		"^[Right-click a configuration to edit or delete it.](colored: 'yellow')",
 		std::string("Questions? Chat with the community on [Discord](") + communityChatAddress() + ")!",
 		"^[Thank you](colored: 'green') ^[for your support](colored: 'white') ❤️",
 	};
@@ -53,7 +53,7 @@ LauncherView::~LauncherView() = default;
 void LauncherView::appear()
 {
 	viewModel.loadFiles();
-	if (defaults.string(WhatsNewView::viewedKey) == std::string(WhatsNewView::currentRelease))
+	if (defaults.string(WhatsNewView::viewedKey) == ReleaseVersion())
 	{
 		whatsNewShown = false;
 	}

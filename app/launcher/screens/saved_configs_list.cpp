@@ -94,7 +94,7 @@ LauncherConfigsView::Content LauncherConfigsView::content() const
 	for (LauncherConfig& config : shownConfigs())
 	{
 		const bool white = highlightOn && lit == config.name;
-		shown.rows.push_back({config.name, {config.name, white ? screen::white() : screen::red(), {}}});
+		shown.rows.push_back({config.name, {config.name, white ? screen::white() : screen::red(), {}}, config});
 	}
 	if (shown.rows.empty() && search.empty())
 	{

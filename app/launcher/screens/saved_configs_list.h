@@ -62,6 +62,9 @@ public:
 		std::string name;
 		// Red, or white while lit.
 		ScreenText label;
+		// What a tap on the row launches, trash deletes and pencil edits: the
+		// row's own, so that label and action never come from two lists.
+		LauncherConfig config;
 	};
 	struct Content
 	{

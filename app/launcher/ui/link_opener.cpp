@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -26,6 +27,19 @@ std::vector<pid_t>& Openers()
 	return openers;
 }
 
+bool StartOpener(const std::string& target)
+{
+	std::string program = "xdg-open";
+	std::string argument = target;
+	char* arguments[] = {program.data(), argument.data(), nullptr};
+	pid_t child = 0;
+	if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0)
+		return false;
+	std::lock_guard<std::mutex> guard(OpenersLock());
+	Openers().push_back(child);
+	return true;
+}
+
 }
 
 bool OpenLink(std::string_view target)
@@ -37,18 +51,28 @@ bool OpenLink(std::string_view target)
 		LauncherLog("Link not opened: not an http or https address: " + std::string(target));
 		return false;
 	}
-	std::string program = "xdg-open";
-	std::string address(target);
-	char* arguments[] = {program.data(), address.data(), nullptr};
-	pid_t child = 0;
-	const int failure = posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
-	if (failure != 0)
+	if (!StartOpener(std::string(target)))
 	{
-		LauncherLog("Link not opened: cannot start xdg-open for " + address);
+		LauncherLog("Link not opened: cannot start xdg-open for " + std::string(target));
 		return false;
 	}
-	std::lock_guard<std::mutex> guard(OpenersLock());
-	Openers().push_back(child);
+	return true;
+}
+
+bool OpenFolder(const std::string& path)
+{
+	// An absolute path never reads as one of the opener's options.
+	std::error_code failure;
+	if (path.empty() || path.front() != '/' || !std::filesystem::is_directory(path, failure))
+	{
+		LauncherLog("Folder not opened: not a folder: " + path);
+		return false;
+	}
+	if (!StartOpener(path))
+	{
+		LauncherLog("Folder not opened: cannot start xdg-open for " + path);
+		return false;
+	}
 	return true;
 }
 

@@ -333,11 +333,17 @@ void LauncherDrawing::drawConfigsList(LauncherView& view, float height)
 			const size_t length = std::min(searchBuffer.size(), sizeof buffer - 1);
 			searchBuffer.copy(buffer, length);
 			buffer[length] = '\0';
+			// The list below is drawn from this frame's content: the new text
+			// filters it from the next frame on, as every other control's
+			// change does.
 			if (ImGui::InputTextWithHint("##searchfield", LauncherConfigsView::searchPlaceholder, buffer, sizeof buffer))
 			{
 				searchBuffer = buffer;
-				configs.editSearch(searchBuffer);
+				later([&configs, text = searchBuffer]() { configs.editSearch(text); });
 			}
+			if (FrameRecord* record = CurrentFrameRecord())
+				record->texts.push_back({std::string("field:") + LauncherConfigsView::searchPlaceholder,
+					ImGui::GetColorU32(ImGuiCol_Text), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), {}});
 			ImGui::PopStyleColor(2);
 			ImGui::PopFont();
 		}
@@ -350,14 +356,13 @@ void LauncherDrawing::drawConfigsList(LauncherView& view, float height)
 	std::set<std::string> seen;
 	if (ImGui::BeginChild("##configs", {width - 8, rowsHeight}, false, ImGuiWindowFlags_NoBackground))
 	{
-		const std::vector<LauncherConfig> shown = configs.shownConfigs();
 		if (std::optional<std::string> target = configs.takeScrollTarget())
 			pendingScroll = target;
 		if (pendingScroll)
 		{
-			for (size_t index = 0; index < shown.size(); index++)
+			for (size_t index = 0; index < content.rows.size(); index++)
 			{
-				if (shown[index].name == *pendingScroll)
+				if (content.rows[index].name == *pendingScroll)
 					ImGui::SetScrollY(std::max(0.0f, float(index) * RowHeight - (rowsHeight - RowHeight) / 2));
 			}
 			pendingScroll.reset();
@@ -370,7 +375,7 @@ void LauncherDrawing::drawConfigsList(LauncherView& view, float height)
 			for (int index = clipper.DisplayStart; index < clipper.DisplayEnd; index++)
 			{
 				const LauncherConfigsView::Row& row = content.rows[size_t(index)];
-				const LauncherConfig config = shown[size_t(index)];
+				const LauncherConfig& config = row.config;
 				seen.insert(row.name);
 				ImGui::PushID(row.name.c_str());
 				const ImVec2 rowPlace = ImGui::GetCursorScreenPos();

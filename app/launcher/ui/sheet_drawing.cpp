@@ -49,6 +49,42 @@ void CentredText(const ScreenText& text, ImFont* font, const LauncherFonts& font
 	ScreenTextItem(text, font, fonts);
 }
 
+// A text wrapped at the width, recorded whole.
+void WrappedText(const ScreenText& text, ImFont* fallback, const LauncherFonts& fonts, float width,
+	float lineSpacing = 0)
+{
+	ImFont* face = text.font ? fonts.of(*text.font) : fallback;
+	ImGui::PushFont(face);
+	ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, lineSpacing});
+	ImGui::PushStyleColor(ImGuiCol_Text,
+		text.color ? ToImColor(*text.color, ImGui::GetStyle().Alpha) : ImGui::GetColorU32(ImGuiCol_Text));
+	ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+	const ImVec2 at = ImGui::GetCursorScreenPos();
+	ImGui::TextUnformatted(text.text.c_str());
+	if (FrameRecord* record = CurrentFrameRecord())
+		record->texts.push_back({text.text, ImGui::GetColorU32(ImGuiCol_Text), at, ImGui::GetItemRectMax(), {}});
+	ImGui::PopTextWrapPos();
+	ImGui::PopStyleColor();
+	ImGui::PopStyleVar();
+	ImGui::PopFont();
+}
+
+// A text that can be selected and copied (a read-only field), recorded as
+// "copy:" and the text.
+void CopyableText(const char* id, const std::string& text, ImFont* font, float width)
+{
+	EditBuffer buffer(text);
+	ImGui::PushFont(font);
+	ImGui::SetNextItemWidth(width);
+	ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(64, 64, 70, 255));
+	ImGui::InputText(id, buffer.bytes, sizeof buffer.bytes, ImGuiInputTextFlags_ReadOnly | ImGuiInputTextFlags_AutoSelectAll);
+	ImGui::PopStyleColor();
+	ImGui::PopFont();
+	if (FrameRecord* record = CurrentFrameRecord())
+		record->texts.push_back({"copy:" + text, ImGui::GetColorU32(ImGuiCol_Text), ImGui::GetItemRectMin(),
+			ImGui::GetItemRectMax(), {}});
+}
+
 // A rounded chip or tab: the label on its background; true when tapped.
 bool Chip(const char* id, const ScreenText& label, const Color& background, ImFont* font, float scale = 1)
 {
@@ -209,17 +245,25 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 	{
 		dismissible([&editor]() { editor.closeDocumentPicker(); });
 		// The desktop's file-import sheet: files are imported by dropping
-		// them on the window while it is up.
-		const ImVec2 pickerSize(520, 200);
+		// them on the window while it is up, or put into the game folder,
+		// whose path it shows to copy and opens in the file manager.
+		const ImVec2 pickerSize(640, 250);
 		const ImVec2 pickerPlace((screenSize.x - pickerSize.x) / 2, (screenSize.y - pickerSize.y) / 2);
 		if (beginLayer("##import-sheet", pickerPlace, pickerSize, 14, SheetBackground))
 		{
 			const float width = ImGui::GetContentRegionAvail().x;
 			CentredText({content.importButton.text, content.importButton.color, {}}, font(24), fonts, width);
 			ImGui::Dummy({0, 12});
-			CentredText({"Drop the files to import on this window.", std::nullopt, {}}, font(), fonts, width);
-			ImGui::Dummy({0, 24});
-			ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - 110) / 2);
+			WrappedText({CreateLaunchConfigView::importSheetText, std::nullopt, {}}, font(), fonts, width);
+			ImGui::Dummy({0, 8});
+			CopyableText("##import-folder", content.gameFolder, font(), width);
+			ImGui::Dummy({0, 16});
+			const float openWidth = MeasureText(font(), 20, CreateLaunchConfigView::openFolderLabel).x + 24;
+			ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - openWidth - 110 - 16) / 2);
+			if (BorderedButton("##import-open-folder", CreateLaunchConfigView::openFolderLabel, font(),
+					ToImColor(*content.importButton.color)))
+				later([folder = content.gameFolder]() { OpenFolder(folder); });
+			ImGui::SameLine(0, 16);
 			if (BorderedButton("##import-cancel", CreateLaunchConfigView::cancelLabel, font(),
 					ToImColor(*content.cancelButton.color), nullptr, {110, 0}))
 				later([&editor]() { editor.closeDocumentPicker(); });
@@ -783,26 +827,6 @@ void EndGroup(ImVec2 groupTop, float width)
 	list->ChannelsMerge();
 }
 
-// A text wrapped at the width, recorded whole.
-void WrappedText(const ScreenText& text, ImFont* fallback, const LauncherFonts& fonts, float width,
-	float lineSpacing = 0)
-{
-	ImFont* face = text.font ? fonts.of(*text.font) : fallback;
-	ImGui::PushFont(face);
-	ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {ImGui::GetStyle().ItemSpacing.x, lineSpacing});
-	ImGui::PushStyleColor(ImGuiCol_Text,
-		text.color ? ToImColor(*text.color, ImGui::GetStyle().Alpha) : ImGui::GetColorU32(ImGuiCol_Text));
-	ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-	const ImVec2 at = ImGui::GetCursorScreenPos();
-	ImGui::TextUnformatted(text.text.c_str());
-	if (FrameRecord* record = CurrentFrameRecord())
-		record->texts.push_back({text.text, ImGui::GetColorU32(ImGuiCol_Text), at, ImGui::GetItemRectMax(), {}});
-	ImGui::PopTextWrapPos();
-	ImGui::PopStyleColor();
-	ImGui::PopStyleVar();
-	ImGui::PopFont();
-}
-
 // A row with the label and a switch at its trailing end; the whole row
 // toggles. True when tapped.
 bool SwitchRow(const char* id, const std::string& label, bool on, ImFont* font, float width)
@@ -1096,6 +1120,8 @@ void LauncherDrawing::drawMultiplayerForm(MultiplayerSheetView& sheet, const Mul
 				return sheet.hostname;
 			}))
 			later([&sheet]() { sheet.commitHostname(); });
+		if (local.hostnameRefusal)
+			WrappedText(*local.hostnameRefusal, font(16), fonts, rowWidth);
 		EndGroup(top, width);
 		for (const Sheet::LocalServiceRow& service : local.services)
 		{
@@ -1169,6 +1195,8 @@ void LauncherDrawing::drawRegistryGame(MultiplayerSheetView& sheet, size_t index
 	ColoredTextItem(game.title, style, blockWidth);
 	ScreenTextItem(game.hostName, font(), fonts);
 	ScreenTextItem(game.address, font(16), fonts);
+	if (game.joinRefusal)
+		WrappedText(*game.joinRefusal, font(16), fonts, blockWidth);
 	ImGui::EndGroup();
 	const float blockBottom = ImGui::GetItemRectMax().y;
 
@@ -1229,7 +1257,9 @@ void LauncherDrawing::drawHelp(HelpSheetView& help, ImVec2 screenSize)
 		if (BorderedButton("##done", content.doneButtonLabel, font(), ToImColor(AccentBlue)))
 			later([&help]() { help.pressDone(); });
 		ImGui::Dummy({0, 8});
-		ImGui::BeginChild("##help-text", ImGui::GetContentRegionAvail(), false,
+		// The game folder's path stays in view under the text, to be copied.
+		const float pathHeight = content.folderPath ? font()->FontSize + 24 : 0;
+		ImGui::BeginChild("##help-text", {0, ImGui::GetContentRegionAvail().y - pathHeight}, false,
 			ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_AlwaysVerticalScrollbar);
 		ColoredTextStyle style;
 		style.font = fonts.of(content.text.font);
@@ -1240,6 +1270,11 @@ void LauncherDrawing::drawHelp(HelpSheetView& help, ImVec2 screenSize)
 		if (std::optional<std::string> link = ColoredTextItem(content.text, style, ImGui::GetContentRegionAvail().x - 8))
 			later([link]() { OpenLink(*link); });
 		ImGui::EndChild();
+		if (content.folderPath)
+		{
+			ImGui::Dummy({0, 4});
+			CopyableText("##help-folder", *content.folderPath, font(), width);
+		}
 	}
 	endLayer();
 }

@@ -154,6 +154,17 @@ constexpr SectionRename autoloadRenamesBefore218[] = {
 	{"doom.doom2.commercial.Autoload", "doom.id.doom2.commercial.Autoload"},
 };
 
+// The base-game folders a new configuration lists, with the variables the
+// search expands: the working folder, $DOOMWADDIR, the user's data folder,
+// the distribution's shared folder, the program's folder and its twin under
+// /usr/local.
+std::vector<FString> DefaultIWADSearchPaths()
+{
+	FString documents, userSupport, localSupport;
+	M_GetMacSearchDirectories(documents, userSupport, localSupport);
+	return {".", "$DOOMWADDIR", documents, userSupport, "$PROGDIR", localSupport};
+}
+
 bool EndsWith(const FString& text, const char* tail)
 {
 	size_t length = strlen(tail);
@@ -180,12 +191,7 @@ FGameConfigFile::FGameConfigFile()
 	if (!SetSection("IWADSearch.Directories"))
 	{
 		SetSection("IWADSearch.Directories", true);
-		SetValueForKey("Path", ".", true);
-		SetValueForKey("Path", "$DOOMWADDIR", true);
-		SetValueForKey("Path", documents.GetChars(), true);
-		SetValueForKey("Path", userSupport.GetChars(), true);
-		SetValueForKey("Path", "$PROGDIR", true);
-		SetValueForKey("Path", localSupport.GetChars(), true);
+		for (const FString& path : DefaultIWADSearchPaths()) SetValueForKey("Path", path.GetChars(), true);
 	}
 	if (!SetSection("FileSearch.Directories"))
 	{
@@ -653,4 +659,33 @@ void FGameConfigFile::AddAutoexec(FArgs* list, const char* gameName)
 CCMD(whereisini)
 {
 	Printf("%s\n", M_GetConfigPath(false).GetChars());
+}
+
+std::vector<std::string> IWADSearchFolders(const char* configPath)
+{
+	FConfigFile file;
+	file.ChangePathName(configPath);
+	file.LoadConfigFile();
+	std::vector<FString> paths;
+	if (file.SetSection("IWADSearch.Directories"))
+	{
+		const char* key;
+		const char* value;
+		while (file.NextInSection(key, value))
+		{
+			if (strcasecmp(key, "Path") == 0) paths.push_back(value);
+		}
+	}
+	else
+	{
+		paths = DefaultIWADSearchPaths();
+	}
+	std::vector<std::string> folders;
+	for (const FString& path : paths)
+	{
+		FString folder = NicePath(path.GetChars());
+		while (folder.Len() > 1 && folder.Back() == '/') folder.Truncate(folder.Len() - 1);
+		if (folder.IsNotEmpty()) folders.emplace_back(folder.GetChars());
+	}
+	return folders;
 }

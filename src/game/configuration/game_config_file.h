@@ -6,6 +6,8 @@
 // "Doom.ConsoleVariables".
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "console/config_file.h"
 
@@ -58,3 +60,11 @@ private:
 	// it, never cut to a buffer's size.
 	FString sectionPrefix;
 };
+
+// The folders the engine searches for base games, first to last, as the
+// configuration file at the path names them ("IWADSearch.Directories"), or
+// the ones a new configuration gets when it names none; each expanded
+// ("$DOOMWADDIR", "$PROGDIR", "~") and without a trailing slash, empty ones
+// left out. The file is only read. The launcher offers the base games found
+// there before the engine has started.
+std::vector<std::string> IWADSearchFolders(const char* configPath);

@@ -74,6 +74,25 @@ TEST(HelpSheetTest, ShippedFilesShowNoMarkup)
 	}
 }
 
+TEST(HelpSheetTest, TheHelpNamesTheGameFolderAndTheNotesTheProgramsVersion)
+{
+	LauncherPaths shipped{"/home/p/.local/share/velmor", std::string(VELMOR_SOURCE_DIR) + "/app/launcher/resources"};
+	HelpSheetView sheet(shipped, {});
+	const HelpSheetView::Content help = sheet.content();
+	const std::string helpText = PlainText(help.text.attributedString);
+	EXPECT_NE(helpText.find("game folder, /home/p/.local/share/velmor "), std::string::npos) << helpText;
+	EXPECT_EQ(helpText.find("Files app"), std::string::npos) << "the phone's wording";
+	EXPECT_EQ(help.folderPath, "/home/p/.local/share/velmor") << "shown to be copied";
+	sheet.pressModeButton();
+	const HelpSheetView::Content notes = sheet.content();
+	EXPECT_NE(PlainText(notes.text.attributedString).find("What's new in " + ReleaseVersion()), std::string::npos);
+	EXPECT_FALSE(notes.folderPath.has_value());
+
+	launchertest::StoreFixture store;
+	WhatsNewView panel(shipped, {}, "What's new in %@", store.defaults);
+	EXPECT_EQ(PlainText(panel.panel().text.attributedString), "What's new in " + ReleaseVersion());
+}
+
 TEST(HelpSheetTest, UnreadableFileShowsTheErrorText)
 {
 	BundleFixture fixture;
@@ -174,17 +193,17 @@ TEST(WhatsNewViewTest, ShowsTheNotesUntilClosedOnce)
 
 	panel.pressClose();
 	EXPECT_EQ(closed, 1);
-	EXPECT_EQ(fixture.defaults.string("whats-new-viewed"), "2025.10.0");
+	EXPECT_EQ(fixture.defaults.string("whats-new-viewed"), ReleaseVersion());
 	// Stored for good: another store on the same file sees it.
 	UserDefaults reopened(fixture.storePath);
-	EXPECT_EQ(reopened.string("whats-new-viewed"), "2025.10.0");
+	EXPECT_EQ(reopened.string("whats-new-viewed"), ReleaseVersion());
 
 	// Without a close action, "Close" only stores the marker.
 	fixture.defaults.remove("whats-new-viewed");
 	WhatsNewView bare(fixture.paths, {}, {}, fixture.defaults);
 	bare.pressClose();
 	EXPECT_EQ(closed, 1);
-	EXPECT_EQ(fixture.defaults.string("whats-new-viewed"), "2025.10.0");
+	EXPECT_EQ(fixture.defaults.string("whats-new-viewed"), ReleaseVersion());
 }
 
 TEST(WhatsNewViewTest, OnlyAStoredTrueMarkerKeepsTheNotesOut)

@@ -261,25 +261,25 @@ TEST_F(RegistryTest, EndedGamesLeaveTheRegistry)
 {
 	publishAndRegister();
 	const std::string first = client->gameID.value();
-	server.answer("/unregister", {200, "{}"});
+	// A slow registry: its answer to the unregistration takes a while.
+	server.answer("/unregister", {200, "{}", "application/json", {}, false, std::chrono::milliseconds(300)});
 
-	// Publishing again first takes the earlier game off the list.
+	// Publishing again first takes the earlier game off the list, and only
+	// then registers the new one.
 	client->startPublishingWithPort(5029);
 	ASSERT_TRUE(waitFor([this] { return server.count("/heartbeat") == 2; }));
 	settle();
 	const std::string second = client->gameID.value();
 	EXPECT_NE(first, second);
-	// Both requests are in flight together, so the registry may see them in
-	// either order; what matters is that each went out once.
-	std::vector<std::string> later;
 	const auto received = server.received();
-	ASSERT_GE(received.size(), 4u);
-	for (size_t i = 2; i < 4; i++)
-		later.push_back(received[i].path + " " + received[i].body);
-	std::sort(later.begin(), later.end(), [](const std::string& a, const std::string& b) { return a > b; });
-	EXPECT_EQ(later[0], R"(/unregister {"game_id":")" + first + R"("})");
-	EXPECT_EQ(later[1].rfind("/register", 0), 0u);
-	EXPECT_NE(later[1].find(second), std::string::npos);
+	ASSERT_EQ(received.size(), 5u);
+	EXPECT_EQ(received[2].path + " " + received[2].body, R"(/unregister {"game_id":")" + first + R"("})");
+	EXPECT_EQ(received[3].path, "/register");
+	EXPECT_NE(received[3].body.find(second), std::string::npos);
+	EXPECT_EQ(received[4].path, "/heartbeat");
+	for (const Received& request : received)
+		EXPECT_EQ(request.othersUnanswered, 0) << request.path << " went out before the request ahead was answered";
+	server.answer("/unregister", {200, "{}"});
 	// The earlier game's unregistration leaves the new one hosting.
 	EXPECT_TRUE(client->isHosting.get());
 	ASSERT_NE(client->heartbeatTimer, nullptr);
@@ -313,6 +313,58 @@ TEST_F(RegistryTest, EndedGamesLeaveTheRegistry)
 	EXPECT_FALSE(client->gameID.has_value());
 	EXPECT_EQ(server.received().back().body, R"({"game_id":")" + third + R"("})");
 	EXPECT_EQ(client->heartbeatTimer, nullptr);
+}
+
+TEST_F(RegistryTest, AGameStoppedAsTheProcessEndsIsUnregisteredOnce)
+{
+	// "Cancel and Quit" while hosting: the engine stops announcing, which
+	// asks for the unregistration, and ends without turning the run loop
+	// again; the exit handler follows.
+	publishAndRegister();
+	const std::string id = client->gameID.value();
+	server.answer("/unregister", {200, "{}", "application/json", {}, false, std::chrono::milliseconds(200)});
+	client->unregisterGame();
+	client->unregisterBeforeExit();
+	EXPECT_EQ(server.count("/unregister"), 1u);
+	EXPECT_FALSE(client->gameID.has_value());
+	EXPECT_TRUE(logged("Registry: Game unregistered successfully"));
+	settle();
+	EXPECT_EQ(server.count("/unregister"), 1u);
+
+	// Asked for behind a heartbeat still on its way: the exit handler waits
+	// for the heartbeat, then sends the unregistration itself, once.
+	server.answer("/unregister", {200, "{}"});
+	publishAndRegister();
+	const std::string again = client->gameID.value();
+	server.answer("/heartbeat", {200, "{}", "application/json", {}, false, std::chrono::milliseconds(200)});
+	clock.advance(15.0);
+	loop.runOnce(0);
+	client->unregisterGame();
+	client->unregisterBeforeExit();
+	settle();
+	const auto received = server.received();
+	EXPECT_EQ(server.count("/unregister"), 2u);
+	EXPECT_EQ(received.back().path + " " + received.back().body, R"(/unregister {"game_id":")" + again + R"("})");
+	for (const Received& request : received)
+		EXPECT_EQ(request.othersUnanswered, 0) << request.path;
+	EXPECT_FALSE(client->gameID.has_value());
+}
+
+TEST_F(RegistryTest, ASlowRegistryGetsOneWaitingHeartbeat)
+{
+	publishAndRegister();
+	server.answer("/heartbeat", {200, "{}", "application/json", {}, false, std::chrono::milliseconds(300)});
+	// Four beats while the first is still on its way: one goes out, one
+	// waits, the rest would say the same.
+	for (int beat = 0; beat < 4; beat++)
+	{
+		clock.advance(15.0);
+		loop.runOnce(0);
+	}
+	settle();
+	ASSERT_TRUE(waitFor([this] { return server.count("/heartbeat") == 3; }));
+	settle();
+	EXPECT_EQ(server.count("/heartbeat"), 3u) << "the registration's own, the one on its way and the one waiting";
 }
 
 TEST_F(RegistryTest, DiscoveryReplacesTheListOnlyWithAGoodReply)

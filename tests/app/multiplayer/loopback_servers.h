@@ -40,6 +40,8 @@ struct Reply
 	std::multimap<std::string, std::string> headers{};
 	// Never answers until the server stops.
 	bool hang = false;
+	// Answers only after this long.
+	std::chrono::milliseconds delay{0};
 };
 
 struct Received
@@ -50,6 +52,9 @@ struct Received
 	std::string authorization;
 	std::string contentType;
 	std::string cacheControl;
+	// How many other requests the server was still answering when this one
+	// arrived.
+	int othersUnanswered = 0;
 };
 
 class LoopbackServer
@@ -107,11 +112,17 @@ private:
 			{
 				std::unique_lock<std::mutex> guard(lock);
 				requests.push_back({request.method, request.path, request.body, request.get_header_value("Authorization"),
-					request.get_header_value("Content-Type"), request.get_header_value("Cache-Control")});
+					request.get_header_value("Content-Type"), request.get_header_value("Cache-Control"), unanswered});
+				++unanswered;
 				const auto found = replies.find(request.path);
 				reply = found != replies.end() ? found->second : Reply{404, "not here", "text/plain", {}, false};
 				if (reply.hang)
 					released.wait(guard, [this] { return stopping; });
+			}
+			std::this_thread::sleep_for(reply.delay);
+			{
+				std::lock_guard<std::mutex> guard(lock);
+				--unanswered;
 			}
 			response.status = reply.status;
 			for (const auto& [name, value] : reply.headers)
@@ -139,6 +150,7 @@ private:
 	bool stopping = false;
 	std::map<std::string, Reply> replies;
 	std::vector<Received> requests;
+	int unanswered = 0;
 };
 
 // A self-signed certificate for "localhost" and 127.0.0.1, written as PEM

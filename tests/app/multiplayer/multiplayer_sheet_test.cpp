@@ -214,27 +214,38 @@ TEST_F(SheetTest, AFormThatCannotMakeAGameStoresAndLaunchesNothing)
 		closed = 0;
 	}
 
+	// A host with an optional port; games run over IPv4, and the field
+	// says why it refuses.
 	struct Host
 	{
-		const char* typed;
+		std::string typed;
 		std::optional<std::string> joined;
+		std::string refusal = {};
 	};
 	const Host hosts[] = {
-		{"-file", std::nullopt},
-		{"+quit", std::nullopt},
-		{"deck local", std::nullopt},
-		{"deck.local:5029", std::nullopt},
-		{"-x.local", std::nullopt},
+		{"-file", std::nullopt, "\"-file\" is not an IPv4 address or a host name"},
+		{"+quit", std::nullopt, "\"+quit\" is not an IPv4 address or a host name"},
+		{"deck local", std::nullopt, "\"deck local\" is not an IPv4 address or a host name"},
+		{"-x.local", std::nullopt, "\"-x.local\" is not an IPv4 address or a host name"},
+		{"deck.local:0", std::nullopt, "the port \"0\" is not a number from 1 to 65535"},
+		{"192.168.1.20:", std::nullopt, "the port \"\" is not a number from 1 to 65535"},
+		{"192.168.1.20:5029:1", std::nullopt, "the port \"5029:1\" is not a number from 1 to 65535"},
+		{"fd00::5", std::nullopt, "IPv6 addresses cannot be joined: network games run over IPv4"},
+		{"[fd00::5]:5030", std::nullopt, "IPv6 addresses cannot be joined: network games run over IPv4"},
+		{std::string("::1\0-x", 6), std::nullopt, "the address holds a NUL byte"},
 		{"deck.local", "deck.local"},
+		{"deck.local:5030", "deck.local:5030"},
 		{"192.168.1.20", "192.168.1.20"},
-		{"fd00::5", "[fd00::5]"},
+		{"192.168.1.20:65535", "192.168.1.20:65535"},
 	};
 	for (const Host& test : hosts)
 	{
 		model.multiplayerConfig.set(stored);
 		auto sheet = open();
 		sheet->editHostname(test.typed);
-		EXPECT_EQ(sheet->content().local->hostname.invalid, !test.joined) << test.typed;
+		const auto local = *sheet->content().local;
+		EXPECT_EQ(local.hostname.invalid, !test.joined) << test.typed;
+		EXPECT_EQ(local.hostnameRefusal ? local.hostnameRefusal->text : "", test.refusal) << test.typed;
 		sheet->pressDone();
 		EXPECT_EQ(model.multiplayerConfig.get(), test.joined ? MultiplayerConfig::player(*test.joined) : stored)
 			<< test.typed;
@@ -322,13 +333,15 @@ TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
 	network.serviceFound(instance("Garbled"));
 	network.serviceFound(instance("Six"));
 	network.serviceResolved(instance("Kitchen"),
-		{"deck.local", "192.0.2.7", 5029, txt({{"iwad", "^[DOOM](colored: 'green')"}, {"mods", "a.pk3,,b.wad"}})});
+		{"deck.local", "192.0.2.7", 5030, txt({{"iwad", "^[DOOM](colored: 'green')"}, {"mods", "a.pk3,,b.wad"}})});
 	network.serviceResolved(instance("Evil"), {"-x.local", "192.0.2.8", 5029, {}});
 	network.serviceResolved(instance("Garbled"), {"g.local", "192.0.2.9", 5029, txt({{"mods", "\xff\xfe"}})});
 	network.serviceResolved(instance("Six"), {"six.local", "fe80::1", 5029, {}});
+	network.serviceFound(instance("Portless"));
+	network.serviceResolved(instance("Portless"), {"p.local", "192.0.2.10", 0, {}});
 
 	auto rows = [&] { return sheet->content().local->services; };
-	ASSERT_EQ(rows().size(), 5u);
+	ASSERT_EQ(rows().size(), 6u);
 	const auto kitchen = rows()[0];
 	EXPECT_EQ(kitchen.sectionHeader.text, "Local Network");
 	EXPECT_EQ(kitchen.hostName.text, "deck.local");
@@ -343,17 +356,25 @@ TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
 	EXPECT_EQ(rows()[2].hostName.text, "No hostname");
 	EXPECT_FALSE(rows()[2].choosable);
 	EXPECT_FALSE(rows()[3].modsHeading.has_value()) << "a TXT value that is not UTF-8 is not shown";
+	EXPECT_FALSE(rows()[5].choosable) << "an announced port that cannot be joined";
 
 	sheet->chooseService(rows()[1].id);
 	sheet->chooseService(rows()[2].id);
 	EXPECT_EQ(sheet->hostname, "");
 	EXPECT_FALSE(sheet->selectedService.has_value());
 	// The engine speaks IPv4 and may not resolve ".local" names: the
-	// resolved IPv4 address is joined, the host name only without one.
+	// resolved IPv4 address is joined, the host name only without one,
+	// either at the port the game announced.
 	sheet->chooseService(rows()[4].id);
-	EXPECT_EQ(sheet->hostname, "six.local");
+	EXPECT_EQ(sheet->hostname, "six.local:5029");
 	sheet->chooseService(kitchen.id);
-	EXPECT_EQ(sheet->hostname, "192.0.2.7");
+	EXPECT_EQ(sheet->hostname, "192.0.2.7:5030");
+	sheet->pressDone();
+	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7:5030"));
+	select("doom2.wad", {});
+	const std::vector<std::string> words = model.arguments();
+	const std::vector<std::string> joinWords = {"-join", "192.0.2.7:5030"};
+	EXPECT_NE(std::search(words.begin(), words.end(), joinWords.begin(), joinWords.end()), words.end());
 	EXPECT_FALSE(rows()[4].checkmark);
 	EXPECT_TRUE(rows()[0].checkmark);
 	sheet->editHostname("deck2.local");
@@ -404,10 +425,10 @@ struct RegistrySheetTest : SheetTest
 	std::unique_ptr<MultiplayerSheetView> sheet;
 
 	static std::string Game(const std::string& id, const std::string& address, const std::string& iwadFilename,
-		const std::string& mods)
+		const std::string& mods, int port = 5029)
 	{
-		return R"({"game_id":")" + id + R"(","host_name":"Alice","ip_address":")" + address +
-			R"(","port":5029,"metadata":{"iwad":"DOOM II","iwadFilename":")" + iwadFilename + R"(","mods":")" +
+		return R"({"game_id":")" + id + R"(","host_name":"Alice","ip_address":")" + address + R"(","port":)" +
+			std::to_string(port) + R"(,"metadata":{"iwad":"DOOM II","iwadFilename":")" + iwadFilename + R"(","mods":")" +
 			mods + R"("},"last_seen":1})";
 	}
 
@@ -443,7 +464,7 @@ TEST_F(RegistrySheetTest, JoinTakesTheHostsFilesAndLaunches)
 	put("a.pk3");
 	put("b.wad");
 	model.selectedExternalFiles.set({VelmorFile::decoded(paths.inDocuments("mine.pk3"))});
-	openWith({Game("G1", "10.7.0.9", "DOOM2.WAD", "a.pk3, b.wad"), Game("G2", "10.7.0.10", "doom2.wad", "c.pk3")});
+	openWith({Game("G1", "10.7.0.9", "DOOM2.WAD", "a.pk3, b.wad", 5031), Game("G2", "10.7.0.10", "doom2.wad", "c.pk3")});
 	const OnlineSectionContent online = sheet->content().online;
 	EXPECT_EQ(online.header.statusText, "Connected");
 	ASSERT_EQ(online.games.size(), 2u);
@@ -455,10 +476,10 @@ TEST_F(RegistrySheetTest, JoinTakesTheHostsFilesAndLaunches)
 	row("G1").pressJoin();
 	ASSERT_EQ(launches.size(), 1u);
 	const std::vector<std::string> expected = {"-iwad", paths.inDocuments("doom2.wad"), "-file",
-		paths.inDocuments("a.pk3"), paths.inDocuments("b.wad"), "-join", "10.7.0.9", "-extratic"};
+		paths.inDocuments("a.pk3"), paths.inDocuments("b.wad"), "-join", "10.7.0.9:5031", "-extratic"};
 	EXPECT_TRUE(std::equal(expected.begin(), expected.end(), launches[0].begin())) << launches[0].size();
-	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9"));
-	EXPECT_EQ(sheet->hostname, "10.7.0.9");
+	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9:5031"));
+	EXPECT_EQ(sheet->hostname, "10.7.0.9:5031");
 	const auto lines = said.take();
 	ASSERT_EQ(lines.size(), 1u);
 	EXPECT_EQ(lines[0].rfind("joining mp game with mods - args: [\"-iwad\", \"", 0), 0u) << lines[0];
@@ -473,15 +494,24 @@ TEST_F(RegistrySheetTest, JoinIsRefusedForAnUnsafeAddressOrWithoutTheBaseGame)
 	const MultiplayerConfig stored = MultiplayerConfig::host(2, false);
 	model.multiplayerConfig.set(stored);
 	model.selectedIWAD.set(std::nullopt);
-	for (const char* address : {"+quit", "-file", "", "10.7.0.9 +map", "a;b"})
+	const struct
+	{
+		std::string address;
+		int64_t port;
+	} refused[] = {{"+quit", 5029}, {"-file", 5029}, {"", 5029}, {"10.7.0.9 +map", 5029}, {"a;b", 5029},
+		{"fe80::1", 5029}, {"10.7.0.9", 0}, {"10.7.0.9", 65536}, {"10.7.0.9", (int64_t(1) << 32) + 5029}};
+	for (const auto& test : refused)
 	{
 		RegisteredGame game = row("G1").game();
-		game.ip_address = address;
+		game.ip_address = test.address;
+		game.port = test.port;
 		sheet->joinRegisteredGame(game, {});
-		EXPECT_TRUE(launches.empty()) << address;
-		EXPECT_EQ(model.multiplayerConfig.get(), stored) << address;
-		EXPECT_FALSE(model.selectedIWAD.get().has_value()) << address;
+		EXPECT_TRUE(launches.empty()) << test.address << ":" << test.port;
+		EXPECT_EQ(model.multiplayerConfig.get(), stored) << test.address;
+		EXPECT_FALSE(model.selectedIWAD.get().has_value()) << test.address;
+		EXPECT_TRUE(RegistryGameRow(game, {}).content().joinRefusal.has_value()) << test.address;
 	}
+	EXPECT_FALSE(row("G1").content().joinRefusal.has_value());
 	// The base game was not found: no launch, whatever is selected.
 	EXPECT_FALSE(row("G9").joinEnabled());
 	sheet->joinRegisteredGame(row("G9").game(), {});
@@ -497,6 +527,28 @@ TEST_F(RegistrySheetTest, JoinIsRefusedForAnUnsafeAddressOrWithoutTheBaseGame)
 
 	// Add-on names that would leave the folder are never selected.
 	EXPECT_EQ(sheet->documentFiles({"a.pk3", "../x", "a/b", "", ".", std::string(300, 'a')}).size(), 1u);
+}
+
+TEST_F(RegistrySheetTest, AnAddressHoldingANulByteIsNotJoinedAndItsRowSaysWhy)
+{
+	// A fuzzing campaign's reply: "::1", a NUL byte, then words for the
+	// engine. inet_pton reads only up to the NUL.
+	const auto bytes = testsupport::readFile(
+		std::filesystem::path(VELMOR_SOURCE_DIR) / "tests/fuzz/corpus/discover_reply/ip-address-with-nul.json");
+	const std::string reply(bytes.begin(), bytes.end());
+	const std::string prefix = R"({"games":[)";
+	ASSERT_EQ(reply.rfind(prefix, 0), 0u);
+	put("doom2.wad");
+	openWith({reply.substr(prefix.size(), reply.rfind("]}") - prefix.size())});
+	RegistryGameRow& game = row("g1");
+	EXPECT_EQ(game.game().ip_address, std::string("::1\0 -exec x", 12));
+	ASSERT_TRUE(game.content().joinRefusal.has_value());
+	EXPECT_EQ(game.content().joinRefusal->text, "Cannot join: the address holds a NUL byte");
+	said.take();
+	game.pressJoin();
+	EXPECT_TRUE(launches.empty());
+	EXPECT_FALSE(model.multiplayerConfig.get().has_value());
+	EXPECT_EQ(said.take(), std::vector<std::string>{"Registry game not joined: the address holds a NUL byte"});
 }
 
 TEST(InformationTexts, ColoursAndMarkersAsWritten)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include <unistd.h>
@@ -75,15 +76,49 @@ TEST_F(LauncherViewModelTest, ScanPlacesFilesByExtensionAndFolder)
 	EXPECT_NE(viewModel().iWadFiles.get()[0].fileAddedDate.unixTime(), 0.0) << "Documents files carry their dates";
 }
 
+TEST_F(LauncherViewModelTest, TheEnginesBaseGameFoldersOfferTheirBaseGamesReadOnly)
+{
+	// A distribution's shared folder of base games, and one that is missing.
+	const std::filesystem::path shared = folder.path() / "shared";
+	for (const char* name : {"freedoom2.wad", "doom2.wad", "extra.pk3", "notes.txt"})
+		put(shared, name);
+	std::filesystem::create_directories(shared / "sub.wad");
+	put(documents, "doom2.wad");
+	paths.searchFolders = {(folder.path() / "missing").string(), shared.string()};
+	LauncherViewModel& model = viewModel();
+	model.loadFiles();
+	EXPECT_EQ(pathsOf(model.iWadFiles.get()), (Words{inDocuments("doom2.wad"), (shared / "freedoom2.wad").string()}))
+		<< "the user's own file of a name comes first; archives and folders are not base games";
+	EXPECT_EQ(model.iWadFiles.get()[1].displayName(), "FreeDoom: Phase 2");
+	EXPECT_EQ(pathsOf(model.externalFiles.get()), (Words{inDocuments("doom2.wad")})) << "no add-ons from there";
+	std::vector<std::string> left;
+	for (const auto& entry : std::filesystem::directory_iterator(shared))
+		left.push_back(entry.path().filename().string());
+	std::sort(left.begin(), left.end());
+	EXPECT_EQ(left, (Words{"doom2.wad", "extra.pk3", "freedoom2.wad", "notes.txt", "sub.wad"})) << "nothing written";
+
+	// Chosen, saved and chosen again by its name, it launches from there.
+	model.selectedIWAD.set(model.iWadFiles.get()[1]);
+	EXPECT_TRUE(model.validate());
+	EXPECT_EQ(CheckLaunchWords(paths, model.arguments()), std::nullopt);
+	EXPECT_EQ(model.arguments()[1], (shared / "freedoom2.wad").string());
+	model.saveConfig("Free", model.iWadFiles.get()[1], {}, std::nullopt);
+	model.setCurrentConfig(model.savedConfigs.get()[0]);
+	EXPECT_EQ(model.selectedIWAD.get()->fullPath(), (shared / "freedoom2.wad").string());
+	for (const std::string& outside : {(shared / "../x.wad").string(), (shared / "a/b.wad").string(), shared.string() + "/",
+			 shared.string() + "x/y.wad"})
+		EXPECT_TRUE(CheckFilePath(paths, outside)) << outside;
+}
+
 TEST_F(LauncherViewModelTest, FirstScanWritesTheHelpFileAndTheEngineConfigurationOnce)
 {
 	put(bundle, "velmor.ini", "[GlobalSettings]\nfullscreen=true\n");
 	viewModel().loadFiles();
 	EXPECT_EQ(said.lines.at(0), "Documents path: " + documents.string());
 	const auto help = testsupport::readFile(documents / "Add Your Files Here.txt");
-	EXPECT_EQ(help.size(), 124u);
+	EXPECT_EQ(help.size(), 158u);
 	EXPECT_EQ(std::string(help.begin(), help.end()),
-		"Add your wads and mods file in this directory using the Files app!\n\n"
+		"Add your wads and mods to this folder with your file manager, or drop them on the launcher's editor!\n\n"
 		"Allowed extensions: .wad, iwad, .pk3, .ipk3, .ipk7, .zip");
 	EXPECT_EQ(testsupport::readFile(documents / "Preferences" / "velmor.ini"), testsupport::readFile(bundle / "velmor.ini"));
 	EXPECT_TRUE(viewModel().iWadFiles.get().empty());
@@ -354,6 +389,28 @@ TEST_F(LauncherViewModelTest, SavedConfigurationsAreOrderedReplacedAndDeletedByV
 	model.saveConfig("\xc3\x89tude", documentsFile("doom.wad"), {}, std::nullopt);
 	model.saveConfig("zeta", documentsFile("doom.wad"), {}, std::nullopt);
 	EXPECT_EQ(names(), (Words{"b", "c", "Doom", "zeta", "\xc3\x89tude"}));
+}
+
+TEST_F(LauncherViewModelTest, ADateThatIsNoNumberReadsAsNeverRunAndTheConfigurationCanBeDeleted)
+{
+	// The stored list of a fuzzing campaign: one configuration, "Coop", last
+	// run at NaN.
+	const auto found = testsupport::readFile(
+		std::filesystem::path(VELMOR_SOURCE_DIR) / "tests/fuzz/corpus/binary_property_list/config-nan-last-ran-date");
+	ASSERT_FALSE(found.empty());
+	std::vector<PropertyValue::Data> stored = {PropertyValue::Data(found.begin(), found.end())};
+	for (const double date : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
+		stored.push_back(*EncodeLauncherConfigs({LauncherConfig{"Coop", "freedoom2.wad", {}, Date{date}}}));
+	LauncherViewModel& model = viewModel();
+	for (const PropertyValue::Data& bytes : stored)
+	{
+		defaults.set(LauncherViewModel::userDefaultsKey, bytes);
+		model.loadFiles();
+		ASSERT_EQ(model.savedConfigs.get(), (std::vector<LauncherConfig>{{"Coop", "freedoom2.wad", {}, std::nullopt}}));
+		model.deleteConfigs(model.savedConfigs.get());
+		EXPECT_TRUE(model.savedConfigs.get().empty());
+		EXPECT_TRUE(model.loadConfigs().empty());
+	}
 }
 
 TEST_F(LauncherViewModelTest, UndecodableConfigurationsAreKeptAsideAndTheListStartsEmpty)

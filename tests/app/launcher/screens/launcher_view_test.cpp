@@ -63,7 +63,7 @@ TEST_F(LauncherViewTest, WhatsNewShowsUntilClosedForThisRelease)
 		bool resource;
 		bool shown;
 	};
-	for (const Case& c : std::vector<Case>{{"2025.10.0", true, false}, {"2024.2.0", true, true},
+	for (const Case& c : std::vector<Case>{{ReleaseVersion(), true, false}, {"2024.2.0", true, true},
 			 {std::nullopt, true, true}, {std::nullopt, false, false}, {"2024.2.0", false, false}})
 	{
 		std::filesystem::remove(bundle / "whats-new.md");
@@ -90,7 +90,7 @@ TEST_F(LauncherViewTest, WhatsNewShowsUntilClosedForThisRelease)
 	ASSERT_TRUE(view.whatsNewAvailable());
 	view.whatsNewPanel().pressClose();
 	EXPECT_FALSE(view.whatsNewAvailable());
-	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), "2025.10.0");
+	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), ReleaseVersion());
 	view.appear();
 	EXPECT_FALSE(view.whatsNewAvailable());
 }
@@ -111,7 +111,7 @@ TEST_F(LauncherViewTest, AppearingRescansAndStartsTheHintsOnce)
 	EXPECT_TRUE(view.content().hueAnimation->autoreverses);
 
 	ASSERT_EQ(view.fadingTexts().size(), 3u);
-	EXPECT_EQ(view.fadingTexts()[0], "^[Swipe left to reveal edit and delete options.](colored: 'yellow')");
+	EXPECT_EQ(view.fadingTexts()[0], "^[Right-click a configuration to edit or delete it.](colored: 'yellow')");
 	EXPECT_TRUE(view.fadingTexts()[1].starts_with("Questions? Chat with the community on [Discord]("));
 	advance(FadingTextView::interval);
 	advance(FadingTextView::fadeDuration);

@@ -157,6 +157,12 @@ struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
 		EXPECT_EQ(launcherscript::WritePicture(window(), std::string(folder) + "/" + name + ".png"), "");
 	}
 
+	void type(const std::string& text)
+	{
+		push(launcherscript::TextInput(window(), text));
+		frames(2);
+	}
+
 	std::optional<Color> colorOf(const std::string& text)
 	{
 		if (const DrawnText* found = drawn().find(text))
@@ -187,7 +193,7 @@ TEST_F(LauncherWindowTest, FirstFrameOfTheMainScreen)
 	for (const char* text : {"symbol:plus", "symbol:gear", "Help", "Recent", "ABC", "symbol:magnifyingglass"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
 	EXPECT_TRUE(SameColor(colorOf("Launch Configurations"), screen::yellow()));
-	EXPECT_TRUE(SameColor(colorOf("Swipe left to reveal edit and delete options."), screen::yellow()))
+	EXPECT_TRUE(SameColor(colorOf("Right-click a configuration to edit or delete it."), screen::yellow()))
 		<< "the first hint, in its colour";
 	EXPECT_NE(drawn().find("No saved configurations."), nullptr);
 	EXPECT_EQ(drawn().find("Questions? Chat with the community on "), nullptr) << "one hint at a time";
@@ -228,7 +234,7 @@ TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
 	EXPECT_EQ(host->mainScreen()->activeSheet(), std::nullopt);
 	click("Close");
 	EXPECT_EQ(drawn().find("Close"), nullptr);
-	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), std::string(WhatsNewView::currentRelease));
+	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), ReleaseVersion());
 }
 
 TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
@@ -238,6 +244,34 @@ TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
 	EXPECT_NE(drawn().find("You do not have any valid base game files available."), nullptr);
 	EXPECT_TRUE(SameColor(colorOf("Import Files"), screen::yellow()));
 	EXPECT_EQ(drawn().find("External Files/Mods"), nullptr) << "no add-on list without a base game";
+}
+
+// The engine's own base-game folder holds a base game; the user's game
+// folder holds none.
+struct SharedBaseGameWindowTest : LauncherWindowTest
+{
+	testsupport::TempDir shared;
+
+	SharedBaseGameWindowTest()
+	{
+		shared.write("freedoom2.wad", EmptyIwad());
+		paths.searchFolders = {shared.path().string()};
+	}
+};
+
+TEST_F(SharedBaseGameWindowTest, TheEditorOffersTheEnginesBaseGamesBesideAnEmptyFolder)
+{
+	click("symbol:plus");
+	EXPECT_EQ(drawn().find("You do not have any valid base game files available."), nullptr);
+	click("FreeDoom: Phase 2");
+	ASSERT_NE(drawn().find("Selected"), nullptr);
+	click("Launch Now without saving");
+	clock.advance(LauncherHost::launchDelay);
+	settle();
+	ASSERT_EQ(handedOff.size(), 1u);
+	EXPECT_EQ(handedOff[0].at(1), (shared.path() / "freedoom2.wad").string());
+	EXPECT_TRUE(std::filesystem::exists(shared.path() / "freedoom2.wad"));
+	EXPECT_FALSE(std::filesystem::exists(documents / "freedoom2.wad")) << "never copied";
 }
 
 TEST_F(LauncherWindowTest, DroppedFilesAreImportedOnceAndNeverOverwritten)
@@ -342,6 +376,32 @@ TEST_F(LauncherWindowTest, LinksStartTheOpenerWithTheAddressAloneAndOnlyForWebAd
 		EXPECT_FALSE(OpenLink(target)) << target;
 	std::this_thread::sleep_for(std::chrono::milliseconds(100));
 	EXPECT_FALSE(std::filesystem::exists(opener.record)) << "nothing was started";
+}
+
+TEST_F(LauncherWindowTest, TheImportSheetNamesTheGameFolderAndOpensIt)
+{
+	click("symbol:plus");
+	click("Import Files");
+	EXPECT_NE(drawn().find(CreateLaunchConfigView::importSheetText), nullptr);
+	EXPECT_NE(drawn().find("copy:" + documents.string()), nullptr) << "the folder's path, to copy";
+	screenshot("import-sheet");
+	RecordingOpener opener;
+	click("Open Folder");
+	EXPECT_EQ(opener.arguments(), "1\n" + documents.string() + "\n");
+	EXPECT_NE(drawn().find("Open Folder"), nullptr) << "the sheet stays for the drop";
+	click("Cancel");
+	EXPECT_EQ(drawn().find("Open Folder"), nullptr);
+	EXPECT_FALSE(OpenFolder("relative/path"));
+	EXPECT_FALSE(OpenFolder((documents / "missing").string()));
+}
+
+TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)
+{
+	folder.write("Bundle/ios-help.md", "Put your games in %@.");
+	click("Help");
+	EXPECT_NE(drawn().find("Put your games in " + documents.string() + "."), nullptr);
+	EXPECT_NE(drawn().find("copy:" + documents.string()), nullptr);
+	screenshot("help");
 }
 
 TEST_F(LauncherWindowTest, TheHintLinesDiscordIsALinkOnlyWithAnAddress)
@@ -515,6 +575,56 @@ TEST_F(LauncherWindowTest, TrashAndTheDeleteKeyDeleteASavedConfiguration)
 	EXPECT_NE(drawn().find("No saved configurations."), nullptr);
 }
 
+TEST_F(LauncherWindowTest, TheSearchFieldFiltersTheListTheRowsAreDrawnAndLaunchedFrom)
+{
+	// Four configurations, each of its own base game, so that a launch says
+	// which one it was.
+	const struct
+	{
+		const char* name;
+		const char* base;
+	} saved[] = {{"alpha one", "doom.wad"}, {"beta", "doom2.wad"}, {"alpha two", "tnt.wad"}, {"gamma", "plutonia.wad"}};
+	for (const auto& config : saved)
+		host->viewModel()->saveConfig(config.name, put(config.base, EmptyIwad()), {}, std::nullopt);
+	frames(2);
+	const auto listed = [this, &saved]() {
+		std::vector<std::string> names;
+		for (const auto& config : saved)
+		{
+			if (drawn().find(config.name) != nullptr)
+				names.push_back(config.name);
+		}
+		return names;
+	};
+	ASSERT_EQ(listed(), (Words{"alpha one", "beta", "alpha two", "gamma"}));
+
+	click("symbol:magnifyingglass");
+	// The field slides in for a second.
+	clock.advance(1.0);
+	frames(2);
+	click("field:Search...");
+	type("alpha");
+	EXPECT_EQ(listed(), (Words{"alpha one", "alpha two"}));
+	EXPECT_EQ(host->mainScreen()->configsView().searchText(), "alpha");
+
+	click("symbol:magnifyingglass");
+	EXPECT_EQ(listed(), (Words{"alpha one", "beta", "alpha two", "gamma"})) << "closing the field clears the search";
+	EXPECT_EQ(host->mainScreen()->configsView().searchText(), "");
+
+	// Filtered again, a row launches the configuration it names.
+	click("symbol:magnifyingglass");
+	clock.advance(1.0);
+	frames(2);
+	click("field:Search...");
+	type("two");
+	ASSERT_EQ(listed(), Words{"alpha two"});
+	click("alpha two");
+	clock.advance(LauncherHost::launchDelay);
+	settle();
+	ASSERT_EQ(handedOff.size(), 1u);
+	EXPECT_NE(std::find(handedOff[0].begin(), handedOff[0].end(), inDocuments("tnt.wad")), handedOff[0].end());
+}
+
 TEST_F(LauncherWindowTest, ALaunchClosesTheWindowAndItsContextBeforeTheHandOff)
 {
 	put("doom2.wad", EmptyIwad());
@@ -626,11 +736,6 @@ struct MultiplayerWindowTest : LauncherWindowTest
 		EXPECT_TRUE(condition());
 	}
 
-	void type(const std::string& text)
-	{
-		push(launcherscript::TextInput(window(), text));
-		frames(2);
-	}
 };
 
 TEST_F(MultiplayerWindowTest, TheHostingFormIsDrawnFromTheSheetAndDoneStoresIt)
@@ -669,14 +774,14 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	const ServiceInstance kitchen{"Kitchen", "_mirel._tcp", "local", 2, 0};
 	network->listener->serviceFound(kitchen);
 	network->listener->serviceResolved(kitchen,
-		{"deck.local", "192.0.2.7", 5029, EncodeTXTRecord({{"iwad", "DOOM II"}, {"mods", "a.pk3"}})});
+		{"deck.local", "192.0.2.7", 5030, EncodeTXTRecord({{"iwad", "DOOM II"}, {"mods", "a.pk3"}})});
 	frames(2);
 	EXPECT_NE(drawn().find("Local Network"), nullptr);
 	EXPECT_TRUE(SameColor(colorOf("a.pk3"), screen::cyan()));
 	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
 	click("Kitchen");
 	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
-	EXPECT_EQ(sheet->hostname, "192.0.2.7");
+	EXPECT_EQ(sheet->hostname, "192.0.2.7:5030") << "joined at the port it announced";
 
 	click("View Instructions");
 	EXPECT_NE(drawn().find("Multiplayer Setup Instructions"), nullptr);
@@ -687,7 +792,7 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	EXPECT_TRUE(sheet->isOnScreen());
 
 	click("Done");
-	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7"));
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7:5030"));
 }
 
 TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
@@ -701,20 +806,38 @@ TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
 	game.game_id = "G1";
 	game.host_name = "Alice";
 	game.ip_address = "10.7.0.9";
-	game.port = 5029;
+	game.port = 5031;
 	game.metadata = {{"iwad", "DOOM II"}, {"iwadFilename", "doom2.wad"}, {"mods", "a.pk3"}};
-	registry->availableGames.set({game});
+	RegisteredGame unjoinable = game;
+	unjoinable.id = "2";
+	unjoinable.game_id = "G2";
+	unjoinable.host_name = "Eve";
+	unjoinable.ip_address = std::string("::1\0-x", 6);
+	registry->availableGames.set({game, unjoinable});
 	wait([this] { return drawn().find("All files available") != nullptr; });
 	EXPECT_TRUE(SameColor(colorOf("dot:All files available"), screen::green()));
 	EXPECT_TRUE(SameColor(colorOf("dot:a.pk3"), screen::green()));
 	for (const char* text : {"Alice", "Join Game", "External Mods:", "Get WireGuard from the App Store",
 			 "Download WireGuard Configuration", "View Privacy Policy"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
+	EXPECT_TRUE(SameColor(colorOf("Cannot join: the address holds a NUL byte"), ColorFor(ColoredAttribute::Value::red)))
+		<< "the row that cannot be joined says why";
 	screenshot("multiplayer-registry");
 
-	click("Join Game");
+	// Alice's Join, the one nearer her name.
+	const float aliceY = drawn().find("Alice")->centre().y;
+	const DrawnText* join = nullptr;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text == "Join Game" &&
+			(join == nullptr || std::abs(text.centre().y - aliceY) < std::abs(join->centre().y - aliceY)))
+			join = &text;
+	}
+	ASSERT_NE(join, nullptr);
+	clickAt(join->centre());
 	EXPECT_TRUE(host->launchAccepted());
-	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9"));
+	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("10.7.0.9:5031"))
+		<< "joined at the port the registry lists";
 }
 
 }
