@@ -1,6 +1,6 @@
 #include "multiplayer/registry_game_row.h"
 
-#include "launcher/launch_check.h"
+#include "shared/launch_check.h"
 
 namespace
 {
