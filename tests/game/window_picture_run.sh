@@ -7,8 +7,11 @@
 # renderer over OpenGL, MAP01's first frames are compared with the engine's
 # own screenshot: the window's pixels read back from the X server
 # (window_picture_compare) must be the screenshot's, at the screenshot's
-# size. A picture drawn at the display's size into the smaller window shows
-# only a part of it, and its screenshot has the display's size.
+# size, and the start-up log's "Resolution:" the window's size. A picture
+# drawn at the display's size into the smaller window shows only a part of
+# it, and its screenshot has the display's size. Where Debian's
+# matchbox-window-manager is installed, OpenGL and Vulkan are checked again
+# under it: it honours the request, and the window covers the screen.
 #   window_picture_run.sh <velmor_probe> <window_picture_compare>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
@@ -23,10 +26,12 @@ cat > shot.cfg <<'CFG'
 wait 35; screenshot; wait 140; quit
 CFG
 
-# check <name> <settings...>: one run with the settings on the command line.
+# check <name> <window size> <settings...>: one run with the settings on the
+# command line, in a window that should have the size ("<w> x <h>").
 check() {
 	name=$1
-	shift
+	size=$2
+	shift 2
 	rm -rf "$VELMOR_HOME"
 	mkdir -p "$VELMOR_HOME"
 	timeout 500 "$program" -iwad "$iwad" -nosound -warp 1 -skill 3 "$@" -exec shot.cfg > "$name.txt" 2>&1 &
@@ -46,6 +51,14 @@ check() {
 		"$compare" "$shot" "$name.ppm" > "$name.compared" 2>&1
 		result=$?
 		sed 's/^/  /' "$name.compared"
+		if ! grep -q "^window $size," "$name.compared"; then
+			echo "  the window is not $size"
+			result=1
+		fi
+		if ! grep -q "^Resolution: $size\$" "$name.txt"; then
+			echo "  the log does not give the size drawn at, $size"
+			result=1
+		fi
 	fi
 	wait "$pid"
 	status=$?
@@ -59,7 +72,7 @@ check() {
 	fi
 }
 
-check opengl +vid_preferbackend 0
+check opengl "640 x 480" +vid_preferbackend 0
 # Lavapipe keeps the vertex-shader variants its draw module JIT-compiles for
 # a pipeline's first draws; loaded from the start, it stays for the
 # process's life, so that what it keeps is named by its module.
@@ -68,8 +81,18 @@ vulkan_preload="$LD_PRELOAD"
 for library in /usr/lib/*/libvulkan_lvp.so; do
 	[ -f "$library" ] && vulkan_preload="${vulkan_preload:+$vulkan_preload:}$library"
 done
-LD_PRELOAD="$vulkan_preload" check vulkan +vid_preferbackend 1
-check software +vid_preferbackend 0 +vid_rendermode 1
+LD_PRELOAD="$vulkan_preload" check vulkan "640 x 480" +vid_preferbackend 1
+check software "640 x 480" +vid_preferbackend 0 +vid_rendermode 1
+if command -v matchbox-window-manager > /dev/null; then
+	matchbox-window-manager -use_titlebar no > manager.txt 2>&1 &
+	manager=$!
+	sleep 1
+	check opengl-managed "1280 x 720" +vid_preferbackend 0
+	LD_PRELOAD="$vulkan_preload" check vulkan-managed "1280 x 720" +vid_preferbackend 1
+	kill "$manager"
+else
+	echo "skipped the cases under a window manager: matchbox-window-manager is not installed"
+fi
 if [ -n "$failed" ]; then
 	echo "FAILED:$failed"
 	exit 1
