@@ -39,7 +39,15 @@ void FingerAdapter::enableMouseTouches()
 
 bool FingerAdapter::touchesAvailable()
 {
-	return fingerSeen || SDL_GetNumTouchDevices() > 0;
+	if (fingerSeen)
+		return true;
+	// A touch screen; a touchpad moves the pointer and is no place for
+	// controls drawn on the window.
+	const int count = SDL_GetNumTouchDevices();
+	for (int i = 0; i < count; i++)
+		if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT)
+			return true;
+	return false;
 }
 
 FingerAdapter::Finger* FingerAdapter::find(int64_t device, int64_t finger)
