@@ -5,6 +5,7 @@
 #include "controls/input_holders.h"
 #include "controls/overlay_input.h"
 #include "controls/screen_orientation.h"
+#include "views/finger_adapter.h"
 
 namespace
 {
@@ -110,6 +111,8 @@ EmulatorKeyboardController::EmulatorKeyboardController(std::shared_ptr<EmulatorK
 	  store(environment.store),
 	  dialogs(environment.dialogs),
 	  haptics(std::move(environment.haptics)),
+	  touchesAvailable(environment.touchesAvailable ? std::move(environment.touchesAvailable)
+													 : std::function<bool()>(&FingerAdapter::touchesAvailable)),
 	  gearButton(OptionButton("gear")),
 	  keyboardButton(OptionButton("keyboard.fill")),
 	  controllerButton(OptionButton("gamecontroller.fill")),
@@ -264,7 +267,14 @@ void EmulatorKeyboardController::viewWillAppear()
 		hideEverythingForController();
 		return;
 	}
-	// The listener hides the halves.
+	// Without a touch screen the controls would only lie over the game: they
+	// hide as for a key press, and the first touch (on the stick's or the aim
+	// area, which stay) brings them back. The listener hides the halves.
+	if (!touchesAvailable())
+	{
+		overlay->setControlsHidden(true, false);
+		return;
+	}
 	overlay->setControlsHidden(false, false);
 	options->setHidden(false);
 }
@@ -412,6 +422,8 @@ void EmulatorKeyboardController::controllerDidConnect()
 
 void EmulatorKeyboardController::controllerDidDisconnect()
 {
+	if (!touchesAvailable())
+		return;
 	if (overlay != nullptr)
 		overlay->setControlsHidden(false, false);
 	options->setHidden(false);

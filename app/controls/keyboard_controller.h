@@ -68,6 +68,9 @@ public:
 		UserDefaults* store = nullptr;
 		DialogPresenter* dialogs = nullptr;
 		std::unique_ptr<ImpactFeedbackGenerator> haptics;
+		// Whether touches come on this machine; the finger adapter's answer
+		// unless given.
+		std::function<bool()> touchesAvailable;
 	};
 
 	EmulatorKeyboardController(std::shared_ptr<EmulatorKeyboardViewModel> leftKeyboardModel,
@@ -87,7 +90,9 @@ public:
 	void viewWillAppear();
 	void viewDidAppear();
 	void viewWillTransitionToSize(Size size);
-	// Keys of a hardware keyboard: the touch controls hide.
+	// Keys of a hardware keyboard: the touch controls hide. They also stay
+	// hidden from the start on a machine no touch has come from yet, until
+	// the first touch.
 	void pressesBegan(size_t pressCount);
 
 	const std::shared_ptr<EmulatorKeyboardViewModel>& leftKeyboardModel() const { return leftModel; }
@@ -140,6 +145,7 @@ private:
 	UserDefaults* store;
 	DialogPresenter* dialogs;
 	std::unique_ptr<ImpactFeedbackGenerator> haptics;
+	std::function<bool()> touchesAvailable;
 
 	std::shared_ptr<EmulatorKeyboardView> leftView;
 	std::shared_ptr<EmulatorKeyboardView> rightView;

@@ -17,6 +17,9 @@ std::vector<int64_t> SDLTouchDevices()
 	return devices;
 }
 
+// A finger reached an adapter in this process.
+bool fingerSeen = false;
+
 double Fraction(float value)
 {
 	return std::isfinite(value) ? std::clamp(double(value), 0.0, 1.0) : 0.0;
@@ -32,6 +35,19 @@ FingerAdapter::FingerAdapter(std::weak_ptr<Window> window, DeviceList devices)
 void FingerAdapter::enableMouseTouches()
 {
 	SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+}
+
+bool FingerAdapter::touchesAvailable()
+{
+	if (fingerSeen)
+		return true;
+	// A touch screen; a touchpad moves the pointer and is no place for
+	// controls drawn on the window.
+	const int count = SDL_GetNumTouchDevices();
+	for (int i = 0; i < count; i++)
+		if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT)
+			return true;
+	return false;
 }
 
 FingerAdapter::Finger* FingerAdapter::find(int64_t device, int64_t finger)
@@ -87,6 +103,7 @@ bool FingerAdapter::handle(const SDL_Event& event)
 		return false;
 	}
 	checkDevices(*window);
+	fingerSeen = true;
 	const SDL_TouchFingerEvent& report = event.tfinger;
 	const int64_t device = int64_t(report.touchId);
 	const int64_t fingerId = int64_t(report.fingerId);

@@ -27,6 +27,10 @@ public:
 	// Lets a mouse drive the tree: SDL then also reports the left button's
 	// presses and drags as a finger. Before SDL's video starts.
 	static void enableMouseTouches();
+	// Whether touches come on this machine: SDL lists a touch screen, or a
+	// finger has reached an adapter (from any device). Touch controls wait
+	// for this before they show.
+	static bool touchesAvailable();
 
 	// True when the event was one for the tree (a finger, or the window
 	// losing the focus).

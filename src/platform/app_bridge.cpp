@@ -9,6 +9,7 @@
 #include "platform/application.h"
 #include "platform/joysticks.h"
 #include "platform/touch_layer.h"
+#include "platform/x11_window_size.h"
 #include "runloop/run_loop.h"
 #include "utility/user_paths.h"
 #include "utility/printf.h"
@@ -74,7 +75,8 @@ void SDLWindowAfterCreate(SDL_Window* window)
 	if (window == nullptr)
 		return;
 	int width = 0, height = 0;
-	SDL_GetWindowSize(window, &width, &height);
+	if (!X11WindowSize(window, width, height))
+		SDL_GetWindowSize(window, &width, &height);
 	I_TouchLayerWindowCreated(width, height);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/event_queue.h"
 #include "platform/joysticks.h"
+#include "platform/sdl_video.h"
 #include "platform/touch_layer.h"
 #include "runloop/run_loop.h"
 #include "textures/bitmap.h"
@@ -431,8 +432,6 @@ bool WantNativeMouse()
 
 }
 
-void ProcessSDLWindowEvent(const SDL_WindowEvent& event);
-
 int I_TranslateSDLKey(int32_t keycode, int32_t scancode)
 {
 	const KeyMaps& maps = Maps();
@@ -491,6 +490,9 @@ void I_StartTic()
 void I_GetEvent()
 {
 	I_CheckQuitSignal();
+	// A window manager may have resized the window without an event SDL
+	// passes on.
+	Priv::WindowChanged();
 	SDL_Event event;
 	while (SDL_PollEvent(&event))
 		MessagePump(event);

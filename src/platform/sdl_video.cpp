@@ -16,6 +16,7 @@
 #include "console/printf.h"
 #include "platform/app_bridge.h"
 #include "platform/window_focus.h"
+#include "platform/x11_window_size.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/version.h"
@@ -50,6 +51,33 @@ constexpr int MinWindowWidth = 320;
 constexpr int MinWindowHeight = 200;
 
 std::unique_ptr<SDL_Rect[]> DisplayBounds;
+
+// The X server's size of the window, read once after each change the
+// program can see: a call that changes the window, a window event, a pump
+// of the events (a window manager that grants a full-screen request late
+// sends nothing SDL passes on, as SDL took the display's size already).
+struct ServerWindowSize
+{
+	bool read = false;
+	bool known = false;
+	int width = 0;
+	int height = 0;
+};
+ServerWindowSize ServerSize;
+
+bool SizeOnServer(int& width, int& height)
+{
+	if (!ServerSize.read)
+	{
+		ServerSize.known = X11WindowSize(Priv::window, ServerSize.width, ServerSize.height);
+		ServerSize.read = true;
+	}
+	if (!ServerSize.known)
+		return false;
+	width = ServerSize.width;
+	height = ServerSize.height;
+	return true;
+}
 
 // vid_adapter may be anything; the display it names wraps around the list.
 int DisplayIndex(int adapter, int count)
@@ -107,6 +135,7 @@ CUSTOM_CVAR(Int, vid_adapter, 0, Archived | GlobalSection | NoInitialCallback)
 		const int display = DisplayIndex(self, Priv::numDisplays);
 		SDL_SetWindowSize(Priv::window, *win_w, *win_h);
 		SDL_SetWindowPosition(Priv::window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+		Priv::WindowChanged();
 	}
 	const int index = SDL_GetWindowDisplayIndex(Priv::window);
 	if (index < 0)
@@ -153,6 +182,31 @@ void updateDisplayInfo()
 	}
 }
 
+void WindowChanged()
+{
+	ServerSize.read = false;
+}
+
+void WindowSize(int& width, int& height)
+{
+	width = 0;
+	height = 0;
+	if (window != nullptr && !SizeOnServer(width, height))
+		SDL_GetWindowSize(window, &width, &height);
+}
+
+void DrawableSize(bool opengl, int& width, int& height)
+{
+	width = 0;
+	height = 0;
+	if (window == nullptr || SizeOnServer(width, height))
+		return;
+	if (opengl)
+		SDL_GL_GetDrawableSize(window, &width, &height);
+	else
+		SDL_Vulkan_GetDrawableSize(window, &width, &height);
+}
+
 bool displayBounds(int index, int& x, int& y, int& w, int& h)
 {
 	if (DisplayBounds == nullptr || index < 0 || index >= numDisplays)
@@ -191,6 +245,7 @@ void CreateWindow(unsigned flags, bool fullscreen)
 		Printf("SDL_CreateWindow error = %s\n", SDL_GetError());
 		return;
 	}
+	WindowChanged();
 	SDL_SetWindowMinimumSize(window, MinWindowWidth, MinWindowHeight);
 	const char* driver = SDL_GetCurrentVideoDriver();
 	if (driver != nullptr && strncasecmp(driver, "wayland", 7) == 0)
@@ -202,6 +257,7 @@ void DestroyWindow()
 	if (window != nullptr)
 		SDL_DestroyWindow(window);
 	window = nullptr;
+	WindowChanged();
 	DisplayBounds.reset();
 }
 
@@ -288,7 +344,15 @@ void SystemBaseFrameBuffer::ShowWindow(bool fullscreen)
 		return;
 	SDL_SetWindowFullscreen(Priv::window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 	SDL_ShowWindow(Priv::window);
+	Priv::WindowChanged();
 	SDLWindowAfterCreate(Priv::window);
+	// The frame buffer starts at the size the window has now, whatever was
+	// asked for: the start-up's log and first frames give that size.
+	int width = 0;
+	int height = 0;
+	Priv::DrawableSize((SDL_GetWindowFlags(Priv::window) & SDL_WINDOW_OPENGL) != 0, width, height);
+	if (width > 0 && height > 0)
+		SetSize(width, height);
 }
 
 bool SystemBaseFrameBuffer::IsFullscreen()
@@ -300,6 +364,7 @@ void SystemBaseFrameBuffer::ToggleFullscreen(bool yes)
 {
 	if (Priv::window != nullptr)
 		SDL_SetWindowFullscreen(Priv::window, yes ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+	Priv::WindowChanged();
 	if (yes)
 		return;
 	// Leaving fullscreen takes two frames: the next frame's display calls
@@ -336,6 +401,7 @@ void SystemBaseFrameBuffer::SetWindowSize(int w, int h)
 	SDL_SetWindowSize(Priv::window, w, h);
 	const int display = DisplayIndex(vid_adapter, Priv::numDisplays);
 	SDL_SetWindowPosition(Priv::window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+	Priv::WindowChanged();
 	SetSize(GetClientWidth(), GetClientHeight());
 	int x = 0;
 	int y = 0;
@@ -347,25 +413,22 @@ void SystemBaseFrameBuffer::SetWindowSize(int w, int h)
 int SystemBaseFrameBuffer::GetClientWidth()
 {
 	int width = 0;
-	if (Priv::window != nullptr)
-		SDL_Vulkan_GetDrawableSize(Priv::window, &width, nullptr);
+	int height = 0;
+	Priv::DrawableSize(false, width, height);
 	return width;
 }
 
 int SystemBaseFrameBuffer::GetClientHeight()
 {
+	int width = 0;
 	int height = 0;
-	if (Priv::window != nullptr)
-		SDL_Vulkan_GetDrawableSize(Priv::window, nullptr, &height);
+	Priv::DrawableSize(false, width, height);
 	return height;
 }
 
 void SystemBaseFrameBuffer::GetWindowSize(int& windowWidth, int& windowHeight)
 {
-	windowWidth = 0;
-	windowHeight = 0;
-	if (Priv::window != nullptr)
-		SDL_GetWindowSize(Priv::window, &windowWidth, &windowHeight);
+	Priv::WindowSize(windowWidth, windowHeight);
 }
 
 SystemGLFrameBuffer::SystemGLFrameBuffer(void* hMonitor, bool fullscreen) : SystemBaseFrameBuffer(hMonitor, fullscreen)
@@ -401,16 +464,16 @@ void SystemGLFrameBuffer::SetVSync(bool vsync)
 int SystemGLFrameBuffer::GetClientWidth()
 {
 	int width = 0;
-	if (Priv::window != nullptr)
-		SDL_GL_GetDrawableSize(Priv::window, &width, nullptr);
+	int height = 0;
+	Priv::DrawableSize(true, width, height);
 	return width;
 }
 
 int SystemGLFrameBuffer::GetClientHeight()
 {
+	int width = 0;
 	int height = 0;
-	if (Priv::window != nullptr)
-		SDL_GL_GetDrawableSize(Priv::window, nullptr, &height);
+	Priv::DrawableSize(true, width, height);
 	return height;
 }
 
@@ -421,6 +484,7 @@ void SystemGLFrameBuffer::SwapBuffers()
 
 void ProcessSDLWindowEvent(const SDL_WindowEvent& event)
 {
+	Priv::WindowChanged();
 	switch (event.event)
 	{
 	case SDL_WINDOWEVENT_MOVED:
@@ -471,8 +535,15 @@ void I_SetWindowTitle(const char* title)
 
 void I_GetVulkanDrawableSize(int* width, int* height)
 {
-	if (Priv::window != nullptr)
-		SDL_Vulkan_GetDrawableSize(Priv::window, width, height);
+	if (Priv::window == nullptr)
+		return;
+	int w = 0;
+	int h = 0;
+	Priv::DrawableSize(false, w, h);
+	if (width != nullptr)
+		*width = w;
+	if (height != nullptr)
+		*height = h;
 }
 
 bool I_GetVulkanPlatformExtensions(unsigned* count, const char** names)
@@ -515,7 +586,10 @@ SDLVideo::SDLVideo()
 	if (Priv::CreateVulkanFrameBuffer == nullptr || (Priv::VulkanPreferred != nullptr && !Priv::VulkanPreferred()))
 		return;
 	vulkanEnabled = true;
-	Priv::CreateWindow(Priv::VulkanWindowFlag);
+	// Asked for full screen as the window is made, as the OpenGL one is: a
+	// window manager then maps it full screen, and the frame buffer starts
+	// at the size it draws at.
+	Priv::CreateWindow(Priv::VulkanWindowFlag, vid_fullscreen);
 	if (Priv::window == nullptr)
 	{
 		vulkanEnabled = false;

@@ -29,6 +29,16 @@ enum : unsigned
 };
 
 void updateDisplayInfo();
+// The window's size in points and its drawable's in pixels (of its OpenGL
+// or its Vulkan surface), as the window has them: on X11 as the X server
+// has it, elsewhere as SDL does; 0 x 0 without a window. SDL's own size on
+// X11 is the one it asked for, which a full-screen request no window
+// manager honours leaves at the display's size.
+void WindowSize(int& width, int& height);
+void DrawableSize(bool opengl, int& width, int& height);
+// The window may have changed (an event, a pump of the events, a call that
+// changes it): the next size is asked again.
+void WindowChanged();
 // Bounds of a display; false when there is none to read.
 bool displayBounds(int index, int& x, int& y, int& w, int& h);
 // Creates the window with the common flags plus the renderer's flag

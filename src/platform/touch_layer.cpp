@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/touch_painter.h"
+#include "platform/x11_window_size.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "presenters/dialog_presenter.h"
@@ -127,7 +128,11 @@ bool I_TouchLayerHandle(const SDL_Event& event)
 		// it was made (a configured size or a maximised window comes later).
 		if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
 		{
-			Resize(layer, event.window.data1, event.window.data2);
+			// SDL's size of a window on X11 is the one it asked for.
+			int width = event.window.data1;
+			int height = event.window.data2;
+			X11WindowSize(SDL_GetWindowFromID(event.window.windowID), width, height);
+			Resize(layer, width, height);
 			return false;
 		}
 		return layer.fingers->handle(event);

@@ -3,7 +3,8 @@
 # player: its left stick pushed up walks forward, its right stick pushed
 # right turns the view right, and its right trigger fires the pistol; pulled
 # out with the trigger held, it stops the firing. The touch controls give
-# way to the pad while it is plugged in. The pad is SDL's virtual one (the
+# way to the pad while it is plugged in; on this X server, which has no
+# touch screen, they wait for a first touch. The pad is SDL's virtual one (the
 # probe's padattach), so its events come out of SDL's joystick and
 # controller layers into the engine's input pump as a plugged-in pad's do;
 # SDL passes a pad's events on only while a window of the process has the
@@ -21,18 +22,23 @@ fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 # held when the pad goes. One tic per pass of the main loop (everytic),
 # each pass with its own pump of SDL's events: a loaded machine otherwise
 # runs several tics, and the waits between the commands, in one pass, and a
-# pad moved before the engine has taken it in moves nothing.
+# pad moved before the engine has taken it in moves nothing. The X server
+# has no touch screen: the touch controls are hidden until a first touch
+# (a finger resting on the aim area and lifted) shows them, before the pad
+# comes.
 cat > pad.cfg <<'CFG'
-everytic; wait 5; padattach; wait 10; touchcontrols; currentpos; padaxis lefty -32768; wait 20; padaxis lefty 0; wait 10; currentpos; padaxis rightx 32767; wait 10; padaxis rightx 0; wait 10; currentpos; printinv; padaxis righttrigger 32767; wait 20; paddetach; wait 20; printinv; touchcontrols; wait 35; printinv; quit
+everytic; wait 5; touchcontrols; fingerdrag 0.75 0.5 0.75 0.5; fingerlift; wait 5; touchcontrols; padattach; wait 10; touchcontrols; currentpos; padaxis lefty -32768; wait 20; padaxis lefty 0; wait 10; currentpos; padaxis rightx 32767; wait 10; padaxis rightx 0; wait 10; currentpos; printinv; padaxis righttrigger 32767; wait 20; paddetach; wait 20; printinv; touchcontrols; wait 35; printinv; quit
 CFG
 play_map01 pad.cfg "$out" || fail "exit status $status, expected 0"
 grep -q "^padattach: " "$out" || fail "SDL gave no virtual pad"
 grep -q "^GCController connected: " "$out" || fail "the engine did not take the pad as a game controller"
-# The touch controls shown while the pad is in, and after it went.
+# The touch controls shown before the first touch, after it, while the pad
+# is in, and after it went.
 shown=$(awk '/^touchprofile / { if (n) print count; n++; count = 0; next } /^touchcontrol / { count++ }
 	END { if (n) print count }' "$out" | tr '\n' ' ')
-echo "touch controls shown with the pad in and after it went: $shown"
-[ "$shown" = "0 9 " ] || fail "the touch controls did not give way to the pad, or did not come back after it"
+echo "touch controls shown before the first touch, after it, with the pad in and after it went: $shown"
+[ "$shown" = "0 9 0 9 " ] ||
+	fail "the touch controls showed before a touch, did not show after it, did not give way to the pad, or did not come back after it"
 
 # x y angle of each position.
 positions=$(sed -n 's/^Current player position: (\([-0-9.]*\),\([-0-9.]*\),[-0-9.]*), angle: \([-0-9.]*\), floorheight.*/\1 \2 \3/p' "$out")

@@ -29,12 +29,14 @@ profile() {
 # clear of the trash at the top. One tic per pass of the main loop
 # (everytic), each pass with its own pump of SDL's events: a loaded machine
 # otherwise runs several tics, and the waits between the taps, in one pass,
-# and a tap comes before what it should tap is shown.
+# and a tap comes before what it should tap is shown. The X server has no
+# touch screen, where the touch controls wait for a first touch: each run
+# starts with a finger resting on the aim area and lifted.
 cat > edit.cfg <<'CFG'
-everytic; wait 35; touchcontrols; tap arrow.up.left.and.down.right.and.arrow.up.right.and.down.left; wait 10; dragcontrol 12 300 -60; wait 10; tap Profiles; wait 10; tap "Save as New Profile"; wait 10; typetext Thumbs; wait 5; tap Create; wait 10; tap Save; wait 10; touchcontrols; quit
+everytic; fingerdrag 0.75 0.5 0.75 0.5; fingerlift; wait 35; touchcontrols; tap arrow.up.left.and.down.right.and.arrow.up.right.and.down.left; wait 10; dragcontrol 12 300 -60; wait 10; tap Profiles; wait 10; tap "Save as New Profile"; wait 10; typetext Thumbs; wait 5; tap Create; wait 10; tap Save; wait 10; touchcontrols; quit
 CFG
 cat > restart.cfg <<'CFG'
-everytic; wait 35; touchcontrols; quit
+everytic; fingerdrag 0.75 0.5 0.75 0.5; fingerlift; wait 35; touchcontrols; quit
 CFG
 run edit
 run restart

@@ -60,6 +60,9 @@ protected:
 		environment.store = &store;
 		environment.dialogs = &dialogs;
 		environment.haptics = std::make_unique<testsupport::CountingImpactFeedback>();
+		// A machine with a touch screen: the option row with the keyboard
+		// button shows from the start.
+		environment.touchesAvailable = [] { return true; };
 		controller =
 			std::make_shared<EmulatorKeyboardController>(leftKeyboardModel(), rightKeyboardModel(), std::move(environment));
 		for (const auto& model : {controller->leftKeyboardModel(), controller->rightKeyboardModel()})

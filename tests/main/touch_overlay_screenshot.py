@@ -2,8 +2,11 @@
 twice on Freedoom's MAP01 in a 1280 x 720 window (the first run records the
 factory layout), and on the second a screenshot shows the eight buttons and
 the D-pad at the factory frames, each pixel the control's gray blended over
-the scene at the layout's opacity 0.8. A key press then hides the overlay;
-the second screenshot gives the scene below it.
+the scene at the layout's opacity 0.8. The X server has no touch screen,
+where the overlay waits for a first touch: SDL reports the mouse as a
+finger (SDL_MOUSE_TOUCH_EVENTS), and a click on the aim area, the right
+half, shows it. A key press then hides the overlay; the second screenshot
+gives the scene below it.
 
 Usage: touch_overlay_screenshot.py <velmor>; runs inside an X server (the
 CTest entry starts one). Exit 77 (skipped) without Freedoom or xdotool."""
@@ -73,11 +76,19 @@ def pixel(image, x, y):
 
 
 def run(program, home, commands, press_key=False):
-    env = dict(os.environ, HOME=home, VELMOR_SCREEN=f"{WIDTH}x{HEIGHT}", ASAN_OPTIONS="detect_leaks=0")
+    env = dict(os.environ, HOME=home, VELMOR_SCREEN=f"{WIDTH}x{HEIGHT}", ASAN_OPTIONS="detect_leaks=0",
+               SDL_MOUSE_TOUCH_EVENTS="1")
     args = [program, "-iwad", WAD, "-nosound", "-warp", "1", "+" + commands]
     log = open(os.path.join(home, "run.log"), "w")
     process = subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT)
     if press_key:
+        # The first touch, once the window is there; SDL keeps it until the
+        # engine pumps its events.
+        found = subprocess.run(["timeout", "300", "xdotool", "search", "--sync", "--onlyvisible", "--name", "Velmor"],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            subprocess.run(["xdotool", "mousemove", "--window", found[-1], str(WIDTH * 3 // 4), str(HEIGHT // 2),
+                            "click", "1"], capture_output=True)
         shots = os.path.join(home, ".local/share/velmor/Screenshots")
         deadline = time.time() + 400
         while time.time() < deadline and not glob.glob(os.path.join(shots, "*.png")) and process.poll() is None:

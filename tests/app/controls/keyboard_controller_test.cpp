@@ -69,6 +69,7 @@ protected:
 		environment.store = &store;
 		environment.dialogs = &dialogs;
 		environment.haptics = std::make_unique<testsupport::CountingImpactFeedback>();
+		environment.touchesAvailable = [this] { return touchScreen; };
 		auto made = std::make_shared<EmulatorKeyboardController>(leftKeyboardModel(), rightKeyboardModel(), std::move(environment));
 		for (const auto& model : {made->leftKeyboardModel(), made->rightKeyboardModel()})
 		{
@@ -122,6 +123,8 @@ protected:
 	DialogPresenter dialogs{Size{844, 390}};
 	RecordingOverlayInput input;
 	std::shared_ptr<RecordingKeys> keys = std::make_shared<RecordingKeys>();
+	// Whether touches come on the machine (a touch screen, or a finger seen).
+	bool touchScreen = true;
 };
 
 TEST_F(KeyboardControllerTest, ShowsOverlayAndOptionRowFirstAndTakesNoTouchItself)
@@ -200,6 +203,37 @@ TEST_F(KeyboardControllerTest, KeyboardButtonThenAimAreaThenControllerInput)
 	EXPECT_FALSE(ControlsHidden(*controller));
 	EXPECT_TRUE(controller->leftKeyboardView()->isHidden());
 	EXPECT_FALSE(controller->customizeControlsButton()->isHidden());
+}
+
+// On a machine no touch has come from, the controls and the option row
+// would only lie over the game: hidden from the start, and after a pad went,
+// until the first touch on either half of the window; then as anywhere.
+TEST_F(KeyboardControllerTest, WithoutATouchScreenTheControlsWaitForTheFirstTouch)
+{
+	for (const Point touch : {Point{422, 200}, Point{100, 100}})
+	{
+		SCOPED_TRACE(testing::Message() << "first touch at " << touch.x << "," << touch.y);
+		touchScreen = false;
+		auto controller = Shown();
+		EXPECT_TRUE(ControlsHidden(*controller));
+		EXPECT_TRUE(controller->optionsStack()->isHidden());
+		EXPECT_TRUE(controller->leftKeyboardView()->isHidden());
+		controller->controllerDidConnect();
+		controller->controllerDidDisconnect();
+		EXPECT_TRUE(ControlsHidden(*controller));
+		EXPECT_TRUE(controller->optionsStack()->isHidden());
+
+		Tap(touch);
+		touchScreen = true;
+		EXPECT_FALSE(ControlsHidden(*controller));
+		EXPECT_FALSE(controller->optionsStack()->isHidden());
+		controller->pressesBegan(1);
+		EXPECT_TRUE(ControlsHidden(*controller));
+		controller->controllerDidConnect();
+		controller->controllerDidDisconnect();
+		EXPECT_FALSE(ControlsHidden(*controller));
+		controller->view()->removeFromSuperview();
+	}
 }
 
 TEST_F(KeyboardControllerTest, LayerKeySwitchesBothHalvesOnReleaseOnly)

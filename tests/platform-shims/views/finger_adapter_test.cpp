@@ -114,6 +114,10 @@ TEST_F(FingerAdapterTest, FocusLossAndAVanishedDeviceCancelEveryTouch)
 	fingers.handle(Finger(SDL_FINGERDOWN, 7, 4, 0.25f, 0.5f));
 	EXPECT_EQ(window->activeTouchCount(), 1u);
 
+	// Touches come on this machine once a finger came, from a device SDL
+	// lists or not (SDL's video is not started here: it lists none).
+	EXPECT_TRUE(FingerAdapter::touchesAvailable());
+
 	// A mouse can drive the tree: SDL is told to report it as a finger.
 	FingerAdapter::enableMouseTouches();
 	EXPECT_STREQ(SDL_GetHint(SDL_HINT_MOUSE_TOUCH_EVENTS), "1");

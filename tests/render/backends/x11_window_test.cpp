@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/posted_events.h"
 #include "render/opengl/frame_buffer.h"
+#include "render/backends/x11_server_window.h"
 #include "render/vulkan/vulkan_device.h"
 #include "support/print_capture.h"
 
@@ -251,15 +252,47 @@ TEST_F(X11WindowTest, StartUpWindowFollowsTheFullscreenSetting)
 		SDL_GetWindowSize(Priv::window, &w, &h);
 		EXPECT_EQ(w, c.fullscreen ? screen.w : 640);
 		EXPECT_EQ(h, c.fullscreen ? screen.h : 400);
-		EXPECT_EQ(frameBuffer->GetClientWidth(), w);
-		EXPECT_EQ(frameBuffer->GetClientHeight(), h);
+		// This server has no window manager to honour the full-screen
+		// request: the window keeps its size, whatever SDL took, and the
+		// frame buffer draws at the size the window has.
+		EXPECT_EQ(frameBuffer->GetClientWidth(), 640);
+		EXPECT_EQ(frameBuffer->GetClientHeight(), 400);
+		EXPECT_EQ(frameBuffer->GetWidth(), 640);
+		EXPECT_EQ(frameBuffer->GetHeight(), 400);
 
 		frameBuffer->ToggleFullscreen(!c.fullscreen);
 		EXPECT_EQ(frameBuffer->IsFullscreen(), !c.fullscreen);
+		EXPECT_EQ(frameBuffer->GetClientWidth(), 640);
+		EXPECT_EQ(frameBuffer->GetClientHeight(), 400);
 		Priv::fullscreenSwitch = false;
 		frameBuffer.reset();
 		Priv::DestroyWindow();
 	}
+}
+
+// A window manager that grants the full-screen request only after the
+// window is shown resizes the window on the server, and SDL, which took the
+// display's size at the request, passes no event on: the frame buffer finds
+// the new size at the next pump of the events.
+TEST_F(X11WindowTest, FrameBufferFollowsAResizeSDLGivesNoEventFor)
+{
+	setenv("VELMOR_SCREEN", "640x400", 1);
+	vid_preferbackend = 0;
+	vid_fullscreen = true;
+	PrintCapture printed;
+	SDLVideo video;
+	std::unique_ptr<DFrameBuffer> frameBuffer(video.CreateFrameBuffer());
+	ASSERT_NE(Priv::window, nullptr) << printed.Text();
+	ASSERT_EQ(frameBuffer->GetClientWidth(), 640);
+	SDL_Rect screen{};
+	ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+	ASSERT_TRUE(ResizeOnServer(Priv::window, screen.w, screen.h));
+	testsupport::FakeApplication application;
+	I_StartTic();
+	EXPECT_EQ(frameBuffer->GetClientWidth(), screen.w);
+	EXPECT_EQ(frameBuffer->GetClientHeight(), screen.h);
+	frameBuffer.reset();
+	Priv::DestroyWindow();
 }
 
 bool WindowInGame()

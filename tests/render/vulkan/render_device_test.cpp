@@ -20,6 +20,7 @@
 #include "console/game_state.h"
 #include "draw2d/frame_buffer.h"
 #include "filesystem/filesystem.h"
+#include "platform/input.h"
 #include "render/scene/render_stats.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_buffers.h"
@@ -287,9 +288,14 @@ TEST_F(RenderDeviceOnLavapipe, FramesArePresentedAndTheSwapChainFollowsTheWindow
 	EXPECT_GE(presentFramebuffers, 1u);
 	EXPECT_LE(presentFramebuffers, framebuffers->SwapChain->Images.size());
 
+	// The size reaches the device as the main loop's pump of the events
+	// between frames takes the window's change.
 	SDL_SetWindowSize(Priv::window, 1280, 720);
 	for (int tries = 0; tries < 100 && device->GetClientWidth() != 1280; tries++)
+	{
 		SDL_Delay(10);
+		I_GetEvent();
+	}
 	ASSERT_EQ(device->GetClientWidth(), 1280);
 	DestroyedFramebuffers = 0;
 	RealDestroyFramebuffer = vkDestroyFramebuffer;
