@@ -5,6 +5,8 @@
 #include "filesystem/wildcard.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,22 @@ namespace
 
 int NullMessage(FSMessageLevel, const char*, ...)
 {
+	return 0;
+}
+
+// Where OpenContainer keeps the first error a format's reader reports; the
+// readers report through a plain function, which has no place of its own.
+thread_local std::string* refusalReason = nullptr;
+
+int KeepFirstError(FSMessageLevel level, const char* format, ...)
+{
+	if (level != FSMessageLevelError || refusalReason == nullptr || !refusalReason->empty()) return 0;
+	char text[1024];
+	va_list arguments;
+	va_start(arguments, format);
+	vsnprintf(text, sizeof(text), format, arguments);
+	va_end(arguments);
+	*refusalReason = text;
 	return 0;
 }
 
@@ -106,6 +124,35 @@ FResourceFile* FResourceFile::DoOpenResourceFile(const char* name, FileReader& f
 	}
 	if (containerOnly) return nullptr;
 	return CheckLump(name, fileReader, filter, callback, pool);
+}
+
+FResourceFile* FResourceFile::OpenContainer(const char* path, std::string& reason)
+{
+	reason.clear();
+	if (path == nullptr) return nullptr;
+	FileReader fileReader;
+	if (!fileReader.OpenFile(path, 0, -1, false))
+	{
+		reason = strerror(errno);
+		return nullptr;
+	}
+	std::string* const outer = refusalReason;
+	refusalReason = &reason;
+	FResourceFile* container = DoOpenResourceFile(path, fileReader, true, nullptr, KeepFirstError, nullptr);
+	refusalReason = outer;
+	if (container != nullptr)
+	{
+		// A probe that refused the file before another took it said nothing
+		// about the file the caller gets.
+		reason.clear();
+		return container;
+	}
+	// The readers start their messages with the file's name, which the
+	// caller already names.
+	const std::string prefix = std::string(path) + ": ";
+	if (reason.compare(0, prefix.size(), prefix) == 0) reason.erase(0, prefix.size());
+	while (!reason.empty() && isspace(static_cast<unsigned char>(reason.back()))) reason.pop_back();
+	return nullptr;
 }
 
 FResourceFile* FResourceFile::OpenDirectory(const char* path, LumpFilterInfo* filter, FSMessageFunc callback,

@@ -126,6 +126,11 @@ public:
 		LumpFilterInfo* filter = nullptr, FSMessageFunc callback = nullptr, StringPool* pool = nullptr);
 	static FResourceFile* DoOpenResourceFile(const char* name, FileReader& reader, bool containerOnly,
 		LumpFilterInfo* filter, FSMessageFunc callback, StringPool* pool);
+	// A container on disk, or null and the reason it was refused: the system's
+	// reason when the file cannot be opened, the first error its format's
+	// reader reported (a damaged or cut file), or nothing when no container
+	// format knows the file at all.
+	static FResourceFile* OpenContainer(const char* path, std::string& reason);
 	// A disk folder as an archive of the files below it.
 	static FResourceFile* OpenDirectory(const char* path, LumpFilterInfo* filter = nullptr,
 		FSMessageFunc callback = nullptr, StringPool* pool = nullptr);

@@ -56,8 +56,13 @@ bool IsMapName(const char* name)
 FResourceFile* CheckWad(const char* filename, FileReader& file, LumpFilterInfo* filter, FSMessageFunc callback,
 	StringPool* pool)
 {
-	if (file.GetLength() <= 11) return nullptr;
 	if (!probe::HasSignature(file, "IWAD", 4) && !probe::HasSignature(file, "PWAD", 4)) return nullptr;
+	if (file.GetLength() < 12)
+	{
+		callback(FSMessageLevelError, "%s: The file is cut short: its 12-byte header ends at byte %lld.\n", filename,
+			static_cast<long long>(file.GetLength()));
+		return nullptr;
+	}
 
 	auto wad = new FWadFile(filename, file, pool);
 	if (wad->Open(filter, callback)) return wad;
@@ -70,12 +75,13 @@ bool FWadFile::Open(LumpFilterInfo*, FSMessageFunc callback)
 {
 	uint8_t header[12];
 	reader.Seek(0, SEEK_SET);
+	const uint64_t fileLength = uint64_t(reader.GetLength());
 	if (reader.Read(header, 12) != 12)
 	{
-		callback(FSMessageLevelError, "%s: Bad directory offset.\n", archivePath);
+		callback(FSMessageLevelError, "%s: The file could not be read: its 12-byte header ends at byte %llu.\n",
+			archivePath, static_cast<unsigned long long>(fileLength));
 		return false;
 	}
-	const uint64_t fileLength = uint64_t(reader.GetLength());
 	uint32_t lumpCount = probe::Get32(header + 4);
 	uint32_t directoryOffset = probe::Get32(header + 8);
 	bool bigEndian = false;
@@ -84,11 +90,20 @@ bool FWadFile::Open(LumpFilterInfo*, FSMessageFunc callback)
 	};
 	if (!directoryFits(lumpCount, directoryOffset))
 	{
+		const uint32_t statedCount = lumpCount;
+		const uint32_t statedOffset = directoryOffset;
 		lumpCount = SwapBytes(lumpCount);
 		directoryOffset = SwapBytes(directoryOffset);
 		if (!directoryFits(lumpCount, directoryOffset))
 		{
-			callback(FSMessageLevelError, "%s: Bad directory offset.\n", archivePath);
+			// The directory is usually the last thing in the file, so a file
+			// cut short loses it first: say where it should have been.
+			callback(FSMessageLevelError,
+				"%s: The file is damaged or cut short: its directory of %u lumps at byte %u would end at byte %llu, "
+				"but the file ends at byte %llu.\n",
+				archivePath, statedCount, statedOffset,
+				static_cast<unsigned long long>(uint64_t(statedCount) * 16 + statedOffset),
+				static_cast<unsigned long long>(fileLength));
 			return false;
 		}
 		bigEndian = true;
@@ -102,7 +117,8 @@ bool FWadFile::Open(LumpFilterInfo*, FSMessageFunc callback)
 	if (reader.Seek(directoryOffset, SEEK_SET) != 0 ||
 		reader.Read(directory.data(), int64_t(directory.size())) != int64_t(directory.size()))
 	{
-		callback(FSMessageLevelError, "%s: Bad directory offset.\n", archivePath);
+		callback(FSMessageLevelError, "%s: The file could not be read: its directory at byte %u.\n", archivePath,
+			directoryOffset);
 		return false;
 	}
 

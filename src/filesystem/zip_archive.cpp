@@ -125,7 +125,10 @@ bool FZipFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 	if (recordOffset == 0 || reader.Seek(int64_t(recordOffset), SEEK_SET) != 0 ||
 		reader.Read(record, int64_t(recordSize)) != int64_t(recordSize))
 	{
-		callback(FSMessageLevelError, "%s: ZIP file corrupt!\n", archivePath);
+		// The end record is the last thing in the file: a file cut short
+		// loses it first.
+		callback(FSMessageLevelError, "%s: The file is damaged or cut short: the end of its directory is missing.\n",
+			archivePath);
 		return false;
 	}
 

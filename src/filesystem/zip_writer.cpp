@@ -2,6 +2,7 @@
 
 #include "filesystem/zip_records.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,7 +77,8 @@ bool WriteAll(FileWriter* file, const void* data, uint64_t length)
 // Everything a record needs must fit the classic 16- and 32-bit fields.
 bool Representable(const FCompressedBuffer& member)
 {
-	return member.filename != nullptr && strlen(member.filename) <= 0xffff && member.mSize < Limit32 &&
+	ZipMethod method;
+	return MapMethod(member.mMethod, method) && member.filename != nullptr && strlen(member.filename) <= 0xffff && member.mSize < Limit32 &&
 		member.mCompressedSize < Limit32 && (member.mCompressedSize == 0 || member.mBuffer != nullptr);
 }
 
@@ -91,7 +93,11 @@ bool WriteMembers(FileWriter* file, const FCompressedBuffer* content, size_t cou
 		ZipMethod method;
 		if (!MapMethod(member.mMethod, method)) return false;
 		const int64_t offset = file->Tell();
-		if (offset < 0 || uint64_t(offset) >= Limit32) return false;
+		if (offset < 0 || uint64_t(offset) >= Limit32)
+		{
+			errno = EFBIG;
+			return false;
+		}
 		const size_t nameLength = strlen(member.filename);
 
 		uint8_t header[LocalHeaderSize];
@@ -115,13 +121,21 @@ bool WriteMembers(FileWriter* file, const FCompressedBuffer* content, size_t cou
 	}
 
 	const int64_t directoryOffset = file->Tell();
-	if (directoryOffset < 0 || uint64_t(directoryOffset) >= Limit32) return false;
+	if (directoryOffset < 0 || uint64_t(directoryOffset) >= Limit32)
+	{
+		errno = EFBIG;
+		return false;
+	}
 	for (size_t i = 0; i < count; i++)
 	{
 		if (AppendCentralDirectory(file, content[i], dostime, int(offsets[i])) != 0) return false;
 	}
 	const int64_t directoryEnd = file->Tell();
-	if (directoryEnd < directoryOffset || uint64_t(directoryEnd) >= Limit32) return false;
+	if (directoryEnd < directoryOffset || uint64_t(directoryEnd) >= Limit32)
+	{
+		errno = EFBIG;
+		return false;
+	}
 
 	uint8_t end[EndRecordSize];
 	Put32(end, EndSignature);
@@ -163,20 +177,43 @@ int AppendCentralDirectory(FileWriter* file, const FCompressedBuffer& content, s
 
 bool WriteZip(const char* filename, const FCompressedBuffer* content, size_t count)
 {
-	if (filename == nullptr || (count > 0 && content == nullptr) || count > MaxMembers) return false;
+	if (filename == nullptr || (count > 0 && content == nullptr))
+	{
+		errno = EINVAL;
+		return false;
+	}
+	if (count > MaxMembers)
+	{
+		errno = EFBIG;
+		return false;
+	}
 	for (size_t i = 0; i < count; i++)
 	{
-		if (!Representable(content[i])) return false;
+		if (!Representable(content[i]))
+		{
+			errno = EINVAL;
+			return false;
+		}
 	}
 	std::pair<uint16_t, uint16_t> dostime = DosTimeNow();
 
+	errno = 0;
 	std::unique_ptr<FileWriter> file(FileWriter::Open(filename));
-	if (file == nullptr) return false;
+	if (file == nullptr)
+	{
+		if (errno == 0) errno = EIO;
+		return false;
+	}
 	bool written = WriteMembers(file.get(), content, count, dostime);
 	// The last bytes reach the disk only at the close: a full disk shows here.
 	written = file->Close() && written;
 	file.reset();
-	if (!written) remove(filename);
+	if (!written)
+	{
+		const int error = errno != 0 ? errno : EIO;
+		remove(filename);
+		errno = error;
+	}
 	return written;
 }
 

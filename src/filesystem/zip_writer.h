@@ -12,7 +12,8 @@ namespace FileSys
 {
 
 // True when the whole archive was written. On false no file is left that this
-// call created. Without ZIP64 records a member or offset of 4 GiB or more, or
+// call created, and errno says why (the system's reason, or EINVAL and EFBIG
+// for members the format cannot hold). Without ZIP64 records a member or offset of 4 GiB or more, or
 // more than 65535 members, cannot be written and is refused.
 bool WriteZip(const char* filename, const FCompressedBuffer* content, size_t count);
 

@@ -169,8 +169,11 @@ struct player_t
 	TObjPtr<AActor> poisoner{};
 	TObjPtr<AActor> attacker{};
 	int extralight = 0;
-	int16_t fixedcolormap = 0;
-	int16_t fixedlightlevel = 0;
+	// -1 is none for both: colormap 0 is a special colormap of its own (the
+	// inverted one) and light level 0 a fixed dark view, so a record that
+	// did not come from spawning would start with either.
+	int16_t fixedcolormap = -1;
+	int16_t fixedlightlevel = -1;
 	int morphTics = 0;
 	PClassActor* MorphedPlayerClass = nullptr;
 	// How the current morph treats health (MRF_ bits).

@@ -12,6 +12,7 @@
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
+#include "game/flow/system_callbacks.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
 #include "scripting/compiler/game_hooks.h"
@@ -26,6 +27,7 @@
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "utility/engine_errors.h"
+#include "utility/system_hooks.h"
 #include "world/sprites.h"
 
 namespace archivetest
@@ -48,6 +50,11 @@ protected:
 		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 		savedCalls = MenuGameCalls;
+		savedFilter = SystemHooks.StrTable_ValidFilter;
+		// MENUDEF's ifgame blocks ask the game's filter, as at start-up.
+		SystemHooks.StrTable_ValidFilter = &StrTable_ValidFilter;
+		// No skill chosen yet: the cursor starts on the game's default one.
+		LastChosenSkill = -1;
 		started = true;
 		gameinfo = gameinfo_t();
 		gameinfo.gametype = GAME_Doom;
@@ -80,6 +87,7 @@ protected:
 		}
 		M_ClearMenus();
 		MenuGameCalls = savedCalls;
+		SystemHooks.StrTable_ValidFilter = savedFilter;
 		DeinitMenus();
 		V_ClearFonts();
 		TexMan.DeleteAll();
@@ -121,6 +129,7 @@ protected:
 	std::string startup;
 	FxGameHooks savedHooks;
 	FMenuGameCalls savedCalls;
+	bool (*savedFilter)(const char*) = nullptr;
 };
 
 } // namespace archivetest

@@ -24,6 +24,7 @@
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
+#include "level/mapinfo/skills.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "platform/joysticks.h"
@@ -146,6 +147,58 @@ TEST_F(ArchiveMenus, NightmareAsksFirst)
 	Key('Y');
 	ASSERT_EQ(starts, 1);
 	EXPECT_EQ(started_.skillIndex, 4);
+}
+
+// What a list menu shows of one item.
+struct MenuLine
+{
+	std::string type;
+	double x, y;
+	std::string action;
+	bool operator==(const MenuLine&) const = default;
+	friend std::ostream& operator<<(std::ostream& out, const MenuLine& line)
+	{
+		return out << line.type << " " << line.action << " at " << line.x << ", " << line.y;
+	}
+};
+
+// New Game from the title and New Game again during the game that started
+// show one list: the game's own pictures, where they were the first time.
+TEST_F(ArchiveMenus, NewGameDuringAGameShowsTheTitlesSkillList)
+{
+	auto shown = []() {
+		std::vector<MenuLine> entries;
+		auto* skills = dynamic_cast<DListMenuDescriptor*>(GetMenuDescriptor(FName("Skillmenu")));
+		if (skills == nullptr) return entries;
+		for (DMenuItemBase* item : skills->mItems)
+		{
+			entries.push_back({item->GetClass()->TypeName(), item->mXpos, item->mYpos, item->mAction.GetChars()});
+		}
+		return entries;
+	};
+	const gamestate_t savedState = gamestate;
+	gamestate = GS_DEMOSCREEN;
+	ASSERT_NO_FATAL_FAILURE(OpenSkills());
+	const std::vector<MenuLine> fromTitle = shown();
+	ASSERT_EQ(fromTitle.size(), 2u + SkillList.Size()) << "M_NEWG and M_SKILL, then one line a skill";
+	for (size_t i = 2; i < fromTitle.size(); i++)
+	{
+		EXPECT_EQ(fromTitle[i].type, "ListMenuItemPatchItem") << "skill " << i - 2 << " is not the game's picture";
+	}
+	// The default skill again, where the next visit's cursor starts.
+	Key(GK_DOWN);
+	Key(GK_DOWN);
+	Key(GK_RETURN);
+	ASSERT_EQ(starts, 1);
+
+	gamestate = GS_LEVEL;
+	for (int visit = 0; visit < 2; visit++)
+	{
+		ASSERT_NO_FATAL_FAILURE(OpenSkills()) << "visit " << visit;
+		EXPECT_EQ(shown(), fromTitle) << "visit " << visit;
+		M_ClearMenus();
+	}
+	gamestate = savedState;
 }
 
 TEST_F(ArchiveMenus, QuitAsksAndSavingBeforeAGameIsRefused)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <zlib.h>
 
 using namespace archivetest;
@@ -285,4 +288,46 @@ TEST(ResourceFile, ArchivesShareAGivenPool)
 	}
 	// The pool outlives the archive and still hands out memory.
 	EXPECT_NE(pool.Strdup("still usable"), nullptr);
+}
+
+// A container that is refused says why in words a player can act on: a WAD
+// or ZIP cut short says so and where, a missing file the system's reason,
+// and a file no format knows nothing (it is simply something else).
+TEST(ResourceFile, ARefusedContainerGivesTheReason)
+{
+	TempDir dir;
+	const auto wad = WadBuilder().lump("A", std::string(100, 'a')).lump("B", "b").build();
+	const auto zip = ZipBuilder().member("info.json", "{}").member("globals.json", "{}").build();
+	auto cut = [](std::vector<uint8_t> bytes, size_t length) {
+		bytes.resize(length);
+		return bytes;
+	};
+	struct Case
+	{
+		const char* name;
+		std::vector<uint8_t> bytes;
+		bool opens;
+		std::string reason;
+	};
+	const Case cases[] = {
+		{"whole.wad", wad, true, ""},
+		{"half.wad", cut(wad, wad.size() / 2), false,
+			"The file is damaged or cut short: its directory of 2 lumps at byte 113 would end at byte 145, but the "
+			"file ends at byte " + std::to_string(wad.size() / 2) + "."},
+		{"header.wad", cut(wad, 8), false, "The file is cut short: its 12-byte header ends at byte 8."},
+		{"half.zip", cut(zip, zip.size() / 2), false,
+			"The file is damaged or cut short: the end of its directory is missing."},
+		{"text.wad", std::vector<uint8_t>{'n', 'o', ' ', 'w', 'a', 'd'}, false, ""},
+	};
+	for (const Case& c : cases)
+	{
+		std::string reason = "stale";
+		const auto path = dir.write(c.name, c.bytes);
+		ArchivePtr archive(FResourceFile::OpenContainer(path.c_str(), reason));
+		EXPECT_EQ(archive != nullptr, c.opens) << c.name;
+		EXPECT_EQ(reason, c.reason) << c.name;
+	}
+	std::string reason;
+	EXPECT_EQ(FResourceFile::OpenContainer((dir.path() / "missing.wad").c_str(), reason), nullptr);
+	EXPECT_EQ(reason, strerror(ENOENT));
 }

@@ -119,7 +119,12 @@ TEST(WadFile, DirectoryFittingNeitherByteOrderIsRefused)
 	ASSERT_TRUE(reader.OpenFile(path.c_str()));
 	ArchivePtr wad(FResourceFile::DoOpenResourceFile(WadName.c_str(), reader, true, nullptr, RecordMessage, nullptr));
 	EXPECT_EQ(wad, nullptr);
-	EXPECT_EQ(log.count(1, WadName + ": Bad directory offset.\n"), 1);
+	const uint32_t directory = uint32_t(bytes[8] | (bytes[9] << 8) | (bytes[10] << 16) | (bytes[11] << 24));
+	const uint64_t end = uint64_t(0x10000010) * 16 + directory;
+	EXPECT_EQ(log.count(1, WadName + ": The file is damaged or cut short: its directory of 268435472 lumps at byte " +
+								std::to_string(directory) + " would end at byte " + std::to_string(end) +
+								", but the file ends at byte " + std::to_string(bytes.size()) + ".\n"),
+		1) << (log.all().empty() ? "" : log.all()[0].text);
 	// Refused after the magic matched, the reader still goes back to the caller.
 	EXPECT_TRUE(reader.isOpen());
 	EXPECT_EQ(reader.GetLength(), int64_t(bytes.size()));
@@ -133,12 +138,14 @@ TEST(WadFile, TooShortOrWrongMagicIsNoWad)
 {
 	TempDir dir;
 	MessageLog log;
-	std::vector<uint8_t> shortFile = { 'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0 };
-	EXPECT_EQ(OpenBytes(dir, "short.wad", shortFile), nullptr);
 	auto wrongMagic = WadBuilder().lump("A", "data").build();
 	wrongMagic[0] = 'X';
 	EXPECT_EQ(OpenBytes(dir, "magic.wad", wrongMagic), nullptr);
 	EXPECT_TRUE(log.all().empty());
+	// A WAD's signature on a file too short for its header is a WAD cut short.
+	std::vector<uint8_t> shortFile = { 'P', 'W', 'A', 'D', 0, 0, 0, 0, 12, 0, 0 };
+	EXPECT_EQ(OpenBytes(dir, "short.wad", shortFile), nullptr);
+	EXPECT_EQ(log.count(1, WadPath(dir, "short.wad") + ": The file is cut short: its 12-byte header ends at byte 11.\n"), 1);
 }
 
 TEST(WadFile, WadOverFourGigabytesIsJudgedOnItsFullLength)

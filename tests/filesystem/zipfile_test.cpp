@@ -276,7 +276,7 @@ TEST(ZipFile, EndRecordBehindALongComment)
 		{
 			EXPECT_EQ(Text(zip->Read(0)), "a");
 		}
-		EXPECT_EQ(log.count(1, ZipPath(dir) + ": ZIP file corrupt!\n"), c.opens ? 0 : 1);
+		EXPECT_EQ(log.count(1, ZipPath(dir) + ": The file is damaged or cut short: the end of its directory is missing.\n"), c.opens ? 0 : 1);
 	}
 }
 

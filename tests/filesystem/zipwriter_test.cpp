@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -159,27 +161,33 @@ TEST(ZipWriter, UnwritableInputLeavesNoFile)
 	unnamed.filename = nullptr;
 	std::vector<FCompressedBuffer> tooMany(65536, good);
 
+	// errno says why, for the message the player sees.
 	const struct
 	{
 		const char* what;
 		std::vector<FCompressedBuffer> members;
+		int error;
 	} cases[] = {
-		{ "method 1337 after a good member", { good, lzss } },
-		{ "a member of 4 GiB", { good, huge } },
-		{ "a member without a name", { unnamed } },
-		{ "65536 members", tooMany },
+		{ "method 1337 after a good member", { good, lzss }, EINVAL },
+		{ "a member of 4 GiB", { good, huge }, EINVAL },
+		{ "a member without a name", { unnamed }, EINVAL },
+		{ "65536 members", tooMany, EFBIG },
 	};
 	for (const auto& test : cases)
 	{
 		SCOPED_TRACE(test.what);
 		TempDir dir;
 		const auto path = dir.path() / "refused.zip";
+		errno = 0;
 		EXPECT_FALSE(FileSys::WriteZip(path.c_str(), test.members.data(), test.members.size()));
+		EXPECT_EQ(errno, test.error);
 		EXPECT_FALSE(std::filesystem::exists(path));
 	}
 
 	TempDir dir;
+	errno = 0;
 	EXPECT_FALSE(FileSys::WriteZip((dir.path() / "no/such/folder/x.zip").c_str(), &good, 1));
+	EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(ZipWriter, CentralRecordForAnUnwritableMethodFails)
@@ -211,6 +219,8 @@ TEST(ZipWriter, AFailedFinalFlushIsAFailure)
 	const std::string text = "small enough to stay in the stdio buffer";
 	std::vector<uint8_t> stored(text.begin(), text.end());
 	FCompressedBuffer member = Member("info.json", stored, text, 0);
+	errno = 0;
 	EXPECT_FALSE(FileSys::WriteZip(link.c_str(), &member, 1));
+	EXPECT_EQ(errno, ENOSPC) << "the reason survives removing the file";
 	EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/bindings.h"
 #include "console/command_line.h"
@@ -11,14 +12,17 @@
 #include "game/flow/game_ticker.h"
 #include "game/flow/new_game.h"
 #include "game/network/network.h"
+#include "world/save_requests.h"
 #include "world/world_state.h"
 #include "game/network/tic_building.h"
 #include "game/flow/title_sequence.h"
 #include "level/level_locals.h"
 #include "world/player.h"
 #include "support/console_commands.h"
+#include "support/fixtures.h"
 #include "support/player_settings.h"
 #include "support/print_capture.h"
+#include "support/tempdir.h"
 #include "ui/menu/menu.h"
 #include "utility/engine_errors.h"
 
@@ -174,6 +178,31 @@ TEST_F(GameTickerTest, StartupWithNothingToDoGoesToTheFullConsole)
 	EXPECT_EQ(gameaction, ga_fullconsole);
 	G_Ticker();
 	EXPECT_EQ(gameaction, ga_nothing);
+}
+
+// A savegame cut short (-loadgame at start-up, or a load typed at the full
+// console) is refused with the reason, and the title starts: the player is
+// not left at an empty console.
+TEST_F(GameTickerTest, ARefusedSavegameWithNoGameRunningStartsTheTitle)
+{
+	testsupport::TempDir dir;
+	std::vector<uint8_t> save = testsupport::ZipBuilder().member("info.json", "{}").member("globals.json", "{}").build();
+	save.resize(save.size() / 2);
+	const std::string path = dir.write("half.qvs", save).string();
+	for (gamestate_t state : {GS_STARTUP, GS_FULLCONSOLE})
+	{
+		gamestate = state;
+		advancedemo = false;
+		G_LoadGame(path.c_str());
+		PrintCapture print;
+		G_Ticker();
+		EXPECT_NE(print.text.find(": The file is damaged or cut short: the end of its directory is missing.\n"),
+			std::string::npos) << print.text;
+		EXPECT_EQ(gameaction, ga_nothing) << state << ": not sent to the full console";
+		EXPECT_TRUE(advancedemo) << state << ": the title starts with the next tic";
+		D_DoAdvanceDemo();
+		EXPECT_EQ(gamestate, GS_DEMOSCREEN) << state;
+	}
 }
 
 TEST_F(GameTickerTest, TitlePagesOpenTheMenuUnlessTheKeyIsBoundToAMenuCommand)

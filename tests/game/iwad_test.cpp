@@ -400,6 +400,12 @@ TEST_F(IWadSearch, ANamedBaseGameThatCannotBeUsedIsFatal)
 	const std::string engine = EngineArchive(fixtureIwadInfo);
 	const std::string unreadable = games.write("first/locked.wad", GameTwoWad()).string();
 	chmod(unreadable.c_str(), 0);
+	// A copy of a real game cut short, as a broken download leaves it: its
+	// directory, the last thing in the file, is gone.
+	std::vector<uint8_t> cut = GameTwoWad();
+	ASSERT_EQ(cut.size(), 45u) << "the header, one byte of data, two directory records";
+	cut.resize(20);
+	const std::string cutPath = games.write("first/cut.wad", cut).string();
 	struct Case
 	{
 		std::string option;
@@ -409,6 +415,8 @@ TEST_F(IWadSearch, ANamedBaseGameThatCannotBeUsedIsFatal)
 		{"missing.wad", "Cannot find or read the IWAD 'missing.wad'"},
 		{"/no/such/folder/two.wad", "Cannot find or read the IWAD '/no/such/folder/two.wad'"},
 		{"strange", "'strange' is not a known IWAD"},
+		{"cut", "'" + cutPath + "' cannot be used as an IWAD: The file is damaged or cut short: its directory of 2 "
+			"lumps at byte 13 would end at byte 45, but the file ends at byte 20."},
 	};
 	for (const Case& c : cases)
 	{

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "console/cvars.h"
@@ -329,11 +334,36 @@ TEST_F(SavegameTest, SavedMessageNamesTheFileOnRequestAndFailuresSayso)
 	EXPECT_EQ(capture.Take(), "GGSAVED (" + SavePath("named.qvs") + ")\n");
 	EXPECT_EQ(savegameManager.quickSaveSlot, nullptr) << "an ordinary save does not become the quicksave slot";
 
-	G_DoSaveGame(false, false, SavePath("no/such/folder/x.qvs").c_str(), "x");
-	EXPECT_EQ(capture.levels, std::vector<int>{ PRINT_HIGH });
-	EXPECT_EQ(capture.Take(), "TXT_SAVEFAILED\n");
-	EXPECT_FALSE(insave);
-	EXPECT_EQ(LastSavegameName, SavePath("named.qvs").c_str());
+	// A save that fails says why, as the system gives it: what the player
+	// must mend.
+	const std::string notAFolder = dir.write("file", std::string("a file, not a folder")).string();
+	struct Failure
+	{
+		std::string path;
+		int error;
+	};
+	std::vector<Failure> failures = {{SavePath("no/such/folder/x.qvs"), ENOENT}, {notAFolder + "/x.qvs", ENOTDIR}};
+	// Root writes into a read-only folder; the case is for everyone else.
+	const std::filesystem::path readOnly = dir.path() / "readonly";
+	std::filesystem::create_directory(readOnly);
+	chmod(readOnly.c_str(), 0555);
+	if (access(readOnly.c_str(), W_OK) != 0)
+	{
+		failures.push_back({(readOnly / "x.qvs").string(), EACCES});
+	}
+	else
+	{
+		std::cout << "[ NOTE     ] running as root: the read-only folder case is left out\n";
+	}
+	for (const Failure& failure : failures)
+	{
+		G_DoSaveGame(false, false, failure.path.c_str(), "x");
+		EXPECT_EQ(capture.levels, std::vector<int>{ PRINT_HIGH });
+		EXPECT_EQ(capture.Take(), "TXT_SAVEFAILED " + failure.path + ": " + strerror(failure.error) + "\n");
+		EXPECT_FALSE(insave);
+		EXPECT_EQ(LastSavegameName, SavePath("named.qvs").c_str());
+	}
+	chmod(readOnly.c_str(), 0755);
 
 	// A save made while a demo plays goes to the demo's own slot.
 	longsavemessages = false;
@@ -375,6 +405,9 @@ TEST_F(SavegameTest, LoadGatesReportAndLeaveTheRunningGame)
 	const std::string wads = WriteArchive("wads.qvs",
 		Info("VELMOR", 4560, "MAP01", ", \"Game WAD\": \"base.wad\", \"Map WAD\": \"maps.wad\""));
 	const std::string notZip = dir.write("plain.qvs", std::string("not an archive")).string();
+	std::vector<uint8_t> half = testsupport::ZipBuilder().member("info.json", Info("VELMOR", 4560)).build();
+	half.resize(half.size() / 2);
+	const std::string cut = dir.write("half.qvs", half).string();
 	const Case cases[] = {
 		{ "too old", old, old + " is version 4555, needs 4556 \n" },
 		{ "too new", young, young + " is version 4561, at most 4560 \n" },
@@ -386,8 +419,10 @@ TEST_F(SavegameTest, LoadGatesReportAndLeaveTheRunningGame)
 		{ "no globals.json", noGlobals, "TXT_NOGLOBALSJSON \n" },
 		{ "globals.json is no JSON", badGlobals, "TXT_SGINFOERR \n" },
 		{ "missing files", wads, "TXT_SAVEGAMENEEDS:\nbase.wad, maps.wad\n" },
-		{ "no archive", notZip, "TXT_COULDNOTREAD \n" },
-		{ "no file", SavePath("absent.qvs"), "TXT_COULDNOTREAD \n" },
+		{ "no archive", notZip, "TXT_COULDNOTREAD: TXT_SGNOTANARCHIVE\n" },
+		{ "no file", SavePath("absent.qvs"), std::string("TXT_COULDNOTREAD: ") + strerror(ENOENT) + "\n" },
+		{ "cut in half", cut,
+			"TXT_COULDNOTREAD: The file is damaged or cut short: the end of its directory is missing.\n" },
 	};
 	PrintCapture capture;
 	for (const Case& c : cases)

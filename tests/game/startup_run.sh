@@ -184,6 +184,26 @@ files() {
 		grep -Fq "'$scratch/$bad' is not a known IWAD" badiwad.txt || { cat badiwad.txt; fail "-iwad $bad not refused by name"; }
 		grep -Fq "W_Init: Init WADfiles." badiwad.txt && { cat badiwad.txt; fail "-iwad $bad went on with another game"; }
 	done
+	# A copy of the base game cut short, as a broken download leaves it, is
+	# refused as damaged, with where its directory should have been.
+	mkdir -p cut
+	head -c 1000000 "$iwad" > cut/freedoom2.wad
+	"$program" -iwad "$scratch/cut/freedoom2.wad" -norun > cutiwad.txt 2>&1
+	status=$?
+	[ "$status" -eq 255 ] || { cat cutiwad.txt; fail "-iwad of a cut base game exit status $status, expected 255"; }
+	grep -Fq "'$scratch/cut/freedoom2.wad' cannot be used as an IWAD: The file is damaged or cut short: its directory of" cutiwad.txt &&
+		grep -Fq "but the file ends at byte 1000000." cutiwad.txt || { cat cutiwad.txt; fail "a cut base game not said to be damaged"; }
+
+	# A savegame cut short is refused with the reason, and the engine goes on
+	# (to the title) until it is told to quit.
+	printf 'PK\003\004' > half.qvs
+	head -c 200 /dev/zero >> half.qvs
+	echo "wait 10; quit" > leave.cfg
+	"$program" -iwad "$iwad" -loadgame "$scratch/half.qvs" -exec leave.cfg > halfsave.txt 2>&1
+	status=$?
+	[ "$status" -eq 0 ] || { cat halfsave.txt; fail "-loadgame of a cut savegame exit status $status, expected 0"; }
+	grep -Fq "Could not read savegame $scratch/half.qvs: The file is damaged or cut short: the end of its directory is missing." halfsave.txt ||
+		{ cat halfsave.txt; fail "a cut savegame refused without its reason"; }
 
 	# SIGTERM quits as the "quit" command does, the session's settings written;
 	# a second signal ends an engine that does not get that far at once. The

@@ -1,6 +1,7 @@
 #include "game/configuration/iwad.h"
 
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 #include "console/colors.h"
@@ -339,8 +340,30 @@ void FIWadManager::AddIWADCandidates(const char* directory)
 	}
 }
 
-int FIWadManager::ScanIWAD(const char* path)
+namespace
 {
+// Only a real container counts as a base game: a damaged archive must not
+// pass as a single loose lump. The reason a file with an archive's signature
+// was refused goes to problem.
+bool IsReadableContainer(const char* path, FString& problem)
+{
+	std::string reason;
+	std::unique_ptr<FileSys::FResourceFile> archive(FileSys::FResourceFile::OpenContainer(path, reason));
+	problem = reason.c_str();
+	return archive != nullptr;
+}
+}
+
+int FIWadManager::ScanIWAD(const char* path, FString& problem)
+{
+	if (!IsReadableContainer(path, problem))
+	{
+		if (problem.IsNotEmpty())
+		{
+			Printf("\x1cG%s: %s\nFile has been removed from the list of IWADs\n", path, problem.GetChars());
+		}
+		return -1;
+	}
 	FileSys::FileSystem check;
 	std::vector<std::string> files{path};
 	if (!check.InitMultipleFiles(files, nullptr, nullptr, true)) return -1;
@@ -388,17 +411,14 @@ int FIWadManager::ScanIWAD(const char* path)
 	return -1;
 }
 
-int FIWadManager::CheckIWADInfo(const char* path)
+int FIWadManager::CheckIWADInfo(const char* path, FString& problem)
 {
-	// Only a real container counts: a damaged archive must not pass as a
-	// single loose lump.
-	FileSys::FResourceFile* archive = FileSys::FResourceFile::OpenResourceFile(path, true);
-	delete archive;
 	FileSys::FileSystem check;
 	std::vector<std::string> files{path};
-	if (archive == nullptr || !check.InitMultipleFiles(files, nullptr, nullptr, true))
+	if (!IsReadableContainer(path, problem) || !check.InitMultipleFiles(files, nullptr, nullptr, true))
 	{
-		Printf("\x1cG%s: Unable to open as resource file.\nFile has been removed from the list of IWADs\n", path);
+		Printf("\x1cG%s: Unable to open as resource file%s%s\nFile has been removed from the list of IWADs\n", path,
+			problem.IsEmpty() ? "." : ": ", problem.GetChars());
 		return -1;
 	}
 	int lump = check.CheckNumForName("IWADINFO");
@@ -437,7 +457,8 @@ void FIWadManager::ValidateIWADs()
 	for (FIWadCandidate& candidate : Candidates)
 	{
 		const char* path = candidate.Path.GetChars();
-		candidate.InfoIndex = HasBaseGameArchiveExtension(path) ? CheckIWADInfo(path) : ScanIWAD(path);
+		candidate.InfoIndex = HasBaseGameArchiveExtension(path) ? CheckIWADInfo(path, candidate.Problem)
+																: ScanIWAD(path, candidate.Problem);
 	}
 }
 
@@ -527,7 +548,21 @@ int FIWadManager::IdentifyVersion(std::vector<std::string>& wadFiles, const char
 			picks.Push(int(i));
 			break;
 		}
-		if (picks.Size() == 0) I_FatalError("'%s' is not a known IWAD", requestedFile);
+		if (picks.Size() == 0)
+		{
+			// A damaged copy of a real game is told from a file that is no
+			// game: the player needs a good copy, not another file.
+			for (unsigned i = firstRequested; i < Candidates.Size(); i++)
+			{
+				const FIWadCandidate& candidate = Candidates[i];
+				if (candidate.Problem.IsNotEmpty())
+				{
+					I_FatalError("'%s' cannot be used as an IWAD: %s", candidate.Path.GetChars(),
+						candidate.Problem.GetChars());
+				}
+			}
+			I_FatalError("'%s' is not a known IWAD", requestedFile);
+		}
 	}
 	else if (requestedName != nullptr && *requestedName != 0)
 	{

@@ -64,6 +64,9 @@ struct FIWadCandidate
 	FString RequiredPath;
 	// Index into the manager's entries; -1 when not identified or unusable.
 	int32_t InfoIndex = -1;
+	// Why the file could not be read as an archive (damaged, cut short);
+	// empty when it could, or when it is simply no archive.
+	FString Problem = {};
 };
 
 // One base game offered to the platform's picker.
@@ -119,8 +122,10 @@ public:
 
 	void CollectSearchPaths();
 	void AddIWADCandidates(const char* directory);
-	int ScanIWAD(const char* path);
-	int CheckIWADInfo(const char* path);
+	// Both give the index of the identified entry or -1, and say in problem
+	// why a file that could not be read as an archive was refused.
+	int ScanIWAD(const char* path, FString& problem);
+	int CheckIWADInfo(const char* path, FString& problem);
 	void ValidateIWADs();
 	FString IWADPathFileSearch(const FString& file);
 

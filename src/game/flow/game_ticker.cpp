@@ -103,7 +103,13 @@ bool DispatchAction()
 	case ga_loadgame:
 	case ga_loadgamehidecon:
 	case ga_autoloadgame:
-		G_DoLoadGame();
+		if (!G_DoLoadGame() && (gamestate == GS_STARTUP || gamestate == GS_FULLCONSOLE || gamestate == GS_HIDECONSOLE))
+		{
+			// A refused savegame leaves a running game as it was; with none
+			// (-loadgame at start-up, a load typed at the full console) the
+			// player gets the title and its menu, not an empty console.
+			D_StartTitle();
+		}
 		break;
 	case ga_loadgameplaydemo:
 		G_DoLoadGame();
@@ -219,7 +225,8 @@ void RunGameState()
 		D_PageTicker();
 		break;
 	case GS_STARTUP:
-		if (gameaction == ga_nothing)
+		// A title about to start is something to do.
+		if (gameaction == ga_nothing && !advancedemo)
 		{
 			gamestate = GS_FULLCONSOLE;
 			gameaction = ga_fullconsole;

@@ -1,7 +1,9 @@
 #include "game/savegame/savegame.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <zlib.h>
 
@@ -99,6 +101,17 @@ void SavegameLoadError(const char* key, const char* detail = "")
 	FString message = LocalStrings.GetString(key);
 	message.Substitute("%s", savename);
 	Printf("%s %s\n", message.GetChars(), detail);
+}
+
+// The file cannot be opened or is no archive the engine reads (a damaged or
+// cut savegame): the reason, which tells the player what to mend, ends the
+// message.
+void SavegameReadError(const std::string& reason)
+{
+	FString message = LocalStrings.GetString("TXT_COULDNOTREAD");
+	message.Substitute("%s", savename);
+	Printf("%s: %s\n", message.GetChars(),
+		reason.empty() ? LocalStrings.GetString("TXT_SGNOTANARCHIVE") : reason.c_str());
 }
 
 void SavegameVersionError(const char* key, int expected, int found)
@@ -342,15 +355,29 @@ void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, co
 		content.Push(snapshots[i]);
 	}
 
-	bool succeeded = cleanup.info.mBuffer != nullptr && cleanup.globals.mBuffer != nullptr &&
-		FileSys::WriteZip(filename.GetChars(), content.Data(), content.Size());
-	if (succeeded)
+	std::string reason;
+	bool succeeded = cleanup.info.mBuffer != nullptr && cleanup.globals.mBuffer != nullptr;
+	if (!succeeded)
+	{
+		reason = "the game's state could not be written out";
+	}
+	else if (!FileSys::WriteZip(filename.GetChars(), content.Data(), content.Size()))
+	{
+		// The system's reason tells the player what to mend: a read-only
+		// folder, a full disk, a folder that is gone.
+		reason = strerror(errno);
+		succeeded = false;
+	}
+	else
 	{
 		// A file that cannot be opened as an archive again would only fail
 		// later, when the player tries to load it.
-		std::unique_ptr<FileSys::FResourceFile> check(
-			FileSys::FResourceFile::OpenResourceFile(filename.GetChars(), true));
+		std::unique_ptr<FileSys::FResourceFile> check(FileSys::FResourceFile::OpenContainer(filename.GetChars(), reason));
 		succeeded = check != nullptr;
+		if (!succeeded && reason.empty())
+		{
+			reason = "the written file does not read back as an archive";
+		}
 	}
 	if (succeeded)
 	{
@@ -367,13 +394,13 @@ void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, co
 	}
 	else
 	{
-		Printf(PRINT_HIGH, "%s\n", LocalStrings.GetString("TXT_SAVEFAILED"));
+		Printf(PRINT_HIGH, "%s %s: %s\n", LocalStrings.GetString("TXT_SAVEFAILED"), filename.GetChars(), reason.c_str());
 	}
 	savegameinfo.Close();
 	savegameglobals.Close();
 }
 
-void G_DoLoadGame()
+bool G_DoLoadGame()
 {
 	const bool hidecon = gameaction == ga_loadgamehidecon;
 	SetupLoadingCVars();
@@ -383,17 +410,18 @@ void G_DoLoadGame()
 	}
 	gameaction = ga_nothing;
 
-	std::unique_ptr<FileSys::FResourceFile> resfile(FileSys::FResourceFile::OpenResourceFile(savename.GetChars(), true));
+	std::string reason;
+	std::unique_ptr<FileSys::FResourceFile> resfile(FileSys::FResourceFile::OpenContainer(savename.GetChars(), reason));
 	if (resfile == nullptr)
 	{
-		SavegameLoadError("TXT_COULDNOTREAD");
-		return;
+		SavegameReadError(reason);
+		return false;
 	}
 	const int infoEntry = resfile->FindEntry("info.json");
 	if (infoEntry < 0)
 	{
 		SavegameLoadError("TXT_NOINFOJSON");
-		return;
+		return false;
 	}
 
 	FSerializer arc;
@@ -413,7 +441,7 @@ void G_DoLoadGame()
 		if (!opened || arc.GetError()[0] != '\0')
 		{
 			SavegameLoadError("TXT_FAILEDTOREADSG");
-			return;
+			return false;
 		}
 	}
 
@@ -434,26 +462,26 @@ void G_DoLoadGame()
 		{
 			SavegameLoadError("TXT_INCOMPATIBLESG");
 		}
-		return;
+		return false;
 	}
 	if (SaveVersion < MINSAVEVER)
 	{
 		SavegameVersionError("TXT_TOOOLDSG", MINSAVEVER, SaveVersion);
-		return;
+		return false;
 	}
 	if (SaveVersion > SAVEVER)
 	{
 		SavegameVersionError("TXT_TOONEWSG", SAVEVER, SaveVersion);
-		return;
+		return false;
 	}
 	if (!G_CheckSaveGameWads(arc, true))
 	{
-		return;
+		return false;
 	}
 	if (map.IsEmpty())
 	{
 		SavegameLoadError("TXT_NOMAPSG");
-		return;
+		return false;
 	}
 	if (hidecon && gamestate == GS_FULLCONSOLE)
 	{
@@ -465,13 +493,13 @@ void G_DoLoadGame()
 	if (globalsEntry < 0)
 	{
 		SavegameLoadError("TXT_NOGLOBALSJSON");
-		return;
+		return false;
 	}
 	SavegameEntryBuffer globals(resfile->GetRawData(uint32_t(globalsEntry)));
 	if (!arc.OpenReader(&globals) || arc.GetError()[0] != '\0')
 	{
 		SavegameLoadError("TXT_SGINFOERR");
-		return;
+		return false;
 	}
 
 	G_SerializeHub(arc);
@@ -530,6 +558,7 @@ void G_DoLoadGame()
 	// The old level's objects are garbage now; collect them soon.
 	GC::Threshold = GC::AllocBytes;
 	arc.Close();
+	return true;
 }
 
 void G_DoAutoSave()

@@ -34,7 +34,8 @@ extern int nextautosave;
 
 
 void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, const char* description);
-void G_DoLoadGame();
+// False when the savegame was refused; the reason is printed.
+bool G_DoLoadGame();
 void G_DoAutoSave();
 void G_DoQuickSave();
 

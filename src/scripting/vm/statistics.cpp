@@ -48,3 +48,15 @@ Stat_VM VMStatPage;
 }
 
 FStat* const VMStatisticsPage = &VMStatPage;
+
+int VMCallNativeClocked(VMNativeFunction* native, VMValue* params, int numparams, VMReturn* ret, int numret)
+{
+	// The clock starts again on the way out, an abort's included.
+	struct ClockAgain
+	{
+		~ClockAgain() { VMCycles[0].Clock(); }
+	};
+	VMCycles[0].Unclock();
+	ClockAgain clockAgain;
+	return VMCallNativeTraced(native, params, numparams, ret, numret);
+}

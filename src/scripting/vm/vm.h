@@ -392,36 +392,40 @@ inline bool VMScriptTimingOn() { return VMStatisticsPage->IsActive(); }
 // empties it so outer frames print nothing.
 void VMMaybePrintMessage(CVMAbortException& error);
 
+// Calls a native; an abort passing through gets the native's "Called from"
+// line.
+[[gnu::always_inline]] inline int VMCallNativeTraced(VMNativeFunction* native, VMValue* params, int numparams,
+	VMReturn* ret, int numret)
+{
+	try
+	{
+		return native->NativeEntry(params, numparams, ret, numret);
+	}
+	catch (CVMAbortException& error)
+	{
+		VMMaybePrintMessage(error);
+		CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
+		throw;
+	}
+}
+
+// The traced call with the native's own time taken out of the scripts' time.
+// Out of line: the clock's calls around the native keep every argument in a
+// saved register, which the untimed call would otherwise pay for too.
+[[gnu::noinline]] int VMCallNativeClocked(VMNativeFunction* native, VMValue* params, int numparams, VMReturn* ret,
+	int numret);
+
 // Calls a native with its own time taken out of the scripts' time, while
 // anyone looks at it: the clock costs several times an empty native. An
 // abort passing through gets the native's "Called from" line.
 [[gnu::always_inline]] inline int VMCallNativeTimed(VMNativeFunction* native, VMValue* params, int numparams,
 	VMReturn* ret, int numret)
 {
-	const bool timed = VMScriptTimingOn();
-	try
+	if (VMScriptTimingOn()) [[unlikely]]
 	{
-		if (timed)
-		{
-			VMCycles[0].Unclock();
-		}
-		const int results = native->NativeEntry(params, numparams, ret, numret);
-		if (timed)
-		{
-			VMCycles[0].Clock();
-		}
-		return results;
+		return VMCallNativeClocked(native, params, numparams, ret, numret);
 	}
-	catch (CVMAbortException& error)
-	{
-		if (timed)
-		{
-			VMCycles[0].Clock();
-		}
-		VMMaybePrintMessage(error);
-		CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
-		throw;
-	}
+	return VMCallNativeTraced(native, params, numparams, ret, numret);
 }
 
 // Throws CVMAbortException with a "Called from" line for the function and

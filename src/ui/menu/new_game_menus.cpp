@@ -42,9 +42,12 @@ void AddItem(DMenuDescriptor* desc, DMenuItemBase* item)
 	GC::WriteBarrier(desc, item);
 }
 
-// The items from the first whose action is one of the names onward go; the
-// number left.
-unsigned TrimFrom(DMenuDescriptor* desc, std::initializer_list<const char*> actions)
+// The items an earlier visit generated, from the first whose action is one
+// of the names onward, go, and the next position returns to where the first
+// of them stood: the list is rebuilt on every visit, and a position left
+// below the old entries would make the second visit's list look too tall for
+// the screen and fall back to a text menu. The number of items left.
+unsigned TrimFrom(DListMenuDescriptor* desc, std::initializer_list<const char*> actions)
 {
 	for (unsigned i = 0; i < desc->mItems.Size(); i++)
 	{
@@ -52,6 +55,7 @@ unsigned TrimFrom(DMenuDescriptor* desc, std::initializer_list<const char*> acti
 		{
 			if (desc->mItems[i]->mAction == FName(action))
 			{
+				desc->mYpos = desc->mItems[i]->mYpos;
 				desc->mItems.Resize(i);
 				return i;
 			}

@@ -192,6 +192,13 @@ TEST_F(DrawInfoTest, FullbrightFlagsFollowTheCameraPlayer)
 	player->fixedcolormap = -1;
 	EXPECT_EQ(drawInfo->SetFullbrightFlags(player), 0);
 	EXPECT_EQ(drawInfo->fullbrightFlags, 0);
+	// A record that did not come from spawning (a camera's player, a script's)
+	// shows no special colormap: colormap 0 is the inverted one.
+	player_t fresh;
+	player->camera->player = &fresh;
+	EXPECT_EQ(drawInfo->SetFullbrightFlags(player), 0);
+	EXPECT_EQ(drawInfo->fullbrightFlags, 0);
+	player->camera->player = player;
 	drawInfo->EndDrawInfo();
 }
 

@@ -253,9 +253,11 @@ protected:
 };
 
 // Approved from the runs after flats and wall columns took their texture
-// positions from fixed anchors; a change to the walk, the walls, the
-// planes, the things' sprites, the weapon layer or the drawers shows here.
-constexpr uint32_t ApprovedCrc = 0x876dc156;
+// positions from fixed anchors, and again once a player record made outside
+// spawning (as this one) no longer started with a fixed light level of 0,
+// which drew the whole view full bright; a change to the walk, the walls,
+// the planes, the things' sprites, the weapon layer or the drawers shows here.
+constexpr uint32_t ApprovedCrc = 0x76874cfc;
 
 TEST_F(SoftwareThingsFrame, Map01WithThingsAndAPistolIsStableAndTheWeaponStaysInItsColumns)
 {

@@ -135,8 +135,6 @@ TEST_F(SoftwareViewTest, AFixedLightLevelHoldsAtEveryDistanceAndLight)
 {
 	LayOut();
 	player_t player;
-	player.fixedcolormap = -1;
-	player.fixedlightlevel = 8;
 	// An actor of the test's own, out of the collector's reach.
 	AActor cameraActor;
 	AActor* camera = &cameraActor;
@@ -144,7 +142,15 @@ TEST_F(SoftwareViewTest, AFixedLightLevelHoldsAtEveryDistanceAndLight)
 	player.mo = camera;
 	thread.viewport->viewpoint.camera = camera;
 
+	// A record that did not come from spawning fixes nothing: -1 is none,
+	// where 0 is the inverted colormap and the darkest fixed level.
 	CameraLight* cameraLight = CameraLight::Instance();
+	cameraLight->SetCamera(thread.viewport->viewpoint, nullptr, nullptr);
+	EXPECT_EQ(cameraLight->fixedLightLevel, -1);
+	EXPECT_EQ(cameraLight->specialColormap, nullptr);
+	EXPECT_EQ(cameraLight->fixedColormap, nullptr);
+
+	player.fixedlightlevel = 8;
 	cameraLight->SetCamera(thread.viewport->viewpoint, nullptr, nullptr);
 	EXPECT_EQ(cameraLight->fixedLightLevel, 2048);
 	EXPECT_EQ(cameraLight->specialColormap, nullptr);

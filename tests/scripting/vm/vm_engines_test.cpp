@@ -125,9 +125,24 @@ TEST_P(VMAborts, NativeAbortsGetTheirOwnLine)
 	b.Emit(OP_CALL_K, b.KonstA(&native), 0, 0);
 	b.EmitBC(OP_RETI, FinalSlot0, 0);
 	ScriptFunctionPtr func = b.Make();
-	AbortResult abort = CatchAbort([&] { GetParam().Exec(func.get(), nullptr, 0, nullptr, 0); });
-	EXPECT_EQ(abort.Message, "VM execution aborted: tried to read from address zero. In function parameter \"self\"");
-	EXPECT_EQ(abort.StackTrace, "Called from Test.Broken [Native]\nCalled from Test.Function at test.fn, line -1\n");
+	// The same with the statistics page open, which times natives apart: the
+	// clock runs again once the abort has left the native.
+	for (const bool timed : {false, true})
+	{
+		if (timed)
+			VMStatisticsPage->ToggleStat();
+		const double before = VMCycles[0].TimeMS();
+		AbortResult abort = CatchAbort([&] { GetParam().Exec(func.get(), nullptr, 0, nullptr, 0); });
+		EXPECT_EQ(abort.Message, "VM execution aborted: tried to read from address zero. In function parameter \"self\"")
+			<< timed;
+		EXPECT_EQ(abort.StackTrace, "Called from Test.Broken [Native]\nCalled from Test.Function at test.fn, line -1\n")
+			<< timed;
+		if (timed)
+		{
+			EXPECT_LE(VMCycles[0].TimeMS(), before) << "the native's time is out of the scripts' time";
+			VMStatisticsPage->ToggleStat();
+		}
+	}
 	for (unsigned i = 0; i < VMFunction::AllFunctions.Size(); ++i)
 	{
 		if (VMFunction::AllFunctions[i] == &native)
