@@ -298,6 +298,12 @@ private:
 		bool SameSides; // the same sector on both sides
 	};
 	TArray<FSetSeg> SetSegs;
+	// The same set's ends as doubles, one array per coordinate and padded to
+	// a whole number of vector lanes, so that the side test every candidate
+	// makes of every seg runs two segs at a time without converting again;
+	// and that test's verdict per seg (FarFront, FarBack or Near).
+	TArray<double> SetX1, SetY1, SetX2, SetY2;
+	TArray<uint8_t> SetSides;
 	FEventTree SplitEvents;
 	TArray<uint32_t> DeferredSegs;
 	TArray<FSplitShare> SharedSplits;

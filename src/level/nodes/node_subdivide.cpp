@@ -312,14 +312,76 @@ static void AddUniqueLoop(TArray<int>& loops, int loop)
 void FNodeBuilder::PackSet(uint32_t set)
 {
 	SetSegs.Clear();
+	SetX1.Clear();
+	SetY1.Clear();
+	SetX2.Clear();
+	SetY2.Clear();
 	for (uint32_t segnum = set; segnum != NoIndex; segnum = SegArray[segnum].Next)
 	{
 		const FPrivSeg& seg = SegArray[segnum];
 		const FPrivVert& v1 = VertexArray[seg.V1];
 		const FPrivVert& v2 = VertexArray[seg.V2];
 		SetSegs.Push({ v1.X, v1.Y, v2.X, v2.Y, segnum, seg.Loop, seg.Line != -1, seg.Front == seg.Back });
+		SetX1.Push(double(v1.X));
+		SetY1.Push(double(v1.Y));
+		SetX2.Push(double(v2.X));
+		SetY2.Push(double(v2.Y));
+	}
+	// The padding lane repeats the last seg; its verdict is never read.
+	if (SetSegs.Size() % 2 != 0)
+	{
+		SetX1.Push(SetX1.Last());
+		SetY1.Push(SetY1.Last());
+		SetX2.Push(SetX2.Last());
+		SetY2.Push(SetY2.Last());
+	}
+	SetSides.Resize(SetX1.Size());
+}
+
+namespace
+{
+enum : uint8_t
+{
+	FarFront = 0,
+	FarBack = 1,
+	Near = 2,
+};
+
+// Two doubles a vector: SSE2 on x86-64, NEON on arm64. Each lane rounds as
+// the scalar operation does (no fused multiply-add, see the build's
+// floating-point options), so the verdicts are those of ClassifyLine's first
+// test on every platform.
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef long long MaskPair __attribute__((vector_size(16)));
+
+// Both ends of each seg at least FarEnough from the node's line on one side,
+// as most segs of a set are, or near it.
+void ClassifyFarSegs(const double* x1, const double* y1, const double* x2, const double* y2, uint8_t* sides,
+	unsigned count, double nodeX, double nodeY, double dx, double dy)
+{
+	const DoublePair vx = { nodeX, nodeX }, vy = { nodeY, nodeY };
+	const DoublePair vdx = { dx, dx }, vdy = { dy, dy };
+	const DoublePair far = { FarEnough, FarEnough }, nearBack = { -FarEnough, -FarEnough };
+	const MaskPair nearLanes = { Near, Near };
+	for (unsigned i = 0; i < count; i += 2)
+	{
+		DoublePair ax, ay, bx, by;
+		std::memcpy(&ax, x1 + i, sizeof(ax));
+		std::memcpy(&ay, y1 + i, sizeof(ay));
+		std::memcpy(&bx, x2 + i, sizeof(bx));
+		std::memcpy(&by, y2 + i, sizeof(by));
+		const DoublePair s1 = (vy - ay) * vdx - (vx - ax) * vdy;
+		const DoublePair s2 = (vy - by) * vdx - (vx - bx) * vdy;
+		const MaskPair back = (s1 <= nearBack) & (s2 <= nearBack);
+		const MaskPair front = (s1 >= far) & (s2 >= far);
+		// A true comparison is -1 in every bit of its lane: Near, less two
+		// in front, less one behind (never both).
+		const MaskPair verdict = nearLanes + front * 2 + back;
+		sides[i] = uint8_t(verdict[0]);
+		sides[i + 1] = uint8_t(verdict[1]);
 	}
 }
+} // namespace
 
 int FNodeBuilder::Heuristic(FBuildNode& node, uint32_t set, bool honorNoSplit)
 {
@@ -342,23 +404,34 @@ int FNodeBuilder::ScorePackedSet(FBuildNode& node, bool honorNoSplit)
 	const double dx = node.DX, dy = node.DY;
 	const double nodeX = node.X, nodeY = node.Y;
 
+	ClassifyFarSegs(SetX1.Data(), SetY1.Data(), SetX2.Data(), SetY2.Data(), SetSides.Data(), SetX1.Size(),
+		nodeX, nodeY, dx, dy);
+	// The forced seg goes behind whatever the test said of it.
+	if (ForcedBackSeg != NoIndex)
+	{
+		for (unsigned i = 0; i < SetSegs.Size(); ++i)
+		{
+			if (SetSegs[i].Index == ForcedBackSeg) SetSides[i] = Near;
+		}
+	}
+
+	// The far segs' shares, summed in registers: a count per side through
+	// an index into memory makes every seg wait for the one before.
+	int far = 0, farBack = 0, farReal = 0, farRealBack = 0, farSpecial = 0, farSpecialBack = 0;
+	const uint8_t* verdicts = SetSides.Data();
 	for (const FSetSeg& seg : SetSegs)
 	{
-		// Both ends far on one side, as most segs are: ClassifyLine's own
-		// first test, counted without a branch on the side, which no
-		// predictor guesses.
-		const double s1 = (nodeY - double(seg.Y1)) * dx - (nodeX - double(seg.X1)) * dy;
-		const double s2 = (nodeY - double(seg.Y2)) * dx - (nodeX - double(seg.X2)) * dy;
-		const bool farBack = (s1 <= -FarEnough) & (s2 <= -FarEnough);
-		const bool farFront = (s1 >= FarEnough) & (s2 >= FarEnough);
-		if ((farBack | farFront) & (seg.Index != ForcedBackSeg))
+		const int verdict = *verdicts++;
+		if (verdict != Near)
 		{
-			const int farSide = farBack ? 1 : 0;
-			counts[farSide]++;
-			realSegs[farSide] += seg.Real;
-			specialSegs[farSide] += seg.Real & seg.SameSides;
-			score += seg.Real ? SplitCost : SplitCost / 4;
-			segsInSet++;
+			const int real = seg.Real, special = seg.Real & seg.SameSides;
+			far++;
+			farBack += verdict;
+			farReal += real;
+			farRealBack += real & verdict;
+			farSpecial += special;
+			farSpecialBack += special & verdict;
+			score += SplitCost / 4 + real * (SplitCost - SplitCost / 4);
 			continue;
 		}
 		int sidev[2] = { 0, 0 };
@@ -429,6 +502,13 @@ int FNodeBuilder::ScorePackedSet(FBuildNode& node, bool honorNoSplit)
 		}
 		segsInSet++;
 	}
+	segsInSet += far;
+	counts[0] += far - farBack;
+	counts[1] += farBack;
+	realSegs[0] += farReal - farRealBack;
+	realSegs[1] += farRealBack;
+	specialSegs[0] += farSpecial - farSpecialBack;
+	specialSegs[1] += farSpecialBack;
 
 	if (counts[0] == 0 || counts[1] == 0) return 0;
 	// A side with only minisegs would become a subsector without walls.
