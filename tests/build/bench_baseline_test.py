@@ -16,7 +16,7 @@ SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.ab
                       "scripts", "bench_baseline")
 
 # The stand-in reads {name: [real time, {counter: value}]} from FIGURES and
-# reports them as Google Benchmark does: with --benchmark_repetitions and
+# reports them as Google Benchmark does (in the file --benchmark_out names): with --benchmark_repetitions and
 # aggregates only, a mean, a median and a deviation per benchmark (the median
 # being the figure, the mean twice it so that taking the wrong one shows);
 # otherwise one iteration entry each.
@@ -36,7 +36,13 @@ STAND_IN = textwrap.dedent("""\
                 entry["aggregate_name"] = aggregate
             entry.update({key: value * scale for key, value in counters.items()})
             entries.append(entry)
-    print(json.dumps({"benchmarks": entries}))
+    # Google Benchmark's own table and a benchmark's printed figures go to
+    # the standard output; the JSON report to the file it is asked for.
+    print("BM_Scene/Map01  threads  median ms")
+    print("      1     5.00")
+    report = [word.split("=", 1)[1] for word in sys.argv if word.startswith("--benchmark_out=")]
+    with open(report[0], "w") as out:
+        json.dump({"benchmarks": entries}, out)
     """) % sys.executable
 
 
