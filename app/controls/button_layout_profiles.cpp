@@ -188,8 +188,10 @@ void GamepadButtonProfileManager::preserveUnreadable()
 	if (bytes != nullptr && decodeProfiles(*bytes))
 		return;
 	std::string key = unreadableBackupKey;
+	// append, not +: GCC 12 at -O2 takes +'s copy of a temporary string for
+	// a write past its end (-Warray-bounds).
 	for (int n = 1; defaults.object(key); n++)
-		key = std::string(unreadableBackupKey) + "." + std::to_string(n);
+		key = std::string(unreadableBackupKey).append(".").append(std::to_string(n));
 	printf("The stored control profiles could not be read; they are kept under \"%s\".\n", key.c_str());
 	defaults.set(key, *stored);
 }

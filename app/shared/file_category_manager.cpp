@@ -250,8 +250,10 @@ void FileCategoryManager::keepUndecodableValue()
 {
 	if (!undecodableValue)
 		return;
+	// append, not +: GCC 12 at -O2 takes +'s copy of a temporary string for
+	// a write past its end (-Warray-bounds).
 	if (defaults.set(corruptValueKey, std::move(*undecodableValue)))
-		LauncherLog(std::string("Kept the category map that could not be decoded under ") + corruptValueKey);
+		LauncherLog(std::string("Kept the category map that could not be decoded under ").append(corruptValueKey));
 	undecodableValue.reset();
 }
 

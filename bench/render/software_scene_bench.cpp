@@ -15,12 +15,14 @@
 // figures. Targets on 8 cores: a speedup of at least 3.5 at 8 threads and
 // 1.6 at 2, an imbalance of at most 1.6 at 8.
 //
-// The medians at 1 and 8 threads are compared with the recorded baseline
-// (software_scene_baseline.txt beside this file: a capture name, a thread
-// count and a median in ms per line); a median more than 15 % above its
-// baseline is flagged. VELMOR_SWSCENE_RECORD_BASELINE=1 prints the lines of
-// a new baseline instead; VELMOR_SWSCENE_COUNTS=1,2,8 measures those counts
-// only.
+// The medians per thread count (the counters t<n>_median_ms) are compared
+// with the recorded ones (software_scene_baseline.json beside this file) by
+// scripts/bench_baseline, as every benchmark's are; a median more than 15 %
+// above its baseline is flagged (one run: the benchmark takes its own
+// medians of many frames; --record writes a new baseline):
+//   scripts/bench_baseline build/release/bench/bench_render
+//     bench/render/software_scene_baseline.json --filter SoftwareScene --runs 1
+// VELMOR_SWSCENE_COUNTS=1,2,8 measures those counts only.
 //
 // Run alone, it loads its maps with the game's textures:
 //   bench_render --benchmark_filter=SoftwareScene
@@ -36,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <map>
 #include <memory>
@@ -240,23 +241,6 @@ double Percentile(std::vector<double> values, double share)
 	return values[index];
 }
 
-// The recorded median of a capture at a thread count, or 0.
-double BaselineMedian(const std::string& capture, int threads)
-{
-	std::ifstream file(std::string(VELMOR_SOURCE_DIR) + "/bench/render/software_scene_baseline.txt");
-	std::string line;
-	while (std::getline(file, line))
-	{
-		if (line.empty() || line[0] == '#') continue;
-		std::istringstream fields(line);
-		std::string name;
-		int count = 0;
-		double median = 0;
-		if (fields >> name >> count >> median && name == capture && count == threads) return median;
-	}
-	return 0;
-}
-
 // VELMOR_SWSCENE_COUNTS=1,2,8 measures those thread counts only (1 is
 // always drawn: its canvas is the one the others must match).
 bool CountWanted(int count)
@@ -387,24 +371,6 @@ void BM_SoftwareScene(benchmark::State& state, bool bgra, bool mostSegs)
 		state.counters[prefix + "speedup"] = speedup;
 		state.counters[prefix + "imbalance"] = imbalance;
 		state.counters[prefix + "allocs"] = allocations;
-	}
-	const std::string capture = std::string(mostSegs ? "MostSegs" : "Map01") + (bgra ? "_32bit" : "_8bit");
-	const char* record = getenv("VELMOR_SWSCENE_RECORD_BASELINE");
-	for (const int count : {1, MaxThreads})
-	{
-		const double median = Percentile(figures[count].frameSeconds, 0.5) * 1000;
-		if (record != nullptr && record[0] == '1')
-		{
-			printf("baseline: %s %d %.2f\n", capture.c_str(), count, median);
-			continue;
-		}
-		const double baseline = BaselineMedian(capture, count);
-		if (baseline > 0 && median > baseline * 1.15)
-		{
-			printf("REGRESSION: %s at %d threads: median %.2f ms, baseline %.2f ms (+%.0f %%)\n", capture.c_str(), count,
-				median, baseline, (median / baseline - 1) * 100);
-			state.counters["t" + std::to_string(count) + "_regression"] = 1;
-		}
 	}
 	state.counters["crc_mismatches"] = mismatches;
 	if (mismatches > 0)

@@ -27,9 +27,11 @@ const char* LauncherView::communityChatAddress()
 
 std::vector<std::string> LauncherView::hintTexts()
 {
+	// append, not +: GCC 12 at -O2 takes +'s copy of a temporary string for
+	// a write past its end (-Warray-bounds).
 	return {
 		"^[Right-click a configuration to edit or delete it.](colored: 'yellow')",
-		std::string("Questions? Chat with the community on [Discord](") + communityChatAddress() + ")!",
+		std::string("Questions? Chat with the community on [Discord](").append(communityChatAddress()).append(")!"),
 		"^[Thank you](colored: 'green') ^[for your support](colored: 'white') ❤️",
 	};
 }
