@@ -8,6 +8,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/frame_time_split.h"
 #include "draw2d/video.h"
+#include "platform/system_services.h"
 #include "render/postprocess/resources.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
@@ -262,6 +263,12 @@ void VulkanRenderDevice::PrintStartupLog()
 	Printf("Max. uniform buffer range: %d\n", int(limits.maxUniformBufferRange));
 	Printf("Min. uniform buffer offset alignment: %llu\n",
 		static_cast<unsigned long long>(limits.minUniformBufferOffsetAlignment));
+}
+
+int VulkanRenderDevice::CpuRasterizerThreads()
+{
+	const bool cpu = mDevice->PhysicalDevice.Properties.Core.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+	return cpu ? I_GetCpuRasterizerThreadCount() : 0;
 }
 
 bool VulkanRenderDevice::RaytracingEnabled()
