@@ -1,13 +1,18 @@
 #include "render/vulkan/shader_manager.h"
 
+#include <cstring>
+
 #include "render/postprocess/resources.h"
 #include "render/postprocess/shader_tables.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/shader_sources.h"
+#include "render/vulkan/spirv_cache.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/shader_builder.h"
 #include "textures/material.h"
 #include "utility/cmdlib.h"
+#include "utility/md5.h"
+#include "utility/user_paths.h"
 
 namespace
 {
@@ -22,16 +27,46 @@ VkShaderTarget TargetOf(VulkanRenderDevice* fb)
 	return target;
 }
 
+// What the SPIR-V of a text depends on besides the text: the device and
+// its driver (whose version a driver update changes) and the compiler.
+VkSpirvKey SpirvIdentity(VulkanDevice* device)
+{
+	const VkPhysicalDeviceProperties& properties = device->PhysicalDevice.Properties.Core;
+	MD5Context md5;
+	md5.Init();
+	const uint32_t numbers[] = {device->Instance->ApiVersion, properties.vendorID, properties.deviceID,
+		properties.driverVersion, properties.apiVersion};
+	for (uint32_t number : numbers)
+	{
+		const uint8_t bytes[4] = {uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16), uint8_t(number >> 24)};
+		md5.Update(bytes, 4);
+	}
+	md5.Update(properties.pipelineCacheUUID, VK_UUID_SIZE);
+	md5.Update(reinterpret_cast<const uint8_t*>(properties.deviceName), uint32_t(strnlen(properties.deviceName,
+		VK_MAX_PHYSICAL_DEVICE_NAME_SIZE)));
+	const char* compiler = ShaderBuilder::CompilerIdentity();
+	md5.Update(reinterpret_cast<const uint8_t*>(compiler), uint32_t(strlen(compiler)));
+	VkSpirvKey identity;
+	md5.Final(identity.data());
+	return identity;
+}
+
 std::unique_ptr<VulkanShader> Compile(VulkanRenderDevice* fb, ShaderType stage, const FString& name,
 	const FString& source)
 {
 	if (VkShaderManager::SourceHook != nullptr)
 		VkShaderManager::SourceHook(name, source);
-	return ShaderBuilder()
+	VkSpirvCache& cache = fb->GetShaderManager()->SpirvCache();
+	const VkSpirvKey key = cache.KeyOf(int(stage), source);
+	if (const std::vector<uint32_t>* words = cache.Find(key))
+		return ShaderBuilder::CreateModule(*words, fb->GetDevice(), name.GetChars());
+	std::vector<uint32_t> words = ShaderBuilder()
 		.Type(stage)
 		.AddSource(name.GetChars(), source.GetChars())
-		.DebugName(name.GetChars())
-		.Create(name.GetChars(), fb->GetDevice());
+		.CompileSpirv(fb->GetDevice()->Instance->ApiVersion);
+	std::unique_ptr<VulkanShader> module = ShaderBuilder::CreateModule(words, fb->GetDevice(), name.GetChars());
+	cache.Add(key, std::move(words));
+	return module;
 }
 
 } // namespace
@@ -40,6 +75,7 @@ void (*VkShaderManager::SourceHook)(const FString& name, const FString& source) 
 
 VkShaderManager::VkShaderManager(VulkanRenderDevice* fb) : fb(fb)
 {
+	spirvCache = std::make_unique<VkSpirvCache>(M_GetCachePath(true) + "/spirvcache.qvsv", SpirvIdentity(fb->GetDevice()));
 }
 
 VkShaderManager::~VkShaderManager()
@@ -51,6 +87,8 @@ void VkShaderManager::Deinit()
 {
 	while (!PPShaders.empty())
 		RemoveVkPPShader(PPShaders.back());
+	// The effect programs compiled since the scene's programs were done.
+	spirvCache->Save();
 }
 
 bool VkShaderManager::CompileNextShader()
@@ -100,6 +138,9 @@ bool VkShaderManager::CompileNextShader()
 			if (CompilePass == 2)
 			{
 				CompileIndex = -1;
+				// Kept now rather than only at the device's end, which a
+				// run that is killed never reaches.
+				spirvCache->Save();
 				return true;
 			}
 		}

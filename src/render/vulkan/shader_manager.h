@@ -19,6 +19,7 @@
 class VulkanRenderDevice;
 class PPShader;
 class VkShaderManager;
+class VkSpirvCache;
 
 struct VkShaderProgram
 {
@@ -68,6 +69,8 @@ public:
 	VkShaderProgram* GetEffect(int effect, int passType);
 
 	const char* GetTargetGlslVersion() const;
+	// The SPIR-V kept between runs; every compile looks there first.
+	VkSpirvCache& SpirvCache() { return *spirvCache; }
 
 	std::unique_ptr<VulkanShader> LoadVertShader(const FString& shadername, const char* vert_lump,
 		const char* defines);
@@ -99,4 +102,5 @@ private:
 	uint8_t CompileState = 0;
 	int CompileIndex = 0;
 	std::list<VkPPShader*> PPShaders;
+	std::unique_ptr<VkSpirvCache> spirvCache;
 };
