@@ -607,6 +607,8 @@ FShaderManager::~FShaderManager()
 	mActiveShader = nullptr;
 	for (FShaderCollection* collection : mPassShaders) delete collection;
 	mPassShaders.Clear();
+	// The reduced and post-processing programs linked since the start's.
+	SaveShaderCache();
 }
 
 bool FShaderManager::CompileNextShader()
@@ -618,6 +620,12 @@ bool FShaderManager::CompileNextShader()
 	if (mPassShaders[unsigned(mCompilePass)]->CompileNextShader())
 	{
 		mCompilePass = mCompilePass == 0 ? 1 : -1;
+		if (mCompilePass < 0)
+		{
+			// Kept now rather than only at the renderer's end, which a run
+			// that is killed never reaches.
+			SaveShaderCache();
+		}
 	}
 	return mCompilePass < 0;
 }
