@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 #include "filesystem/files.h"
 #include "utility/md5.h"
 #include "utility/printf.h"
@@ -194,7 +196,10 @@ void VkSpirvCache::Save()
 	changed = false;
 	// A cache that cannot be written only costs compile time next run.
 	const std::vector<uint8_t> bytes = WriteSpirvCache(identity, modules);
-	const FString temporary = path + ".tmp";
+	// Named for the process: two engines ending at once must not write
+	// into the same temporary file.
+	FString temporary;
+	temporary.Format("%s.%d.tmp", path.GetChars(), int(getpid()));
 	std::unique_ptr<FileSys::FileWriter> writer(FileSys::FileWriter::Open(temporary.GetChars()));
 	if (!writer)
 		return;
