@@ -163,29 +163,6 @@ const char* ShaderInterfaceText()
 	return InterfaceText;
 }
 
-FString ShaderSkipDefines(unsigned skips)
-{
-	static const struct
-	{
-		unsigned skip;
-		const char* define;
-	} defines[] = {
-		{SKIP_FOG, "#define NO_FOG\n"},
-		{SKIP_2D, "#define NO_2D\n"},
-		{SKIP_SCENE, "#define ONLY_2D\n"},
-		{SKIP_DYNAMIC_LIGHTS, "#define NO_DYNAMIC_LIGHTS\n"},
-		{SKIP_LAYERS, "#define NO_LAYERS\n"},
-		{SKIP_SURFACE_EFFECTS, "#define PLAIN_SURFACE\n"},
-		{SKIP_LIGHTMAP, "#define NO_LIGHTMAP\n"},
-	};
-	FString text;
-	for (const auto& entry : defines)
-	{
-		if ((skips & entry.skip) != 0) text += entry.define;
-	}
-	return text;
-}
-
 FShader::~FShader()
 {
 	if (!glContextAvailable)

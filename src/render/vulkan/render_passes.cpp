@@ -265,7 +265,7 @@ std::unique_ptr<VulkanPipeline> VkRenderPassSetup::CreatePipeline(const VkPipeli
 	const int passType = PassKey.DrawBuffers > 1 ? 1 : 0;
 	VkShaderProgram* program = key.EffectShader != -1
 		? shaders->GetEffect(key.EffectShader, passType)
-		: shaders->Get(unsigned(key.MaterialShader), key.AlphaTest != 0, passType);
+		: shaders->GetReduced(unsigned(key.MaterialShader), key.AlphaTest != 0, passType, unsigned(key.ShaderSkips));
 	if (program == nullptr || !program->vert || !program->frag)
 		VulkanError("No shader program for the pipeline");
 	builder.AddVertexShader(program->vert.get());

@@ -11,7 +11,9 @@
 #include "render/vulkan/wrapper/shader_builder.h"
 #include "textures/material.h"
 #include "utility/cmdlib.h"
+#include "utility/engine_errors.h"
 #include "utility/md5.h"
+#include "utility/printf.h"
 #include "utility/user_paths.h"
 
 namespace
@@ -201,6 +203,50 @@ VkShaderProgram* VkShaderManager::GetEffect(int effect, int passType)
 		return nullptr;
 	VkShaderProgram& program = EffectShaders[passType][effect];
 	return program.frag ? &program : nullptr;
+}
+
+VkShaderProgram* VkShaderManager::GetReduced(unsigned int index, bool alphatest, int passType, unsigned skips)
+{
+	if (CompileIndex != -1 || skips == 0 || index >= unsigned(MaterialShaderCount) ||
+		(skips & ~unsigned(SKIP_ALL)) != 0 || passType < 0 || passType > 1)
+		return Get(index, alphatest, passType);
+	// As Get chooses: only the first materials have programs without the
+	// alpha test.
+	const bool discard = alphatest || index >= unsigned(NoAlphaTestShaderCount);
+	const unsigned key = index | (discard ? 0x100u : 0u) | unsigned(passType) << 9 | skips << 10;
+	auto found = ReducedShaders.find(key);
+	if (found == ReducedShaders.end())
+	{
+		const MaterialShaderEntry& entry = MaterialShaderTable[index];
+		FString defines = entry.Defines;
+		// The material's own define of the same name is already there.
+		unsigned own = skips;
+		if ((own & SKIP_LAYERS) != 0 && defines.IndexOf("#define NO_LAYERS\n") >= 0)
+			own &= ~unsigned(SKIP_LAYERS);
+		defines += ShaderSkipDefines(own);
+		VkShaderProgram program;
+		try
+		{
+			program.vert = LoadVertShader(entry.ShaderName, "shaders/glsl/main.vp", defines.GetChars());
+			program.frag = LoadFragShader(entry.ShaderName, "shaders/glsl/main.fp", entry.gettexelfunc, entry.lightfunc,
+				defines.GetChars(), discard, passType == 1);
+		}
+		catch (const CVulkanError& error)
+		{
+			// Only speed is lost: the full program draws the same.
+			DPrintf(1, "Shader %s without parts %#x did not build:\n%s\n", entry.ShaderName, skips, error.what());
+			program = VkShaderProgram();
+		}
+		catch (const CRecoverableError& error)
+		{
+			DPrintf(1, "Shader %s without parts %#x did not build:\n%s\n", entry.ShaderName, skips, error.what());
+			program = VkShaderProgram();
+		}
+		found = ReducedShaders.emplace(key, std::move(program)).first;
+	}
+	if (!found->second.vert || !found->second.frag)
+		return Get(index, alphatest, passType);
+	return &found->second;
 }
 
 const char* VkShaderManager::GetTargetGlslVersion() const

@@ -400,6 +400,9 @@ void VulkanRenderDevice::SetLevelMesh(hwrenderer::LevelMesh* mesh)
 
 void VulkanRenderDevice::InitLightmap(int size, int count, TArray<uint16_t>& data)
 {
+	// Called for every level: one without a light map lets the material
+	// programs leave its lookup out.
+	mRenderState->levelHasLightmap = data.Size() > 0;
 	if (data.Size() > 0)
 	{
 		mTextureManager->SetLightmap(size, count, data);

@@ -20,6 +20,7 @@
 #include "draw2d/frame_buffer.h"
 #include "filesystem/filesystem.h"
 #include "render/postprocess/resources.h"
+#include "render/postprocess/shader_tables.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/descriptor_sets.h"
 #include "render/vulkan/hardware_buffers.h"
@@ -813,6 +814,42 @@ TEST_F(VulkanRenderStateOnLavapipe, PipelineKeysFollowMaterialsAndSettings)
 	}
 	State()->EnableTexture(false);
 	EXPECT_EQ(State()->PipelineKey(2).MaterialShader, 6);
+	State()->SetMaterialState(nullptr, 0, 0, -1);
+}
+
+// A built-in material's pipeline is keyed by the parts its draw leaves
+// unused, as OpenGL's programs are; its program is built without them once
+// every full program exists (the full one stands in before). Effects and
+// user materials keep their one program.
+TEST_F(VulkanRenderStateOnLavapipe, PlainDrawsGetProgramsWithoutTheirUnusedParts)
+{
+	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
+	State()->SetMaterialState(nullptr, 0, 0, 0);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, int(scene));
+	State()->SetLightIndex(0);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, int(scene & ~unsigned(SKIP_DYNAMIC_LIGHTS)));
+	State()->SetLightIndex(-1);
+	State()->levelHasLightmap = true;
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, int(scene & ~unsigned(SKIP_LIGHTMAP)));
+	State()->levelHasLightmap = false;
+	State()->SetMaterialState(nullptr, 0, 0, MaterialShaderCount);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, 0) << "a user material";
+	State()->SetMaterialState(nullptr, 0, 0, 0);
+	State()->SetEffect(EFF_BURN);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, 0) << "an effect";
+	State()->SetEffect(EFF_NONE);
+
+	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), Shaders()->Get(0, true, 0)) << "still compiling";
+	CompileAll();
+	CompiledSources.clear();
+	VkShaderProgram* reduced = Shaders()->GetReduced(0, true, 0, scene);
+	ASSERT_NE(reduced, nullptr);
+	EXPECT_NE(reduced, Shaders()->Get(0, true, 0));
+	ASSERT_EQ(CompiledSources.size(), 2u);
+	EXPECT_NE(CompiledSources[1].second.find("#define NO_FOG\n#define NO_2D\n#define NO_DYNAMIC_LIGHTS\n"
+		"#define NO_LAYERS\n#define PLAIN_SURFACE\n#define NO_LIGHTMAP\n"), std::string::npos);
+	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), reduced) << "built once";
+	EXPECT_EQ(CompiledSources.size(), 2u);
 	State()->SetMaterialState(nullptr, 0, 0, -1);
 }
 
