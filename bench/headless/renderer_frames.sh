@@ -6,8 +6,8 @@
 # demo's summary gives it:
 #   - OpenGL on Mesa's llvmpipe, on SDL's offscreen driver;
 #   - Vulkan on Mesa's lavapipe, in a window of a private X server (SDL's
-#     offscreen driver has no Vulkan); about a quarter of OpenGL's rate
-#     (its material programs keep every part), so its runs take longest;
+#     offscreen driver has no Vulkan); below OpenGL's rate, so its runs
+#     take longest;
 #   - the software renderer in 8-bit and in true colour, one render thread
 #     per core, its picture shown through OpenGL on llvmpipe (offscreen);
 # (target on 8 cores: the software renderer >= 60 frames/s; the others are
