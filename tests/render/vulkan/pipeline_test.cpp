@@ -498,21 +498,33 @@ TEST_F(VulkanPipelinesOnLavapipe, PipelineCacheIsKeptBetweenRuns)
 		EXPECT_EQ(Counted.cacheInitialSizes, std::vector<size_t>{bytes.size()});
 	}
 
-	// A cut file and a foreign header version give an empty cache, quietly.
+	// A cut file, a foreign header version and another device's file give
+	// an empty cache, each with the reason on the console, and the file is
+	// written again whole.
 	std::vector<uint8_t> foreign = bytes;
 	foreign[4] = 2;
-	for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>(bytes.begin(), bytes.begin() + 31), foreign})
+	std::vector<uint8_t> otherDevice = bytes;
+	otherDevice[12] ^= 1;
+	const struct
+	{
+		std::vector<uint8_t> bytes;
+		const char* reason;
+	} broken[] = {{std::vector<uint8_t>(bytes.begin(), bytes.begin() + 31), "(shorter than its header)"},
+		{foreign, "(of another header version)"}, {otherDevice, "(made for another device or driver)"}};
+	for (const auto& file : broken)
 	{
 		std::ofstream(CacheFile(), std::ios::binary | std::ios::trunc)
-			.write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
+			.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
 		CreateDevice();
 		CountingSwaps swaps;
 		PrintCapture printed;
 		InitializeDevice();
 		DropDevice();
 		EXPECT_EQ(Counted.cacheInitialSizes, std::vector<size_t>{0});
-		EXPECT_EQ(printed.Text().find("cache"), std::string::npos) << printed.Text();
+		EXPECT_NE(printed.Text().find("The pipeline cache " + CacheFile().string() + " is refused " + file.reason),
+			std::string::npos) << printed.Text();
 		EXPECT_FALSE(std::filesystem::exists(CacheFile().string() + ".tmp"));
+		EXPECT_EQ(ReadCacheFile(), bytes);
 	}
 }
 

@@ -69,6 +69,8 @@ header=$(od -An -tu4 -j4 -N8 "$cache" | tr -s ' ')
 spirv="$XDG_CACHE_HOME/velmor/spirvcache.qvsv"
 [ "$(head -c 4 "$spirv" 2>/dev/null)" = "QVSV" ] || fail "no SPIR-V cache at $spirv"
 head -c 100 "$spirv" > damaged && mv damaged "$spirv"
+# The pipeline cache likewise.
+printf 'QVPC' > "$cache"
 echo "wait 5; quit" > quick.cfg
 run_vulkan -exec quick.cfg > again.txt 2>&1
 status=$?
@@ -76,6 +78,9 @@ status=$?
 grep -Fq "The SPIR-V cache $spirv is refused (cut short); its programs are compiled again." again.txt ||
 	{ cat again.txt; fail "no console line refusing the damaged SPIR-V cache"; }
 [ "$(head -c 4 "$spirv")" = "QVSV" ] && [ "$(wc -c < "$spirv")" -gt 100 ] || fail "the SPIR-V cache was not written again"
+grep -Fq "The pipeline cache $cache is refused (shorter than its header); its pipelines are built again." again.txt ||
+	fail "no console line refusing the damaged pipeline cache"
+[ "$(od -An -tu4 -j4 -N8 "$cache" | tr -s ' ')" = " 1 65541" ] || fail "the pipeline cache was not written again"
 
 # OpenGL's program binaries likewise, where the driver offers a format.
 printf 'QVSC\377\377\377\377' > "$XDG_CACHE_HOME/velmor/shadercache.qvsc"
