@@ -1,15 +1,12 @@
 #include "render/vulkan/spirv_cache.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-
-#include <unistd.h>
 
 #include "filesystem/files.h"
 #include "utility/md5.h"
 #include "utility/printf.h"
+#include "utility/replace_file.h"
 
 namespace
 {
@@ -194,18 +191,11 @@ void VkSpirvCache::Save()
 	if (!changed)
 		return;
 	changed = false;
-	// A cache that cannot be written only costs compile time next run.
+	// A cache that cannot be written only costs compile time next run. Two
+	// engines ending at once each write a fresh file beside it; a reader
+	// sees one or the other whole, and a crash may keep the old one.
 	const std::vector<uint8_t> bytes = WriteSpirvCache(identity, modules);
-	// Named for the process: two engines ending at once must not write
-	// into the same temporary file.
-	FString temporary;
-	temporary.Format("%s.%d.tmp", path.GetChars(), int(getpid()));
-	std::unique_ptr<FileSys::FileWriter> writer(FileSys::FileWriter::Open(temporary.GetChars()));
-	if (!writer)
-		return;
-	const bool written = writer->Write(bytes.data(), bytes.size()) == bytes.size();
-	const bool closed = writer->Close();
-	writer.reset();
-	if (!written || !closed || rename(temporary.GetChars(), path.GetChars()) != 0)
-		remove(temporary.GetChars());
+	FileReplacement how;
+	how.durable = false;
+	M_ReplaceFileContents(path.GetChars(), bytes.data(), bytes.size(), how);
 }
