@@ -6,8 +6,8 @@
 # demo's summary gives it:
 #   - OpenGL on Mesa's llvmpipe, on SDL's offscreen driver;
 #   - Vulkan on Mesa's lavapipe, in a window of a private X server (SDL's
-#     offscreen driver has no Vulkan); about a quarter of OpenGL's rate
-#     (its material programs keep every part), so its runs take longest;
+#     offscreen driver has no Vulkan); below OpenGL's rate, so its runs
+#     take longest;
 #   - the software renderer in 8-bit and in true colour, one render thread
 #     per core, its picture shown through OpenGL on llvmpipe (offscreen);
 # (target on 8 cores: the software renderer >= 60 frames/s; the others are
@@ -17,6 +17,10 @@
 # VELMOR_SCREEN's size, windowed: full screen, it would take the offscreen
 # driver's display size; the screen of the X server is VELMOR_SCREEN's size
 # too.
+# Then a drawn start of MAP12 to its first frame and quit, on OpenGL and on
+# Vulkan: the CPU time (user and system) of a first start, with an empty
+# cache folder (and Mesa's), and the median of [runs] second starts, with
+# the caches the first one filled (targets: first <= 1 s, second <= 0.5 s).
 #   bench/headless/renderer_frames.sh [runs]      (default 3)
 set -euo pipefail
 width=1280
@@ -86,5 +90,41 @@ if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
 	measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4
 else
 	echo "Vulkan skipped: no lavapipe (mesa-vulkan-drivers) or no xvfb-run"
+fi
+
+# One start of MAP12 drawn, to its first frame and quit, in the given home
+# (its cache folder and Mesa's) on the back end (vid_preferbackend) under
+# the given wrapper; prints its CPU seconds (user + system).
+start_run() {
+	local home="$1" backend="$2"; shift 2
+	mkdir -p "$home"
+	# The CPU time is the engine's own, not the X server's beside it.
+	VELMOR_HOME="$home" XDG_CACHE_HOME="$home/cache" timeout 600 "$@" /usr/bin/time -f "%U %S" -o "$home/time.txt" \
+		"$program" -iwad "$iwad" -nosound +vid_preferbackend "$backend" +vid_rendermode 4 +vid_vsync 0 +vid_fullscreen 0 +vid_defwidth "$width" \
+		+vid_defheight "$height" +map MAP12 +"wait 1;quit" > "$run_log" 2>&1 || stop_run "the start failed: $*"
+	awk '{ printf "%.3f\n", $1 + $2 }' "$home/time.txt"
+}
+
+# A first start from empty caches, then the median of the second starts.
+measure_start() {
+	local label="$1" backend="$2" home="$scratch/start-$2" first seconds=""; shift 2
+	first="$(start_run "$home" "$backend" "$@")"
+	for _ in $(seq 1 "$runs"); do
+		seconds="$seconds $(start_run "$home" "$backend" "$@")"
+	done
+	python3 - "$label" "$first" $seconds <<'PYTHON'
+import sys
+label, first = sys.argv[1], float(sys.argv[2])
+again = sorted(float(v) for v in sys.argv[3:])
+median = again[len(again) // 2]
+verdict = lambda value, target: "met" if value <= target else "MISSED"
+print(f"{label:40} first start {first:5.2f} s of CPU (target <= 1 s: {verdict(first, 1.0)}), second start {median:5.2f} s"
+      f" (target <= 0.5 s: {verdict(median, 0.5)})   [second starts: " + ", ".join(f"{v:.2f}" for v in again) + "]")
+PYTHON
+}
+
+measure_start "drawn start, OpenGL (llvmpipe)" 0 "${offscreen[@]}"
+if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
+	measure_start "drawn start, Vulkan (lavapipe, X server)" 1 "${xserver[@]}"
 fi
 echo "load $(cut -d' ' -f1-3 /proc/loadavg) after the runs"

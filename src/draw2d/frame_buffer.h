@@ -91,6 +91,9 @@ public:
 	virtual bool CanvasTextureIsFlipped() { return true; }
 	// 0 none, 1 Vulkan, 2 OpenGL.
 	virtual int BackendKind() { return 0; }
+	// Threads the device draws with on the CPU; 0 on a GPU. Threads of the
+	// engine's own that run beside them leave them room.
+	virtual int CpuRasterizerThreads() { return 0; }
 	virtual const char* DeviceName() { return "Unknown"; }
 	virtual void AmbientOccludeScene(float) {}
 	virtual void FirstEye() {}

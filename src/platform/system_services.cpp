@@ -1,7 +1,9 @@
 #include "platform/system_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -98,4 +100,19 @@ int I_GetAvailableProcessorCount()
 	}
 	const unsigned reported = std::thread::hardware_concurrency();
 	return reported > 0 ? int(reported) : 1;
+}
+
+int I_GetCpuRasterizerThreadCount()
+{
+	const char* setting = getenv("LP_NUM_THREADS");
+	if (setting != nullptr && *setting != 0)
+	{
+		char* end = nullptr;
+		const long count = strtol(setting, &end, 10);
+		if (end != setting && *end == 0 && count >= 0)
+		{
+			return int(std::min(count, 256L));
+		}
+	}
+	return I_GetAvailableProcessorCount();
 }

@@ -33,6 +33,10 @@ unsigned I_MakeRNGSeed();
 // The processors this process may run on (its CPU affinity, which a
 // container or a task set may narrow below the machine's count), at least 1.
 int I_GetAvailableProcessorCount();
+// The threads a rasteriser that runs on the CPU (Mesa's llvmpipe, under
+// both OpenGL and Vulkan) draws with: LP_NUM_THREADS when it is set, one
+// per available processor otherwise, as that rasteriser counts them.
+int I_GetCpuRasterizerThreadCount();
 
 // There is no file browser to open: says whether the folder could be
 // entered, and stays where it was.

@@ -8,6 +8,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/frame_time_split.h"
 #include "draw2d/video.h"
+#include "platform/system_services.h"
 #include "render/opengl/buffers.h"
 #include "render/opengl/capabilities.h"
 #include "render/opengl/debug.h"
@@ -177,6 +178,11 @@ bool OpenGLFrameBuffer::CompileNextShader()
 		UpdateVRModes();
 	}
 	return done;
+}
+
+int OpenGLFrameBuffer::CpuRasterizerThreads()
+{
+	return gl.softwareRasterizer ? I_GetCpuRasterizerThreadCount() : 0;
 }
 
 const char* OpenGLFrameBuffer::DeviceName()

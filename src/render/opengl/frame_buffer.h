@@ -26,6 +26,7 @@ public:
 	void UpdatePalette() override;
 	void SetVSync(bool vsync) override;
 	int BackendKind() override { return 2; }
+	int CpuRasterizerThreads() override;
 	const char* DeviceName() override;
 	bool SavePicIsFlipped() override { return true; }
 	void SetTextureFilterMode() override;

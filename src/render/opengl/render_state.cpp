@@ -213,35 +213,6 @@ bool FGLRenderState::Apply()
 	return ApplyShader();
 }
 
-unsigned FGLRenderState::ShaderSkips(int fogValue, int textureMode) const
-{
-	unsigned skips = 0;
-	if (fogValue == -3)
-	{
-		skips |= SKIP_SCENE;
-	}
-	else
-	{
-		skips |= SKIP_2D;
-		if (fogValue == 0) skips |= SKIP_FOG;
-	}
-	if (mLightIndex < 0) skips |= SKIP_DYNAMIC_LIGHTS;
-	const int flags = textureMode < 0 ? 0 : textureMode;
-	if ((flags & (TEXF_Brightmap | TEXF_Detailmap | TEXF_Glowmap)) == 0) skips |= SKIP_LAYERS;
-	// Glow and gradient reach a program only while switched on; switched
-	// off, the walls set them to nothing first.
-	const bool glow = SwitchIsOn(RSW_Glow) && (mStreamData.uGlowTopColor.W > 0 || mStreamData.uGlowBottomColor.W > 0);
-	const bool gradient = SwitchIsOn(RSW_Gradient) && mStreamData.uObjectColor2.W != 0;
-	if ((flags & ~(TEXF_Brightmap | TEXF_Detailmap | TEXF_Glowmap)) == 0 && !glow && !gradient &&
-		mStreamData.uTextureAddColor.W == 0 && mStreamData.uTextureBlendColor.W <= 0 &&
-		mStreamData.uDesaturationFactor <= 0)
-	{
-		skips |= SKIP_SURFACE_EFFECTS;
-	}
-	if (!levelHasLightmap) skips |= SKIP_LIGHTMAP;
-	return skips;
-}
-
 bool FGLRenderState::ApplyShader()
 {
 	int fogValue = 0;
@@ -277,7 +248,7 @@ bool FGLRenderState::ApplyShader()
 		else
 		{
 			const unsigned index = SwitchIsOn(RSW_Texture) ? unsigned(mEffectState) : 6u;
-			shader = shaders->GetReduced(index, mAlphaThreshold >= 0.f, mPassType, ShaderSkips(fogValue, textureMode));
+			shader = shaders->GetReduced(index, mAlphaThreshold >= 0.f, mPassType, ShaderSkips(fogValue, textureMode, levelHasLightmap));
 			if (shader != nullptr)
 			{
 				shader->Bind();

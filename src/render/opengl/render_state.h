@@ -55,9 +55,6 @@ public:
 	void EnableLineSmooth(bool on) override;
 	void EnableDrawBuffers(int count, bool apply = false) override;
 	EPassType GetPassType() const { return mPassType; }
-	// The parts of the material program this draw leaves unused
-	// (EShaderSkips), from the state it would send.
-	unsigned ShaderSkips(int fogValue, int textureMode) const;
 
 	bool lastDepthClamp = true;
 	float mGlossiness = 0;

@@ -163,29 +163,6 @@ const char* ShaderInterfaceText()
 	return InterfaceText;
 }
 
-FString ShaderSkipDefines(unsigned skips)
-{
-	static const struct
-	{
-		unsigned skip;
-		const char* define;
-	} defines[] = {
-		{SKIP_FOG, "#define NO_FOG\n"},
-		{SKIP_2D, "#define NO_2D\n"},
-		{SKIP_SCENE, "#define ONLY_2D\n"},
-		{SKIP_DYNAMIC_LIGHTS, "#define NO_DYNAMIC_LIGHTS\n"},
-		{SKIP_LAYERS, "#define NO_LAYERS\n"},
-		{SKIP_SURFACE_EFFECTS, "#define PLAIN_SURFACE\n"},
-		{SKIP_LIGHTMAP, "#define NO_LIGHTMAP\n"},
-	};
-	FString text;
-	for (const auto& entry : defines)
-	{
-		if ((skips & entry.skip) != 0) text += entry.define;
-	}
-	return text;
-}
-
 FShader::~FShader()
 {
 	if (!glContextAvailable)
@@ -607,6 +584,8 @@ FShaderManager::~FShaderManager()
 	mActiveShader = nullptr;
 	for (FShaderCollection* collection : mPassShaders) delete collection;
 	mPassShaders.Clear();
+	// The reduced and post-processing programs linked since the start's.
+	SaveShaderCache();
 }
 
 bool FShaderManager::CompileNextShader()
@@ -618,6 +597,12 @@ bool FShaderManager::CompileNextShader()
 	if (mPassShaders[unsigned(mCompilePass)]->CompileNextShader())
 	{
 		mCompilePass = mCompilePass == 0 ? 1 : -1;
+		if (mCompilePass < 0)
+		{
+			// Kept now rather than only at the renderer's end, which a run
+			// that is killed never reaches.
+			SaveShaderCache();
+		}
 	}
 	return mCompilePass < 0;
 }

@@ -9,6 +9,7 @@
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/md5.h"
+#include "utility/printf.h"
 #include "utility/user_paths.h"
 
 namespace OpenGLRenderer
@@ -21,6 +22,9 @@ constexpr unsigned KeyLength = 32;
 
 int forcedCacheState = -1;
 bool cacheFileRead = false;
+// Entries were added (or a damaged file refused) since the file was last
+// written.
+bool cacheChanged = false;
 
 bool IsLowerHex(const char* text, unsigned length)
 {
@@ -64,18 +68,24 @@ void ReadCacheFolderOnce()
 	}
 	cacheFileRead = true;
 	ShaderCacheMap& cache = ShaderCache();
+	const FString path = ShaderCacheFilePath(false);
+	FileSys::FileReader reader;
+	if (!reader.OpenFile(path.GetChars()))
+	{
+		return; // The first run: nothing kept yet.
+	}
 	try
 	{
-		FileSys::FileReader reader;
-		if (!reader.OpenFile(ShaderCacheFilePath(false).GetChars()))
-		{
-			I_Error("Could not open shader file");
-		}
 		ReadShaderCacheFile(reader, cache);
 	}
-	catch (const CRecoverableError&)
+	catch (const CRecoverableError& error)
 	{
+		Printf("The program cache %s is refused (%s); its programs are compiled again.\n", path.GetChars(),
+			error.GetMessage());
 		cache.clear();
+		// Written again even if nothing new is linked, so that the damaged
+		// file is not read at every start.
+		cacheChanged = true;
 	}
 }
 
@@ -87,9 +97,12 @@ bool IsShaderCacheActive()
 	{
 		return forcedCacheState != 0;
 	}
+	// Any driver that offers a binary format: one that cannot take its own
+	// binary back fails the link and the program is compiled from source.
 	static const bool active = [] {
-		const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
-		return vendor != nullptr && strstr(vendor, "Intel") != nullptr;
+		GLint formats = 0;
+		glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+		return formats > 0;
 	}();
 	return active;
 }
@@ -128,6 +141,18 @@ void ResetShaderCache()
 {
 	ShaderCache().clear();
 	cacheFileRead = false;
+	cacheChanged = false;
+}
+
+void SaveShaderCache()
+{
+	if (!cacheChanged)
+	{
+		return;
+	}
+	cacheChanged = false;
+	// A cache that cannot be written only costs compile time next run.
+	WriteShaderCacheFile(ShaderCacheFilePath(true).GetChars(), ShaderCache());
 }
 
 FString ShaderCacheFilePath(bool create)
@@ -275,8 +300,7 @@ void SaveCachedProgramBinary(const FString& vertex, const FString& fragment, con
 	entry.format = binaryFormat;
 	entry.data = binary;
 	entry.usedThisRun = true;
-	// A cache that cannot be written only costs compile time next run.
-	WriteShaderCacheFile(ShaderCacheFilePath(true).GetChars(), ShaderCache());
+	cacheChanged = true;
 }
 
 bool IsProgramBinaryFormatSupported(uint32_t binaryFormat)

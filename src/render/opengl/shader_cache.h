@@ -1,9 +1,11 @@
 #pragma once
 // The binary cache of linked programs, kept in "shadercache.qvsc" in the
 // cache folder so that unchanged programs are not compiled again. It is read
-// once per run, at the first lookup, and written after each newly linked
-// program. The file is outside data: any defect empties the cache, which
-// then fills again from what is compiled.
+// once per run, at the first lookup, and written when the start's programs
+// are built and when the renderer ends, if programs were linked since: not
+// after each one, which would write the growing file dozens of times at a
+// first start. The file is outside data: any defect empties the cache with
+// a console line, and it then fills again from what is compiled.
 //
 // File layout, integers 32-bit little-endian: "QVSC", the entry count (at
 // most 512), then per entry its 32-character key, the binary format, the
@@ -38,8 +40,8 @@ using ShaderCacheMap = std::map<FString, CachedProgramBinary>;
 constexpr unsigned MaxCachedShaders = 512;
 constexpr uint32_t MaxCachedShaderSize = 1048576;
 
-// True where the driver's binaries are worth keeping (an "Intel" vendor
-// string), decided on the first call of the run.
+// True where the driver offers a program binary format, decided on the
+// first call of the run.
 bool IsShaderCacheActive();
 // Makes IsShaderCacheActive answer the given value (tests on drivers the
 // vendor test turns away); -1 goes back to the vendor test.
@@ -51,7 +53,7 @@ FString ComputeShaderCacheKey(const FString& vertex, const FString& fragment);
 
 // The cached binary of the source pair, or an empty array with format 0.
 TArray<uint8_t> LoadCachedProgramBinary(const FString& vertex, const FString& fragment, uint32_t& binaryFormat);
-// Stores the binary and rewrites the cache file.
+// Stores the binary; SaveShaderCache writes it.
 void SaveCachedProgramBinary(const FString& vertex, const FString& fragment, const TArray<uint8_t>& binary,
 	uint32_t binaryFormat);
 
@@ -68,6 +70,9 @@ bool WriteShaderCacheFile(const char* path, const ShaderCacheMap& cache);
 ShaderCacheMap& ShaderCache();
 // Forgets the cache and reads the file again at the next lookup.
 void ResetShaderCache();
+// Writes the cache file when entries were added since it was read or last
+// written.
+void SaveShaderCache();
 // The path of the cache file ("<cache folder>/shadercache.qvsc").
 FString ShaderCacheFilePath(bool create);
 

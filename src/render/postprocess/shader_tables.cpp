@@ -29,3 +29,26 @@ const EffectShaderEntry EffectShaderTable[MAX_EFFECTS] = {
 	{"dithertrans", "shaders/glsl/main.vp", "shaders/glsl/main.fp", "shaders/glsl/func_normal.fp",
 		"shaders/glsl/material_normal.fp", "#define NO_ALPHATEST\n#define DITHERTRANS\n"},
 };
+
+FString ShaderSkipDefines(unsigned skips)
+{
+	static const struct
+	{
+		unsigned skip;
+		const char* define;
+	} defines[] = {
+		{SKIP_FOG, "#define NO_FOG\n"},
+		{SKIP_2D, "#define NO_2D\n"},
+		{SKIP_SCENE, "#define ONLY_2D\n"},
+		{SKIP_DYNAMIC_LIGHTS, "#define NO_DYNAMIC_LIGHTS\n"},
+		{SKIP_LAYERS, "#define NO_LAYERS\n"},
+		{SKIP_SURFACE_EFFECTS, "#define PLAIN_SURFACE\n"},
+		{SKIP_LIGHTMAP, "#define NO_LIGHTMAP\n"},
+	};
+	FString text;
+	for (const auto& entry : defines)
+	{
+		if ((skips & entry.skip) != 0) text += entry.define;
+	}
+	return text;
+}

@@ -3,6 +3,29 @@
 // shaders and the special effects, each with the engine-archive lumps its
 // source is made of and the defines put in front of it.
 
+#include "utility/fstring.h"
+
+// Parts of a built-in material program that a draw can do without. A device
+// that runs every branch of a fragment (llvmpipe and lavapipe do) pays for fog, dynamic
+// lights, texture layers and the rest whether the draw uses them or not; a
+// program built without the parts a draw leaves unused does less per
+// fragment and draws the same picture.
+enum EShaderSkips : unsigned
+{
+	SKIP_FOG = 1,              // fog off
+	SKIP_2D = 2,               // a scene draw
+	SKIP_SCENE = 4,            // a draw of the 2D layer
+	SKIP_DYNAMIC_LIGHTS = 8,   // no light list
+	SKIP_LAYERS = 16,          // no brightmap, detail or glow layer
+	SKIP_SURFACE_EFFECTS = 32, // normal texture mode without clamping; no texture
+	                           // colours, desaturation, gradient or glow
+	SKIP_LIGHTMAP = 64,        // the level has no light map
+	SKIP_ALL = 127,
+};
+
+// The defines that build a program without those parts.
+FString ShaderSkipDefines(unsigned skips);
+
 // One built-in material program: its name, material lump, light lump and
 // defines. The table ends with an entry whose name is null.
 struct MaterialShaderEntry

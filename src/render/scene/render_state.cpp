@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/postprocess/shader_tables.h"
 #include "textures/material.h"
 #include "textures/textures.h"
 
@@ -87,4 +88,33 @@ void FRenderState::SetTextureColors(const TextureManipulation* colors)
 	mStreamData.uTextureModulateColor = {modulate.r * modulate.a / 255.f, modulate.g * modulate.a / 255.f,
 		modulate.b * modulate.a / 255.f, colors->DesaturationFactor};
 	mStreamData.uTextureBlendColor = ColorVector(blend);
+}
+
+unsigned FRenderState::ShaderSkips(int fogValue, int textureMode, bool levelHasLightmap) const
+{
+	unsigned skips = 0;
+	if (fogValue == -3)
+	{
+		skips |= SKIP_SCENE;
+	}
+	else
+	{
+		skips |= SKIP_2D;
+		if (fogValue == 0) skips |= SKIP_FOG;
+	}
+	if (mLightIndex < 0) skips |= SKIP_DYNAMIC_LIGHTS;
+	const int flags = textureMode < 0 ? 0 : textureMode;
+	if ((flags & (TEXF_Brightmap | TEXF_Detailmap | TEXF_Glowmap)) == 0) skips |= SKIP_LAYERS;
+	// Glow and gradient reach a program only while switched on; switched
+	// off, the walls set them to nothing first.
+	const bool glow = SwitchIsOn(RSW_Glow) && (mStreamData.uGlowTopColor.W > 0 || mStreamData.uGlowBottomColor.W > 0);
+	const bool gradient = SwitchIsOn(RSW_Gradient) && mStreamData.uObjectColor2.W != 0;
+	if ((flags & ~(TEXF_Brightmap | TEXF_Detailmap | TEXF_Glowmap)) == 0 && !glow && !gradient &&
+		mStreamData.uTextureAddColor.W == 0 && mStreamData.uTextureBlendColor.W <= 0 &&
+		mStreamData.uDesaturationFactor <= 0)
+	{
+		skips |= SKIP_SURFACE_EFFECTS;
+	}
+	if (!levelHasLightmap) skips |= SKIP_LIGHTMAP;
+	return skips;
 }

@@ -177,6 +177,10 @@ public:
 	}
 	void EnableBrightmap(bool on) { SetSwitch(RSW_Brightmap, on); }
 	bool SwitchIsOn(uint8_t bit) const { return (mSwitches & bit) != 0; }
+	// The parts of a built-in material program this draw leaves unused
+	// (EShaderSkips), from the state a backend would send: its fog value
+	// (-3 for the 2D layer, 0 for no fog) and texture mode with flags.
+	unsigned ShaderSkips(int fogValue, int textureMode, bool levelHasLightmap) const;
 
 	void SetLightIndex(int index) { mLightIndex = index; }
 	void SetBoneIndexBase(int index) { mBoneIndexBase = index; }

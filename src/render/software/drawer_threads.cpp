@@ -99,6 +99,18 @@ int DrawerThreads::WantedWorkerCount(int setting, int processorCount)
 	return std::clamp(count, 1, MaxWorkers);
 }
 
+int DrawerThreads::ProcessorBudget(int availableProcessors, int rasterizerThreads)
+{
+	const int available = std::max(availableProcessors, 1);
+	return std::max(1, available - std::clamp(rasterizerThreads, 0, available / 2));
+}
+
+int DrawerThreads::ProcessorBudget()
+{
+	const int rasterizer = activeFrameBuffer != nullptr ? activeFrameBuffer->CpuRasterizerThreads() : 0;
+	return ProcessorBudget(I_GetAvailableProcessorCount(), rasterizer);
+}
+
 int DrawerThreads::WorkerCount()
 {
 	std::lock_guard<std::mutex> lock(threadsMutex);
@@ -108,7 +120,7 @@ int DrawerThreads::WorkerCount()
 void DrawerThreads::StartThreads()
 {
 	std::lock_guard<std::mutex> lock(threadsMutex);
-	const int count = WantedWorkerCount(*r_multithreaded, I_GetAvailableProcessorCount());
+	const int count = WantedWorkerCount(*r_multithreaded, ProcessorBudget());
 	if (size_t(count) == threads.size())
 	{
 		return;

@@ -138,6 +138,14 @@ public:
 
 	// The worker count r_multithreaded asks for.
 	static int WantedWorkerCount(int setting, int processorCount);
+	// The processors the renderer's own threads count on: those the process
+	// may run on, less the rasteriser's share on a device that draws on the
+	// CPU. That rasteriser shows the previous picture while the next one is
+	// drawn, and threads of both on the same cores wait for each other; it
+	// gets at most half, so that the renderer keeps the other half.
+	static int ProcessorBudget(int availableProcessors, int rasterizerThreads);
+	// The budget of this process and the active device.
+	static int ProcessorBudget();
 
 	~DrawerThreads();
 

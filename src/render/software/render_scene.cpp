@@ -15,7 +15,6 @@
 #include "draw2d/frame_time_split.h"
 #include "draw2d/screen_geometry.h"
 #include "draw2d/software_canvas.h"
-#include "platform/system_services.h"
 #include "render/scene/view_setup.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/clip_segment.h"
@@ -327,7 +326,7 @@ void RenderScene::RenderViewToCanvas(AActor* viewer, DCanvas* canvas, int x, int
 
 void RenderScene::RenderThreadSlices()
 {
-	const int processors = I_GetAvailableProcessorCount();
+	const int processors = DrawerThreads::ProcessorBudget();
 	const size_t count = size_t(WantedThreadCount(*r_scene_multithreaded, *r_multithreaded, processors));
 	if (count != threads.size())
 	{

@@ -9,6 +9,7 @@
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "utility/cmdlib.h"
+#include "utility/printf.h"
 #include "utility/user_paths.h"
 
 // Bytes of the push-constant record every scene pipeline takes.
@@ -62,7 +63,13 @@ VkRenderPassManager::VkRenderPassManager(VulkanRenderDevice* fb) : fb(fb)
 		if (file.OpenFile(CacheFilename.GetChars()))
 		{
 			std::vector<uint8_t> data(size_t(file.GetLength()));
-			if (!data.empty() && file.Read(data.data(), int64_t(data.size())) == int64_t(data.size()))
+			const bool whole = file.Read(data.data(), int64_t(data.size())) == int64_t(data.size());
+			const char* refusal = !whole ? "unreadable"
+				: PipelineCacheRefusal(data.data(), data.size(), fb->GetDevice()->PhysicalDevice.Properties.Core);
+			if (refusal != nullptr)
+				Printf("The pipeline cache %s is refused (%s); its pipelines are built again.\n",
+					CacheFilename.GetChars(), refusal);
+			else
 				builder.InitialData(data.data(), data.size());
 		}
 	}
@@ -265,7 +272,7 @@ std::unique_ptr<VulkanPipeline> VkRenderPassSetup::CreatePipeline(const VkPipeli
 	const int passType = PassKey.DrawBuffers > 1 ? 1 : 0;
 	VkShaderProgram* program = key.EffectShader != -1
 		? shaders->GetEffect(key.EffectShader, passType)
-		: shaders->Get(unsigned(key.MaterialShader), key.AlphaTest != 0, passType);
+		: shaders->GetReduced(unsigned(key.MaterialShader), key.AlphaTest != 0, passType, unsigned(key.ShaderSkips));
 	if (program == nullptr || !program->vert || !program->frag)
 		VulkanError("No shader program for the pipeline");
 	builder.AddVertexShader(program->vert.get());

@@ -57,8 +57,10 @@ struct VkPipelineKey
 	int VertexFormat;
 	int DrawType;
 	int NumTextureLayers;
+	// The parts a built-in material program is built without (EShaderSkips).
+	int ShaderSkips;
 };
-static_assert(sizeof(VkPipelineKey) == 64, "the pipeline key is compared as 64 raw bytes");
+static_assert(sizeof(VkPipelineKey) == 68, "the pipeline key is compared as 68 raw bytes");
 
 struct VkPPRenderPassKey
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cvars.h"
+#include "render/postprocess/shader_tables.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/viewpoint_buffer.h"
 #include "render/vulkan/command_buffers.h"
@@ -316,6 +317,10 @@ VkPipelineKey VkRenderState::PipelineKey(int dt) const
 		if (r_skipmats && (key.MaterialShader == 3 || key.MaterialShader == 4))
 			key.MaterialShader = 0;
 		key.AlphaTest = mAlphaThreshold >= 0.0f ? 1 : 0;
+		// A built-in material's program without what this draw leaves
+		// unused: lavapipe, like llvmpipe, runs every branch of a fragment.
+		if (key.MaterialShader < MaterialShaderCount)
+			key.ShaderSkips = int(ShaderSkips(FogValue(), TextureModeWithFlags(), levelHasLightmap));
 	}
 	key.DepthTest = mDepthTestOn;
 	key.DepthWrite = mDepthTestOn && mDepthWriteOn;
@@ -418,14 +423,17 @@ void VkRenderState::ApplyDepthBias()
 	mBias.mChanged = false;
 }
 
-void VkRenderState::ApplyPushConstants()
+int VkRenderState::FogValue() const
 {
-	int fogEnabled = 0;
 	if (mFogEnabled == 2)
-		fogEnabled = -3;
-	else if (mFogEnabled != 0)
-		fogEnabled = (mFogColor.d & 0xffffff) == 0 ? int(gl_fogmode) : -int(gl_fogmode);
+		return -3;
+	if (mFogEnabled != 0)
+		return (mFogColor.d & 0xffffff) == 0 ? int(gl_fogmode) : -int(gl_fogmode);
+	return 0;
+}
 
+int VkRenderState::TextureModeWithFlags() const
+{
 	int flags = mTextureModeFlags;
 	if (!SwitchIsOn(RSW_Brightmap))
 		flags &= ~(0x10000 | 0x40000);
@@ -437,8 +445,14 @@ void VkRenderState::ApplyPushConstants()
 	if (mode == TM_NORMAL && material != nullptr && material->Source() != nullptr &&
 		material->Source()->GetTexture() != nullptr && material->Source()->GetTexture()->isHardwareCanvas())
 		mode = TM_OPAQUE;
+	return mode | flags;
+}
 
-	mPushData.uTextureMode = mode | flags;
+void VkRenderState::ApplyPushConstants()
+{
+	const int fogEnabled = FogValue();
+	FMaterial* material = mMaterial.mMaterial;
+	mPushData.uTextureMode = TextureModeWithFlags();
 	mPushData.uLightDist = mLightParms[0];
 	mPushData.uLightFactor = mLightParms[1];
 	mPushData.uFogDensity = mLightParms[2];

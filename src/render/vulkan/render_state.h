@@ -87,6 +87,8 @@ public:
 	VkPipelineKey PipelineKey(int dt) const;
 
 	const VkPipelineKey& BoundPipelineKey() const { return mBoundPipelineKey; }
+	// The device holds a light map for the level on display.
+	bool levelHasLightmap = false;
 	int PendingClears() const { return mPendingClears; }
 	const PushConstantsRecord& PushData() const { return mPushData; }
 	VkRect2D LastScissor() const { return mLastScissor; }
@@ -104,6 +106,10 @@ protected:
 	void ApplyStencilRef();
 	void ApplyDepthBias();
 	void ApplyPushConstants();
+	// The programs' fog value (-3 for the 2D layer, 0 for no fog) and
+	// texture mode with its flags, as the push constants carry them.
+	int FogValue() const;
+	int TextureModeWithFlags() const;
 	void ApplyBufferSets();
 	void ApplyVertexBuffers();
 	void ApplyMaterial();

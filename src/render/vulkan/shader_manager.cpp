@@ -1,13 +1,20 @@
 #include "render/vulkan/shader_manager.h"
 
+#include <cstring>
+
 #include "render/postprocess/resources.h"
 #include "render/postprocess/shader_tables.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/shader_sources.h"
+#include "render/vulkan/spirv_cache.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/shader_builder.h"
 #include "textures/material.h"
 #include "utility/cmdlib.h"
+#include "utility/engine_errors.h"
+#include "utility/md5.h"
+#include "utility/printf.h"
+#include "utility/user_paths.h"
 
 namespace
 {
@@ -22,16 +29,46 @@ VkShaderTarget TargetOf(VulkanRenderDevice* fb)
 	return target;
 }
 
+// What the SPIR-V of a text depends on besides the text: the device and
+// its driver (whose version a driver update changes) and the compiler.
+VkSpirvKey SpirvIdentity(VulkanDevice* device)
+{
+	const VkPhysicalDeviceProperties& properties = device->PhysicalDevice.Properties.Core;
+	MD5Context md5;
+	md5.Init();
+	const uint32_t numbers[] = {device->Instance->ApiVersion, properties.vendorID, properties.deviceID,
+		properties.driverVersion, properties.apiVersion};
+	for (uint32_t number : numbers)
+	{
+		const uint8_t bytes[4] = {uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16), uint8_t(number >> 24)};
+		md5.Update(bytes, 4);
+	}
+	md5.Update(properties.pipelineCacheUUID, VK_UUID_SIZE);
+	md5.Update(reinterpret_cast<const uint8_t*>(properties.deviceName), uint32_t(strnlen(properties.deviceName,
+		VK_MAX_PHYSICAL_DEVICE_NAME_SIZE)));
+	const char* compiler = ShaderBuilder::CompilerIdentity();
+	md5.Update(reinterpret_cast<const uint8_t*>(compiler), uint32_t(strlen(compiler)));
+	VkSpirvKey identity;
+	md5.Final(identity.data());
+	return identity;
+}
+
 std::unique_ptr<VulkanShader> Compile(VulkanRenderDevice* fb, ShaderType stage, const FString& name,
 	const FString& source)
 {
 	if (VkShaderManager::SourceHook != nullptr)
 		VkShaderManager::SourceHook(name, source);
-	return ShaderBuilder()
+	VkSpirvCache& cache = fb->GetShaderManager()->SpirvCache();
+	const VkSpirvKey key = cache.KeyOf(int(stage), source);
+	if (const std::vector<uint32_t>* words = cache.Find(key))
+		return ShaderBuilder::CreateModule(*words, fb->GetDevice(), name.GetChars());
+	std::vector<uint32_t> words = ShaderBuilder()
 		.Type(stage)
 		.AddSource(name.GetChars(), source.GetChars())
-		.DebugName(name.GetChars())
-		.Create(name.GetChars(), fb->GetDevice());
+		.CompileSpirv(fb->GetDevice()->Instance->ApiVersion);
+	std::unique_ptr<VulkanShader> module = ShaderBuilder::CreateModule(words, fb->GetDevice(), name.GetChars());
+	cache.Add(key, std::move(words));
+	return module;
 }
 
 } // namespace
@@ -40,6 +77,7 @@ void (*VkShaderManager::SourceHook)(const FString& name, const FString& source) 
 
 VkShaderManager::VkShaderManager(VulkanRenderDevice* fb) : fb(fb)
 {
+	spirvCache = std::make_unique<VkSpirvCache>(M_GetCachePath(true) + "/spirvcache.qvsv", SpirvIdentity(fb->GetDevice()));
 }
 
 VkShaderManager::~VkShaderManager()
@@ -51,6 +89,8 @@ void VkShaderManager::Deinit()
 {
 	while (!PPShaders.empty())
 		RemoveVkPPShader(PPShaders.back());
+	// The effect programs compiled since the scene's programs were done.
+	spirvCache->Save();
 }
 
 bool VkShaderManager::CompileNextShader()
@@ -100,6 +140,9 @@ bool VkShaderManager::CompileNextShader()
 			if (CompilePass == 2)
 			{
 				CompileIndex = -1;
+				// Kept now rather than only at the device's end, which a
+				// run that is killed never reaches.
+				spirvCache->Save();
 				return true;
 			}
 		}
@@ -160,6 +203,50 @@ VkShaderProgram* VkShaderManager::GetEffect(int effect, int passType)
 		return nullptr;
 	VkShaderProgram& program = EffectShaders[passType][effect];
 	return program.frag ? &program : nullptr;
+}
+
+VkShaderProgram* VkShaderManager::GetReduced(unsigned int index, bool alphatest, int passType, unsigned skips)
+{
+	if (CompileIndex != -1 || skips == 0 || index >= unsigned(MaterialShaderCount) ||
+		(skips & ~unsigned(SKIP_ALL)) != 0 || passType < 0 || passType > 1)
+		return Get(index, alphatest, passType);
+	// As Get chooses: only the first materials have programs without the
+	// alpha test.
+	const bool discard = alphatest || index >= unsigned(NoAlphaTestShaderCount);
+	const unsigned key = index | (discard ? 0x100u : 0u) | unsigned(passType) << 9 | skips << 10;
+	auto found = ReducedShaders.find(key);
+	if (found == ReducedShaders.end())
+	{
+		const MaterialShaderEntry& entry = MaterialShaderTable[index];
+		FString defines = entry.Defines;
+		// The material's own define of the same name is already there.
+		unsigned own = skips;
+		if ((own & SKIP_LAYERS) != 0 && defines.IndexOf("#define NO_LAYERS\n") >= 0)
+			own &= ~unsigned(SKIP_LAYERS);
+		defines += ShaderSkipDefines(own);
+		VkShaderProgram program;
+		try
+		{
+			program.vert = LoadVertShader(entry.ShaderName, "shaders/glsl/main.vp", defines.GetChars());
+			program.frag = LoadFragShader(entry.ShaderName, "shaders/glsl/main.fp", entry.gettexelfunc, entry.lightfunc,
+				defines.GetChars(), discard, passType == 1);
+		}
+		catch (const CVulkanError& error)
+		{
+			// Only speed is lost: the full program draws the same.
+			DPrintf(1, "Shader %s without parts %#x did not build:\n%s\n", entry.ShaderName, skips, error.what());
+			program = VkShaderProgram();
+		}
+		catch (const CRecoverableError& error)
+		{
+			DPrintf(1, "Shader %s without parts %#x did not build:\n%s\n", entry.ShaderName, skips, error.what());
+			program = VkShaderProgram();
+		}
+		found = ReducedShaders.emplace(key, std::move(program)).first;
+	}
+	if (!found->second.vert || !found->second.frag)
+		return Get(index, alphatest, passType);
+	return &found->second;
 }
 
 const char* VkShaderManager::GetTargetGlslVersion() const

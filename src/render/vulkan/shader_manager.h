@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 class VulkanRenderDevice;
 class PPShader;
 class VkShaderManager;
+class VkSpirvCache;
 
 struct VkShaderProgram
 {
@@ -66,8 +68,14 @@ public:
 	// normal pass stands in for all.
 	VkShaderProgram* Get(unsigned int index, bool alphatest, int passType);
 	VkShaderProgram* GetEffect(int effect, int passType);
+	// The built-in material program without the skipped parts (EShaderSkips),
+	// built the first time a pipeline asks for it; until every program is
+	// compiled, and where it did not build, the full program as Get gives it.
+	VkShaderProgram* GetReduced(unsigned int index, bool alphatest, int passType, unsigned skips);
 
 	const char* GetTargetGlslVersion() const;
+	// The SPIR-V kept between runs; every compile looks there first.
+	VkSpirvCache& SpirvCache() { return *spirvCache; }
 
 	std::unique_ptr<VulkanShader> LoadVertShader(const FString& shadername, const char* vert_lump,
 		const char* defines);
@@ -95,8 +103,12 @@ private:
 	std::vector<VkShaderProgram> MaterialShaders[2];
 	std::vector<VkShaderProgram> MaterialShadersNoAlphaTest[2];
 	std::vector<VkShaderProgram> EffectShaders[2];
+	// Keyed by material, alpha test, pass and skips; an entry without
+	// modules did not build.
+	std::map<unsigned, VkShaderProgram> ReducedShaders;
 	uint8_t CompilePass = 0;
 	uint8_t CompileState = 0;
 	int CompileIndex = 0;
 	std::list<VkPPShader*> PPShaders;
+	std::unique_ptr<VkSpirvCache> spirvCache;
 };

@@ -8,6 +8,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/frame_time_split.h"
 #include "draw2d/video.h"
+#include "platform/system_services.h"
 #include "render/postprocess/resources.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
@@ -264,6 +265,12 @@ void VulkanRenderDevice::PrintStartupLog()
 		static_cast<unsigned long long>(limits.minUniformBufferOffsetAlignment));
 }
 
+int VulkanRenderDevice::CpuRasterizerThreads()
+{
+	const bool cpu = mDevice->PhysicalDevice.Properties.Core.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+	return cpu ? I_GetCpuRasterizerThreadCount() : 0;
+}
+
 bool VulkanRenderDevice::RaytracingEnabled()
 {
 	return vk_raytrace && mDevice->SupportsExtension("VK_KHR_ray_query");
@@ -393,6 +400,9 @@ void VulkanRenderDevice::SetLevelMesh(hwrenderer::LevelMesh* mesh)
 
 void VulkanRenderDevice::InitLightmap(int size, int count, TArray<uint16_t>& data)
 {
+	// Called for every level: one without a light map lets the material
+	// programs leave its lookup out.
+	mRenderState->levelHasLightmap = data.Size() > 0;
 	if (data.Size() > 0)
 	{
 		mTextureManager->SetLightmap(size, count, data);

@@ -57,6 +57,7 @@ public:
 	void BeginFrame() override;
 	FRenderState* RenderState() override;
 	int BackendKind() override { return 1; }
+	int CpuRasterizerThreads() override;
 	const char* DeviceName() override;
 	void WaitForCommands(bool finish) override;
 	void SetSaveBuffers(bool yes) override;

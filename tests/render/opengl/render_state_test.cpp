@@ -279,7 +279,7 @@ TEST(GLRenderStateShaderSkips, EachSettingBringsBackThePartThatReadsIt)
 	{
 		FGLRenderState state;
 		if (test.set != nullptr) test.set(state);
-		EXPECT_EQ(state.ShaderSkips(test.fogValue, test.textureMode), test.expected) << test.name;
+		EXPECT_EQ(state.ShaderSkips(test.fogValue, test.textureMode, state.levelHasLightmap), test.expected) << test.name;
 	}
 }
 

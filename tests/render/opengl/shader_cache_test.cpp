@@ -247,6 +247,9 @@ TEST_F(ShaderCacheTest, ADamagedCacheFileIsRebuiltFromWhatIsLinked)
 	home->write(file.substr(home->path().string().size() + 1), std::string("QVSC\xff\xff\xff\xff", 8));
 	ResetShaderCache();
 	for (int i = 0; i < 3; i++) frameBuffer->CompileNextShader();
+	// Programs linked in the middle of the start are written in one go.
+	EXPECT_EQ(testsupport::readFile(file).size(), 8u);
+	SaveShaderCache();
 	ShaderCacheMap written;
 	ASSERT_EQ(Read(testsupport::readFile(file), written), "");
 	EXPECT_EQ(written.size(), 3u);

@@ -88,6 +88,10 @@ protected:
 	void Start(int version, const ShaderChanges& changes = {})
 	{
 		if (!context.Ready()) return;
+		// Programs are compiled from source unless a test asks for the
+		// binary cache: one linked from a binary has no shader objects whose
+		// source a test could read.
+		OpenGLRenderer::ForceShaderCacheActive(0);
 		home = std::make_unique<testsupport::TempDir>();
 		setenv("VELMOR_HOME", home->path().c_str(), 1);
 		std::vector<std::string> files = {home->write("shaders.pk3", ShaderArchive(changes)).string()};

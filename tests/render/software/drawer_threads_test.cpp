@@ -212,6 +212,25 @@ TEST_F(DrawerThreadsTest, TheWorkerCountIsClampedAndOneMeansAProcessorEach)
 	DrawerThreads::WaitForWorkers();
 }
 
+TEST(DrawerThreadBudget, ACpuRasteriserGetsAtMostHalfTheProcessors)
+{
+	struct Case
+	{
+		int available;
+		int rasterizer;
+		int budget;
+	};
+	// A GPU (0 threads), fewer rasteriser threads than half, more, a single
+	// processor and a count that could not be read.
+	const Case cases[] = { { 8, 0, 8 }, { 15, 2, 13 }, { 8, 8, 4 }, { 15, 15, 8 }, { 1, 8, 1 }, { 0, 0, 1 },
+		{ 8, -3, 8 } };
+	for (const Case& test : cases)
+	{
+		EXPECT_EQ(DrawerThreads::ProcessorBudget(test.available, test.rasterizer), test.budget)
+			<< test.rasterizer << " rasteriser threads on " << test.available << " processors";
+	}
+}
+
 TEST_F(DrawerThreadsTest, DebugDrawingRunsOnlyTheCommandsItsLimitLetThrough)
 {
 	r_multithreaded = 2;

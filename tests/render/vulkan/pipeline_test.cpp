@@ -20,6 +20,7 @@
 #include "draw2d/frame_buffer.h"
 #include "filesystem/filesystem.h"
 #include "render/postprocess/resources.h"
+#include "render/postprocess/shader_tables.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/descriptor_sets.h"
 #include "render/vulkan/hardware_buffers.h"
@@ -438,21 +439,33 @@ TEST_F(VulkanPipelinesOnLavapipe, PipelineCacheIsKeptBetweenRuns)
 		EXPECT_EQ(Counted.cacheInitialSizes, std::vector<size_t>{bytes.size()});
 	}
 
-	// A cut file and a foreign header version give an empty cache, quietly.
+	// A cut file, a foreign header version and another device's file give
+	// an empty cache, each with the reason on the console, and the file is
+	// written again whole.
 	std::vector<uint8_t> foreign = bytes;
 	foreign[4] = 2;
-	for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>(bytes.begin(), bytes.begin() + 31), foreign})
+	std::vector<uint8_t> otherDevice = bytes;
+	otherDevice[12] ^= 1;
+	const struct
+	{
+		std::vector<uint8_t> bytes;
+		const char* reason;
+	} broken[] = {{std::vector<uint8_t>(bytes.begin(), bytes.begin() + 31), "(shorter than its header)"},
+		{foreign, "(of another header version)"}, {otherDevice, "(made for another device or driver)"}};
+	for (const auto& file : broken)
 	{
 		std::ofstream(CacheFile(), std::ios::binary | std::ios::trunc)
-			.write(reinterpret_cast<const char*>(broken.data()), std::streamsize(broken.size()));
+			.write(reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
 		CreateDevice();
 		CountingSwaps swaps;
 		PrintCapture printed;
 		InitializeDevice();
 		DropDevice();
 		EXPECT_EQ(Counted.cacheInitialSizes, std::vector<size_t>{0});
-		EXPECT_EQ(printed.Text().find("cache"), std::string::npos) << printed.Text();
+		EXPECT_NE(printed.Text().find("The pipeline cache " + CacheFile().string() + " is refused " + file.reason),
+			std::string::npos) << printed.Text();
 		EXPECT_FALSE(std::filesystem::exists(CacheFile().string() + ".tmp"));
+		EXPECT_EQ(ReadCacheFile(), bytes);
 	}
 }
 
@@ -754,6 +767,42 @@ TEST_F(VulkanRenderStateOnLavapipe, PipelineKeysFollowMaterialsAndSettings)
 	}
 	State()->EnableTexture(false);
 	EXPECT_EQ(State()->PipelineKey(2).MaterialShader, 6);
+	State()->SetMaterialState(nullptr, 0, 0, -1);
+}
+
+// A built-in material's pipeline is keyed by the parts its draw leaves
+// unused, as OpenGL's programs are; its program is built without them once
+// every full program exists (the full one stands in before). Effects and
+// user materials keep their one program.
+TEST_F(VulkanRenderStateOnLavapipe, PlainDrawsGetProgramsWithoutTheirUnusedParts)
+{
+	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
+	State()->SetMaterialState(nullptr, 0, 0, 0);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, int(scene));
+	State()->SetLightIndex(0);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, int(scene & ~unsigned(SKIP_DYNAMIC_LIGHTS)));
+	State()->SetLightIndex(-1);
+	State()->levelHasLightmap = true;
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, int(scene & ~unsigned(SKIP_LIGHTMAP)));
+	State()->levelHasLightmap = false;
+	State()->SetMaterialState(nullptr, 0, 0, MaterialShaderCount);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, 0) << "a user material";
+	State()->SetMaterialState(nullptr, 0, 0, 0);
+	State()->SetEffect(EFF_BURN);
+	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, 0) << "an effect";
+	State()->SetEffect(EFF_NONE);
+
+	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), Shaders()->Get(0, true, 0)) << "still compiling";
+	CompileAll();
+	CompiledSources.clear();
+	VkShaderProgram* reduced = Shaders()->GetReduced(0, true, 0, scene);
+	ASSERT_NE(reduced, nullptr);
+	EXPECT_NE(reduced, Shaders()->Get(0, true, 0));
+	ASSERT_EQ(CompiledSources.size(), 2u);
+	EXPECT_NE(CompiledSources[1].second.find("#define NO_FOG\n#define NO_2D\n#define NO_DYNAMIC_LIGHTS\n"
+		"#define NO_LAYERS\n#define PLAIN_SURFACE\n#define NO_LIGHTMAP\n"), std::string::npos);
+	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), reduced) << "built once";
+	EXPECT_EQ(CompiledSources.size(), 2u);
 	State()->SetMaterialState(nullptr, 0, 0, -1);
 }
 

@@ -63,7 +63,27 @@ cache="$XDG_CACHE_HOME/velmor/pipelinecache.qvpc"
 header=$(od -An -tu4 -j4 -N8 "$cache" | tr -s ' ')
 [ "$header" = " 1 65541" ] || fail "pipeline cache header version and vendor are \"$header\""
 
+# The SPIR-V of the programs compiled is kept too. A damaged file is
+# refused with a console line, the start goes on and the file is written
+# again whole.
+spirv="$XDG_CACHE_HOME/velmor/spirvcache.qvsv"
+[ "$(head -c 4 "$spirv" 2>/dev/null)" = "QVSV" ] || fail "no SPIR-V cache at $spirv"
+head -c 100 "$spirv" > damaged && mv damaged "$spirv"
+# The pipeline cache likewise.
+printf 'QVPC' > "$cache"
 echo "wait 5; quit" > quick.cfg
+run_vulkan -exec quick.cfg > again.txt 2>&1
+status=$?
+[ "$status" -eq 0 ] || { cat again.txt; fail "the run over a damaged SPIR-V cache gave exit status $status"; }
+grep -Fq "The SPIR-V cache $spirv is refused (cut short); its programs are compiled again." again.txt ||
+	{ cat again.txt; fail "no console line refusing the damaged SPIR-V cache"; }
+[ "$(head -c 4 "$spirv")" = "QVSV" ] && [ "$(wc -c < "$spirv")" -gt 100 ] || fail "the SPIR-V cache was not written again"
+grep -Fq "The pipeline cache $cache is refused (shorter than its header); its pipelines are built again." again.txt ||
+	fail "no console line refusing the damaged pipeline cache"
+[ "$(od -An -tu4 -j4 -N8 "$cache" | tr -s ' ')" = " 1 65541" ] || fail "the pipeline cache was not written again"
+
+# OpenGL's program binaries likewise, where the driver offers a format.
+printf 'QVSC\377\377\377\377' > "$XDG_CACHE_HOME/velmor/shadercache.qvsc"
 # Mesa's OpenGL driver stays loaded for the process's life, as in the
 # engine's other runs (tests/game/mesa_preload.sh).
 (
@@ -75,4 +95,8 @@ cat opengl.txt
 [ "$status" -eq 0 ] || fail "the OpenGL run gave exit status $status"
 grep -Fq "GL_VENDOR" opengl.txt || fail "vid_preferbackend 0 did not open OpenGL"
 grep -Fq "Vulkan" opengl.txt && fail "vid_preferbackend 0 made a Vulkan device or window"
+grep -Fq "The program cache $XDG_CACHE_HOME/velmor/shadercache.qvsc is refused (Too many shaders cached)" opengl.txt ||
+	fail "no console line refusing the damaged program cache"
+[ "$(od -An -tu4 -j4 -N4 "$XDG_CACHE_HOME/velmor/shadercache.qvsc" | tr -d ' ')" -gt 0 ] ||
+	fail "the program cache was not written again with the programs linked"
 echo "passed"

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "render/vulkan/wrapper/loader.h"
-#include "render/vulkan/wrapper/shader_builder.h"
 
 namespace
 {
@@ -92,7 +91,6 @@ VulkanInstance::VulkanInstance(std::vector<uint32_t> apiVersions, std::set<std::
 {
 	try
 	{
-		ShaderBuilder::Init();
 		InitVolk();
 		CreateInstance();
 	}

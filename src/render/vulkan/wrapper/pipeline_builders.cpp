@@ -387,6 +387,19 @@ std::unique_ptr<VulkanPipelineLayout> PipelineLayoutBuilder::Create(VulkanDevice
 	return WithDebugName(std::make_unique<VulkanPipelineLayout>(device, pipelineLayout), debugName);
 }
 
+const char* PipelineCacheRefusal(const uint8_t* data, size_t size, const VkPhysicalDeviceProperties& properties)
+{
+	constexpr uint32_t HeaderSize = 16 + VK_UUID_SIZE;
+	if (size < HeaderSize || ReadWord(data) < HeaderSize || ReadWord(data) > size)
+		return "shorter than its header";
+	if (ReadWord(data + 4) != VK_PIPELINE_CACHE_HEADER_VERSION_ONE)
+		return "of another header version";
+	if (ReadWord(data + 8) != properties.vendorID || ReadWord(data + 12) != properties.deviceID ||
+		memcmp(data + 16, properties.pipelineCacheUUID, VK_UUID_SIZE) != 0)
+		return "made for another device or driver";
+	return nullptr;
+}
+
 PipelineCacheBuilder::PipelineCacheBuilder()
 {
 	pipelineCacheInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO;
@@ -416,21 +429,11 @@ std::unique_ptr<VulkanPipelineCache> PipelineCacheBuilder::Create(VulkanDevice* 
 	pipelineCacheInfo.pInitialData = nullptr;
 	pipelineCacheInfo.initialDataSize = 0;
 
-	// Vulkan's own cache header: length, version, vendor, device and the
-	// cache identifier. A file from another device, driver or layout
-	// version is of no use and some drivers do not survive it.
-	const VkPhysicalDeviceProperties& properties = device->PhysicalDevice.Properties.Core;
-	if (initData.size() >= 32)
+	if (!initData.empty() &&
+		PipelineCacheRefusal(initData.data(), initData.size(), device->PhysicalDevice.Properties.Core) == nullptr)
 	{
-		const uint8_t* header = initData.data();
-		const bool matches = ReadWord(header + 4) == VK_PIPELINE_CACHE_HEADER_VERSION_ONE &&
-			ReadWord(header + 8) == properties.vendorID && ReadWord(header + 12) == properties.deviceID &&
-			memcmp(header + 16, properties.pipelineCacheUUID, VK_UUID_SIZE) == 0;
-		if (matches)
-		{
-			pipelineCacheInfo.pInitialData = initData.data();
-			pipelineCacheInfo.initialDataSize = initData.size();
-		}
+		pipelineCacheInfo.pInitialData = initData.data();
+		pipelineCacheInfo.initialDataSize = initData.size();
 	}
 
 	VkPipelineCache pipelineCache = VK_NULL_HANDLE;

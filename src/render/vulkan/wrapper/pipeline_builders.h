@@ -6,6 +6,8 @@
 // the resource builders: defaults, chaining setters, a debug name kept as a
 // pointer, and Create throwing CVulkanError.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -185,6 +187,13 @@ private:
 	std::vector<VkPushConstantRange> pushConstantRanges;
 	const char* debugName = nullptr;
 };
+
+// Why a pipeline cache's bytes may not reach this device, or null when they
+// may: Vulkan's own header (its length, version one, the vendor, the device
+// and the cache identifier) must name this very device and driver. A file
+// from another device, driver or layout version is of no use and some
+// drivers do not survive it.
+const char* PipelineCacheRefusal(const uint8_t* data, size_t size, const VkPhysicalDeviceProperties& properties);
 
 class PipelineCacheBuilder
 {

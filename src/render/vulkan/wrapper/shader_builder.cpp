@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <glslang/Include/ResourceLimits.h>
+#include <glslang/build_info.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <glslang/SPIRV/Logger.h>
@@ -184,7 +185,20 @@ ShaderBuilder::ShaderBuilder()
 
 void ShaderBuilder::Init()
 {
-	glslang::InitializeProcess();
+	static const bool initialized = glslang::InitializeProcess();
+	(void)initialized;
+}
+
+const char* ShaderBuilder::CompilerIdentity()
+{
+	// The options below are part of it: a change to them must find no
+	// module compiled with the old ones.
+#define VELMOR_TEXT(x) #x
+#define VELMOR_VERSION_TEXT(major, minor, patch) VELMOR_TEXT(major) "." VELMOR_TEXT(minor) "." VELMOR_TEXT(patch)
+	return "glslang " VELMOR_VERSION_TEXT(GLSLANG_VERSION_MAJOR, GLSLANG_VERSION_MINOR, GLSLANG_VERSION_PATCH)
+		GLSLANG_VERSION_FLAVOR ", client 100, vulkan rules, optimised for size";
+#undef VELMOR_VERSION_TEXT
+#undef VELMOR_TEXT
 }
 
 void ShaderBuilder::Deinit()
@@ -225,6 +239,12 @@ ShaderBuilder& ShaderBuilder::DebugName(const char* name)
 
 std::unique_ptr<VulkanShader> ShaderBuilder::Create(const char* shadername, VulkanDevice* device)
 {
+	return CreateModule(CompileSpirv(device->Instance->ApiVersion), device, debugName);
+}
+
+std::vector<uint32_t> ShaderBuilder::CompileSpirv(uint32_t apiVersion)
+{
+	Init();
 	const EShLanguage language = EShLanguage(stage);
 
 	std::vector<const char*> sourceStrings;
@@ -240,7 +260,7 @@ std::unique_ptr<VulkanShader> ShaderBuilder::Create(const char* shadername, Vulk
 	glslang::TShader shader(language);
 	shader.setStringsWithLengthsAndNames(sourceStrings.data(), lengths.data(), names.data(), int(sourceStrings.size()));
 	shader.setEnvInput(glslang::EShSourceGlsl, language, glslang::EShClientVulkan, 100);
-	if (device->Instance->ApiVersion >= VK_API_VERSION_1_2)
+	if (apiVersion >= VK_API_VERSION_1_2)
 	{
 		shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_2);
 		shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_4);
@@ -276,7 +296,12 @@ std::unique_ptr<VulkanShader> ShaderBuilder::Create(const char* shadername, Vulk
 	std::vector<unsigned int> spirv;
 	spv::SpvBuildLogger logger;
 	glslang::GlslangToSpv(*intermediate, spirv, &logger, &spvOptions);
+	return spirv;
+}
 
+std::unique_ptr<VulkanShader> ShaderBuilder::CreateModule(const std::vector<uint32_t>& spirv, VulkanDevice* device,
+	const char* debugName)
+{
 	VkShaderModuleCreateInfo createInfo = {};
 	createInfo.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
 	createInfo.codeSize = spirv.size() * sizeof(unsigned int);

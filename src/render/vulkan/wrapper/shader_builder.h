@@ -2,6 +2,7 @@
 // Turns GLSL text into a Vulkan shader module: glslang compiles and links it
 // by Vulkan's rules and writes SPIR-V for the instance's API version.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,9 +41,13 @@ public:
 
 	ShaderBuilder();
 
-	// The compiler's process-wide start and end.
+	// The compiler's process-wide start, made by the first compile: a run
+	// whose programs all come from the SPIR-V cache never builds the
+	// compiler's tables of built-in symbols.
 	static void Init();
 	static void Deinit();
+	// What of the compiler the SPIR-V depends on: its version and options.
+	static const char* CompilerIdentity();
 
 	// A stage beyond compute is ignored.
 	ShaderBuilder& Type(ShaderType type);
@@ -54,6 +59,12 @@ public:
 
 	// The name is not used; the debug name names the module.
 	std::unique_ptr<VulkanShader> Create(const char* shadername, VulkanDevice* device);
+	// The SPIR-V of the source for the instance's API version; a compile or
+	// link error is a VulkanError.
+	std::vector<uint32_t> CompileSpirv(uint32_t apiVersion);
+	// A module of SPIR-V compiled before.
+	static std::unique_ptr<VulkanShader> CreateModule(const std::vector<uint32_t>& spirv, VulkanDevice* device,
+		const char* debugName);
 
 private:
 	std::vector<std::pair<std::string, std::string>> sources;
