@@ -88,7 +88,7 @@ protected:
 		floorB = AddTexture(143);
 		floorC = AddTexture(175);
 		ceilingB = AddTexture(207);
-		black = BestColor(GPalette.GameColors, 0, 0, 0, 0, 256);
+		black = BestColor(GPalette.GameColors, 0, 0, 0, 1, 256);
 	}
 
 	void TearDown() override

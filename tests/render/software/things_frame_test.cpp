@@ -255,7 +255,9 @@ protected:
 // Approved from the runs after flats and wall columns took their texture
 // positions from fixed anchors; a change to the walk, the walls, the
 // planes, the things' sprites, the weapon layer or the drawers shows here.
-constexpr uint32_t ApprovedCrc = 0x876dc156;
+// Approved again when the colormaps took the palette's black (247) for the
+// transparent index 0: the old frame with every 0 made 247 is this one.
+constexpr uint32_t ApprovedCrc = 0x23514e8e;
 
 TEST_F(SoftwareThingsFrame, Map01WithThingsAndAPistolIsStableAndTheWeaponStaysInItsColumns)
 {
