@@ -25,6 +25,7 @@
 #include "render/software/render_thread.h"
 #include "render/software/viewport.h"
 #include "render/software/visible_plane.h"
+#include "simulation/movement/touching_lists.h"
 #include "textures/palette.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
@@ -599,36 +600,70 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 	clip3d->current3DFloor = nullptr;
 }
 
-bool RenderOpaquePass::CollectSectorOnce(sector_t* sec)
+int RenderOpaquePass::LevelSectorIndex(const sector_t* sec) const
 {
 	// Compared as addresses: a sector from elsewhere is no element of the
 	// level's array.
 	const uintptr_t first = level != nullptr ? uintptr_t(level->sectors.Data()) : 0;
 	const uintptr_t offset = uintptr_t(sec) - first;
 	if (first != 0 && offset % sizeof(sector_t) == 0 && offset / sizeof(sector_t) < sectorCollected.Size())
-	{
-		const unsigned index = unsigned(offset / sizeof(sector_t));
-		if (sectorCollected[index] != 0)
-			return false;
-		sectorCollected[index] = 1;
-		collectedSectorIndices.Push(index);
-		return true;
-	}
-	if (collectedOtherSectors.Find(sec) < collectedOtherSectors.Size())
+		return int(offset / sizeof(sector_t));
+	return -1;
+}
+
+bool RenderOpaquePass::SectorCollected(const sector_t* sec) const
+{
+	const int index = LevelSectorIndex(sec);
+	if (index >= 0)
+		return sectorCollected[unsigned(index)] != 0;
+	return collectedOtherSectors.Find(const_cast<sector_t*>(sec)) < collectedOtherSectors.Size();
+}
+
+bool RenderOpaquePass::CollectSectorOnce(sector_t* sec)
+{
+	if (SectorCollected(sec))
 		return false;
-	collectedOtherSectors.Push(sec);
+	const int index = LevelSectorIndex(sec);
+	if (index >= 0)
+	{
+		sectorCollected[unsigned(index)] = 1;
+		collectedSectorIndices.Push(uint32_t(index));
+	}
+	else
+	{
+		collectedOtherSectors.Push(sec);
+	}
 	return true;
+}
+
+bool RenderOpaquePass::GatheredThroughOtherSector(const AActor* thing, const sector_t* sec) const
+{
+	// The render links of a sector and of an actor mirror each other: an
+	// actor listed in a sector gathered before this one was gathered there.
+	for (const msecnode_t* node = thing->RenderSectorNodes; node != nullptr; node = node->thingnext)
+	{
+		if (node->sector != sec && SectorCollected(node->sector))
+			return true;
+	}
+	return false;
 }
 
 void RenderOpaquePass::AddSprites(sector_t* sec, int lightlevel, WaterFakeSide fakeside, bool foggy,
 	FDynamicColormap* basecolormap)
 {
-	if (sec->thinglist == nullptr || !CollectSectorOnce(sec))
+	// The render links name every sector a thing's sprite reaches into, not
+	// only the one it stands in: a thing whose own sector the walk never
+	// enters is gathered through a visible sector its sprite reaches.
+	msecnode_t* const first = FRenderList::Head(sec);
+	if (first == nullptr || !CollectSectorOnce(sec))
 		return;
 
 	const TVector3<double>& viewPos = thread->viewport->viewpoint.Pos;
-	for (AActor* thing = sec->thinglist; thing != nullptr; thing = thing->snext)
+	for (msecnode_t* node = first; node != nullptr; node = node->listnext)
 	{
+		AActor* thing = node->thing;
+		if (thing == nullptr || GatheredThroughOtherSector(thing, sec))
+			continue;
 		const double dx = thing->pos.X - viewPos.X, dy = thing->pos.Y - viewPos.Y, dz = thing->pos.Z - viewPos.Z;
 		const double distanceSquared = dx * dx + dy * dy + dz * dz;
 		const FActorInfo* info = ActorInfo(thing->GetClass());
