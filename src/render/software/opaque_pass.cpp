@@ -304,7 +304,7 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 		FakeFlat(realSector, tempsec.get(), &floorlightlevel, &ceilinglightlevel, nullptr, 0, 0, 0, 0);
 
 	const bool foggy = LevelFoggy(level) || frontsector->Colormap.FadeColor != 0;
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
 
 	FDynamicColormap* basecolormap;
@@ -465,7 +465,7 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		return;
 
 	Clip3DFloors* clip3d = thread->clip3D.get();
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	sector_t* realSector = sub->sector;
 	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
 	const double centerX = frontsector->centerspot.X, centerY = frontsector->centerspot.Y;

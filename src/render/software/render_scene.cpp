@@ -232,7 +232,7 @@ void RenderScene::RenderActorView(AActor* viewer, bool renderPlayerSprites, bool
 		normalColormap.maps = colormapTable.maps + 8192 * size_t(blend);
 	}
 
-	CameraLight::Instance()->SetCamera(viewport->viewpoint, viewport->renderTarget, viewer);
+	viewport->cameraLight.SetCamera(viewport->viewpoint, viewport->renderTarget, viewer);
 	viewport->SetupFreelook();
 
 	dontMapLines = dontMapLinesNow;

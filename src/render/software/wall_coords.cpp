@@ -517,7 +517,7 @@ void ProjectedWallLight::SetLightLeft(RenderThread* thread, const FWallCoords& w
 {
 	x = wallc.screenLeft;
 	spriteLight = 0;
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (cameraLight->fixedColormap != nullptr || cameraLight->fixedLightLevel >= 0)
 	{
 		lightLeft = 1.0f;

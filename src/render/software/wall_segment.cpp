@@ -329,7 +329,7 @@ bool SWRenderLine::ShouldMarkCeiling() const
 
 bool SWRenderLine::IsFogBoundary(sector_t* front, sector_t* back) const
 {
-	return r_fogboundary && CameraLight::Instance()->fixedColormap == nullptr && front->Colormap.FadeColor != 0
+	return r_fogboundary && thread->viewport->cameraLight.fixedColormap == nullptr && front->Colormap.FadeColor != 0
 		&& front->Colormap.FadeColor != back->Colormap.FadeColor
 		&& (!IsSkyFlat(front->GetTexture(sector_t::ceiling)) || !IsSkyFlat(back->GetTexture(sector_t::ceiling)));
 }

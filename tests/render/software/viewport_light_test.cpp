@@ -39,14 +39,14 @@ protected:
 		savedVisibility = *r_visibility;
 		ViewWidth = 640;
 		ViewHeight = 400;
-		*CameraLight::Instance() = CameraLight();
+		thread.viewport->cameraLight = CameraLight();
 	}
 	void TearDown() override
 	{
 		ViewWidth = savedWidth;
 		ViewHeight = savedHeight;
 		r_visibility = savedVisibility;
-		*CameraLight::Instance() = CameraLight();
+		thread.viewport->cameraLight = CameraLight();
 	}
 
 	void LayOut(FLevelLocals* level = nullptr)
@@ -144,7 +144,7 @@ TEST_F(SoftwareViewTest, AFixedLightLevelHoldsAtEveryDistanceAndLight)
 	player.mo = camera;
 	thread.viewport->viewpoint.camera = camera;
 
-	CameraLight* cameraLight = CameraLight::Instance();
+	CameraLight* cameraLight = &thread.viewport->cameraLight;
 	cameraLight->SetCamera(thread.viewport->viewpoint, nullptr, nullptr);
 	EXPECT_EQ(cameraLight->fixedLightLevel, 2048);
 	EXPECT_EQ(cameraLight->specialColormap, nullptr);
