@@ -1,7 +1,6 @@
 #include "render/software/opaque_pass.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -140,6 +139,16 @@ void RenderOpaquePass::RenderScene(FLevelLocals* newLevel)
 	if (level == nullptr)
 		return;
 	RenderBSPNode(level->nodes.Size() == 0 ? nullptr : &level->nodes.Last());
+	// A walk outside a scene has no other threads beside it.
+	if (thread->scene == nullptr)
+		MarkDrawnSectors();
+}
+
+void RenderOpaquePass::MarkDrawnSectors()
+{
+	for (sector_t* sector : newlyDrawnSectors)
+		sector->MoreFlags |= SECMF_DRAWN;
+	newlyDrawnSectors.Clear();
 }
 
 void RenderOpaquePass::RenderBSPNode(void* node)
@@ -291,12 +300,10 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 	}
 
 	sector_t* realSector = sub->sector;
-	// Other render threads set the bit in the same sector at the same time;
-	// once set it is only read, so that the sector's cache line is not
-	// written by every thread on every visit.
-	std::atomic_ref<uint16_t> moreFlags(realSector->MoreFlags);
-	if ((moreFlags.load(std::memory_order_relaxed) & SECMF_DRAWN) == 0)
-		moreFlags.fetch_or(SECMF_DRAWN);
+	// The other render threads read the sector's flags while this one walks:
+	// the main thread sets the bit once they are done.
+	if ((realSector->MoreFlags & SECMF_DRAWN) == 0)
+		newlyDrawnSectors.Push(realSector);
 
 	TempSector tempsec;
 	int floorlightlevel, ceilinglightlevel;

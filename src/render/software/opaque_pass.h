@@ -77,6 +77,10 @@ public:
 	TArray<uint32_t> collectedSectorIndices;
 	// Sectors that are not the level's own, gathered in this walk.
 	TArray<sector_t*> collectedOtherSectors;
+	// Sectors entered in this frame that were not yet marked as drawn (for
+	// the automap); marked by MarkDrawnSectors, which the scene calls on the
+	// main thread once every render thread is done.
+	TArray<sector_t*> newlyDrawnSectors;
 	TArray<uint32_t> visitedSubsectors;
 	TArray<uint32_t> subsectorOrder;
 
@@ -90,6 +94,7 @@ public:
 	// Whether the thing was gathered in this walk through another sector of
 	// its render links than the one being gathered.
 	bool GatheredThroughOtherSector(const AActor* thing, const sector_t* sec) const;
+	void MarkDrawnSectors();
 	void RenderBSPNode(void* node);
 	bool CheckBBox(float* bspcoord);
 	void RenderSubsector(subsector_t* sub);

@@ -370,6 +370,10 @@ void RenderScene::RenderThreadSlices()
 	{
 		I_FatalError("Render threads did not finish within 5 seconds!");
 	}
+	for (const std::unique_ptr<RenderThread>& thread : threads)
+	{
+		thread->opaquePass->MarkDrawnSectors();
+	}
 	std::exception_ptr error;
 	{
 		std::lock_guard<std::mutex> lock(endMutex);
