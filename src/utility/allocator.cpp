@@ -112,17 +112,8 @@ size_t M_BlockSize(const void* block)
 	return RealBlockSize(const_cast<void*>(block));
 }
 
-static inline void CountAllocation(size_t blockSize)
-{
-	GC::AllocBytes += blockSize;
-	GC::RunningAllocBytes += blockSize;
-}
-
-static inline void CountRelease(size_t blockSize)
-{
-	GC::AllocBytes -= blockSize;
-	GC::RunningDeallocBytes += blockSize;
-}
+using AllocatorDetail::CountAllocation;
+using AllocatorDetail::CountRelease;
 
 void* M_Calloc(size_t count, size_t size)
 {

@@ -8,6 +8,7 @@
 // a higher layer could have installed a hook. The collector (objects) reads
 // and resets them.
 
+#include <atomic>
 #include <cstddef>
 // For __GLIBC__, so every file sees the same inline functions below.
 #include <cstdlib>
@@ -82,8 +83,26 @@ inline size_t RealBlockSize(void* block)
 }
 }
 
+namespace AllocatorDetail
+{
+// Render threads allocate while the main thread does: the counts change
+// atomically (relaxed: the collector reads them on the main thread alone,
+// between frames).
+inline void CountAllocation(size_t blockSize)
+{
+	std::atomic_ref<size_t>(GC::AllocBytes).fetch_add(blockSize, std::memory_order_relaxed);
+	std::atomic_ref<size_t>(GC::RunningAllocBytes).fetch_add(blockSize, std::memory_order_relaxed);
+}
+
+inline void CountRelease(size_t blockSize)
+{
+	std::atomic_ref<size_t>(GC::AllocBytes).fetch_sub(blockSize, std::memory_order_relaxed);
+	std::atomic_ref<size_t>(GC::RunningDeallocBytes).fetch_add(blockSize, std::memory_order_relaxed);
+}
+}
+
 // Inline, as the engine's most frequent calls: the accounting is a load from
-// the block's header and two additions.
+// the block's header and two atomic additions.
 inline void* M_Malloc(size_t size)
 {
 	void* block = __builtin_malloc(size);
@@ -91,9 +110,7 @@ inline void* M_Malloc(size_t size)
 	{
 		AllocatorDetail::OutOfMemory(size);
 	}
-	const size_t blockSize = AllocatorDetail::RealBlockSize(block);
-	GC::AllocBytes += blockSize;
-	GC::RunningAllocBytes += blockSize;
+	AllocatorDetail::CountAllocation(AllocatorDetail::RealBlockSize(block));
 	return block;
 }
 
@@ -103,9 +120,7 @@ inline void M_Free(void* block)
 	{
 		return;
 	}
-	const size_t blockSize = AllocatorDetail::RealBlockSize(block);
-	GC::AllocBytes -= blockSize;
-	GC::RunningDeallocBytes += blockSize;
+	AllocatorDetail::CountRelease(AllocatorDetail::RealBlockSize(block));
 	__builtin_free(block);
 }
 

@@ -16,6 +16,7 @@ namespace FileSys { class FileWriter; }
 class DCanvas;
 class PClass;
 struct FLevelLocals;
+struct FSpecialColormap;
 struct player_t;
 struct sector_t;
 
@@ -43,6 +44,10 @@ public:
 	// Draws through the 2D drawer what the last view left for it (weapon
 	// layers); a renderer that leaves nothing draws nothing.
 	virtual void DrawRemainingPlayerSprites() {}
+	// The special colormap (invulnerability and the like) the last view was
+	// drawn through, which the present pass colours the picture with; none
+	// for a renderer that keeps no such view.
+	virtual const FSpecialColormap* ViewSpecialColormap() const { return nullptr; }
 	// Takes the colours of a level just loaded: its fade colour and its
 	// MAPINFO colormap or fade table.
 	virtual void SetColormap(FLevelLocals* level) = 0;

@@ -39,7 +39,10 @@ int fullbrightBlocks = 0;
 
 // Colormap lumps index the palette of the data they came with; the remap
 // brings their entries to the game palette and the inverse brings the game
-// palette's indices back to theirs.
+// palette's indices back to theirs. The remap keeps the game palette's own
+// index for the data's colour 0: index 0 is the transparent one, and the
+// present pass shows a picture's index 0 as a hole through which the last
+// frame's pixels show (a lump's darkest rows are mostly colour 0).
 struct PaletteRemaps
 {
 	uint8_t remap[256];
@@ -52,7 +55,15 @@ struct PaletteRemaps
 		{
 			unremap[remap[i]] = uint8_t(i);
 		}
-		remap[0] = 0;
+	}
+
+	// A row of 256 entries from the lump's row, indexed by the game palette.
+	void Row(uint8_t* entries, const uint8_t* source) const
+	{
+		for (int c = 0; c < 256; c++)
+		{
+			entries[c] = remap[source[unremap[c]]];
+		}
 	}
 };
 
@@ -285,12 +296,7 @@ void SetDefaultColormap(const char* name)
 	const uint8_t* levels = data.bytes();
 	for (int row = 0; row < ColormapRows; row++)
 	{
-		uint8_t* entries = colormapTable.maps + row * 256;
-		const uint8_t* source = levels + row * 256;
-		for (int c = 0; c < 256; c++)
-		{
-			entries[c] = remaps.remap[source[remaps.unremap[c]]];
-		}
+		remaps.Row(colormapTable.maps + row * 256, levels + row * 256);
 	}
 }
 
@@ -315,13 +321,7 @@ void InitSWColorMaps()
 			uint8_t* block = colormapTable.maps + size_t(n) * ColormapBytes;
 			for (int row = 0; row < ColormapRows; row++)
 			{
-				uint8_t* entries = block + row * 256;
-				const uint8_t* source = data.bytes() + row * 256;
-				entries[0] = 0;
-				for (int c = 1; c < 256; c++)
-				{
-					entries[c] = remaps.remap[source[remaps.unremap[c]]];
-				}
+				remaps.Row(block + row * 256, data.bytes() + row * 256);
 			}
 		}
 	}

@@ -147,7 +147,7 @@ void SpanDrawerArgs::SetTexture(RenderThread* thread, FSoftwareTexture* texture)
 	sourceMipmapped = texture->HasMipmaps() && textureWidth > 1 && textureHeight > 1;
 }
 
-void SpanDrawerArgs::SetStyle(bool masked, bool additive, int alpha, FDynamicColormap* basecolormap)
+void SpanDrawerArgs::SetStyle(bool masked, bool additive, int alpha, FDynamicColormap* basecolormap, const CameraLight& camera)
 {
 	alpha = std::clamp(alpha, 0, 0x10000);
 	if (!additive && alpha >= 0x10000)
@@ -171,7 +171,7 @@ void SpanDrawerArgs::SetStyle(bool masked, bool additive, int alpha, FDynamicCol
 		destAlpha = 0x10000 - alpha;
 	}
 
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &camera;
 	if (cameraLight->fixedLightLevel >= 0)
 	{
 		baseColormap = r_fullbrightignoresectorcolor ? static_cast<FSWColormap*>(&fullbrightColormap) : basecolormap;
@@ -234,9 +234,9 @@ void SpanDrawerArgs::DrawFogBoundaryLine(RenderThread* thread, int row, int left
 
 // --- skies -------------------------------------------------------------------------
 
-void SkyDrawerArgs::SetStyle()
+void SkyDrawerArgs::SetStyle(const CameraLight& camera)
 {
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &camera;
 	baseColormap = cameraLight->fixedColormap != nullptr ? cameraLight->fixedColormap : &colormapTable;
 	light = 0;
 	shade = 0;
@@ -449,7 +449,9 @@ bool SpriteDrawerArgs::SetStyle(RenderViewport* viewport, FRenderStyle style, in
 		drawer = style == LegacyRenderStyles[STYLE_Shaded] ? &SWPixelFormatDrawers::DrawShadedColumn
 														   : &SWPixelFormatDrawers::DrawAddClampShadedColumn;
 		needsPaletteInput = true;
-		const CameraLight* cameraLight = CameraLight::Instance();
+		// Without a view there is no camera, so no fixed light.
+		static const CameraLight noCamera;
+		const CameraLight* cameraLight = viewport != nullptr ? &viewport->cameraLight : &noCamera;
 		const FSWColormap* colorSource =
 			cameraLight->fixedColormap != nullptr ? cameraLight->fixedColormap : colormapLight.baseColormap;
 		this->color = colorSource->maps != nullptr ? colorSource->maps[color >> 24] : 0;
@@ -539,7 +541,7 @@ void SpriteDrawerArgs::DrawMasked(RenderThread* thread, double topZ, double scal
 		height -= texture->GetPhysicalHeight() * scale;
 
 	const bool bgra = viewport->RenderTargetIsBgra() && !needsPaletteInput;
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &viewport->cameraLight;
 	const bool wallLit = cameraLight->fixedLightLevel < 0 && cameraLight->fixedColormap == nullptr &&
 		!(wallLight.spriteLight == 1 && wallLight.lightLeft == 0 && wallLight.lightStep == 0);
 

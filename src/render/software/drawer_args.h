@@ -22,6 +22,7 @@ namespace swrenderer
 
 class RenderThread;
 class RenderViewport;
+class CameraLight;
 class ColormapLight;
 class SWPixelFormatDrawers;
 class WallDrawerArgs;
@@ -160,7 +161,7 @@ class SpanDrawerArgs : public DrawerArgs
 public:
 	SpanDrawerArgs();
 	void SetTexture(RenderThread* thread, FSoftwareTexture* texture);
-	void SetStyle(bool masked, bool additive, int alpha, FDynamicColormap* basecolormap);
+	void SetStyle(bool masked, bool additive, int alpha, FDynamicColormap* basecolormap, const CameraLight& camera);
 	void DrawSpan(RenderThread* thread);
 	void DrawTiltedSpan(RenderThread* thread, int y, int x1, int x2, const float plane_sz[3], const float plane_su[3],
 		const float plane_sv[3], bool planeShade, int lightLevel, bool foggy, float planeLight, int viewX, int viewY,
@@ -200,7 +201,7 @@ public:
 class SkyDrawerArgs : public DrawerArgs
 {
 public:
-	void SetStyle();
+	void SetStyle(const CameraLight& camera);
 	void SetFrontTexture(RenderThread* thread, FSoftwareTexture* texture, uint32_t column);
 	void SetBackTexture(RenderThread* thread, FSoftwareTexture* texture, uint32_t column);
 	void SetDest(RenderViewport* destViewport, int x, int y);

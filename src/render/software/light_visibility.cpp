@@ -70,12 +70,6 @@ int32_t LightVisibility::LightLevelToShadeImpl(RenderViewport* viewport, int lig
 	return std::max(255 - lightLevel, 0) * 8192;
 }
 
-CameraLight* CameraLight::Instance()
-{
-	static CameraLight light;
-	return &light;
-}
-
 void CameraLight::SetCamera(FRenderViewpoint& viewpoint, DCanvas* /*target*/, AActor* viewer)
 {
 	AActor* camera = viewpoint.camera;
@@ -135,7 +129,7 @@ void ColormapLight::SetColormap(RenderThread* thread, double z, int lightLevel, 
 			colormap->desaturation);
 	}
 
-	const CameraLight* camera = CameraLight::Instance();
+	const CameraLight* camera = &thread->viewport->cameraLight;
 	FSWColormap* unlit = *r_fullbrightignoresectorcolor ? static_cast<FSWColormap*>(&fullbrightColormap)
 													   : static_cast<FSWColormap*>(colormap);
 	if (camera->fixedLightLevel >= 0)

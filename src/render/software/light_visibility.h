@@ -50,12 +50,12 @@ public:
 };
 
 // The fixed light of the current camera: a light-amplification level, a
-// special colormap (invulnerability), or the inverse-light view.
+// special colormap (invulnerability), or the inverse-light view. Each render
+// thread reads its own, in its viewport: the main thread sets it before the
+// other threads copy the viewport for the frame.
 class CameraLight
 {
 public:
-	static CameraLight* Instance();
-
 	void SetCamera(FRenderViewpoint& viewpoint, DCanvas* target, AActor* viewer);
 
 	// -1 when none, else the level × 256.

@@ -1,7 +1,6 @@
 #include "render/software/opaque_pass.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +24,7 @@
 #include "render/software/render_thread.h"
 #include "render/software/viewport.h"
 #include "render/software/visible_plane.h"
+#include "simulation/movement/touching_lists.h"
 #include "textures/palette.h"
 #include "utility/engine_errors.h"
 #include "world/actor.h"
@@ -139,6 +139,16 @@ void RenderOpaquePass::RenderScene(FLevelLocals* newLevel)
 	if (level == nullptr)
 		return;
 	RenderBSPNode(level->nodes.Size() == 0 ? nullptr : &level->nodes.Last());
+	// A walk outside a scene has no other threads beside it.
+	if (thread->scene == nullptr)
+		MarkDrawnSectors();
+}
+
+void RenderOpaquePass::MarkDrawnSectors()
+{
+	for (sector_t* sector : newlyDrawnSectors)
+		sector->MoreFlags |= SECMF_DRAWN;
+	newlyDrawnSectors.Clear();
 }
 
 void RenderOpaquePass::RenderBSPNode(void* node)
@@ -290,12 +300,10 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 	}
 
 	sector_t* realSector = sub->sector;
-	// Other render threads set the bit in the same sector at the same time;
-	// once set it is only read, so that the sector's cache line is not
-	// written by every thread on every visit.
-	std::atomic_ref<uint16_t> moreFlags(realSector->MoreFlags);
-	if ((moreFlags.load(std::memory_order_relaxed) & SECMF_DRAWN) == 0)
-		moreFlags.fetch_or(SECMF_DRAWN);
+	// The other render threads read the sector's flags while this one walks:
+	// the main thread sets the bit once they are done.
+	if ((realSector->MoreFlags & SECMF_DRAWN) == 0)
+		newlyDrawnSectors.Push(realSector);
 
 	TempSector tempsec;
 	int floorlightlevel, ceilinglightlevel;
@@ -303,7 +311,7 @@ void RenderOpaquePass::RenderSubsector(subsector_t* sub)
 		FakeFlat(realSector, tempsec.get(), &floorlightlevel, &ceilinglightlevel, nullptr, 0, 0, 0, 0);
 
 	const bool foggy = LevelFoggy(level) || frontsector->Colormap.FadeColor != 0;
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
 
 	FDynamicColormap* basecolormap;
@@ -464,7 +472,7 @@ void RenderOpaquePass::Add3DFloorPlanes(subsector_t* sub, sector_t* frontsector,
 		return;
 
 	Clip3DFloors* clip3d = thread->clip3D.get();
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	sector_t* realSector = sub->sector;
 	const TVector3<double>& pos = thread->viewport->viewpoint.Pos;
 	const double centerX = frontsector->centerspot.X, centerY = frontsector->centerspot.Y;
@@ -599,36 +607,70 @@ void RenderOpaquePass::Add3DFloorLine(seg_t* line, sector_t* frontsector)
 	clip3d->current3DFloor = nullptr;
 }
 
-bool RenderOpaquePass::CollectSectorOnce(sector_t* sec)
+int RenderOpaquePass::LevelSectorIndex(const sector_t* sec) const
 {
 	// Compared as addresses: a sector from elsewhere is no element of the
 	// level's array.
 	const uintptr_t first = level != nullptr ? uintptr_t(level->sectors.Data()) : 0;
 	const uintptr_t offset = uintptr_t(sec) - first;
 	if (first != 0 && offset % sizeof(sector_t) == 0 && offset / sizeof(sector_t) < sectorCollected.Size())
-	{
-		const unsigned index = unsigned(offset / sizeof(sector_t));
-		if (sectorCollected[index] != 0)
-			return false;
-		sectorCollected[index] = 1;
-		collectedSectorIndices.Push(index);
-		return true;
-	}
-	if (collectedOtherSectors.Find(sec) < collectedOtherSectors.Size())
+		return int(offset / sizeof(sector_t));
+	return -1;
+}
+
+bool RenderOpaquePass::SectorCollected(const sector_t* sec) const
+{
+	const int index = LevelSectorIndex(sec);
+	if (index >= 0)
+		return sectorCollected[unsigned(index)] != 0;
+	return collectedOtherSectors.Find(const_cast<sector_t*>(sec)) < collectedOtherSectors.Size();
+}
+
+bool RenderOpaquePass::CollectSectorOnce(sector_t* sec)
+{
+	if (SectorCollected(sec))
 		return false;
-	collectedOtherSectors.Push(sec);
+	const int index = LevelSectorIndex(sec);
+	if (index >= 0)
+	{
+		sectorCollected[unsigned(index)] = 1;
+		collectedSectorIndices.Push(uint32_t(index));
+	}
+	else
+	{
+		collectedOtherSectors.Push(sec);
+	}
 	return true;
+}
+
+bool RenderOpaquePass::GatheredThroughOtherSector(const AActor* thing, const sector_t* sec) const
+{
+	// The render links of a sector and of an actor mirror each other: an
+	// actor listed in a sector gathered before this one was gathered there.
+	for (const msecnode_t* node = thing->RenderSectorNodes; node != nullptr; node = node->thingnext)
+	{
+		if (node->sector != sec && SectorCollected(node->sector))
+			return true;
+	}
+	return false;
 }
 
 void RenderOpaquePass::AddSprites(sector_t* sec, int lightlevel, WaterFakeSide fakeside, bool foggy,
 	FDynamicColormap* basecolormap)
 {
-	if (sec->thinglist == nullptr || !CollectSectorOnce(sec))
+	// The render links name every sector a thing's sprite reaches into, not
+	// only the one it stands in: a thing whose own sector the walk never
+	// enters is gathered through a visible sector its sprite reaches.
+	msecnode_t* const first = FRenderList::Head(sec);
+	if (first == nullptr || !CollectSectorOnce(sec))
 		return;
 
 	const TVector3<double>& viewPos = thread->viewport->viewpoint.Pos;
-	for (AActor* thing = sec->thinglist; thing != nullptr; thing = thing->snext)
+	for (msecnode_t* node = first; node != nullptr; node = node->listnext)
 	{
+		AActor* thing = node->thing;
+		if (thing == nullptr || GatheredThroughOtherSector(thing, sec))
+			continue;
 		const double dx = thing->pos.X - viewPos.X, dy = thing->pos.Y - viewPos.Y, dz = thing->pos.Z - viewPos.Z;
 		const double distanceSquared = dx * dx + dy * dy + dz * dz;
 		const FActorInfo* info = ActorInfo(thing->GetClass());

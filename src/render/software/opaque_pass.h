@@ -70,18 +70,31 @@ public:
 	FarClipLine farclipline;
 	// Per sector of the level, 1 once its things were gathered in this walk;
 	// the indices set are listed so that the next walk clears only those,
-	// and the marks keep their storage from frame to frame. A thing is linked
-	// into its own sector's list only, so each thing is gathered once too.
+	// and the marks keep their storage from frame to frame. A thing is in the
+	// render list of every sector its sprite reaches: the marks of those
+	// sectors tell whether it was gathered already.
 	TArray<uint8_t> sectorCollected;
 	TArray<uint32_t> collectedSectorIndices;
 	// Sectors that are not the level's own, gathered in this walk.
 	TArray<sector_t*> collectedOtherSectors;
+	// Sectors entered in this frame that were not yet marked as drawn (for
+	// the automap); marked by MarkDrawnSectors, which the scene calls on the
+	// main thread once every render thread is done.
+	TArray<sector_t*> newlyDrawnSectors;
 	TArray<uint32_t> visitedSubsectors;
 	TArray<uint32_t> subsectorOrder;
 
+	// The sector's index in the level's array, or -1 for one from elsewhere.
+	int LevelSectorIndex(const sector_t* sec) const;
+	// Whether the sector's things were gathered in this walk.
+	bool SectorCollected(const sector_t* sec) const;
 	// Marks the sector's things as gathered in this walk; false when they
 	// already were.
 	bool CollectSectorOnce(sector_t* sec);
+	// Whether the thing was gathered in this walk through another sector of
+	// its render links than the one being gathered.
+	bool GatheredThroughOtherSector(const AActor* thing, const sector_t* sec) const;
+	void MarkDrawnSectors();
 	void RenderBSPNode(void* node);
 	bool CheckBBox(float* bspcoord);
 	void RenderSubsector(subsector_t* sub);

@@ -172,10 +172,10 @@ void RenderFlatPlane::Render(VisiblePlane* pl, double xscale, double yscale, int
 
 	planeHeight = std::fabs(pl->planeEq.D * pl->planeEq.negiC - vp.Pos.Z);
 	foggy = LevelFoggy(vp.Level) || (colormap != nullptr && (uint32_t(colormap->fadeColor) & 0xFFFFFF) != 0);
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	planeShade = cameraLight->fixedLightLevel < 0 && cameraLight->fixedColormap == nullptr;
 	lightLevel = pl->planeLight;
-	drawerargs.SetStyle(masked, additive, alpha, colormap);
+	drawerargs.SetStyle(masked, additive, alpha, colormap, thread->viewport->cameraLight);
 	if (!planeShade)
 	{
 		if (cameraLight->fixedColormap != nullptr)
@@ -357,7 +357,7 @@ void RenderSlopePlane::Render(VisiblePlane* pl, double xscale, double yscale, in
 	if (plane.normal.Z > 0)
 		slopeLight = -slopeLight;
 
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	lightLevel = pl->planeLight;
 	if (cameraLight->fixedLightLevel < 0)
 	{
@@ -556,7 +556,7 @@ void RenderSkyPlane::Render(VisiblePlane* pl)
 	if (backSky != nullptr)
 		backStart = int(std::fmod(backPos, backCircumference * 65536.0));
 
-	drawerargs.SetStyle();
+	drawerargs.SetStyle(thread->viewport->cameraLight);
 	// The front texture is the same for every column of the plane: its cap
 	// colours are fetched once, not under the shared load lock per column.
 	const std::pair<PalEntry, PalEntry> caps = thread->GetSkyCapColor(frontSky);

@@ -111,7 +111,7 @@ void RenderPlayerSprites::Render()
 	int ceilingLight = 0;
 	sector_t* lightSector = viewSector;
 	FColormap colors = viewSector->Colormap;
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (cameraLight->fixedLightLevel >= 0 || viewSector->e == nullptr || viewSector->e->lightList.Size() == 0)
 	{
 		lightSector = thread->opaquePass->FakeFlat(viewSector, scratchSector.get(), &floorLight, &ceilingLight, nullptr,
@@ -362,9 +362,9 @@ void RenderPlayerSprites::RenderSprite(DPSprite* pspr, AActor* owner, float bobx
 		deferred.baseColormap = nullptr;
 		deferred.specialColormap = index < SpecialColormaps.Size() ? &SpecialColormaps[index] : nullptr;
 	}
-	else if (CameraLight::Instance()->specialColormap != nullptr)
+	else if (thread->viewport->cameraLight.specialColormap != nullptr)
 	{
-		deferred.specialColormap = CameraLight::Instance()->specialColormap;
+		deferred.specialColormap = thread->viewport->cameraLight.specialColormap;
 	}
 	else if (base != nullptr)
 	{

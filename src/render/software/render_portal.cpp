@@ -326,7 +326,8 @@ void RenderPortal::FillPortalBlack(const PortalDrawseg* portal)
 	const RenderViewport* viewport = thread->viewport.get();
 	const int columns = viewport->DrawableColumns();
 	const int rows = viewport->DrawableRows();
-	const int index = BestColor(GPalette.GameColors, 0, 0, 0, 0, 256);
+	// Index 0 is the transparent one: the present pass would show a hole.
+	const int index = BestColor(GPalette.GameColors, 0, 0, 0, 1, 256);
 	const PalEntry color = GPalette.GameColors[index];
 	const uint32_t bgra = 0xFF000000 | (uint32_t(color.r) << 16) | (uint32_t(color.g) << 8) | color.b;
 	const bool truecolor = viewport->RenderTargetIsBgra();

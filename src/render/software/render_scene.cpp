@@ -231,7 +231,7 @@ void RenderScene::RenderActorView(AActor* viewer, bool renderPlayerSprites, bool
 		normalColormap.maps = colormapTable.maps + 8192 * size_t(blend);
 	}
 
-	CameraLight::Instance()->SetCamera(viewport->viewpoint, viewport->renderTarget, viewer);
+	viewport->cameraLight.SetCamera(viewport->viewpoint, viewport->renderTarget, viewer);
 	viewport->SetupFreelook();
 
 	dontMapLines = dontMapLinesNow;
@@ -368,6 +368,10 @@ void RenderScene::RenderThreadSlices()
 	if (n > 1 && !WaitForWorkers(n - 1))
 	{
 		I_FatalError("Render threads did not finish within 5 seconds!");
+	}
+	for (const std::unique_ptr<RenderThread>& thread : threads)
+	{
+		thread->opaquePass->MarkDrawnSectors();
 	}
 	std::exception_ptr error;
 	{

@@ -7,7 +7,6 @@
 #include "draw2d/software_canvas.h"
 #include "draw2d/video.h"
 #include "render/scene/renderer_setup.h"
-#include "render/software/light_visibility.h"
 #include "textures/bitmap.h"
 #include "textures/hardware_texture.h"
 #include "textures/material.h"
@@ -113,7 +112,7 @@ sector_t* SWSceneDrawer::RenderView(player_t* player)
 	FFramePartScope backEnd(EFramePart::BackEnd);
 	hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
 
-	const FSpecialColormap* special = swrenderer::CameraLight::Instance()->specialColormap;
+	const FSpecialColormap* special = SWRenderer->ViewSpecialColormap();
 	const float* ramp = special != nullptr ? special->ColorizeStart : nullptr;
 	F2DDrawer* drawer = drawer2D;
 	DrawTexture(drawer, frame.get(), 0, 0, DrawTag_SpecialColormap, ramp);

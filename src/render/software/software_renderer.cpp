@@ -122,6 +122,11 @@ void FSoftwareRenderer::DrawRemainingPlayerSprites()
 	CopyViewOut();
 }
 
+const FSpecialColormap* FSoftwareRenderer::ViewSpecialColormap() const
+{
+	return scene.MainThread()->viewport->cameraLight.specialColormap;
+}
+
 void FSoftwareRenderer::RenderTextureView(FCanvasTexture* cameraTexture, AActor* viewer, double fov)
 {
 	CopyViewIn();
@@ -136,7 +141,7 @@ void FSoftwareRenderer::RenderTextureView(FCanvasTexture* cameraTexture, AActor*
 	texture->UpdatePixels(truecolor ? FSoftwareTexture::PixelsBgra : FSoftwareTexture::PixelsNormal);
 	DCanvas* canvas = truecolor ? texture->GetCanvasBgra() : texture->GetCanvas();
 
-	swrenderer::CameraLight* cameraLight = swrenderer::CameraLight::Instance();
+	swrenderer::CameraLight* cameraLight = &viewport->cameraLight;
 	const swrenderer::CameraLight savedLight = *cameraLight;
 	const double savedFov = viewport->viewpoint.FieldOfView;
 	R_SetFOV(viewport->viewpoint, fov);

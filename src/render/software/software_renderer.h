@@ -41,6 +41,8 @@ public:
 	void SetColormap(FLevelLocals* level) override;
 	// The weapon layers the last view deferred to the 2D drawer.
 	void DrawRemainingPlayerSprites() override;
+	// The main render thread's camera light, set for the last view.
+	const FSpecialColormap* ViewSpecialColormap() const override;
 	// The palette index the view is cleared with before drawing; the view
 	// set-up passes the "r_clearbuffer" colour of each frame.
 	void SetClearColor(int paletteIndex) override;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "render/software/light_visibility.h"
 #include "utility/matrix.h"
 #include "utility/vectors.h"
 #include "world/viewpoint.h"
@@ -98,6 +99,9 @@ public:
 
 	FViewWindow viewWindow;
 	FRenderViewpoint viewpoint;
+	// The camera's fixed light for this frame: set on the main thread's viewport
+	// before the frame, and copied with it to every other render thread.
+	CameraLight cameraLight;
 
 	double focalLengthX = 0;
 	double focalLengthY = 0;

@@ -41,7 +41,7 @@ VisiblePlane::VisiblePlane(RenderThread* thread)
 
 void VisiblePlane::AddLights(RenderThread* thread, FLightNode* node)
 {
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (!r_dynlights || cameraLight->fixedColormap != nullptr || cameraLight->fixedLightLevel >= 0)
 		return;
 	for (; node != nullptr; node = node->nextLight)

@@ -68,7 +68,7 @@ int SpriteScreenRow(RenderThread* thread, double z, double scale)
 
 void VisibleSprite::Apply3DFloorLight(RenderThread* thread, Fake3DTranslucent clip3DFloor)
 {
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (cameraLight->fixedColormap != nullptr || cameraLight->fixedLightLevel >= 0)
 		return;
 	if (spriteSector->e == nullptr || spriteSector->e->lightList.Size() == 0)

@@ -268,72 +268,62 @@ double AnchoredMid(double z, double viewZ, float yscale, double height, bool bot
 
 }
 
+void ProjectedWallTexcoords::ProjectAnchored(RenderViewport* viewport, seg_t* lineseg, const FWallCoords& wallc,
+	FSoftwareTexture* pic, int texpart, double z, bool bottomEdge)
+{
+	const float yscale = float(GetYScale(lineseg->sidedef, pic, texpart));
+	const double mid = AnchoredMid(z, viewport->viewpoint.Pos.Z, yscale, TextureHeight(pic), bottomEdge);
+	ProjectPart(viewport, lineseg, wallc, pic, texpart, mid, yscale);
+}
+
 void ProjectedWallTexcoords::ProjectTop(RenderViewport* viewport, sector_t* frontsector, sector_t* backsector,
 	seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* pic)
 {
-	side_t* sidedef = lineseg->sidedef;
-	line_t* linedef = lineseg->linedef;
-	const double viewZ = viewport->viewpoint.Pos.Z;
-	const double h = TextureHeight(pic);
-	const float yscale = float(GetYScale(sidedef, pic, side_t::top));
 	// Unpegged, the texture hangs from the front ceiling; else it stands on
 	// the back one.
-	const double mid = (linedef->flags & 0x8)
-		? AnchoredMid(frontsector->GetPlaneTexZ(sector_t::ceiling), viewZ, yscale, h, false)
-		: AnchoredMid(backsector->GetPlaneTexZ(sector_t::ceiling), viewZ, yscale, h, true);
-	ProjectPart(viewport, lineseg, wallc, pic, side_t::top, mid, yscale);
+	const bool unpegged = (lineseg->linedef->flags & 0x8) != 0;
+	const sector_t* anchor = unpegged ? frontsector : backsector;
+	ProjectAnchored(viewport, lineseg, wallc, pic, side_t::top, anchor->GetPlaneTexZ(sector_t::ceiling), !unpegged);
 }
 
 void ProjectedWallTexcoords::ProjectMid(RenderViewport* viewport, sector_t* frontsector, seg_t* lineseg,
 	const FWallCoords& wallc, FSoftwareTexture* pic)
 {
-	side_t* sidedef = lineseg->sidedef;
-	line_t* linedef = lineseg->linedef;
-	const double viewZ = viewport->viewpoint.Pos.Z;
-	const double h = TextureHeight(pic);
-	const float yscale = float(GetYScale(sidedef, pic, side_t::mid));
 	// Lower-unpegged, the texture stands on the floor; else it hangs from
 	// the ceiling.
-	const double mid = (linedef->flags & 0x10)
-		? AnchoredMid(frontsector->GetPlaneTexZ(sector_t::floor), viewZ, yscale, h, true)
-		: AnchoredMid(frontsector->GetPlaneTexZ(sector_t::ceiling), viewZ, yscale, h, false);
-	ProjectPart(viewport, lineseg, wallc, pic, side_t::mid, mid, yscale);
+	const bool lowerUnpegged = (lineseg->linedef->flags & 0x10) != 0;
+	const double z = frontsector->GetPlaneTexZ(lowerUnpegged ? sector_t::floor : sector_t::ceiling);
+	ProjectAnchored(viewport, lineseg, wallc, pic, side_t::mid, z, lowerUnpegged);
 }
 
+// Lower-unpegged, the bottom texture starts at the front ceiling's height
+// (the back one's under two skies) and is not turned over by a negative
+// scale, as the anchored parts are: the one part anchored by its own rule.
 void ProjectedWallTexcoords::ProjectBottom(RenderViewport* viewport, sector_t* frontsector, sector_t* backsector,
 	seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* pic)
 {
-	side_t* sidedef = lineseg->sidedef;
-	line_t* linedef = lineseg->linedef;
-	const double viewZ = viewport->viewpoint.Pos.Z;
-	const double h = TextureHeight(pic);
-	const float yscale = float(GetYScale(sidedef, pic, side_t::bottom));
+	if (!(lineseg->linedef->flags & 0x10))
+	{
+		ProjectAnchored(viewport, lineseg, wallc, pic, side_t::bottom, backsector->GetPlaneTexZ(sector_t::floor), false);
+		return;
+	}
+	const float yscale = float(GetYScale(lineseg->sidedef, pic, side_t::bottom));
 	const bool bothSky = frontsector->GetTexture(sector_t::ceiling) == skyflatnum
 		&& backsector->GetTexture(sector_t::ceiling) == skyflatnum;
 	const double c = bothSky ? backsector->GetPlaneTexZ(sector_t::ceiling) : frontsector->GetPlaneTexZ(sector_t::ceiling);
-	const double mid = (linedef->flags & 0x10) ? (c - viewZ) * yscale
-		: AnchoredMid(backsector->GetPlaneTexZ(sector_t::floor), viewZ, yscale, h, false);
-	ProjectPart(viewport, lineseg, wallc, pic, side_t::bottom, mid, yscale);
+	ProjectPart(viewport, lineseg, wallc, pic, side_t::bottom, (c - viewport->viewpoint.Pos.Z) * yscale, yscale);
 }
 
 void ProjectedWallTexcoords::ProjectTranslucent(RenderViewport* viewport, sector_t* frontsector, sector_t* backsector,
 	seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* pic)
 {
-	side_t* sidedef = lineseg->sidedef;
-	line_t* linedef = lineseg->linedef;
-	const double viewZ = viewport->viewpoint.Pos.Z;
-	const double h = TextureHeight(pic);
-	const float yscale = float(GetYScale(sidedef, pic, side_t::mid));
-	const double maxFloor =
-		std::max(frontsector->GetPlaneTexZ(sector_t::floor), backsector->GetPlaneTexZ(sector_t::floor));
-	const double minCeiling =
-		std::min(frontsector->GetPlaneTexZ(sector_t::ceiling), backsector->GetPlaneTexZ(sector_t::ceiling));
-	double mid;
-	if (linedef->flags & 0x10)
-		mid = (maxFloor - viewZ) * yscale + (yscale >= 0 ? h : 0);
-	else
-		mid = (minCeiling - viewZ) * yscale + (yscale >= 0 ? 0 : h);
-	ProjectPart(viewport, lineseg, wallc, pic, side_t::mid, mid, yscale);
+	// A middle texture of a two-sided line stands on the higher floor
+	// (lower-unpegged) or hangs from the lower ceiling.
+	const bool lowerUnpegged = (lineseg->linedef->flags & 0x10) != 0;
+	const double z = lowerUnpegged
+		? std::max(frontsector->GetPlaneTexZ(sector_t::floor), backsector->GetPlaneTexZ(sector_t::floor))
+		: std::min(frontsector->GetPlaneTexZ(sector_t::ceiling), backsector->GetPlaneTexZ(sector_t::ceiling));
+	ProjectAnchored(viewport, lineseg, wallc, pic, side_t::mid, z, lowerUnpegged);
 }
 
 void ProjectedWallTexcoords::Project3DFloor(RenderViewport* viewport, F3DFloor* rover, seg_t* lineseg,
@@ -517,7 +507,7 @@ void ProjectedWallLight::SetLightLeft(RenderThread* thread, const FWallCoords& w
 {
 	x = wallc.screenLeft;
 	spriteLight = 0;
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (cameraLight->fixedColormap != nullptr || cameraLight->fixedLightLevel >= 0)
 	{
 		lightLeft = 1.0f;

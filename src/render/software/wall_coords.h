@@ -89,6 +89,11 @@ struct ProjectedWallTexcoords
 		FSoftwareTexture* tex);
 	void Project(RenderViewport* viewport, double walxrepeat, const FWallCoords& wallc, FSoftwareTexture* tex, int x_offset,
 		double texturemid, float yscale, bool flipx);
+	// A part whose texture has its top edge (with bottomEdge, its bottom
+	// edge) at height z; a texture flipped by a negative scale hangs the
+	// other way.
+	void ProjectAnchored(RenderViewport* viewport, seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* tex,
+		int texpart, double z, bool bottomEdge);
 	// A part of the side (top, middle or bottom) whose texture's middle row,
 	// before the side's row offset, lies texturemid units above the view.
 	void ProjectPart(RenderViewport* viewport, seg_t* lineseg, const FWallCoords& wallc, FSoftwareTexture* tex,

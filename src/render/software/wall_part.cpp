@@ -42,7 +42,7 @@ void RenderWallPart::Render(sector_t* frontsector, seg_t* curline, int tier, con
 
 	wallLight.SetColormap(frontsector, curline, tier, nullptr);
 
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (cameraLight->fixedLightLevel >= 0 || cameraLight->fixedColormap != nullptr)
 	{
 		lightLeft = 1.0f;
@@ -66,7 +66,7 @@ void RenderWallPart::Render(sector_t* frontsector, seg_t* curline, int tier, con
 
 FLightNode* RenderWallPart::GetLightList()
 {
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 	if (cameraLight->fixedLightLevel >= 0 || cameraLight->fixedColormap != nullptr)
 		return nullptr;
 	return lineSegment != nullptr && lineSegment->sidedef != nullptr ? lineSegment->sidedef->lighthead : nullptr;
@@ -75,7 +75,7 @@ FLightNode* RenderWallPart::GetLightList()
 void RenderWallPart::ProcessNormalWall(const int16_t* uwal, const int16_t* dwal, const ProjectedWallTexcoords& texcoords)
 {
 	RenderViewport* viewport = thread->viewport.get();
-	const CameraLight* cameraLight = CameraLight::Instance();
+	const CameraLight* cameraLight = &thread->viewport->cameraLight;
 
 	WallDrawerArgs drawerargs;
 	drawerargs.SetStyle(mask, additive, alpha, lightList != nullptr);

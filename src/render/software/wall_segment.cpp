@@ -141,22 +141,30 @@ void SetPlaneColumn(VisiblePlane* plane, int x, int top, int bottom)
 	}
 }
 
-// A ceiling's columns: from the clip above down to the wall's top edge, no
-// lower than the open rows reach.
-void MarkCeilingColumns(VisiblePlane* plane, const short* topClip, const short* openBottom, const int16_t* wallTop,
-	int x1, int x2)
+// Widens the plane over the columns (another plane where they are taken)
+// and marks them: a ceiling from the clip above down to the wall's top edge,
+// no lower than the open rows reach; a floor from the wall's bottom edge, no
+// higher than the open rows reach, down to the clip below. The clip is the
+// open rows' unless a 3D floor's slab gives its own.
+void MarkPlaneColumns(RenderThread* thread, VisiblePlane*& plane, bool ceiling, const short* slabClip,
+	const int16_t* wallEdge, int x1, int x2)
 {
-	for (int x = x1; x < x2; x++)
-		SetPlaneColumn(plane, x, topClip[x], std::min<int>(openBottom[x], wallTop[x]));
-}
-
-// A floor's columns: from the wall's bottom edge, no higher than the open
-// rows reach, down to the clip below.
-void MarkFloorColumns(VisiblePlane* plane, const int16_t* wallBottom, const short* openTop, const short* bottomClip,
-	int x1, int x2)
-{
-	for (int x = x1; x < x2; x++)
-		SetPlaneColumn(plane, x, std::max<int>(wallBottom[x], openTop[x]), bottomClip[x]);
+	if (plane == nullptr)
+		return;
+	plane = thread->planeList->GetRange(plane, x1, x2);
+	const RenderOpaquePass* pass = thread->opaquePass.get();
+	if (ceiling)
+	{
+		const short* topClip = slabClip != nullptr ? slabClip : pass->openTop;
+		for (int x = x1; x < x2; x++)
+			SetPlaneColumn(plane, x, topClip[x], std::min<int>(pass->openBottom[x], wallEdge[x]));
+	}
+	else
+	{
+		const short* bottomClip = slabClip != nullptr ? slabClip : pass->openBottom;
+		for (int x = x1; x < x2; x++)
+			SetPlaneColumn(plane, x, std::max<int>(wallEdge[x], pass->openTop[x]), bottomClip[x]);
+	}
 }
 
 }
@@ -329,7 +337,7 @@ bool SWRenderLine::ShouldMarkCeiling() const
 
 bool SWRenderLine::IsFogBoundary(sector_t* front, sector_t* back) const
 {
-	return r_fogboundary && CameraLight::Instance()->fixedColormap == nullptr && front->Colormap.FadeColor != 0
+	return r_fogboundary && thread->viewport->cameraLight.fixedColormap == nullptr && front->Colormap.FadeColor != 0
 		&& front->Colormap.FadeColor != back->Colormap.FadeColor
 		&& (!IsSkyFlat(front->GetTexture(sector_t::ceiling)) || !IsSkyFlat(back->GetTexture(sector_t::ceiling)));
 }
@@ -645,28 +653,18 @@ void SWRenderLine::ClipSegmentTopBottom(int x1, int x2)
 
 void SWRenderLine::MarkCeilingPlane(int x1, int x2)
 {
-	if (!markCeiling || ceilingPlane == nullptr)
-		return;
-	ceilingPlane = thread->planeList->GetRange(ceilingPlane, x1, x2);
-	const RenderOpaquePass* pass = thread->opaquePass.get();
 	const Floor3DState* floor3d = thread->clip3D->current3DFloor;
-	const short* topclip = kind.kind == Fake3DOpaque::Ceiling3D && floor3d != nullptr && floor3d->ceilingClip != nullptr
-		? floor3d->ceilingClip
-		: pass->openTop;
-	MarkCeilingColumns(ceilingPlane, topclip, pass->openBottom, wallTop.screenRows, x1, x2);
+	const short* slabClip = kind.kind == Fake3DOpaque::Ceiling3D && floor3d != nullptr ? floor3d->ceilingClip : nullptr;
+	if (markCeiling)
+		MarkPlaneColumns(thread, ceilingPlane, true, slabClip, wallTop.screenRows, x1, x2);
 }
 
 void SWRenderLine::MarkFloorPlane(int x1, int x2)
 {
-	if (!markFloor || floorPlane == nullptr)
-		return;
-	floorPlane = thread->planeList->GetRange(floorPlane, x1, x2);
-	const RenderOpaquePass* pass = thread->opaquePass.get();
 	const Floor3DState* floor3d = thread->clip3D->current3DFloor;
-	const short* bottomclip = kind.kind == Fake3DOpaque::Floor3D && floor3d != nullptr && floor3d->floorClip != nullptr
-		? floor3d->floorClip
-		: pass->openBottom;
-	MarkFloorColumns(floorPlane, wallBottom.screenRows, pass->openTop, bottomclip, x1, x2);
+	const short* slabClip = kind.kind == Fake3DOpaque::Floor3D && floor3d != nullptr ? floor3d->floorClip : nullptr;
+	if (markFloor)
+		MarkPlaneColumns(thread, floorPlane, false, slabClip, wallBottom.screenRows, x1, x2);
 }
 
 void SWRenderLine::Mark3DFloors(int x1, int x2)
@@ -812,20 +810,12 @@ void FarClipLine::ClipSegmentTopBottom(int x1, int x2)
 
 void FarClipLine::MarkCeilingPlane(int x1, int x2)
 {
-	if (ceilingPlane == nullptr)
-		return;
-	ceilingPlane = thread->planeList->GetRange(ceilingPlane, x1, x2);
-	const RenderOpaquePass* pass = thread->opaquePass.get();
-	MarkCeilingColumns(ceilingPlane, pass->openTop, pass->openBottom, ceilingLine.screenRows, x1, x2);
+	MarkPlaneColumns(thread, ceilingPlane, true, nullptr, ceilingLine.screenRows, x1, x2);
 }
 
 void FarClipLine::MarkFloorPlane(int x1, int x2)
 {
-	if (floorPlane == nullptr)
-		return;
-	floorPlane = thread->planeList->GetRange(floorPlane, x1, x2);
-	const RenderOpaquePass* pass = thread->opaquePass.get();
-	MarkFloorColumns(floorPlane, floorLine.screenRows, pass->openTop, pass->openBottom, x1, x2);
+	MarkPlaneColumns(thread, floorPlane, false, nullptr, floorLine.screenRows, x1, x2);
 }
 
 }

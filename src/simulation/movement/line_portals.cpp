@@ -44,20 +44,12 @@ void ComputePortalRotation(FLinePortal* portal)
 	else portal->mFlags &= ~PORTF_POLYOBJ;
 }
 
-// The portal a translation goes through, its rotation brought up to date for
-// a polyobject that may have turned.
-FLinePortal* TranslationPortal(const line_t* line)
+// The portal a translation goes through. Its rotation is kept up to date by
+// whatever turns its lines (P_UpdatePolyobjectPortals), so a translation only
+// reads the record: the render threads translate through portals at once.
+const FLinePortal* TranslationPortal(const line_t* line)
 {
-	if (line == nullptr)
-	{
-		return nullptr;
-	}
-	FLinePortal* portal = GetLinePortal(line);
-	if (portal != nullptr && (portal->mFlags & PORTF_POLYOBJ))
-	{
-		ComputePortalRotation(portal);
-	}
-	return portal;
+	return line != nullptr ? GetLinePortal(line) : nullptr;
 }
 
 FPortalRotation RotationOf(const FLinePortal* portal)
@@ -85,6 +77,21 @@ FLinePortal* GetLinePortal(const line_t* line)
 		return nullptr;
 	}
 	return &level->linePortals[unsigned(line->portalindex)];
+}
+
+void P_UpdatePolyobjectPortals(FLevelLocals* level)
+{
+	if (level == nullptr)
+	{
+		return;
+	}
+	for (FLinePortal& portal : level->linePortals)
+	{
+		if (portal.mFlags & PORTF_POLYOBJ)
+		{
+			ComputePortalRotation(&portal);
+		}
+	}
 }
 
 line_t* FLevelLocals::FindPortalDestination(line_t* source, int tag, int matchSpecial)

@@ -10,6 +10,11 @@
 // The line's portal record, or null when it has none.
 FLinePortal* GetLinePortal(const line_t* line);
 
+// Computes again the rotation of every portal whose line or destination is on
+// a polyobject; for the polyobject code once it has turned one, so that the
+// translations below (called from render threads too) only read portals.
+void P_UpdatePolyobjectPortals(FLevelLocals* level);
+
 void P_TranslatePortalXY(const line_t* line, double& x, double& y);
 void P_TranslatePortalVXVY(const line_t* line, double& vx, double& vy);
 void P_TranslatePortalAngle(const line_t* line, DAngle& angle);

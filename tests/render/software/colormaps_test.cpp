@@ -120,13 +120,16 @@ TEST_F(SoftwareColormaps, TheBaseColormapIsTheLumpInTheGamePalette)
 	{
 		unremap[GPalette.IndexRemap[i]] = uint8_t(i);
 	}
-	for (int row = 0; row < 32; row += 5)
+	// Colour 0 of the lump (black, most of the darkest rows) is the game
+	// palette's black too, not index 0: that is the transparent index, which
+	// the present pass shows as a hole.
+	for (int row = 0; row < 32; row++)
 	{
-		for (int c = 1; c < 256; c++)
+		for (int c = 0; c < 256; c++)
 		{
 			const uint8_t source = lump[size_t(row * 256 + unremap[c])];
-			const uint8_t expected = source == 0 ? 0 : GPalette.IndexRemap[source];
-			ASSERT_EQ(colormapTable.maps[row * 256 + c], expected) << "row " << row << " colour " << c;
+			ASSERT_EQ(colormapTable.maps[row * 256 + c], GPalette.IndexRemap[source]) << "row " << row << " colour " << c;
+			ASSERT_NE(colormapTable.maps[row * 256 + c], 0) << "row " << row << " colour " << c;
 		}
 	}
 	EXPECT_EQ(normalColormap.maps, colormapTable.maps);
@@ -136,6 +139,31 @@ TEST_F(SoftwareColormaps, TheBaseColormapIsTheLumpInTheGamePalette)
 	EXPECT_NE(fullbrightColormap.maps, colormapTable.maps);
 	ASSERT_EQ(swSpecialColormaps.Size(), SpecialColormaps.Size());
 	EXPECT_EQ(swSpecialColormaps[0].maps, SpecialColormaps[0].Colormap);
+}
+
+// A colormap lump of the game data (between C_START and C_END) is a block
+// of the table behind the base colormap, and none of its entries is the
+// transparent index either, the one for texel 0 included.
+TEST_F(SoftwareColormaps, AColormapLumpIsABlockWithoutTheTransparentIndex)
+{
+	testsupport::TempDir folder;
+	std::vector<uint8_t> lump(33 * 256);
+	for (size_t i = 0; i < lump.size(); i++)
+	{
+		// Black in every other entry, as dark rows are.
+		lump[i] = (i & 1) != 0 ? 0 : uint8_t(i % 256);
+	}
+	const auto wad = folder.write("colormaps.wad",
+		testsupport::WadBuilder().marker("C_START").lump("GREYMAP", lump).marker("C_END").build());
+	Mount({ Freedoom2.string(), wad.string() });
+	ASSERT_EQ(ColormapTableBlocks(), 2);
+	const uint8_t* block = colormapTable.maps + 8192;
+	for (int i = 0; i < 8192; i++)
+	{
+		ASSERT_NE(block[i], 0) << "entry " << i;
+	}
+	EXPECT_EQ(block[1], GPalette.IndexRemap[0]);
+	EXPECT_EQ(block[31 * 256 + 2], GPalette.IndexRemap[2]);
 }
 
 TEST_F(SoftwareColormaps, PlainWhiteLightIsTheNormalColormap)

@@ -37,7 +37,7 @@ protected:
 			delete s.e;
 			s.e = nullptr;
 		}
-		swrenderer::CameraLight::Instance()->fixedColormap = nullptr;
+		thread.viewport->cameraLight.fixedColormap = nullptr;
 		WalkTest::TearDown();
 	}
 
@@ -277,7 +277,7 @@ TEST_F(DrawSegments, AFixedColormapDrawsAStripedWallInOnePiece)
 	EXPECT_NE(Pixel8(x, 100), Pixel8(x, 300)) << "two bands of light";
 
 	swtest::FixtureColormap fixed;
-	swrenderer::CameraLight::Instance()->fixedColormap = &fixed.colormap;
+	thread.viewport->cameraLight.fixedColormap = &fixed.colormap;
 	Fill8(0);
 	part.Render(&sector, &level.segs[1], side_t::mid, coords, texture, coords.screenLeft, coords.screenRight, top,
 		bottom, mapping, false, false, 0x10000);

@@ -135,9 +135,9 @@ TEST(WallAndSpanStyleSelection, AlphaAndAdditiveChooseTheRows)
 
 	SpanDrawerArgs span;
 	EXPECT_TRUE(span.Drawer() == &SWPixelFormatDrawers::DrawSpan);
-	span.SetStyle(true, false, 0x8000, nullptr);
+	span.SetStyle(true, false, 0x8000, nullptr, CameraLight());
 	EXPECT_TRUE(span.Drawer() == &SWPixelFormatDrawers::DrawSpanMaskedTranslucent);
-	span.SetStyle(false, true, 0x8000, nullptr);
+	span.SetStyle(false, true, 0x8000, nullptr, CameraLight());
 	EXPECT_TRUE(span.Drawer() == &SWPixelFormatDrawers::DrawSpanAddClamp);
 	EXPECT_EQ(span.destAlpha, 0x10000);
 }

@@ -187,7 +187,7 @@ protected:
 		// A frame test before this one may have freed the engine's tables
 		// or left its player's fixed light behind.
 		fullbrightColormap.maps = fixtureColormap.maps.data();
-		*swrenderer::CameraLight::Instance() = swrenderer::CameraLight();
+		thread.viewport->cameraLight = swrenderer::CameraLight();
 		TexMan.Init();
 	}
 

@@ -1,5 +1,6 @@
 // The opaque walk over levels built in code: the BSP order, each sector's
-// things gathered once, walls and the ranges they close, planes, 3D-floor
+// things gathered once, things gathered through the render links of the
+// sectors their sprites reach (each once), walls and the ranges they close, planes, 3D-floor
 // heights, height-transfer sectors, the recoverable errors, and broken level
 // data that must not be read outside its arrays.
 
@@ -18,7 +19,9 @@
 #include "objects/class_registry.h"
 #include "render/software/plane_renderers.h"
 #include "render/software/render_scene.h"
+#include "render/software/visible_sprite_list.h"
 #include "render/software/wall_segment.h"
+#include "simulation/movement/touching_lists.h"
 #include "utility/engine_errors.h"
 #include "utility/render_style.h"
 #include "world/actor.h"
@@ -224,6 +227,151 @@ TEST_F(OpaqueWalk, AOneSidedWallWithAMiddleTextureClosesItsColumns)
 // The cull settings are squared in single precision when above 0, else no
 // limit; walls beyond the line distance only close their columns, things
 // beyond the sprite distance are not projected.
+// A room with a low annex behind the top of its east wall: the left room
+// 0..128 × 0..256 (sector 0), the annex 128..256 × 192..256 (sector 1),
+// joined by the two-sided line at x = 128 from y = 256 down to 192; one
+// node splits them at x = 128.
+CodeLevel RoomWithAnnex()
+{
+	CodeLevel level;
+	level.vertices = { { 0, 0 }, { 0, 256 }, { 128, 256 }, { 256, 256 }, { 256, 192 }, { 128, 192 }, { 128, 0 } };
+	level.sectors = { {}, {} };
+	level.lines = {
+		{ 0, 1, 0, -1, {}, {}, {} },
+		{ 1, 2, 0, -1, {}, {}, {} },
+		{ 2, 5, 0, 1, {}, {}, {} },
+		{ 5, 6, 0, -1, {}, {}, {} },
+		{ 6, 0, 0, -1, {}, {}, {} },
+		{ 2, 3, 1, -1, {}, {}, {} },
+		{ 3, 4, 1, -1, {}, {}, {} },
+		{ 4, 5, 1, -1, {}, {}, {} },
+	};
+	level.subsectors = {
+		{ { 0, false }, { 1, false }, { 2, false }, { 3, false }, { 4, false } },
+		{ { 5, false }, { 6, false }, { 7, false }, { 2, true } },
+	};
+	CodeLevel::Node node { 128, 0, 0, 256, {}, { -2, -1 } };
+	const float annexBox[4] = { 256, 192, 128, 256 };
+	const float leftBox[4] = { 256, 0, 0, 128 };
+	std::memcpy(node.bbox[0], annexBox, sizeof(annexBox));
+	std::memcpy(node.bbox[1], leftBox, sizeof(leftBox));
+	level.nodes = { node };
+	return level;
+}
+
+class OpaqueWalkThings : public OpaqueWalk
+{
+protected:
+	void SetUp() override
+	{
+		OpaqueWalk::SetUp();
+		objectstest::StartRegistry();
+	}
+
+	void TearDown() override
+	{
+		for (AActor* thing : things)
+			P_DelSeclist<FRenderList>(thing->RenderSectorNodes);
+		for (sector_t& sector : level.sectors)
+			sector.thinglist = nullptr;
+		objectstest::FreeAllObjects();
+		objectstest::StopRegistry();
+		OpaqueWalk::TearDown();
+	}
+
+	// A thing showing the picture (which hangs below it, its left edge at
+	// the thing), standing in its own sector and linked for rendering into
+	// the sectors listed, as linking it into the world does for the
+	// sectors its render radius reaches.
+	AActor* Thing(TVector3<double> pos, FTextureID picture, int own, std::vector<int> reached)
+	{
+		auto* thing = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+		thing->picnum = picture;
+		thing->pos = thing->Prev = pos;
+		thing->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+		thing->Alpha = 1;
+		thing->Scale = { 1, 1 };
+		thing->Sector = &level.sectors[unsigned(own)];
+		thing->snext = thing->Sector->thinglist;
+		thing->Sector->thinglist = thing;
+		thing->RenderSectorNodes = nullptr;
+		for (int sector : reached)
+			thing->RenderSectorNodes = P_AddSecnode<FRenderList>(&level.sectors[unsigned(sector)], thing, thing->RenderSectorNodes);
+		things.push_back(thing);
+		return thing;
+	}
+
+	// Pixels of the picture's colour index at any of its 32 light rows.
+	int PicturePixels(int index)
+	{
+		int count = 0;
+		for (int y = 0; y < 400; y++)
+			for (int x = 0; x < 640; x++)
+				count += Pixel8(x, y) >= index && Pixel8(x, y) < index + 32 ? 1 : 0;
+		return count;
+	}
+
+	struct SliceScene : swrenderer::RenderScene
+	{
+		using RenderScene::RenderThreadSlice;
+	};
+	SliceScene scene;
+	std::vector<AActor*> things;
+};
+
+// Looking south from the left room's north end, the annex lies wholly
+// outside the view to the east, so the walk never enters it; a thing just
+// inside the annex, 16 units ahead of the viewer, spreads its wide picture
+// across the view from there. It is linked for rendering into the left room
+// too, and is drawn through it.
+TEST_F(OpaqueWalkThings, AThingWhoseOwnSectorIsNeverEnteredIsDrawnThroughASectorItsSpriteReaches)
+{
+	Load(RoomWithAnnex());
+	const FTextureID wall = AddTexture(40);
+	for (side_t& side : level.sides)
+		side.SetTexture(side_t::mid, wall);
+	const FTextureID picture = AddTexture(120, 128, 64);
+	Thing({ 136, 200, 64 }, picture, 1, { 1, 0 });
+
+	Fill8(0);
+	LookFrom(&level, 64, 216, 32, 270);
+	scene.RenderThreadSlice(&thread);
+	ASSERT_EQ(Visited(), std::vector<uint32_t> { 0 }) << "the annex is not entered";
+	EXPECT_GT(PicturePixels(120), 640 * 10) << "the thing is drawn across the view";
+}
+
+// A thing on the line between two visible rooms is in both rooms' render
+// lists: it is gathered once, whichever room the walk enters first.
+TEST_F(OpaqueWalkThings, AThingInTheRenderListsOfSeveralVisibleSectorsIsGatheredOnce)
+{
+	Load(swtest::TwoRooms({}, {}));
+	const FTextureID picture = AddTexture(120, 16, 16);
+	struct Case
+	{
+		const char* what;
+		int own;
+		std::vector<int> reached;
+		double viewX;
+	};
+	const Case cases[] = {
+		{ "standing in the near room", 0, { 0, 1 }, 32 },
+		{ "standing in the far room", 1, { 1, 0 }, 32 },
+		{ "seen from the other side", 0, { 0, 1 }, 224 },
+	};
+	for (const Case& c : cases)
+	{
+		AActor* thing = Thing({ 128, 128, 72 }, picture, c.own, c.reached);
+		LookFrom(&level, c.viewX, 128, 64, c.viewX < 128 ? 0 : 180);
+		thread.spriteList->Clear();
+		thread.opaquePass->RenderScene(&level);
+		EXPECT_EQ(Visited().size(), 2u) << c.what;
+		EXPECT_EQ(thread.spriteList->collected.Size(), 1u) << c.what;
+		P_DelSeclist<FRenderList>(thing->RenderSectorNodes);
+		thing->RenderSectorNodes = nullptr;
+		thing->Sector->thinglist = nullptr;
+	}
+}
+
 TEST_F(OpaqueWalk, CullDistancesDropWallTexturesAndThingsBeyondThem)
 {
 	const float savedLine = r_line_distance_cull;

@@ -15,6 +15,7 @@
 #include "objects/class_registry.h"
 #include "render/software/level_fixture.h"
 #include "render/software/render_scene.h"
+#include "simulation/movement/touching_lists.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 
@@ -88,7 +89,7 @@ protected:
 		floorB = AddTexture(143);
 		floorC = AddTexture(175);
 		ceilingB = AddTexture(207);
-		black = BestColor(GPalette.GameColors, 0, 0, 0, 0, 256);
+		black = BestColor(GPalette.GameColors, 0, 0, 0, 1, 256);
 	}
 
 	void TearDown() override
@@ -493,6 +494,7 @@ TEST_F(RenderPortalActors, TheCameraThatJustCrossedALinePortalIsNotDrawnInItsVie
 	camera->Alpha = 1;
 	camera->Scale = { 1, 1 };
 	level.sectors[1].thinglist = camera;
+	camera->RenderSectorNodes = P_AddSecnode<FRenderList>(&level.sectors[1], camera, nullptr);
 	// As the scene marks the camera of the main view.
 	camera->renderflags |= RF_MAYBEINVISIBLE;
 
@@ -516,6 +518,7 @@ TEST_F(RenderPortalActors, TheCameraThatJustCrossedALinePortalIsNotDrawnInItsVie
 		EXPECT_NE(camera->renderflags & RF_MAYBEINVISIBLE, 0u) << "the shared actor keeps its flags";
 	}
 	level.sectors[1].thinglist = nullptr;
+	P_DelSeclist<FRenderList>(camera->RenderSectorNodes);
 }
 
 }

@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -32,6 +34,9 @@
 #include "world/viewpoint.h"
 
 EXTERN_CVAR(Bool, r_dynlights)
+EXTERN_CVAR(Bool, r_magfilter)
+EXTERN_CVAR(Bool, r_minfilter)
+EXTERN_CVAR(Bool, r_mipmap)
 EXTERN_CVAR(Int, r_scene_multithreaded)
 
 namespace
@@ -85,20 +90,7 @@ protected:
 				break;
 			}
 		}
-		auto* mobj = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
-		mobj->Level = &level;
-		mobj->radius = 16;
-		mobj->Height = 56;
-		mobj->RenderStyle = LegacyRenderStyles[STYLE_Normal];
-		mobj->Alpha = 1;
-		mobj->flags &= ~(MF_NOSECTOR | MF_NOBLOCKMAP);
-		mobj->pos.X = startX;
-		mobj->pos.Y = startY;
-		mobj->Angles.Yaw = DAngle::fromDeg(startAngle);
-		mobj->LinkToWorld(nullptr);
-		mobj->pos.Z = mobj->Sector->floorplane.ZatPoint(mobj->pos.X, mobj->pos.Y);
-		mobj->Prev = mobj->pos;
-		return mobj;
+		return CameraAt(startX, startY, startAngle, 0);
 	}
 
 	static uint32_t CanvasCrc(DCanvas& canvas)
@@ -111,6 +103,26 @@ protected:
 			crc = crc32(crc, row, uInt(canvas.GetWidth() * bytes));
 		}
 		return uint32_t(crc);
+	}
+
+	// A bare actor with its eyes that high above the floor at that spot,
+	// looking along the yaw in degrees.
+	AActor* CameraAt(double x, double y, double yaw, double eyeHeight)
+	{
+		auto* mobj = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+		mobj->Level = &level;
+		mobj->radius = 16;
+		mobj->Height = 56;
+		mobj->RenderStyle = LegacyRenderStyles[STYLE_Normal];
+		mobj->Alpha = 1;
+		mobj->flags &= ~(MF_NOSECTOR | MF_NOBLOCKMAP);
+		mobj->pos.X = x;
+		mobj->pos.Y = y;
+		mobj->Angles.Yaw = DAngle::fromDeg(yaw);
+		mobj->LinkToWorld(nullptr);
+		mobj->pos.Z = mobj->Sector->floorplane.ZatPoint(mobj->pos.X, mobj->pos.Y) + eyeHeight;
+		mobj->Prev = mobj->pos;
+		return mobj;
 	}
 
 	uint32_t RenderFrame(AActor* viewer, bool bgra)
@@ -131,8 +143,10 @@ protected:
 // Approved from the runs after flats and wall columns took their texture
 // positions from fixed anchors (the same frame at any thread count); a
 // change to any part of the walk, the walls, the planes or the drawers
-// shows here.
-constexpr uint32_t ApprovedCrc8Bit = 0xd7b8144f;
+// shows here. The 8-bit frame was approved again when the colormaps took
+// the palette's black (247) for the transparent index 0: the old frame with
+// every 0 made 247 is this one.
+constexpr uint32_t ApprovedCrc8Bit = 0xe0748c35;
 constexpr uint32_t ApprovedCrc32Bit = 0x57936264;
 
 TEST_F(SoftwareSceneFrame, Map01FromPlayerOneStartIsStableInBothFormats)
@@ -157,6 +171,78 @@ TEST_F(SoftwareSceneFrame, Map01FromPlayerOneStartIsStableInBothFormats)
 	EXPECT_EQ(first32, ApprovedCrc32Bit);
 }
 
+// The paletted picture as the present pass shows it (index 0 is the
+// transparent index: the last frame's pixel shows through it) and the
+// true-colour one, both sampling the nearest texel, differ by no more than
+// the 8-bit light's own rounding: its 32 light rows are COLORMAP's picks of
+// palette colours (on these views at most 20 of 255 in luminance). Where
+// the darkest rows took COLORMAP's colour 0 as it is, whole dark walls and
+// flats were holes.
+TEST_F(SoftwareSceneFrame, ThePalettedPictureAgreesWithTheTrueColourOneInEveryPixel)
+{
+	if (!LoadMap01())
+	{
+		GTEST_SKIP() << "freedoom2.wad is not installed";
+	}
+	struct View
+	{
+		const char* what;
+		double x, y, yaw;
+	};
+	// Spots of the route demo: its start and where it stands at level times
+	// 100 and 1000.
+	const View views[] = {
+		{ "the start hall facing the computer panel, dark rooms on both sides", -192, -160, 0 },
+		{ "the far door and its dark pillars", 153.6, -160, 0 },
+		{ "a dark room (light 96)", 392, -370, -40 },
+	};
+	const bool savedDynLights = r_dynlights, savedMipmap = r_mipmap;
+	const bool savedMinFilter = r_minfilter, savedMagFilter = r_magfilter;
+	const int savedThreads = *r_scene_multithreaded;
+	r_dynlights = false;
+	r_mipmap = false;
+	r_minfilter = false;
+	r_magfilter = false;
+	r_scene_multithreaded = 0;
+	constexpr double Tolerance = 32;
+	for (const View& view : views)
+	{
+		SCOPED_TRACE(view.what);
+		AActor* camera = CameraAt(view.x, view.y, view.yaw, 41);
+		DCanvas paletted(640, 400, false), truecolor(640, 400, true);
+		swrenderer::RenderScene scene;
+		scene.RenderViewToCanvas(camera, &paletted, 0, 0, 640, 400);
+		scene.RenderViewToCanvas(camera, &truecolor, 0, 0, 640, 400);
+		auto luminance = [](int r, int g, int b) { return 0.299 * r + 0.587 * g + 0.114 * b; };
+		int holes = 0, differing = 0;
+		double largest = 0;
+		for (int y = 0; y < 400; y++)
+		{
+			for (int x = 0; x < 640; x++)
+			{
+				const uint8_t index = paletted.GetPixels()[size_t(y) * paletted.GetPitch() + size_t(x)];
+				const uint8_t* bgra = truecolor.GetPixels() + (size_t(y) * truecolor.GetPitch() + size_t(x)) * 4;
+				if (index == 0)
+				{
+					holes++;
+					continue;
+				}
+				const PalEntry color = GPalette.GameColors[index];
+				const double difference =
+					std::abs(luminance(color.r, color.g, color.b) - luminance(bgra[2], bgra[1], bgra[0]));
+				largest = std::max(largest, difference);
+				differing += difference > Tolerance;
+			}
+		}
+		EXPECT_EQ(holes, 0) << "pixels of the transparent index";
+		EXPECT_EQ(differing, 0) << "the largest difference in luminance: " << largest;
+	}
+	r_scene_multithreaded = savedThreads;
+	r_dynlights = savedDynLights;
+	r_mipmap = savedMipmap;
+	r_minfilter = savedMinFilter;
+	r_magfilter = savedMagFilter;
+}
 
 TEST_F(SoftwareSceneFrame, TheSavePictureIsThePalettedViewAtTheAskedSize)
 {

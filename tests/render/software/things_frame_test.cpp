@@ -253,11 +253,13 @@ protected:
 };
 
 // Approved from the runs after flats and wall columns took their texture
-// positions from fixed anchors, and again once a player record made outside
+// positions from fixed anchors, again once a player record made outside
 // spawning (as this one) no longer started with a fixed light level of 0,
-// which drew the whole view full bright; a change to the walk, the walls,
-// the planes, the things' sprites, the weapon layer or the drawers shows here.
-constexpr uint32_t ApprovedCrc = 0x76874cfc;
+// which drew the whole view full bright, and again when the colormaps took
+// the palette's black (247) for the transparent index 0; a change to the
+// walk, the walls, the planes, the things' sprites, the weapon layer or the
+// drawers shows here.
+constexpr uint32_t ApprovedCrc = 0x343167fa;
 
 TEST_F(SoftwareThingsFrame, Map01WithThingsAndAPistolIsStableAndTheWeaponStaysInItsColumns)
 {

@@ -39,14 +39,14 @@ protected:
 		savedVisibility = *r_visibility;
 		ViewWidth = 640;
 		ViewHeight = 400;
-		*CameraLight::Instance() = CameraLight();
+		thread.viewport->cameraLight = CameraLight();
 	}
 	void TearDown() override
 	{
 		ViewWidth = savedWidth;
 		ViewHeight = savedHeight;
 		r_visibility = savedVisibility;
-		*CameraLight::Instance() = CameraLight();
+		thread.viewport->cameraLight = CameraLight();
 	}
 
 	void LayOut(FLevelLocals* level = nullptr)
@@ -144,7 +144,7 @@ TEST_F(SoftwareViewTest, AFixedLightLevelHoldsAtEveryDistanceAndLight)
 
 	// A record that did not come from spawning fixes nothing: -1 is none,
 	// where 0 is the inverted colormap and the darkest fixed level.
-	CameraLight* cameraLight = CameraLight::Instance();
+	CameraLight* cameraLight = &thread.viewport->cameraLight;
 	cameraLight->SetCamera(thread.viewport->viewpoint, nullptr, nullptr);
 	EXPECT_EQ(cameraLight->fixedLightLevel, -1);
 	EXPECT_EQ(cameraLight->specialColormap, nullptr);

@@ -147,6 +147,42 @@ TEST(LinePortalTest, ATeleportPortalTurnsPositionsVelocitiesAndAngles)
 	EXPECT_EQ(y, 6);
 }
 
+// A portal on a polyobject's line turns as the line does: the polyobject
+// code brings the rotation up to date once it has turned its lines, and a
+// translation only reads it (render threads translate at once).
+TEST(LinePortalTest, APolyobjectPortalTurnsWhenItsLinesAreUpdatedNotWhenTranslating)
+{
+	TwoRooms rooms;
+	FLevelLocals& level = rooms.map.level;
+	rooms.map.LinePortal(0, 1, LinePortalType::Teleport);
+	rooms.map.LinePortal(1, 0, LinePortalType::Teleport);
+	line_t* origin = rooms.map.Line(0);
+	// The side of a polyobject's line.
+	side_t side {};
+	side.Flags = WALLF_POLYOBJ;
+	side_t* savedSide = origin->sidedef[0];
+	origin->sidedef[0] = &side;
+	level.UpdatePortal(&level.linePortals[0]);
+	const FLinePortal& portal = level.linePortals[0];
+	ASSERT_NE(portal.mFlags & PORTF_POLYOBJ, 0);
+	EXPECT_NEAR(portal.mCosRot, 1, 1e-15);
+
+	// The line turned a quarter, as a polyobject turns it.
+	origin->v2->set(origin->v1->fX() - 256, origin->v1->fY());
+	origin->AdjustLine();
+	double x = 10, y = 20;
+	P_TranslatePortalXY(origin, x, y);
+	EXPECT_NEAR(portal.mCosRot, 1, 1e-15) << "a translation leaves the record as it is";
+
+	P_UpdatePolyobjectPortals(&level);
+	EXPECT_NEAR(portal.mCosRot, 0, 1e-12);
+	EXPECT_NEAR(std::fabs(portal.mSinRot), 1, 1e-12);
+	EXPECT_EQ(std::fabs(portal.mAngleDiff), 90);
+	// A portal on no polyobject keeps its rotation.
+	EXPECT_NEAR(level.linePortals[1].mCosRot, 1, 1e-15);
+	origin->sidedef[0] = savedSide;
+}
+
 TEST(LinePortalTest, HeightsFollowTheAlignedPlanes)
 {
 	LevelBuilder map;

@@ -9,6 +9,7 @@
 #include "level/polyobjects.h"
 #include "simulation/movement/blockmap_iterators.h"
 #include "simulation/movement/collision.h"
+#include "simulation/movement/line_portals.h"
 #include "world/actor.h"
 
 namespace
@@ -83,6 +84,8 @@ void FPolyObj::UpdateBBox()
 {
 	for (line_t* line : Linedefs) line->AdjustLine();
 	CalcCenter();
+	// Turned lines turn the portals on them.
+	P_UpdatePolyobjectPortals(Level);
 }
 
 void FPolyObj::LinkPolyobj()
