@@ -22,6 +22,10 @@ constexpr int UnknownLengthMilliseconds = 150000;
 // sample buffer), so a VGM's clocks are checked before it sees them.
 constexpr uint32_t LowestChipClock = 100000;
 constexpr uint32_t HighestChipClock = 16000000;
+// libgme's buffer for the SN76489 holds no more than 10 * 2^20 clocks a
+// second: one clock above it ends the process in gme_start_track whatever the
+// file's commands and the output rate. Real parts run near 3.6-4 MHz.
+constexpr uint32_t HighestSn76489Clock = 10 * 1024 * 1024;
 
 uint32_t ReadLe32(const std::vector<uint8_t>& data, size_t at)
 {
@@ -38,18 +42,20 @@ std::string VgmClockFault(const std::vector<uint8_t>& data)
 		size_t offset;
 		const char* chip;
 		uint32_t sinceVersion;
+		uint32_t highest;
 	};
 	// Before version 1.10 the YM2612's clock is the one at 0x10.
-	const Clock clocks[] = { { 0x0c, "SN76489", 0 }, { 0x10, "YM2413", 0 }, { 0x2c, "YM2612", 0x110 } };
+	const Clock clocks[] = { { 0x0c, "SN76489", 0, HighestSn76489Clock }, { 0x10, "YM2413", 0, HighestChipClock },
+		{ 0x2c, "YM2612", 0x110, HighestChipClock } };
 	const uint32_t version = ReadLe32(data, 0x08);
 	for (const Clock& clock : clocks)
 	{
 		if (version < clock.sinceVersion) continue;
 		const uint32_t hertz = ReadLe32(data, clock.offset);
-		if (hertz != 0 && (hertz < LowestChipClock || hertz > HighestChipClock))
+		if (hertz != 0 && (hertz < LowestChipClock || hertz > clock.highest))
 		{
 			return std::string("the ") + clock.chip + " clock of " + std::to_string(hertz) + " Hz is outside " +
-				std::to_string(LowestChipClock) + " to " + std::to_string(HighestChipClock) + " Hz";
+				std::to_string(LowestChipClock) + " to " + std::to_string(clock.highest) + " Hz";
 		}
 	}
 	return {};

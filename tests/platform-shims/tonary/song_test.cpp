@@ -253,14 +253,28 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 		uint32_t hertz;
 		const char* error;
 	};
-	for (const Clock& clock : { Clock { 0x0c, 262, "Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 16000000 Hz" },
-			 Clock { 0x0c, 0x80000000u | 3579545, "Damaged chiptune: the SN76489 clock of 2151063193 Hz is outside 100000 to 16000000 Hz" },
-			 Clock { 0x2c, 99999, "Damaged chiptune: the YM2612 clock of 99999 Hz is outside 100000 to 16000000 Hz" } })
+	for (const Clock& clock : { Clock { 0x0c, 262, "Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 10485760 Hz" },
+			 Clock { 0x0c, 0x80000000u | 3579545, "Damaged chiptune: the SN76489 clock of 2151063193 Hz is outside 100000 to 10485760 Hz" },
+			 Clock { 0x0c, 10485761, "Damaged chiptune: the SN76489 clock of 10485761 Hz is outside 100000 to 10485760 Hz" },
+			 Clock { 0x2c, 99999, "Damaged chiptune: the YM2612 clock of 99999 Hz is outside 100000 to 16000000 Hz" },
+			 Clock { 0x2c, 16000001, "Damaged chiptune: the YM2612 clock of 16000001 Hz is outside 100000 to 16000000 Hz" } })
 	{
 		std::vector<uint8_t> vgm = ToneVgm();
 		for (int i = 0; i < 4; i++) vgm[clock.offset + size_t(i)] = uint8_t(clock.hertz >> (8 * i));
 		EXPECT_EQ(Open(vgm), nullptr) << clock.hertz;
 		EXPECT_STREQ(Tonary_GetLastError(), clock.error);
+	}
+	// The highest clocks let through start and play.
+	for (const Clock& clock : { Clock { 0x0c, 10485760, "" }, Clock { 0x2c, 16000000, "" } })
+	{
+		std::vector<uint8_t> vgm = ToneVgm();
+		for (int i = 0; i < 4; i++) vgm[clock.offset + size_t(i)] = uint8_t(clock.hertz >> (8 * i));
+		TonarySong song = Open(vgm);
+		ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+		EXPECT_TRUE(Tonary_Start(song, 0, 0)) << clock.hertz;
+		std::vector<float> buffer(4096);
+		EXPECT_TRUE(Tonary_FillStream(song, buffer.data(), int(buffer.size() * sizeof(float))));
+		Tonary_Close(song);
 	}
 	EXPECT_EQ(Tonary_OpenSong(nullptr, -1, ""), nullptr);
 }
