@@ -2,7 +2,9 @@
 // PIC, PSD) read through stb_image. This is the one translation unit that
 // holds stb_image's code.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "filesystem/filesystem.h"
@@ -53,6 +55,27 @@ int EndCallback(void* user)
 }
 
 const stbi_io_callbacks ReaderCallbacks = { ReadCallback, SkipCallback, EndCallback };
+
+// stb_image decodes the whole size a header claims, reading zeros past the
+// data's end, so a few bytes that claim a large picture cost memory and time
+// in proportion to the claim. These are the most pixels each format's bytes
+// can hold, each above what any real file reaches: BMP is stored uncompressed
+// (stb reads no run-length BMP), a bit a pixel at least; PSD's runs repeat a
+// byte 128 times for two; a progressive JPEG codes every 8 x 8 block in its
+// DC scan in a bit at least; PNG's deflate expands 1,032 times at most, a bit
+// a pixel; a GIF's canvas may reach past its frames, and a Softimage PIC's
+// runs are 65,535 pixels long.
+int64_t MostPixelsPerByte(FileSys::FileReader& reader)
+{
+	uint8_t head[4] = {};
+	reader.Seek(0, SEEK_SET);
+	reader.Read(head, sizeof(head));
+	if (head[0] == 'B' && head[1] == 'M') return 8;
+	if (memcmp(head, "8BPS", 4) == 0) return 64;
+	if (head[0] == 0xFF && head[1] == 0xD8) return 512;
+	if (memcmp(head, "\x89PNG", 4) == 0) return 8 * 1032;
+	return 16384;
+}
 } // namespace
 
 class FStbTexture : public FImageSource
@@ -74,6 +97,13 @@ FImageSource* StbImage_TryCreate(FileSys::FileReader& reader, int lump)
 	if (!IsValidImageSize(width, height))
 	{
 		Printf(PRINT_HIGH, "Image %s has an unsupported size (%d x %d)\n", fileSystem.GetFileFullName(lump), width, height);
+		return nullptr;
+	}
+	const int64_t bytes = reader.GetLength();
+	if (int64_t(width) * height > bytes * MostPixelsPerByte(reader))
+	{
+		Printf(PRINT_HIGH, "Image %s claims %d x %d pixels, more than its %lld bytes can hold\n",
+			fileSystem.GetFileFullName(lump), width, height, (long long)bytes);
 		return nullptr;
 	}
 	return new FStbTexture(lump, width, height);
