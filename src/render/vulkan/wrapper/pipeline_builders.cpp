@@ -1,16 +1,6 @@
 #include "render/vulkan/wrapper/pipeline_builders.h"
 
-#include <cstring>
-
-namespace
-{
-
-uint32_t ReadWord(const uint8_t* bytes)
-{
-	return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-}
+#include "render/vulkan/wrapper/pipeline_cache_header.h"
 
 CommandPoolBuilder::CommandPoolBuilder()
 {
@@ -416,21 +406,10 @@ std::unique_ptr<VulkanPipelineCache> PipelineCacheBuilder::Create(VulkanDevice* 
 	pipelineCacheInfo.pInitialData = nullptr;
 	pipelineCacheInfo.initialDataSize = 0;
 
-	// Vulkan's own cache header: length, version, vendor, device and the
-	// cache identifier. A file from another device, driver or layout
-	// version is of no use and some drivers do not survive it.
-	const VkPhysicalDeviceProperties& properties = device->PhysicalDevice.Properties.Core;
-	if (initData.size() >= 32)
+	if (PipelineCacheFitsDevice(initData.data(), initData.size(), device->PhysicalDevice.Properties.Core))
 	{
-		const uint8_t* header = initData.data();
-		const bool matches = ReadWord(header + 4) == VK_PIPELINE_CACHE_HEADER_VERSION_ONE &&
-			ReadWord(header + 8) == properties.vendorID && ReadWord(header + 12) == properties.deviceID &&
-			memcmp(header + 16, properties.pipelineCacheUUID, VK_UUID_SIZE) == 0;
-		if (matches)
-		{
-			pipelineCacheInfo.pInitialData = initData.data();
-			pipelineCacheInfo.initialDataSize = initData.size();
-		}
+		pipelineCacheInfo.pInitialData = initData.data();
+		pipelineCacheInfo.initialDataSize = initData.size();
 	}
 
 	VkPipelineCache pipelineCache = VK_NULL_HANDLE;
