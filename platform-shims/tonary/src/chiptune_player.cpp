@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gme/gme.h>
 
@@ -61,6 +62,101 @@ std::string VgmClockFault(const std::vector<uint8_t>& data)
 	return {};
 }
 
+// The length of a command libgme does not act on, by its own table.
+size_t VgmSkippedCommandLength(uint8_t command)
+{
+	switch (command >> 4)
+	{
+	case 0x3:
+	case 0x4: return 2;
+	case 0x5:
+	case 0xA:
+	case 0xB: return 3;
+	case 0xC:
+	case 0xD: return 4;
+	case 0xE:
+	case 0xF: return 5;
+	default: return 1;
+	}
+}
+
+// libgme reads a VGM's commands without checking them: a write to the
+// YM2612 of a file that gives that chip no clock runs an emulator it never
+// made, and the sample-data commands read wherever a seek points. The
+// commands are walked here as libgme reads them, from the data's start and
+// from the loop's, for the first such command; an empty text when there is
+// none.
+std::string VgmCommandFault(const std::vector<uint8_t>& data)
+{
+	if (data.size() < 0x40 || memcmp(data.data(), "Vgm ", 4) != 0) return {};
+	const uint32_t version = ReadLe32(data, 0x08);
+	const bool hasYm2612 = ReadLe32(data, version < 0x110 ? 0x10 : 0x2c) != 0;
+	const uint32_t dataOffset = version >= 0x150 ? ReadLe32(data, 0x34) : 0;
+	const size_t start = dataOffset != 0 ? 0x34 + size_t(dataOffset) : 0x40;
+	const uint32_t loopOffset = ReadLe32(data, 0x1c);
+	const size_t end = data.size();
+	for (const size_t from : { start, loopOffset != 0 ? 0x1c + size_t(loopOffset) : end })
+	{
+		// The sample data starts at the commands until a data block says
+		// otherwise.
+		size_t samples = start;
+		size_t sample = start;
+		size_t at = from;
+		while (at < end)
+		{
+			const uint8_t command = data[at++];
+			if (command == 0x66) break;
+			switch (command)
+			{
+			case 0x62:
+			case 0x63: break;
+			case 0x4f:
+			case 0x50:
+			case 0x64: at += 1; break;
+			case 0x51:
+			case 0x61: at += 2; break;
+			case 0x52:
+			case 0x53:
+			case 0xa2:
+			case 0xa3:
+				// Port 0's register 0x2a is the sample output, which needs no
+				// emulator; libgme takes a second chip's ports (0xa2, 0xa3)
+				// for the first's.
+				if (!hasYm2612 && (command != 0x52 || (at < end && data[at] != 0x2a)))
+					return "it writes to the YM2612 but gives that chip no clock";
+				at += 2;
+				break;
+			case 0x67:
+			{
+				if (end - at < 6) return {};
+				const size_t size = ReadLe32(data, at + 2);
+				const bool sampleBlock = data[at + 1] == 0;
+				at += 6;
+				if (sampleBlock) samples = sample = at;
+				at += size;
+				break;
+			}
+			case 0xe0:
+				if (end - at < 4) return {};
+				sample = samples + ReadLe32(data, at);
+				at += 4;
+				break;
+			default:
+				if ((command & 0xf0) == 0x80)
+				{
+					if (sample >= end) return "its sample data is read past the end of the file";
+					sample++;
+				}
+				else if ((command & 0xf0) == 0x50)
+					at += 2;
+				else if ((command & 0xf0) != 0x70)
+					at += VgmSkippedCommandLength(command) - 1;
+			}
+		}
+	}
+	return {};
+}
+
 class ChiptunePlayer : public SongPlayer
 {
 public:
@@ -71,10 +167,11 @@ public:
 
 	bool Open(const std::vector<uint8_t>& data)
 	{
-		const std::string clockFault = VgmClockFault(data);
-		if (!clockFault.empty())
+		std::string fault = VgmClockFault(data);
+		if (fault.empty()) fault = VgmCommandFault(data);
+		if (!fault.empty())
 		{
-			SetError("Damaged chiptune: " + clockFault);
+			SetError("Damaged chiptune: " + fault);
 			return false;
 		}
 		if (const char* error = gme_open_data(data.data(), long(data.size()), &emulator, DefaultSampleRate))

@@ -264,6 +264,37 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 		EXPECT_EQ(Open(vgm), nullptr) << clock.hertz;
 		EXPECT_STREQ(Tonary_GetLastError(), clock.error);
 	}
+	// Commands libgme would run on an emulator it never made, or read sample
+	// data past the file with: the tone's commands come after them.
+	struct Commands
+	{
+		std::vector<uint8_t> commands;
+		const char* error;
+	};
+	for (const Commands& bad : { Commands { { 0x52, 0x28, 0xf0 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0x53, 0x30, 0x01 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0xa3, 0x28, 0xf0 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0xe0, 0x00, 0x00, 0x00, 0x10, 0x81 }, "Damaged chiptune: its sample data is read past the end of the file" } })
+	{
+		std::vector<uint8_t> vgm = ToneVgm();
+		vgm.insert(vgm.begin() + 0x40, bad.commands.begin(), bad.commands.end());
+		EXPECT_EQ(Open(vgm), nullptr) << bad.error;
+		EXPECT_STREQ(Tonary_GetLastError(), bad.error);
+	}
+	// The sample output register needs no emulator; commands of a chip
+	// with a clock are played.
+	std::vector<uint8_t> dac = ToneVgm();
+	dac.insert(dac.begin() + 0x40, { 0x52, 0x2a, 0x80 });
+	std::vector<uint8_t> fm = ToneVgm();
+	for (int i = 0; i < 4; i++) fm[0x2c + size_t(i)] = uint8_t(7670453 >> (8 * i));
+	fm.insert(fm.begin() + 0x40, { 0x52, 0x28, 0xf0, 0x53, 0x30, 0x01 });
+	for (const std::vector<uint8_t>& played : { dac, fm })
+	{
+		TonarySong song = Open(played);
+		ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+		EXPECT_TRUE(Tonary_Start(song, 0, 0));
+		Tonary_Close(song);
+	}
 	// The highest clocks let through start and play.
 	for (const Clock& clock : { Clock { 0x0c, 10485760, "" }, Clock { 0x2c, 16000000, "" } })
 	{
