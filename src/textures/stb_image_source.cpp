@@ -76,6 +76,30 @@ int64_t MostPixelsPerByte(FileSys::FileReader& reader)
 	if (memcmp(head, "\x89PNG", 4) == 0) return 8 * 1032;
 	return 16384;
 }
+
+// stb_image grows its buffer for a PNG's image data to what a chunk claims
+// before reading it, so a chunk claiming more bytes than the lump holds
+// costs that much memory; such a chunk is one no file holds.
+bool PngChunksFit(FileSys::FileReader& reader)
+{
+	uint8_t signature[8] = {};
+	reader.Seek(0, SEEK_SET);
+	if (reader.Read(signature, 8) != 8 || memcmp(signature, "\x89PNG\r\n\x1a\n", 8) != 0) return true;
+	const int64_t size = reader.GetLength();
+	int64_t at = 8;
+	while (at + 8 <= size)
+	{
+		uint8_t header[8];
+		reader.Seek(at, SEEK_SET);
+		if (reader.Read(header, 8) != 8) return true;
+		const int64_t length = int64_t(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
+		// The chunk's data after its length and type; its check may be cut.
+		if (length > size - at - 8) return false;
+		if (memcmp(header + 4, "IEND", 4) == 0) return true;
+		at += 12 + length;
+	}
+	return true;
+}
 } // namespace
 
 class FStbTexture : public FImageSource
@@ -97,6 +121,11 @@ FImageSource* StbImage_TryCreate(FileSys::FileReader& reader, int lump)
 	if (!IsValidImageSize(width, height))
 	{
 		Printf(PRINT_HIGH, "Image %s has an unsupported size (%d x %d)\n", fileSystem.GetFileFullName(lump), width, height);
+		return nullptr;
+	}
+	if (!PngChunksFit(reader))
+	{
+		Printf(PRINT_HIGH, "Image %s has a PNG chunk longer than the bytes after it\n", fileSystem.GetFileFullName(lump));
 		return nullptr;
 	}
 	const int64_t bytes = reader.GetLength();

@@ -88,8 +88,8 @@ TEST_F(OutsideDecoderTest, GIFDecodesThroughStb)
 	EXPECT_EQ(Pixel(bitmap, 1, 0), (std::vector<int>{ 255, 0, 0, 255 }));
 }
 
-// A few bytes whose header claims more pixels than the bytes could hold are
-// refused before stb_image decodes the whole claim.
+// A few bytes whose header claims more pixels (or a PNG chunk more bytes)
+// than the bytes could hold are refused before stb_image decodes the claim.
 TEST_F(OutsideDecoderTest, PicturesClaimingMorePixelsThanTheirBytesHoldAreRefused)
 {
 	struct Case
@@ -115,6 +115,10 @@ TEST_F(OutsideDecoderTest, PicturesClaimingMorePixelsThanTheirBytesHoldAreRefuse
 		{ "JPEG", { 0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x10, 0, 0x10, 0, 1, 1, 0x11, 0, 0xFF, 0xD9 },
 			"claims 4096 x 4096 pixels, more than its 17 bytes can hold" },
 		{ "BMP", bmp, "claims 1000 x 1000 pixels, more than its 54 bytes can hold" },
+		// A 16-bit PNG of 2 x 1 whose image data claims a gigabyte.
+		{ "PNG", { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 2, 0, 0, 0, 1,
+					 16, 2, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 'I', 'D', 'A', 'T', 1, 2, 3 },
+			"has a PNG chunk longer than the bytes after it" },
 	};
 	for (const Case& c : cases)
 	{
