@@ -259,6 +259,8 @@ void BuildPlayerClassMenu()
 	AddItem(desc, CreateOptionMenuItemSubmenu("$MNU_RANDOM", FName("Episodemenu"), -1));
 }
 
+} // namespace
+
 void BuildCrosshairs()
 {
 	FOptionValues* values = GetOptionValues(FName("Crosshairs"), true);
@@ -303,6 +305,9 @@ void BuildCrosshairs()
 		}
 	}
 }
+
+namespace
+{
 
 void BuildKeySections()
 {
