@@ -42,16 +42,14 @@ std::string VgmClockFault(const std::vector<uint8_t>& data)
 	{
 		size_t offset;
 		const char* chip;
-		uint32_t sinceVersion;
 		uint32_t highest;
 	};
-	// Before version 1.10 the YM2612's clock is the one at 0x10.
-	const Clock clocks[] = { { 0x0c, "SN76489", 0, HighestSn76489Clock }, { 0x10, "YM2413", 0, HighestChipClock },
-		{ 0x2c, "YM2612", 0x110, HighestChipClock } };
-	const uint32_t version = ReadLe32(data, 0x08);
+	// Before version 1.10 the YM2612's clock is the one at 0x10, but libgme
+	// takes the one at 0x2c of any version too.
+	const Clock clocks[] = { { 0x0c, "SN76489", HighestSn76489Clock }, { 0x10, "YM2413", HighestChipClock },
+		{ 0x2c, "YM2612", HighestChipClock } };
 	for (const Clock& clock : clocks)
 	{
-		if (version < clock.sinceVersion) continue;
 		const uint32_t hertz = ReadLe32(data, clock.offset);
 		if (hertz != 0 && (hertz < LowestChipClock || hertz > clock.highest))
 		{
@@ -82,15 +80,19 @@ size_t VgmSkippedCommandLength(uint8_t command)
 
 // libgme reads a VGM's commands without checking them: a write to the
 // YM2612 of a file that gives that chip no clock runs an emulator it never
-// made, and the sample-data commands read wherever a seek points. The
+// made, one to a second SN76489 breaks its time, and the sample-data
+// commands read wherever a seek points. The
 // commands are walked here as libgme reads them, from the data's start and
 // from the loop's, for the first such command; an empty text when there is
 // none.
-std::string VgmCommandFault(const std::vector<uint8_t>& data)
+// Whether libgme made a YM2612 is its own decision (a file before version
+// 1.10 names one clock for it and the YM2413, and libgme guesses which from
+// the commands), so it is asked: an emulator of the SN76489 alone has four
+// voices.
+std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
 {
 	if (data.size() < 0x40 || memcmp(data.data(), "Vgm ", 4) != 0) return {};
 	const uint32_t version = ReadLe32(data, 0x08);
-	const bool hasYm2612 = ReadLe32(data, version < 0x110 ? 0x10 : 0x2c) != 0;
 	const uint32_t dataOffset = version >= 0x150 ? ReadLe32(data, 0x34) : 0;
 	const size_t start = dataOffset != 0 ? 0x34 + size_t(dataOffset) : 0x40;
 	const uint32_t loopOffset = ReadLe32(data, 0x1c);
@@ -110,6 +112,12 @@ std::string VgmCommandFault(const std::vector<uint8_t>& data)
 			{
 			case 0x62:
 			case 0x63: break;
+			case 0x30:
+			case 0x3f:
+				// libgme takes these for a second SN76489 whatever the header
+				// says, and trips over its time; a file of two (a flag in the
+				// clock) is refused by the clock's bound already.
+				return "it writes to a second SN76489, which it does not have";
 			case 0x4f:
 			case 0x50:
 			case 0x64: at += 1; break;
@@ -167,17 +175,22 @@ public:
 
 	bool Open(const std::vector<uint8_t>& data)
 	{
-		std::string fault = VgmClockFault(data);
-		if (fault.empty()) fault = VgmCommandFault(data);
-		if (!fault.empty())
+		const std::string clockFault = VgmClockFault(data);
+		if (!clockFault.empty())
 		{
-			SetError("Damaged chiptune: " + fault);
+			SetError("Damaged chiptune: " + clockFault);
 			return false;
 		}
 		if (const char* error = gme_open_data(data.data(), long(data.size()), &emulator, DefaultSampleRate))
 		{
 			SetError(std::string("Damaged chiptune: ") + error);
 			emulator = nullptr;
+			return false;
+		}
+		const std::string commandFault = VgmCommandFault(data, gme_voice_count(emulator) > 4);
+		if (!commandFault.empty())
+		{
+			SetError("Damaged chiptune: " + commandFault);
 			return false;
 		}
 		return true;

@@ -264,6 +264,13 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 		EXPECT_EQ(Open(vgm), nullptr) << clock.hertz;
 		EXPECT_STREQ(Tonary_GetLastError(), clock.error);
 	}
+	// libgme takes the YM2612's clock at 0x2c in a file of version 1.01 too.
+	std::vector<uint8_t> older = ToneVgm();
+	older[0x08] = 0x01;
+	older[0x09] = 0x01;
+	for (int i = 0; i < 4; i++) older[0x2c + size_t(i)] = uint8_t(0x57000003u >> (8 * i));
+	EXPECT_EQ(Open(older), nullptr);
+	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: the YM2612 clock of 1459617795 Hz is outside 100000 to 16000000 Hz");
 	// Commands libgme would run on an emulator it never made, or read sample
 	// data past the file with: the tone's commands come after them.
 	struct Commands
@@ -274,6 +281,7 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 	for (const Commands& bad : { Commands { { 0x52, 0x28, 0xf0 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
 			 Commands { { 0x53, 0x30, 0x01 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
 			 Commands { { 0xa3, 0x28, 0xf0 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0x30, 0x9f }, "Damaged chiptune: it writes to a second SN76489, which it does not have" },
 			 Commands { { 0xe0, 0x00, 0x00, 0x00, 0x10, 0x81 }, "Damaged chiptune: its sample data is read past the end of the file" } })
 	{
 		std::vector<uint8_t> vgm = ToneVgm();
