@@ -97,10 +97,14 @@ std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
 	const size_t start = dataOffset != 0 ? 0x34 + size_t(dataOffset) : 0x40;
 	const uint32_t loopOffset = ReadLe32(data, 0x1c);
 	const size_t end = data.size();
-	for (const size_t from : { start, loopOffset != 0 ? 0x1c + size_t(loopOffset) : end })
+	const size_t passes[] = { start, loopOffset != 0 ? 0x1c + size_t(loopOffset) : end };
+	for (const size_t from : passes)
 	{
 		// The sample data starts at the commands until a data block says
-		// otherwise.
+		// otherwise. Every pass of a loop reads on from where the last left
+		// off unless it seeks first, and so runs past the data in time.
+		const bool loopPass = &from != &passes[0];
+		bool sought = false;
 		size_t samples = start;
 		size_t sample = start;
 		size_t at = from;
@@ -147,11 +151,13 @@ std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
 			case 0xe0:
 				if (end - at < 4) return {};
 				sample = samples + ReadLe32(data, at);
+				sought = true;
 				at += 4;
 				break;
 			default:
 				if ((command & 0xf0) == 0x80)
 				{
+					if (loopPass && !sought) return "its loop reads sample data without seeking to it";
 					if (sample >= end) return "its sample data is read past the end of the file";
 					sample++;
 				}

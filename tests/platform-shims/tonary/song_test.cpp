@@ -289,6 +289,12 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 		EXPECT_EQ(Open(vgm), nullptr) << bad.error;
 		EXPECT_STREQ(Tonary_GetLastError(), bad.error);
 	}
+	// A loop that reads sample data without seeking reads on past the data.
+	std::vector<uint8_t> loop = ToneVgm();
+	loop.insert(loop.begin() + 0x40, 0x81);
+	loop[0x1c] = 0x40 - 0x1c;
+	EXPECT_EQ(Open(loop), nullptr);
+	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: its loop reads sample data without seeking to it");
 	// The sample output register needs no emulator; commands of a chip
 	// with a clock are played.
 	std::vector<uint8_t> dac = ToneVgm();
