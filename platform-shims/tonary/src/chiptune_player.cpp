@@ -103,19 +103,26 @@ std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
 		// The sample data starts at the commands until a data block says
 		// otherwise. Every pass of a loop reads on from where the last left
 		// off unless it seeks first, and so runs past the data in time.
+		// A loop that takes no time is played again and again within one
+		// moment, for ever.
 		const bool loopPass = &from != &passes[0];
 		bool sought = false;
+		bool waited = false;
 		size_t samples = start;
 		size_t sample = start;
 		size_t at = from;
 		while (at < end)
 		{
 			const uint8_t command = data[at++];
-			if (command == 0x66) break;
+			if (command == 0x66)
+			{
+				if (loopPass && !waited) return "its loop takes no time";
+				break;
+			}
 			switch (command)
 			{
 			case 0x62:
-			case 0x63: break;
+			case 0x63: waited = true; break;
 			case 0x30:
 			case 0x3f:
 				// libgme takes these for a second SN76489 whatever the header
@@ -123,10 +130,16 @@ std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
 				// clock) is refused by the clock's bound already.
 				return "it writes to a second SN76489, which it does not have";
 			case 0x4f:
-			case 0x50:
-			case 0x64: at += 1; break;
-			case 0x51:
-			case 0x61: at += 2; break;
+			case 0x50: at += 1; break;
+			case 0x64:
+				waited = waited || (at < end && data[at] != 0);
+				at += 1;
+				break;
+			case 0x61:
+				waited = waited || (end - at >= 2 && (data[at] != 0 || data[at + 1] != 0));
+				at += 2;
+				break;
+			case 0x51: at += 2; break;
 			case 0x52:
 			case 0x53:
 			case 0xa2:
@@ -155,6 +168,7 @@ std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
 				at += 4;
 				break;
 			default:
+				if ((command & 0xf0) == 0x70 || ((command & 0xf0) == 0x80 && (command & 0x0f) != 0)) waited = true;
 				if ((command & 0xf0) == 0x80)
 				{
 					if (loopPass && !sought) return "its loop reads sample data without seeking to it";

@@ -295,6 +295,12 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 	loop[0x1c] = 0x40 - 0x1c;
 	EXPECT_EQ(Open(loop), nullptr);
 	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: its loop reads sample data without seeking to it");
+	// A loop of no waits is played for ever within one moment.
+	std::vector<uint8_t> still = ToneVgm();
+	still.erase(still.end() - 4, still.end() - 1); // the wait
+	still[0x1c] = 0x44 - 0x1c;                    // the loop: the last PSG write
+	EXPECT_EQ(Open(still), nullptr);
+	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: its loop takes no time");
 	// The sample output register needs no emulator; commands of a chip
 	// with a clock are played.
 	std::vector<uint8_t> dac = ToneVgm();
