@@ -3,7 +3,8 @@
 // lumps, each but the last after a two-byte little-endian length (the
 // single lumps are the whole rest):
 //  0 PLAYPAL, COLORMAP and a fake colormap between C_START and C_END, read
-//    into the palette, the light tables and the software renderer's maps;
+//    into the palette, the brightmap, the special and fake colormaps and the
+//    software renderer's maps;
 //  1 SNDCURVE, GENMIDI and DMXGUS, read as sound start-up reads them, the
 //    curve then used for a custom rolloff at every distance;
 //  2 one font lump (FON1, FON2 or BMF) made into a font and measured;
@@ -23,8 +24,11 @@
 #include "filesystem/filesystem.h"
 #include "render/software/colormaps.h"
 #include "textures/palette.h"
+#include "textures/palette_utilities.h"
+#include "textures/special_colormaps.h"
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu_descriptor.h"
+#include "ui/option_values.h"
 #include "utility/engine_errors.h"
 #include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
@@ -75,7 +79,18 @@ void Palettes(const uint8_t* data, size_t size)
 	if (!LumpTablesMount({ LumpTablesLump("PLAYPAL", lumps[0]), LumpTablesLump("COLORMAP", lumps[1]),
 			{ "C_START", nullptr, 0 }, LumpTablesLump("FAKEMAP", lumps[2]), { "C_END", nullptr, 0 } }))
 		return;
-	InitPalette();
+	// The readers of start-up's palette pass; the translucency tables it
+	// builds last read no lump and take seconds under the sanitizers.
+	uint8_t palette[768];
+	const int playpal = fileSystem.CheckNumForName("PLAYPAL");
+	ReadPalette(playpal, palette);
+	const int colormap = fileSystem.CheckNumForName("COLORMAP");
+	if (fileSystem.FileLength(colormap) >= 32 * 256)
+	{
+		const FileSys::FileData levels = fileSystem.ReadFile(colormap);
+		GPalette.GenerateGlobalBrightmapFromColormap(levels.bytes(), 32);
+	}
+	R_InitColormaps();
 	InitSWColorMaps();
 	DeinitSWColorMaps();
 }
@@ -164,6 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		fuzzsupport::AfterFatalError();
 	}
+	// The option values live as long as the process; a list that an error
+	// cut short is dropped too.
+	M_ClearOptionValues();
 	fileSystem.DeleteAll();
 	return 0;
 }
