@@ -1,6 +1,7 @@
 #include "controls/held_key_ledger.h"
 
 #include <algorithm>
+#include <cstddef>
 
 HeldKeyLedger& HeldKeyLedger::shared()
 {

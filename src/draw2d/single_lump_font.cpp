@@ -257,7 +257,7 @@ private:
 			const int width = widths[unsigned(index)];
 			FontGlyph& glyph = Chars[unsigned(index)];
 			glyph.advance = width;
-			if (width * fontHeight <= 0) continue;
+			if (width <= 0 || fontHeight <= 0) continue;
 			const size_t offset = reader.Position();
 			reader.SkipEncodedGlyph(size_t(width) * size_t(fontHeight), code);
 			glyph.texture = MakeGlyph(lump, offset, width, fontHeight, 0, 0);

@@ -256,6 +256,7 @@ int ReadPalette(int lumpnum, uint8_t* buffer)
 		return colors;
 	}
 
-	memcpy(buffer, data, std::min<size_t>(size, 768));
+	// An empty lump has no bytes to copy from (and no address).
+	if (size > 0) memcpy(buffer, data, std::min<size_t>(size, 768));
 	return 256;
 }

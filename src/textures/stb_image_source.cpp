@@ -2,7 +2,9 @@
 // PIC, PSD) read through stb_image. This is the one translation unit that
 // holds stb_image's code.
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "filesystem/filesystem.h"
@@ -53,6 +55,51 @@ int EndCallback(void* user)
 }
 
 const stbi_io_callbacks ReaderCallbacks = { ReadCallback, SkipCallback, EndCallback };
+
+// stb_image decodes the whole size a header claims, reading zeros past the
+// data's end, so a few bytes that claim a large picture cost memory and time
+// in proportion to the claim. These are the most pixels each format's bytes
+// can hold, each above what any real file reaches: BMP is stored uncompressed
+// (stb reads no run-length BMP), a bit a pixel at least; PSD's runs repeat a
+// byte 128 times for two; a progressive JPEG codes every 8 x 8 block in its
+// DC scan in a bit at least; PNG's deflate expands 1,032 times at most, a bit
+// a pixel; a GIF's canvas may reach past its frames, and a Softimage PIC's
+// runs are 65,535 pixels long.
+int64_t MostPixelsPerByte(FileSys::FileReader& reader)
+{
+	uint8_t head[4] = {};
+	reader.Seek(0, SEEK_SET);
+	reader.Read(head, sizeof(head));
+	if (head[0] == 'B' && head[1] == 'M') return 8;
+	if (memcmp(head, "8BPS", 4) == 0) return 64;
+	if (head[0] == 0xFF && head[1] == 0xD8) return 512;
+	if (memcmp(head, "\x89PNG", 4) == 0) return 8 * 1032;
+	return 16384;
+}
+
+// stb_image grows its buffer for a PNG's image data to what a chunk claims
+// before reading it, so a chunk claiming more bytes than the lump holds
+// costs that much memory; such a chunk is one no file holds.
+bool PngChunksFit(FileSys::FileReader& reader)
+{
+	uint8_t signature[8] = {};
+	reader.Seek(0, SEEK_SET);
+	if (reader.Read(signature, 8) != 8 || memcmp(signature, "\x89PNG\r\n\x1a\n", 8) != 0) return true;
+	const int64_t size = reader.GetLength();
+	int64_t at = 8;
+	while (at + 8 <= size)
+	{
+		uint8_t header[8];
+		reader.Seek(at, SEEK_SET);
+		if (reader.Read(header, 8) != 8) return true;
+		const int64_t length = int64_t(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
+		// The chunk's data after its length and type; its check may be cut.
+		if (length > size - at - 8) return false;
+		if (memcmp(header + 4, "IEND", 4) == 0) return true;
+		at += 12 + length;
+	}
+	return true;
+}
 } // namespace
 
 class FStbTexture : public FImageSource
@@ -74,6 +121,18 @@ FImageSource* StbImage_TryCreate(FileSys::FileReader& reader, int lump)
 	if (!IsValidImageSize(width, height))
 	{
 		Printf(PRINT_HIGH, "Image %s has an unsupported size (%d x %d)\n", fileSystem.GetFileFullName(lump), width, height);
+		return nullptr;
+	}
+	if (!PngChunksFit(reader))
+	{
+		Printf(PRINT_HIGH, "Image %s has a PNG chunk longer than the bytes after it\n", fileSystem.GetFileFullName(lump));
+		return nullptr;
+	}
+	const int64_t bytes = reader.GetLength();
+	if (int64_t(width) * height > bytes * MostPixelsPerByte(reader))
+	{
+		Printf(PRINT_HIGH, "Image %s claims %d x %d pixels, more than its %lld bytes can hold\n",
+			fileSystem.GetFileFullName(lump), width, height, (long long)bytes);
 		return nullptr;
 	}
 	return new FStbTexture(lump, width, height);

@@ -702,3 +702,114 @@ put('binary_property_list', 'single_real', single)
 put('binary_property_list', 'self_holding_array', b'bplist00\xa1\x00\x08' + bytes(6) + bytes([1, 1])
     + struct.pack('>QQQ', 1, 0, 10))
 put('binary_property_list', 'long_string', bplist(['x' * 300, 'y' * 20]))
+
+# The stores of the launcher and the touch controls: the first byte picks the
+# reader (app_stores.cpp).
+def store_text(text):
+    return struct.pack('<I', len(text.encode())) + text.encode()
+def store_value(value):
+    if isinstance(value, bool):
+        return b'T' if value else b'F'
+    if isinstance(value, int):
+        return b'I' + struct.pack('<q', value)
+    if isinstance(value, float):
+        return b'R' + struct.pack('<d', value)
+    if isinstance(value, str):
+        return b'S' + store_text(value)
+    if isinstance(value, bytes):
+        return b'D' + struct.pack('<I', len(value)) + value
+    if isinstance(value, list):
+        return b'A' + struct.pack('<I', len(value)) + b''.join(store_value(v) for v in value)
+    if isinstance(value, dict):
+        return b'O' + struct.pack('<I', len(value)) + b''.join(store_text(k) + store_value(v) for k, v in value.items())
+    raise TypeError(value)
+profile = {'name': 'Default', 'opacity': 0.8, 'lastUpdatedAt': datetime.datetime(2024, 5, 1, 12, 0, 0),
+    'positions': [{'button': 0, 'originX': 600.0, 'originY': 300.0}, {'button': 12, 'originX': 40.0, 'originY': 200.0}],
+    'colors': [{'red': 1.0, 'green': 0.5, 'blue': 0.0, 'alpha': 1.0}], 'sizes': [120.0]}
+put('app_stores', 'store_file', b'\0mirel-defaults 1\n' + store_value({'profileLastUsed': 'Default', 'opacity': 0.5,
+    'on': True, 'count': 3, 'blob': bytes(range(6)), 'list': [1, 'two', [3.0]], 'nested': {'inner': False}}))
+put('app_stores', 'store_file_moment', b'\0mirel-defaults 1\nO\1\0\0\0' + store_text('when') + b'd' + struct.pack('<d', 7e8)
+    + b'' )
+put('app_stores', 'touch_profiles', b'\1' + bplist({'Default': profile, 'Left': dict(profile, name='Left', colors=[], sizes=[])}))
+put('app_stores', 'legacy_touch_layout', b'\2' + bplist([{'button': 3, 'originX': 10.0, 'originY': 20.0}]) + b'\0\0'
+    + bplist([{'red': 0.0, 'green': 1.0, 'blue': 0.0, 'alpha': 0.5}]))
+put('app_stores', 'launch_configurations', b'\3' + bplist([{'name': 'Mine', 'baseIWADName': 'freedoom2.wad',
+    'argumentsByName': ['a.pk3', 'b.wad'], 'lastRanAt': datetime.datetime(2024, 1, 2)},
+    {'name': 'Bare', 'baseIWADName': 'doom.wad', 'argumentsByName': []}]))
+put('app_stores', 'category_map', b'\4[{"maps":{}},[{"fullPath":"/d/a.pk3"},{"fullPath":"b.pk3"}],{"unknown":{"_0":"Foo"}},[]]')
+put('app_stores', 'file_sort_state', b'\5{"sortBy":{"date":{}},"isAscending":false}')
+put('app_stores', 'multiplayer_host', b'\6' + bplist({'host': {'numPlayers': 4, 'isDeathmatch': True, 'mapName': 'MAP07',
+    'skillLevel': '3'}}))
+put('app_stores', 'multiplayer_player', b'\6' + bplist({'player': {'joinIpAddress': '10.7.0.2:5030'}}))
+
+# Names the launcher turns into engine words (launcher_names.cpp).
+put('launcher_names', 'registry_rows', b'\0{"games":[{"game_id":"G1","host_name":"alice","ip_address":"10.7.0.3",'
+    b'"port":5030,"last_seen":1.5,"metadata":{"iwad":"Freedoom","iwadFilename":"freedoom2.wad","mods":" a.pk3, b.wad ,,c"}},'
+    b'{"game_id":"G2","host_name":"bob","ip_address":"::1","port":5029,"metadata":{}}]}')
+put('launcher_names', 'launch_words', b'\1-iwad\0/doc/freedoom2.wad\0-file\0a.pk3\0+map\0MAP01\0-skill\0 3\0-join\0host.example:5029')
+put('launcher_names', 'host_words', b'\x054\0MAP01\0002\0[::1]:5030\0-x\0@file\0+quit')
+put('launcher_names', 'folder_scan', b'\2freedoom2.wad\0mod.pk3\0BIG.WAD\0notes.txt\0-dash.pk3\0game.ipk3\0velmor.pk3')
+put('launcher_names', 'services_private', b'\3# services\nregistry.base_url = http://10.7.0.1:8080\nvpn.subnet_prefix=10.7.0.\n'
+    b'vpn.interface_patterns = wg, tun ,,utun\nvpnconfig.username = me\nvpnconfig.password = secret\nodd line\n= no key\nother = 1\n')
+put('launcher_names', 'services_shared', b'\x83\xef\xbb\xbfvpnconfig.password = secret\r\nstatus.url = http://s/\r\ndevice_name = box\n')
+
+# Start-up's other texts (startup_texts.cpp).
+put('startup_texts', 'response_file', b'\0-warp 1 "two words" @other\n+map MAP01 # comment\n-skill 3')
+put('startup_texts', 'defbinds', b'\1bind w +forward\nbind s +back\nmapbind tab togglemap\ndefaultbind x "echo hi"\n')
+put('startup_texts', 'gameinfo', b'\2IWAD = "freedoom2.wad"\nLOAD = "extra.wad", "more.pk3"\nSTARTUPTITLE = "Fuzz"\n'
+    b'STARTUPCOLORS = "ff0000", "00ff00"\nSTARTUPTYPE = "hexen"\n')
+put('startup_texts', 'compatibility', b'\3'
+    b'3F249EDD541FEC49F6D83E8E592AB8D2 5D0A5B2DA7A6BA2D3D6E4C8F14E6E7C8\n{\n  nopassover\n  setlinespecial 12 80 1 2 3 4 5\n'
+    b'  clearlineflags 3 1\n  setsectorlight 4 160\n}\n')
+put('startup_texts', 'statistics', b'\4MAP01 "Freedoom Phase 2"\n{\n\t 1. 01.02.2024 "Kills: 1/2, Items: 0/0, Secrets: 0/1 " 1:02:03 3\n'
+    b'\t{\n\t\tMAP01    "Kills: 1/2                          " 0:01:02\n\t}\n}\n\n')
+put('startup_texts', 'bots', b'\5{\n name "Fuzzbot"\n aiming 50\n perfection 20\n reaction 30\n isp 40\n team "red"\n'
+    b' color "40 cf 00"\n skin "base"\n}\n{ name Other }\n')
+put('startup_texts', 'botsupp', b'\6Pistol 1 2 3 4 5\nFist\nNotAWeapon 1\n')
+
+# Binary lumps read into tables (lump_tables.cpp): lengths before each lump
+# but the last.
+def cut(*lumps):
+    return b''.join(struct.pack('<H', len(l)) + l for l in lumps[:-1]) + lumps[-1]
+playpal = bytes(i * 7 % 256 for i in range(768 * 14))
+colormap = bytes((i * 3 + i // 256) % 256 for i in range(256 * 34))
+put('lump_tables', 'palettes', b'\0' + cut(playpal[:768 * 2], colormap, colormap[:256 * 33]))
+put('lump_tables', 'palette_jasc', b'\4' + cut(b'JASC-PAL\r\n0100\r\n256\r\n' + b''.join(b'%d %d %d\r\n' % (i, i, i) for i in range(256)),
+    colormap[:100], b''))
+put('lump_tables', 'sound_tables', b'\1' + cut(bytes(range(200, 0, -1)), b'#OPL_II#' + bytes(range(256)) * 25,
+    b'0, 1, 2, 3, 4\n1, 5, 5, 5, 5 # piano\n'))
+fon1 = b'FON1' + struct.pack('<HH', 4, 3) + bytes([0x81, 1, 0x7f, 2]) * 400
+put('lump_tables', 'fon1', b'\2' + fon1)
+fon2 = b'FON2' + struct.pack('<H', 4) + bytes([65, 66]) + bytes([0, 2]) + struct.pack('<HH', 3, 3) + struct.pack('<H', 0) \
+    + bytes(3 * 3) + bytes([0, 0, 0, 255, 255, 255, 128, 0, 0]) + bytes([0x81, 1, 0x7f, 2] * 20)
+put('lump_tables', 'fon2', b'\6' + fon2)
+bmf = bytes([0xE1, 0xE6, 0xD5, 0x1A, 0x11, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2]) + bytes([0, 0, 0, 63, 63, 63]) + b'\0' \
+    + struct.pack('<H', 2) + bytes([65, 2, 2, 0, 0, 3]) + bytes([1, 1, 1, 1]) + bytes([66, 1, 1, 0, 0, 2, 1])
+put('lump_tables', 'bmf', b'\x0a' + bmf)
+put('lump_tables', 'xhairs', b'\3 1 "Dot"\n2 "Cross"\n2 "Cross again"\n0 "None"\n-3 Negative\n')
+
+# A local Discord client's frames (presence_messages.cpp).
+def presence_frame(opcode, text):
+    return struct.pack('<II', opcode, len(text)) + text
+ready = b'{"cmd":"DISPATCH","evt":"READY","data":{"v":1,"user":{"id":"1234","username":"alice","discriminator":"0042","avatar":"abcd"}}}'
+put('presence_messages', 'ready_and_events', presence_frame(1, ready)
+    + presence_frame(1, b'{"cmd":"DISPATCH","evt":"ACTIVITY_JOIN","data":{"secret":"s3cret"}}')
+    + presence_frame(1, b'{"cmd":"DISPATCH","evt":"ACTIVITY_SPECTATE","data":{"secret":"watch"}}')
+    + presence_frame(1, b'{"cmd":"DISPATCH","evt":"ACTIVITY_JOIN_REQUEST","data":{"user":{"id":"9","username":"bob","discriminator":"1","avatar":""}}}')
+    + presence_frame(1, b'{"cmd":"SET_ACTIVITY","evt":"ERROR","nonce":"1","data":{"code":4000,"message":"bad"}}')
+    + presence_frame(3, b'ping') + presence_frame(1, b'not json'))
+put('presence_messages', 'ready_then_close', presence_frame(1, ready) + presence_frame(2, b'{"code":1000,"message":"bye"}'))
+put('presence_messages', 'bad_frame', presence_frame(1, ready) + struct.pack('<II', 1, 70000))
+
+# Stored pipeline caches (pipeline_cache_header.cpp): the first byte picks
+# the device.
+header = struct.pack('<IIII', 32, 1, 0x10005, 0) + b'lavapipe-cache-1'
+put('pipeline_cache_header', 'own_device', b'\0' + header + bytes(64))
+put('pipeline_cache_header', 'fixed_device', b'\x80' + header + bytes(8))
+put('pipeline_cache_header', 'short_length', b'\0' + struct.pack('<IIII', 16, 1, 5, 6) + bytes(16))
+put('pipeline_cache_header', 'length_past_end', b'\0' + struct.pack('<IIII', 4000, 1, 5, 6) + bytes(16))
+
+# The upscalers' settings (upscale_settings.cpp): even first byte as read at
+# start-up, odd as typed.
+put('upscale_settings', 'startup', b'\0gl_texture_hqresizemode 4\ngl_texture_hqresizemult 6\ngl_texture_hqresize_maxinputsize 2048\n')
+put('upscale_settings', 'console', b'\1gl_texture_hqresizemode 1; gl_texture_hqresize_maxinputsize 1024\nquit\n')

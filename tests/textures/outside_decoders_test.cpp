@@ -9,6 +9,7 @@
 #include <webp/encode.h>
 
 #include "image_test_support.h"
+#include "support/print_capture.h"
 #include "png_test_support.h"
 #include "textures/image.h"
 
@@ -85,6 +86,51 @@ TEST_F(OutsideDecoderTest, GIFDecodesThroughStb)
 	FBitmap bitmap = image->GetCachedBitmap(nullptr, Conv_Normal);
 	EXPECT_EQ(Pixel(bitmap, 0, 0), (std::vector<int>{ 0, 0, 255, 255 }));
 	EXPECT_EQ(Pixel(bitmap, 1, 0), (std::vector<int>{ 255, 0, 0, 255 }));
+}
+
+// A few bytes whose header claims more pixels (or a PNG chunk more bytes)
+// than the bytes could hold are refused before stb_image decodes the claim.
+TEST_F(OutsideDecoderTest, PicturesClaimingMorePixelsThanTheirBytesHoldAreRefused)
+{
+	struct Case
+	{
+		const char* format;
+		std::vector<uint8_t> data;
+		const char* claim;
+	};
+	std::vector<uint8_t> bmp(54, 0);
+	bmp[0] = 'B';
+	bmp[1] = 'M';
+	bmp[10] = 54;
+	bmp[14] = 40;
+	bmp[18] = 0xE8, bmp[19] = 0x03; // 1000 x 1000
+	bmp[22] = 0xE8, bmp[23] = 0x03;
+	bmp[26] = 1;
+	bmp[28] = 24;
+	const Case cases[] = {
+		// A logical screen of 4,098 x 10,752 and nothing else.
+		{ "GIF", { 'G', 'I', 'F', '8', '9', 'a', 0x02, 0x10, 0x00, 0x2a, 0x00, 0x80, 0x00, 0x00, 0xff },
+			"claims 4098 x 10752 pixels, more than its 15 bytes can hold" },
+		// A frame header of 4,096 x 4,096 and the end.
+		{ "JPEG", { 0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0x10, 0, 0x10, 0, 1, 1, 0x11, 0, 0xFF, 0xD9 },
+			"claims 4096 x 4096 pixels, more than its 17 bytes can hold" },
+		{ "BMP", bmp, "claims 1000 x 1000 pixels, more than its 54 bytes can hold" },
+		// A 16-bit PNG of 2 x 1 whose image data claims a gigabyte.
+		{ "PNG", { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 2, 0, 0, 0, 1,
+					 16, 2, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 'I', 'D', 'A', 'T', 1, 2, 3 },
+			"has a PNG chunk longer than the bytes after it" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.format);
+		PrintCapture capture;
+		ASSERT_TRUE(Mount({ { "BIGCLAIM", c.data } }));
+		EXPECT_EQ(FImageSource::GetImage(Lump("BIGCLAIM"), false), nullptr);
+		const std::string text = capture.Take();
+		EXPECT_NE(text.find("BIGCLAIM"), std::string::npos) << text;
+		EXPECT_NE(text.find(c.claim), std::string::npos) << text;
+		Unmount();
+	}
 }
 
 TEST_F(OutsideDecoderTest, SixteenBitPNGTakesItsOffsetsThroughStb)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gme/gme.h>
 
@@ -22,6 +23,10 @@ constexpr int UnknownLengthMilliseconds = 150000;
 // sample buffer), so a VGM's clocks are checked before it sees them.
 constexpr uint32_t LowestChipClock = 100000;
 constexpr uint32_t HighestChipClock = 16000000;
+// libgme's buffer for the SN76489 holds no more than 10 * 2^20 clocks a
+// second: one clock above it ends the process in gme_start_track whatever the
+// file's commands and the output rate. Real parts run near 3.6-4 MHz.
+constexpr uint32_t HighestSn76489Clock = 10 * 1024 * 1024;
 
 uint32_t ReadLe32(const std::vector<uint8_t>& data, size_t at)
 {
@@ -37,19 +42,144 @@ std::string VgmClockFault(const std::vector<uint8_t>& data)
 	{
 		size_t offset;
 		const char* chip;
-		uint32_t sinceVersion;
+		uint32_t highest;
 	};
-	// Before version 1.10 the YM2612's clock is the one at 0x10.
-	const Clock clocks[] = { { 0x0c, "SN76489", 0 }, { 0x10, "YM2413", 0 }, { 0x2c, "YM2612", 0x110 } };
-	const uint32_t version = ReadLe32(data, 0x08);
+	// Before version 1.10 the YM2612's clock is the one at 0x10, but libgme
+	// takes the one at 0x2c of any version too.
+	const Clock clocks[] = { { 0x0c, "SN76489", HighestSn76489Clock }, { 0x10, "YM2413", HighestChipClock },
+		{ 0x2c, "YM2612", HighestChipClock } };
 	for (const Clock& clock : clocks)
 	{
-		if (version < clock.sinceVersion) continue;
 		const uint32_t hertz = ReadLe32(data, clock.offset);
-		if (hertz != 0 && (hertz < LowestChipClock || hertz > HighestChipClock))
+		if (hertz != 0 && (hertz < LowestChipClock || hertz > clock.highest))
 		{
 			return std::string("the ") + clock.chip + " clock of " + std::to_string(hertz) + " Hz is outside " +
-				std::to_string(LowestChipClock) + " to " + std::to_string(HighestChipClock) + " Hz";
+				std::to_string(LowestChipClock) + " to " + std::to_string(clock.highest) + " Hz";
+		}
+	}
+	return {};
+}
+
+// The length of a command libgme does not act on, by its own table.
+size_t VgmSkippedCommandLength(uint8_t command)
+{
+	switch (command >> 4)
+	{
+	case 0x3:
+	case 0x4: return 2;
+	case 0x5:
+	case 0xA:
+	case 0xB: return 3;
+	case 0xC:
+	case 0xD: return 4;
+	case 0xE:
+	case 0xF: return 5;
+	default: return 1;
+	}
+}
+
+// libgme reads a VGM's commands without checking them: a write to the
+// YM2612 of a file that gives that chip no clock runs an emulator it never
+// made, one to a second SN76489 breaks its time, and the sample-data
+// commands read wherever a seek points. The
+// commands are walked here as libgme reads them, from the data's start and
+// from the loop's, for the first such command; an empty text when there is
+// none.
+// Whether libgme made a YM2612 is its own decision (a file before version
+// 1.10 names one clock for it and the YM2413, and libgme guesses which from
+// the commands), so it is asked: an emulator of the SN76489 alone has four
+// voices.
+std::string VgmCommandFault(const std::vector<uint8_t>& data, bool hasYm2612)
+{
+	if (data.size() < 0x40 || memcmp(data.data(), "Vgm ", 4) != 0) return {};
+	const uint32_t version = ReadLe32(data, 0x08);
+	const uint32_t dataOffset = version >= 0x150 ? ReadLe32(data, 0x34) : 0;
+	const size_t start = dataOffset != 0 ? 0x34 + size_t(dataOffset) : 0x40;
+	const uint32_t loopOffset = ReadLe32(data, 0x1c);
+	const size_t end = data.size();
+	const size_t passes[] = { start, loopOffset != 0 ? 0x1c + size_t(loopOffset) : end };
+	for (const size_t from : passes)
+	{
+		// The sample data starts at the commands until a data block says
+		// otherwise. Every pass of a loop reads on from where the last left
+		// off unless it seeks first, and so runs past the data in time.
+		// A loop that takes no time is played again and again within one
+		// moment, for ever.
+		const bool loopPass = &from != &passes[0];
+		bool sought = false;
+		bool waited = false;
+		size_t samples = start;
+		size_t sample = start;
+		size_t at = from;
+		while (at < end)
+		{
+			const uint8_t command = data[at++];
+			if (command == 0x66)
+			{
+				if (loopPass && !waited) return "its loop takes no time";
+				break;
+			}
+			switch (command)
+			{
+			case 0x62:
+			case 0x63: waited = true; break;
+			case 0x30:
+			case 0x3f:
+				// libgme takes these for a second SN76489 whatever the header
+				// says, and trips over its time; a file of two (a flag in the
+				// clock) is refused by the clock's bound already.
+				return "it writes to a second SN76489, which it does not have";
+			case 0x4f:
+			case 0x50: at += 1; break;
+			case 0x64:
+				waited = waited || (at < end && data[at] != 0);
+				at += 1;
+				break;
+			case 0x61:
+				waited = waited || (end - at >= 2 && (data[at] != 0 || data[at + 1] != 0));
+				at += 2;
+				break;
+			case 0x51: at += 2; break;
+			case 0x52:
+			case 0x53:
+			case 0xa2:
+			case 0xa3:
+				// Port 0's register 0x2a is the sample output, which needs no
+				// emulator; libgme takes a second chip's ports (0xa2, 0xa3)
+				// for the first's.
+				if (!hasYm2612 && (command != 0x52 || (at < end && data[at] != 0x2a)))
+					return "it writes to the YM2612 but gives that chip no clock";
+				at += 2;
+				break;
+			case 0x67:
+			{
+				if (end - at < 6) return {};
+				const size_t size = ReadLe32(data, at + 2);
+				const bool sampleBlock = data[at + 1] == 0;
+				at += 6;
+				if (sampleBlock) samples = sample = at;
+				at += size;
+				break;
+			}
+			case 0xe0:
+				if (end - at < 4) return {};
+				sample = samples + ReadLe32(data, at);
+				sought = true;
+				at += 4;
+				break;
+			default:
+				if ((command & 0xf0) == 0x70 || ((command & 0xf0) == 0x80 && (command & 0x0f) != 0)) waited = true;
+				if ((command & 0xf0) == 0x80)
+				{
+					if (loopPass && !sought) return "its loop reads sample data without seeking to it";
+					if (sample >= end) return "its sample data is read past the end of the file";
+					sample++;
+				}
+				else if ((command & 0xf0) == 0x50)
+					at += 2;
+				else if ((command & 0xf0) != 0x70)
+					at += VgmSkippedCommandLength(command) - 1;
+			}
 		}
 	}
 	return {};
@@ -75,6 +205,12 @@ public:
 		{
 			SetError(std::string("Damaged chiptune: ") + error);
 			emulator = nullptr;
+			return false;
+		}
+		const std::string commandFault = VgmCommandFault(data, gme_voice_count(emulator) > 4);
+		if (!commandFault.empty())
+		{
+			SetError("Damaged chiptune: " + commandFault);
 			return false;
 		}
 		return true;

@@ -8,6 +8,7 @@
 #include "render/vulkan/shader_manager.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
+#include "render/vulkan/wrapper/pipeline_cache_header.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
 #include "utility/user_paths.h"

@@ -1,5 +1,6 @@
 #include "textures/upscalers/upscale.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -92,12 +93,17 @@ CUSTOM_CVAR(Int, gl_texture_hqresizemult, 1, Archived | GlobalSection | NoInitia
 
 // Textures of more source pixels than this squared are not upscaled. The
 // scalers address their images with 32-bit offsets; the limit keeps the
-// enlarged images of what renderers send far below that.
+// enlarged images of what renderers send far below that. A negative size
+// would square to a large limit: it means none.
 CUSTOM_CVAR(Int, gl_texture_hqresize_maxinputsize, 512, Archived | GlobalSection | NoInitialCallback)
 {
 	if (self > LargestInputSize)
 	{
 		self = LargestInputSize;
+	}
+	else if (self < 0)
+	{
+		self = 0;
 	}
 	TexMan.FlushAll();
 }
@@ -308,8 +314,9 @@ void calcShouldUpscale(FGameTexture* texture)
 		return;
 	}
 	// In 64 bits: the setting may hold any int that the configuration file
-	// gave it, and its square is compared.
-	const int64_t size = gl_texture_hqresize_maxinputsize;
+	// gave it, and its square is compared; a negative one squares to a large
+	// limit, so it counts as 0.
+	const int64_t size = std::max(0, *gl_texture_hqresize_maxinputsize);
 	const uint64_t texels = uint64_t(texture->GetTexelWidth()) * uint64_t(texture->GetTexelHeight());
 	if (texels > uint64_t(size * size))
 	{
@@ -349,6 +356,10 @@ void ClampUpscaleInputSize()
 	if (gl_texture_hqresize_maxinputsize > LargestInputSize)
 	{
 		gl_texture_hqresize_maxinputsize = LargestInputSize;
+	}
+	else if (gl_texture_hqresize_maxinputsize < 0)
+	{
+		gl_texture_hqresize_maxinputsize = 0;
 	}
 }
 

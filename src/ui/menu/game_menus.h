@@ -40,6 +40,9 @@ bool CheckSkipGameOptionBlock(const char* word);
 void M_StartupEpisodeMenu(FNewGameStartup* startup);
 void M_StartupSkillMenu(FNewGameStartup* startup);
 void M_CreateGameMenus();
+// The crosshair option's values from every XHAIRS lump, as M_CreateGameMenus
+// makes them.
+void BuildCrosshairs();
 void SetDefaultMenuColors();
 void ActivateEndGameMenu();
 // Whether a menu picture may show instead of its text (the name stays apart

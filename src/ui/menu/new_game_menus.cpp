@@ -263,6 +263,8 @@ void BuildPlayerClassMenu()
 	AddItem(desc, CreateOptionMenuItemSubmenu("$MNU_RANDOM", FName("Episodemenu"), -1));
 }
 
+} // namespace
+
 void BuildCrosshairs()
 {
 	FOptionValues* values = GetOptionValues(FName("Crosshairs"), true);
@@ -307,6 +309,9 @@ void BuildCrosshairs()
 		}
 	}
 }
+
+namespace
+{
 
 void BuildKeySections()
 {

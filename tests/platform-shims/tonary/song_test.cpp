@@ -253,14 +253,79 @@ TEST(TonarySongs, DamagedAndUnknownDataGiveNoSong)
 		uint32_t hertz;
 		const char* error;
 	};
-	for (const Clock& clock : { Clock { 0x0c, 262, "Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 16000000 Hz" },
-			 Clock { 0x0c, 0x80000000u | 3579545, "Damaged chiptune: the SN76489 clock of 2151063193 Hz is outside 100000 to 16000000 Hz" },
-			 Clock { 0x2c, 99999, "Damaged chiptune: the YM2612 clock of 99999 Hz is outside 100000 to 16000000 Hz" } })
+	for (const Clock& clock : { Clock { 0x0c, 262, "Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 10485760 Hz" },
+			 Clock { 0x0c, 0x80000000u | 3579545, "Damaged chiptune: the SN76489 clock of 2151063193 Hz is outside 100000 to 10485760 Hz" },
+			 Clock { 0x0c, 10485761, "Damaged chiptune: the SN76489 clock of 10485761 Hz is outside 100000 to 10485760 Hz" },
+			 Clock { 0x2c, 99999, "Damaged chiptune: the YM2612 clock of 99999 Hz is outside 100000 to 16000000 Hz" },
+			 Clock { 0x2c, 16000001, "Damaged chiptune: the YM2612 clock of 16000001 Hz is outside 100000 to 16000000 Hz" } })
 	{
 		std::vector<uint8_t> vgm = ToneVgm();
 		for (int i = 0; i < 4; i++) vgm[clock.offset + size_t(i)] = uint8_t(clock.hertz >> (8 * i));
 		EXPECT_EQ(Open(vgm), nullptr) << clock.hertz;
 		EXPECT_STREQ(Tonary_GetLastError(), clock.error);
+	}
+	// libgme takes the YM2612's clock at 0x2c in a file of version 1.01 too.
+	std::vector<uint8_t> older = ToneVgm();
+	older[0x08] = 0x01;
+	older[0x09] = 0x01;
+	for (int i = 0; i < 4; i++) older[0x2c + size_t(i)] = uint8_t(0x57000003u >> (8 * i));
+	EXPECT_EQ(Open(older), nullptr);
+	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: the YM2612 clock of 1459617795 Hz is outside 100000 to 16000000 Hz");
+	// Commands libgme would run on an emulator it never made, or read sample
+	// data past the file with: the tone's commands come after them.
+	struct Commands
+	{
+		std::vector<uint8_t> commands;
+		const char* error;
+	};
+	for (const Commands& bad : { Commands { { 0x52, 0x28, 0xf0 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0x53, 0x30, 0x01 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0xa3, 0x28, 0xf0 }, "Damaged chiptune: it writes to the YM2612 but gives that chip no clock" },
+			 Commands { { 0x30, 0x9f }, "Damaged chiptune: it writes to a second SN76489, which it does not have" },
+			 Commands { { 0xe0, 0x00, 0x00, 0x00, 0x10, 0x81 }, "Damaged chiptune: its sample data is read past the end of the file" } })
+	{
+		std::vector<uint8_t> vgm = ToneVgm();
+		vgm.insert(vgm.begin() + 0x40, bad.commands.begin(), bad.commands.end());
+		EXPECT_EQ(Open(vgm), nullptr) << bad.error;
+		EXPECT_STREQ(Tonary_GetLastError(), bad.error);
+	}
+	// A loop that reads sample data without seeking reads on past the data.
+	std::vector<uint8_t> loop = ToneVgm();
+	loop.insert(loop.begin() + 0x40, 0x81);
+	loop[0x1c] = 0x40 - 0x1c;
+	EXPECT_EQ(Open(loop), nullptr);
+	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: its loop reads sample data without seeking to it");
+	// A loop of no waits is played for ever within one moment.
+	std::vector<uint8_t> still = ToneVgm();
+	still.erase(still.end() - 4, still.end() - 1); // the wait
+	still[0x1c] = 0x44 - 0x1c;                    // the loop: the last PSG write
+	EXPECT_EQ(Open(still), nullptr);
+	EXPECT_STREQ(Tonary_GetLastError(), "Damaged chiptune: its loop takes no time");
+	// The sample output register needs no emulator; commands of a chip
+	// with a clock are played.
+	std::vector<uint8_t> dac = ToneVgm();
+	dac.insert(dac.begin() + 0x40, { 0x52, 0x2a, 0x80 });
+	std::vector<uint8_t> fm = ToneVgm();
+	for (int i = 0; i < 4; i++) fm[0x2c + size_t(i)] = uint8_t(7670453 >> (8 * i));
+	fm.insert(fm.begin() + 0x40, { 0x52, 0x28, 0xf0, 0x53, 0x30, 0x01 });
+	for (const std::vector<uint8_t>& played : { dac, fm })
+	{
+		TonarySong song = Open(played);
+		ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+		EXPECT_TRUE(Tonary_Start(song, 0, 0));
+		Tonary_Close(song);
+	}
+	// The highest clocks let through start and play.
+	for (const Clock& clock : { Clock { 0x0c, 10485760, "" }, Clock { 0x2c, 16000000, "" } })
+	{
+		std::vector<uint8_t> vgm = ToneVgm();
+		for (int i = 0; i < 4; i++) vgm[clock.offset + size_t(i)] = uint8_t(clock.hertz >> (8 * i));
+		TonarySong song = Open(vgm);
+		ASSERT_NE(song, nullptr) << Tonary_GetLastError();
+		EXPECT_TRUE(Tonary_Start(song, 0, 0)) << clock.hertz;
+		std::vector<float> buffer(4096);
+		EXPECT_TRUE(Tonary_FillStream(song, buffer.data(), int(buffer.size() * sizeof(float))));
+		Tonary_Close(song);
 	}
 	EXPECT_EQ(Tonary_OpenSong(nullptr, -1, ""), nullptr);
 }

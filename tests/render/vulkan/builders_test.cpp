@@ -382,6 +382,13 @@ TEST_F(BuildersOnLavapipe, PipelineCacheDataOfAnotherDeviceMakesAnEmptyCache)
 	};
 	std::vector<uint8_t> version2 = header;
 	version2[4] = 2;
+	// The header's length: shorter than its fields, or past the file's end.
+	std::vector<uint8_t> shortHeader = header;
+	shortHeader[0] = 16;
+	shortHeader[1] = shortHeader[2] = shortHeader[3] = 0;
+	std::vector<uint8_t> longHeader = header;
+	const size_t past = header.size() + 1;
+	for (int i = 0; i < 4; i++) longHeader[size_t(i)] = uint8_t(past >> (8 * i));
 	const struct
 	{
 		const char* what;
@@ -391,6 +398,8 @@ TEST_F(BuildersOnLavapipe, PipelineCacheDataOfAnotherDeviceMakesAnEmptyCache)
 		{"this device's", header, true},
 		{"31 bytes", std::vector<uint8_t>(header.begin(), header.begin() + 31), false},
 		{"header version 2", version2, false},
+		{"header of 16 bytes", shortHeader, false},
+		{"header past the end", longHeader, false},
 		{"another vendor", changed(8), false},
 		{"another device", changed(12), false},
 		{"another driver", changed(31), false},

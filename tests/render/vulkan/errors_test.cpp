@@ -127,9 +127,15 @@ TEST(VulkanMessages, MessengerShortensValidationMessagesAndPrintsEachOnce)
 		GTEST_SKIP() << "this process has printed its twenty Vulkan messages already; run the test on its own";
 
 	EXPECT_EQ(raise("Validation Error: [ VUID-1 ] | MessageID = 0x1 | vkCmdDraw: no pipeline bound. "
-					"The Vulkan rules say: A valid pipeline must be bound (https://example)",
+					"The Vulkan spec states: A valid pipeline must be bound (https://example)",
 				  VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT, {"VkRenderState.mCommandBuffer", nullptr}),
 		"\n\x1cG[vulkan error] \x1cJvkCmdDraw: no pipeline bound. (VkRenderState.mCommandBuffer, <noname>)\n");
+	// The quoted rule goes without its link too; other sentences naming
+	// Vulkan stay, link or none.
+	EXPECT_EQ(raise("ids | handles | vkFoo: bad. The Vulkan spec states: x", warning),
+		"\x1cG[vulkan warning] \x1cJvkFoo: bad.\n");
+	EXPECT_EQ(raise("ids | handles | vkBar: odd. The Vulkan loader says so (https://example)", warning),
+		"\x1cG[vulkan warning] \x1cJvkBar: odd. The Vulkan loader says so (https://example)\n");
 	// Two or four pieces are no validation message: whole, no names.
 	EXPECT_EQ(raise("left | right", warning, {"named"}), "\x1cG[vulkan warning] \x1cJleft | right\n");
 	EXPECT_EQ(raise("a | b | c | d", warning), "\x1cG[vulkan warning] \x1cJa | b | c | d\n");

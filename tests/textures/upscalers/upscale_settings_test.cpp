@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "support/print_capture.h"
@@ -83,7 +84,8 @@ TEST_F(UpscaleSettings, SizesKeepToTheirLimits)
 	} cases[] = {
 		{&gl_texture_hqresize_maxinputsize, 5000, 1024, 2},
 		{&gl_texture_hqresize_maxinputsize, 1024, 1024, 1},
-		{&gl_texture_hqresize_maxinputsize, -5, -5, 1},
+		{&gl_texture_hqresize_maxinputsize, -5, 0, 2},
+		{&gl_texture_hqresize_maxinputsize, -46340, 0, 2},
 		{&gl_texture_hqresize_mt_width, 0, 2, 0},
 		{&gl_texture_hqresize_mt_width, 1, 2, 0},
 		{&gl_texture_hqresize_mt_width, 2000, 1024, 0},
@@ -107,6 +109,12 @@ TEST_F(UpscaleSettings, StoredInputSizeIsLimitedAtStartUp)
 		Store(gl_texture_hqresize_maxinputsize, stored);
 		ClampUpscaleInputSize();
 		EXPECT_EQ(*gl_texture_hqresize_maxinputsize, 1024);
+	}
+	for (const int stored : {-1, -46340, INT_MIN})
+	{
+		Store(gl_texture_hqresize_maxinputsize, stored);
+		ClampUpscaleInputSize();
+		EXPECT_EQ(*gl_texture_hqresize_maxinputsize, 0) << stored;
 	}
 	Store(gl_texture_hqresize_maxinputsize, 700);
 	ClampUpscaleInputSize();

@@ -297,7 +297,8 @@ TEST_F(UpscaleFrontEnd, MayUpscaleMark)
 		{"held mark 0b11", 512, 4096, 4096, 4, 4, true, 3, 3},
 		{"size 0", 0, 1, 1, 1, 1, false, 1, 0},
 		{"size 0, no texels", 0, 0, 0, 1, 1, false, 0, 1},
-		{"size -512", -512, 512, 512, 1, 1, false, 0, 1},
+		{"size -512", -512, 512, 512, 1, 1, false, 1, 0},
+		{"size -46340", -46340, 4096, 4096, 1, 1, false, 1, 0},
 		{"size -512, too large", -512, 513, 512, 1, 1, false, 1, 0},
 		// The square of 65536 does not fit 32 bits.
 		{"size 65536", 65536, 4096, 4096, 1, 1, false, 0, 1},

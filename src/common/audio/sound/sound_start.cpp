@@ -232,7 +232,9 @@ float SoundEngine::GetRolloff(const FRolloffInfo* rolloff, float distance)
 	if (rolloff->RolloffType == RolloffCustom && RolloffCurve.Size() > 0)
 	{
 		const unsigned index = std::min(unsigned(float(RolloffCurve.Size()) * (1 - volume)), RolloffCurve.Size() - 1);
-		return RolloffCurve[index] / 127.f;
+		// The curve's levels run to 127, full volume; a SNDCURVE byte above
+		// that is no louder.
+		return std::min<int>(RolloffCurve[index], 127) / 127.f;
 	}
 	return (std::pow(10.f, volume) - 1.f) / 9.f;
 }

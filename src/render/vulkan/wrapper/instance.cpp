@@ -360,11 +360,10 @@ VkBool32 VulkanInstance::DebugCallback(VkDebugUtilsMessageSeverityFlagBitsEXT me
 	if (parts.size() == 3)
 	{
 		msg = parts[2];
-		// The layer ends its text by quoting the rule that was broken, a
-		// sentence starting "The Vulkan" and ending with the rule's link; the
+		// The layer ends its text by quoting the rule that was broken, after
+		// "The Vulkan spec states:" (with the rule's link or without); the
 		// sentences before it say what went wrong, which is what we print.
-		const size_t link = msg.rfind(" (https://");
-		const size_t quotedRule = link != std::string::npos ? msg.rfind(" The Vulkan ", link) : std::string::npos;
+		const size_t quotedRule = msg.rfind(" The Vulkan spec states:");
 		if (quotedRule != std::string::npos)
 			msg.resize(quotedRule);
 

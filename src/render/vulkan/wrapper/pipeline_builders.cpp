@@ -1,16 +1,6 @@
 #include "render/vulkan/wrapper/pipeline_builders.h"
 
-#include <cstring>
-
-namespace
-{
-
-uint32_t ReadWord(const uint8_t* bytes)
-{
-	return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-}
+#include "render/vulkan/wrapper/pipeline_cache_header.h"
 
 CommandPoolBuilder::CommandPoolBuilder()
 {
@@ -387,19 +377,6 @@ std::unique_ptr<VulkanPipelineLayout> PipelineLayoutBuilder::Create(VulkanDevice
 	return WithDebugName(std::make_unique<VulkanPipelineLayout>(device, pipelineLayout), debugName);
 }
 
-const char* PipelineCacheRefusal(const uint8_t* data, size_t size, const VkPhysicalDeviceProperties& properties)
-{
-	constexpr uint32_t HeaderSize = 16 + VK_UUID_SIZE;
-	if (size < HeaderSize || ReadWord(data) < HeaderSize || ReadWord(data) > size)
-		return "shorter than its header";
-	if (ReadWord(data + 4) != VK_PIPELINE_CACHE_HEADER_VERSION_ONE)
-		return "of another header version";
-	if (ReadWord(data + 8) != properties.vendorID || ReadWord(data + 12) != properties.deviceID ||
-		memcmp(data + 16, properties.pipelineCacheUUID, VK_UUID_SIZE) != 0)
-		return "made for another device or driver";
-	return nullptr;
-}
-
 PipelineCacheBuilder::PipelineCacheBuilder()
 {
 	pipelineCacheInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO;
@@ -429,8 +406,7 @@ std::unique_ptr<VulkanPipelineCache> PipelineCacheBuilder::Create(VulkanDevice* 
 	pipelineCacheInfo.pInitialData = nullptr;
 	pipelineCacheInfo.initialDataSize = 0;
 
-	if (!initData.empty() &&
-		PipelineCacheRefusal(initData.data(), initData.size(), device->PhysicalDevice.Properties.Core) == nullptr)
+	if (PipelineCacheRefusal(initData.data(), initData.size(), device->PhysicalDevice.Properties.Core) == nullptr)
 	{
 		pipelineCacheInfo.pInitialData = initData.data();
 		pipelineCacheInfo.initialDataSize = initData.size();

@@ -188,13 +188,6 @@ private:
 	const char* debugName = nullptr;
 };
 
-// Why a pipeline cache's bytes may not reach this device, or null when they
-// may: Vulkan's own header (its length, version one, the vendor, the device
-// and the cache identifier) must name this very device and driver. A file
-// from another device, driver or layout version is of no use and some
-// drivers do not survive it.
-const char* PipelineCacheRefusal(const uint8_t* data, size_t size, const VkPhysicalDeviceProperties& properties);
-
 class PipelineCacheBuilder
 {
 public:

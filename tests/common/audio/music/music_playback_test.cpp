@@ -110,7 +110,7 @@ TEST_F(MusicPlayback, SongsThatCannotPlay)
 
 	EXPECT_FALSE(S_ChangeMusic("D_SLOW", 0, true, false));
 	EXPECT_EQ(capture.Take(),
-		"Unable to load D_SLOW: Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 16000000 Hz\n");
+		"Unable to load D_SLOW: Damaged chiptune: the SN76489 clock of 262 Hz is outside 100000 to 10485760 Hz\n");
 	EXPECT_TRUE(renderer.streams.empty());
 
 	nomusic = 1;

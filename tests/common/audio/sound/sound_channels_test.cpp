@@ -191,6 +191,11 @@ TEST(SoundRolloff, VolumeByDistance)
 	fixture.engine.Init(curve);
 	const FRolloffInfo custom { RolloffCustom, 100, 300 };
 	EXPECT_NEAR(fixture.engine.GetRolloff(&custom, 200), 77 / 127.f, 1e-6); // index int(10 * 0.5)
+	// A level above 127 is full volume, never more.
+	TArray<uint8_t> loud;
+	loud.Push(255);
+	fixture.engine.Init(loud);
+	EXPECT_EQ(fixture.engine.GetRolloff(&custom, 200), 1.f);
 }
 
 TEST(SoundChannels, EvictedOnOutputLossAndRestored)
