@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "controls/button_layout_profiles.h"
-#include "controls/plist/binary_property_list.h"
+#include "shared/plist/binary_property_list.h"
 #include "defaults/store_file.h"
 #include "defaults/user_defaults.h"
 #include "shared/file_category_manager.h"
