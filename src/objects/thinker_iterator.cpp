@@ -4,7 +4,8 @@
 #include "objects/thinker.h"
 
 FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum)
-	: ClassFilter(type), OwnerLevel(level)
+	: ClassFilter(type), OwnerLevel(level),
+	  Thinkers(level != nullptr && ThinkerLevelHooks.LevelThinkers != nullptr ? ThinkerLevelHooks.LevelThinkers(level) : nullptr)
 {
 	if (static_cast<unsigned>(statnum) > MaxStatnum)
 	{
@@ -29,13 +30,14 @@ FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int 
 
 DThinker* FThinkerIterator::FirstOf(bool fresh) const
 {
-	FThinkerCollection* thinkers = OwnerLevel != nullptr && ThinkerLevelHooks.LevelThinkers != nullptr
-		? ThinkerLevelHooks.LevelThinkers(OwnerLevel) : nullptr;
-	if (thinkers == nullptr)
+	// A walk whose level was taken from it (its level ended) finds nothing.
+	if (OwnerLevel == nullptr || Thinkers == nullptr)
 	{
 		return nullptr;
 	}
-	return fresh ? thinkers->FreshLists[Statnum].GetHead() : thinkers->NormalLists[Statnum].GetHead();
+	// An empty ring's first thinker is its sentinel, where the walk stops.
+	const DThinker* sentinel = fresh ? Thinkers->FreshLists[Statnum].RingHead : Thinkers->NormalLists[Statnum].RingHead;
+	return sentinel != nullptr ? sentinel->ListNext : nullptr;
 }
 
 void FThinkerIterator::Reinit()

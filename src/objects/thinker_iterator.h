@@ -21,6 +21,9 @@ public:
 protected:
 	const PClass* ClassFilter;
 	FLevelLocals* OwnerLevel;
+	// The level's lists, looked up once: a walk of every statnum visits two
+	// hundred rings.
+	FThinkerCollection* Thinkers = nullptr;
 	// Held before the current thinker is returned, so a caller may destroy or
 	// move what it was given.
 	DThinker* Current = nullptr;
