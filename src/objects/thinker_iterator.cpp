@@ -58,11 +58,37 @@ DThinker* FThinkerIterator::Next(bool exact)
 		{
 			DThinker* thinker = Current;
 			Current = thinker->ListNext;
+			// The next thinker's header (class, flags, link) is fetched while
+			// the caller works on this one: the walks over every actor each
+			// tic otherwise wait on a cache miss per thinker.
+			if (Current != nullptr)
+			{
+				__builtin_prefetch(&Current->ObjectClass);
+				__builtin_prefetch(&Current->ListNext);
+			}
 			const PClass* type = thinker->GetClass();
-			if (exact ? type == ClassFilter : type->IsDescendantOf(ClassFilter))
+			if (exact)
+			{
+				if (type == ClassFilter)
+				{
+					return thinker;
+				}
+				continue;
+			}
+			if (type == LastPassed)
 			{
 				return thinker;
 			}
+			if (type == LastRefused)
+			{
+				continue;
+			}
+			if (type->IsDescendantOf(ClassFilter))
+			{
+				LastPassed = type;
+				return thinker;
+			}
+			LastRefused = type;
 		}
 		if (!InFreshList)
 		{
