@@ -160,15 +160,6 @@ size_t DObject::PropagateMark()
 	return cls->InstanceSize;
 }
 
-PClass* DObject::GetClass() const
-{
-	if (ObjectClass == nullptr)
-	{
-		ObjectClass = StaticType();
-	}
-	return ObjectClass;
-}
-
 bool DObject::IsKindOf(const PClass* cls) const
 {
 	const PClass* mine = GetClass();

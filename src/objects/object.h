@@ -175,7 +175,8 @@ public:
 	uint32_t GetNetworkID() const { return NetworkId; }
 
 	// The class, taken from the native type when the creator left it unset.
-	PClass* GetClass() const;
+	// Inline: the thinker walks ask it of every thinker they pass.
+	PClass* GetClass() const { return ObjectClass != nullptr ? ObjectClass : (ObjectClass = StaticType()); }
 	// Address of a script-declared member; a meta field lives in the class's
 	// meta block. type null accepts any field type.
 	void* ScriptVar(FName field, PType* type);

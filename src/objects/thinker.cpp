@@ -37,6 +37,11 @@ struct ThinkerVirtuals
 	VMFunction* lookedUp = nullptr;
 	// Thinker's own "OnLoad", which a class must differ from to be called.
 	VMFunction* ownOnLoad = nullptr;
+	// Thinker's own "Tick" and "PostBeginPlay": natives that only call the
+	// native virtual, which a class holding them runs directly rather than
+	// through a VM call per thinker per tic.
+	VMFunction* ownTick = nullptr;
+	VMFunction* ownPostBeginPlay = nullptr;
 	uint32_t tick = NoThinkerSlot;
 	uint32_t postBeginPlay = NoThinkerSlot;
 	uint32_t onLoad = NoThinkerSlot;
@@ -61,12 +66,23 @@ const ThinkerVirtuals& ThinkerSlots()
 	Virtuals.tick = GetVirtualIndex(thinker, "Tick");
 	Virtuals.postBeginPlay = GetVirtualIndex(thinker, "PostBeginPlay");
 	Virtuals.onLoad = GetVirtualIndex(thinker, "OnLoad");
-	Virtuals.ownOnLoad = Virtuals.onLoad < thinker->Virtuals.Size() ? thinker->Virtuals[Virtuals.onLoad] : nullptr;
+	const auto own = [thinker](uint32_t slot) { return slot < thinker->Virtuals.Size() ? thinker->Virtuals[slot] : nullptr; };
+	Virtuals.ownOnLoad = own(Virtuals.onLoad);
+	// Only a native of Thinker's own is known to do no more than the virtual.
+	const auto ownNative = [&own](uint32_t slot) {
+		VMFunction* function = own(slot);
+		return function != nullptr && (function->VarFlags & VARF_Native) ? function : nullptr;
+	};
+	Virtuals.ownTick = ownNative(Virtuals.tick);
+	Virtuals.ownPostBeginPlay = ownNative(Virtuals.postBeginPlay);
 	Virtuals.lookedUp = LookedUpMark;
 	PClass::FunctionPtrList.Push(&Virtuals.lookedUp);
-	if (Virtuals.ownOnLoad != nullptr)
+	for (VMFunction** function : {&Virtuals.ownOnLoad, &Virtuals.ownTick, &Virtuals.ownPostBeginPlay})
 	{
-		PClass::FunctionPtrList.Push(&Virtuals.ownOnLoad);
+		if (*function != nullptr)
+		{
+			PClass::FunctionPtrList.Push(function);
+		}
 	}
 	return Virtuals;
 }
@@ -135,7 +151,9 @@ void Unlink(DThinker* thinker)
 void DThinker::CallPostBeginPlay()
 {
 	Flags |= FlagSpawned;
-	if (VMFunction* function = VirtualIn(this, ThinkerSlots().postBeginPlay))
+	const ThinkerVirtuals& slots = ThinkerSlots();
+	VMFunction* function = VirtualIn(this, slots.postBeginPlay);
+	if (function != nullptr && function != slots.ownPostBeginPlay)
 	{
 		CallScriptVirtual(function, this);
 	}
@@ -147,7 +165,9 @@ void DThinker::CallPostBeginPlay()
 
 void DThinker::CallTick()
 {
-	if (VMFunction* function = VirtualIn(this, ThinkerSlots().tick))
+	const ThinkerVirtuals& slots = ThinkerSlots();
+	VMFunction* function = VirtualIn(this, slots.tick);
+	if (function != nullptr && function != slots.ownTick)
 	{
 		CallScriptVirtual(function, this);
 	}

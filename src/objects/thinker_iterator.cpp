@@ -4,7 +4,8 @@
 #include "objects/thinker.h"
 
 FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum)
-	: ClassFilter(type), OwnerLevel(level)
+	: ClassFilter(type), OwnerLevel(level),
+	  Thinkers(level != nullptr && ThinkerLevelHooks.LevelThinkers != nullptr ? ThinkerLevelHooks.LevelThinkers(level) : nullptr)
 {
 	if (static_cast<unsigned>(statnum) > MaxStatnum)
 	{
@@ -29,13 +30,14 @@ FThinkerIterator::FThinkerIterator(FLevelLocals* level, const PClass* type, int 
 
 DThinker* FThinkerIterator::FirstOf(bool fresh) const
 {
-	FThinkerCollection* thinkers = OwnerLevel != nullptr && ThinkerLevelHooks.LevelThinkers != nullptr
-		? ThinkerLevelHooks.LevelThinkers(OwnerLevel) : nullptr;
-	if (thinkers == nullptr)
+	// A walk whose level was taken from it (its level ended) finds nothing.
+	if (OwnerLevel == nullptr || Thinkers == nullptr)
 	{
 		return nullptr;
 	}
-	return fresh ? thinkers->FreshLists[Statnum].GetHead() : thinkers->NormalLists[Statnum].GetHead();
+	// An empty ring's first thinker is its sentinel, where the walk stops.
+	const DThinker* sentinel = fresh ? Thinkers->FreshLists[Statnum].RingHead : Thinkers->NormalLists[Statnum].RingHead;
+	return sentinel != nullptr ? sentinel->ListNext : nullptr;
 }
 
 void FThinkerIterator::Reinit()
@@ -56,11 +58,37 @@ DThinker* FThinkerIterator::Next(bool exact)
 		{
 			DThinker* thinker = Current;
 			Current = thinker->ListNext;
+			// The next thinker's header (class, flags, link) is fetched while
+			// the caller works on this one: the walks over every actor each
+			// tic otherwise wait on a cache miss per thinker.
+			if (Current != nullptr)
+			{
+				__builtin_prefetch(&Current->ObjectClass);
+				__builtin_prefetch(&Current->ListNext);
+			}
 			const PClass* type = thinker->GetClass();
-			if (exact ? type == ClassFilter : type->IsDescendantOf(ClassFilter))
+			if (exact)
+			{
+				if (type == ClassFilter)
+				{
+					return thinker;
+				}
+				continue;
+			}
+			if (type == LastPassed)
 			{
 				return thinker;
 			}
+			if (type == LastRefused)
+			{
+				continue;
+			}
+			if (type->IsDescendantOf(ClassFilter))
+			{
+				LastPassed = type;
+				return thinker;
+			}
+			LastRefused = type;
 		}
 		if (!InFreshList)
 		{

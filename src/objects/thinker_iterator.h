@@ -21,9 +21,16 @@ public:
 protected:
 	const PClass* ClassFilter;
 	FLevelLocals* OwnerLevel;
+	// The level's lists, looked up once: a walk of every statnum visits two
+	// hundred rings.
+	FThinkerCollection* Thinkers = nullptr;
 	// Held before the current thinker is returned, so a caller may destroy or
 	// move what it was given.
 	DThinker* Current = nullptr;
+	// The last classes the filter passed and refused: a walk meets few
+	// classes, and most thinkers of a level are of one it has just seen.
+	const PClass* LastPassed = nullptr;
+	const PClass* LastRefused = nullptr;
 	uint8_t Statnum = FirstThinkingStatnum;
 	bool AllStatnums = false;
 	bool InFreshList = false;

@@ -173,6 +173,32 @@ TEST_F(ThinkerIteration, ExactMatchSkipsSubclassesAndNullClassFindsNothing)
 	}
 }
 
+// One walk meets a class again after passing or refusing it, and exact and
+// inexact calls may take turns on it.
+TEST_F(ThinkerIteration, OneWalkMixingClassesAndExactCallsFindsEachMatch)
+{
+	const auto spawnPlainActor = [this] {
+		auto* plain = static_cast<AActor*>(RUNTIME_CLASS(AActor)->CreateNew());
+		level.Thinkers.Link(plain, 40);
+		plain->Level = &level;
+	};
+	Spawn<ANamedActor>('s', 40);
+	Spawn<ANamedActor>('u', 40);
+	spawnPlainActor();
+	Spawn<DNamedThinker>('t', 40);
+	Spawn<DNamedThinker>('w', 40);
+	Spawn<ANamedActor>('x', 40);
+	spawnPlainActor();
+
+	FThinkerIterator it(&level, RUNTIME_CLASS(AActor), 40);
+	std::string names;
+	for (const bool exact : { false, true, false, true, false })
+	{
+		names += NameOf(it.Next(exact));
+	}
+	EXPECT_EQ(names, "s*x*-");
+}
+
 TEST_F(ThinkerIteration, ContinuesAfterPreviousOrRestartsWhenItEndsTheRing)
 {
 	auto* a = Spawn<DNamedThinker>('a', 40);

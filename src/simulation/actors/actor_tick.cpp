@@ -475,11 +475,17 @@ void CheckRespawn(AActor* actor)
 	{
 		return;
 	}
-	const int respawnTime = G_SkillProperty(SKILLP_Respawn);
-	if (!(actor->flags5 & MF5_ALWAYSRESPAWN))
+	// The actor's own flags first: most actors resting in a state for good
+	// are items and decorations, and the skill is looked up every tic.
+	const bool always = (actor->flags5 & MF5_ALWAYSRESPAWN) != 0;
+	if (!always && (!(actor->flags3 & MF3_ISMONSTER) || (actor->flags2 & MF2_DORMANT) || (actor->flags5 & MF5_NEVERRESPAWN)))
 	{
-		if (respawnTime == 0 || !(actor->flags3 & MF3_ISMONSTER) || (actor->flags2 & MF2_DORMANT) ||
-			(actor->flags5 & MF5_NEVERRESPAWN))
+		return;
+	}
+	const int respawnTime = G_SkillProperty(SKILLP_Respawn);
+	if (!always)
+	{
+		if (respawnTime == 0)
 		{
 			return;
 		}

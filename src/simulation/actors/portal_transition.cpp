@@ -12,12 +12,21 @@ namespace
 // A hostile map can stack portals into a loop; no real stack is this deep.
 constexpr int MaxPlaneCrossings = 64;
 
+constexpr uint32_t PortalBits = 0x1D0;
+constexpr uint32_t LinkedPortal = 0x100;
+
+// Whether neither plane of the sector is a linked portal, so that no walk
+// through plane portals leaves it.
+bool NoLinkedPlanePortal(const sector_t* sector)
+{
+	return ((uint32_t(sector->planes[sector_t::floor].Flags) | uint32_t(sector->planes[sector_t::ceiling].Flags)) &
+		LinkedPortal) == 0;
+}
+
 // The plane's linked portal when it can be passed, else null.
 const FSectorPortal* PassablePlanePortal(const sector_t* sector, int plane)
 {
-	constexpr uint32_t PortalBits = 0x1D0;
-	constexpr uint32_t Linked = 0x100;
-	if ((uint32_t(sector->planes[plane].Flags) & PortalBits) != Linked || sector->Level == nullptr) return nullptr;
+	if ((uint32_t(sector->planes[plane].Flags) & PortalBits) != LinkedPortal || sector->Level == nullptr) return nullptr;
 	const unsigned index = unsigned(sector->Portals[plane]);
 	return index < sector->Level->sectorPortals.Size() ? &sector->Level->sectorPortals[index] : nullptr;
 }
@@ -79,7 +88,8 @@ TVector3<double> AActor::GetPortalTransition(double zOffset, sector_t** sectorOu
 
 void AActor::CheckPortalTransition(bool relink)
 {
-	if (Sector == nullptr || Level == nullptr)
+	// Every actor asks each tic; most stand in a sector without portals.
+	if (Sector == nullptr || Level == nullptr || NoLinkedPlanePortal(Sector))
 	{
 		return;
 	}

@@ -264,7 +264,7 @@ void ActorOnSpecialFlat(AActor* actor, int terrain)
 void P_ActorOnSpecial3DFloor(AActor* actor)
 {
 	sector_t* sector = actor->Sector;
-	if (sector == nullptr || sector->e == nullptr) return;
+	if (sector == nullptr || sector->e == nullptr || sector->e->extraFloors.Size() == 0) return;
 	// Only the sector's own damage setting reaches actors that refuse it.
 	if ((actor->flags9 & MF9_NOSECTORDAMAGE) && !(actor->flags9 & MF9_FORCESECTORDAMAGE)) return;
 	const bool playerBody = actor->player != nullptr && actor->player->mo == actor;

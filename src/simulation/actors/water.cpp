@@ -155,16 +155,24 @@ void AActor::SplashCheck()
 void AActor::UpdateWaterLevel(bool splash)
 {
 	const int oldlevel = waterlevel;
-	if (splash)
+	if (!SectorMayHoldWater(Sector))
 	{
-		SplashCheck();
-		if (Flags & FlagDestroyed) return;
+		// What the measures find in a sector that holds no water, without
+		// taking them: most actors of a level stand in one every tic.
+		waterlevel = 0;
+		waterdepth = 0;
+		if (splash)
+		{
+			boomwaterlevel = 0;
+		}
 	}
-	// Where the sector holds no water the splash measure just taken found
-	// none and touched nothing else: most actors are measured once a tic
-	// rather than twice.
-	if (!splash || SectorMayHoldWater(Sector))
+	else
 	{
+		if (splash)
+		{
+			SplashCheck();
+			if (Flags & FlagDestroyed) return;
+		}
 		MeasureWaterDepth(this, false);
 	}
 	if (player != nullptr)

@@ -27,6 +27,15 @@ namespace
 FRandom pr_checksight("CheckSight");
 FRandom pr_botchecksight("BotCheckSight");
 
+class Stat_sight : public FStat
+{
+public:
+	Stat_sight() : FStat("sight") {}
+	FString GetStats() override { return SightStatsText(); }
+};
+
+Stat_sight SightStatPage;
+
 // A sorted-away intercept; the stored games' value, larger than any real
 // fraction.
 constexpr double SightDone = 2147483647.;
@@ -517,10 +526,20 @@ bool SightCheck::P_SightPathTraverse()
 
 bool P_CheckSight(AActor* t1, AActor* t2, int flags)
 {
+	// Timed only while the page that shows the time is up: a crowded map
+	// checks sight hundreds of times a tic, and each read of the clock costs
+	// as much as a short check.
 	struct Timer
 	{
-		Timer() { SightCycles.Clock(); }
-		~Timer() { SightCycles.Unclock(); }
+		Timer() : timed(SightStatPage.IsActive())
+		{
+			if (timed) SightCycles.Clock();
+		}
+		~Timer()
+		{
+			if (timed) SightCycles.Unclock();
+		}
+		const bool timed;
 	} timer;
 
 	if (t1 == nullptr || t2 == nullptr || t1->Sector == nullptr || t2->Sector == nullptr) return false;
@@ -626,17 +645,3 @@ FString SightStatsText()
 		SightCounts[3], SightCounts[0], SightCounts[1], SightCounts[2], SightCounts[4], SightCounts[5]);
 	return out;
 }
-
-namespace
-{
-
-class Stat_sight : public FStat
-{
-public:
-	Stat_sight() : FStat("sight") {}
-	FString GetStats() override { return SightStatsText(); }
-};
-
-Stat_sight SightStatPage;
-
-} // namespace

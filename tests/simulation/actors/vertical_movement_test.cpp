@@ -377,6 +377,26 @@ TEST_F(SplashTest, EnteringWaterSplashesOnce)
 	EXPECT_EQ(Count(baseClass), 1);
 }
 
+// Sector 0 has neither a height sector nor 3D floors.
+TEST_F(SplashTest, ADrySectorClearsTheLevelsLeftFromWater)
+{
+	AActor* mo = SpawnAt(-100, 0);
+	mo->waterlevel = 2;
+	mo->waterdepth = 30;
+	mo->boomwaterlevel = 1;
+	mo->UpdateWaterLevel(false);
+	EXPECT_EQ(mo->waterlevel, 0);
+	EXPECT_EQ(mo->waterdepth, 0);
+	EXPECT_EQ(mo->boomwaterlevel, 1) << "only a splash measure sets the splash level";
+	mo->waterlevel = 2;
+	mo->waterdepth = 30;
+	mo->UpdateWaterLevel(true);
+	EXPECT_EQ(mo->waterlevel, 0);
+	EXPECT_EQ(mo->waterdepth, 0);
+	EXPECT_EQ(mo->boomwaterlevel, 0);
+	EXPECT_EQ(Count(baseClass), 0);
+}
+
 TEST_F(SplashTest, FloorClipTakesTheShallowestFloorTouched)
 {
 	AActor* wading = SpawnAt(-100, 0);

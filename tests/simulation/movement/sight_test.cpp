@@ -361,7 +361,12 @@ TEST_F(SightTest, TheStatisticsPage)
 
 	viewer = Thing(32, 32, 16);
 	target = Thing(400, 32, 16);
+	// The checks are timed only while the page is up.
 	for (int i = 0; i < 50; i++) Sees();
+	EXPECT_EQ(SightCycles.GetRawCounter(), 0);
+	FStat::EnableStat("sight", true);
+	for (int i = 0; i < 50; i++) Sees();
+	FStat::EnableStat("sight", false);
 	EXPECT_GT(SightCycles.GetRawCounter(), 0);
 	P_ResetSightCounters(false);
 	EXPECT_EQ(SightCycles.GetRawCounter(), 0);
