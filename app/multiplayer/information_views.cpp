@@ -46,24 +46,27 @@ const std::string MultiplayerInstructionsView::text = Paragraphs({
 	"Enable ^[\"Start as Host\"](colored: 'white') and specify the number of players. You may optionally specify a "
 	"map name and/or skill level as well. The game mode will be co-op unless Deathmatch is enabled.",
 	"To host an online multiplayer, make sure you are connected to the WireGuard network (see below).",
-	"Once a host starts the multiplayer game, the host will be discoverable by other iOS devices running Mirel. ",
+	"Once a host starts the multiplayer game, the host will be discoverable by other devices running Mirel. ",
 	"^[Join an Existing Game](colored: 'yellow')",
 	"^[Online Multiplayer](colored: 'cyan')",
-	"Online multiplayer games work by using a private VPN network using the WireGuard app.",
-	"1. Tap the button \"Get WireGuard from the App Store\" to download the app.\n"
-	"2. Download the WireGuard configuration using the \"Download WireGuard Configuration\" button\n"
-	"3. Open the configuration file you just downloaded in the WireGuard app.\n"
-	"4. The WireGuard configuration should be shown as \"Mirel-wireguard-[YYYY-MM-DD]\".\n"
-	"5. Activate the \"Mirel-wireguard-[YYYY-MM-DD]\" configuration by tapping the switch. \n"
+	"Online multiplayer games work by using a private VPN network using WireGuard.",
+	"1. Install WireGuard's tools: the button \"Get WireGuard\" opens WireGuard's install page (on Debian and "
+	"Ubuntu, the package \"wireguard-tools\").\n"
+	"2. Download the WireGuard configuration using the \"Download WireGuard Configuration\" button.\n"
+	"3. Copy the configuration file you just downloaded, \"Mirel-WireGuard-[YYYYMMDD].conf\", to a short name "
+	"such as \"wg-mirel.conf\": WireGuard names the connection after the file, in at most 15 characters.\n"
+	"4. Bring it up with \"sudo wg-quick up ./wg-mirel.conf\".\n"
+	"5. Or import it in the desktop's network settings instead (\"nmcli connection import type wireguard file "
+	"wg-mirel.conf\") and switch it on there. \n"
 	"6. When you return to the Mirel Multiplayer section, you should see the connection status as \"Connected\" if "
 	"you are successful.",
-	"Hosted online multiplayer games will appear in the \"Online Multiplayer\" section. Tap on the \"Join\" button "
+	"Hosted online multiplayer games will appear in the \"Online Multiplayer\" section. Click the \"Join\" button "
 	"to join the multiplayer game.",
 	"Note that if the host is using mod files, you must also have the same mod files to join the game. This is "
 	"automatically checked for you.",
 	"^[Local Network WiFi](colored: 'cyan')",
 	"Wait for the host to start a multiplayer game, and the host's device name should appear in the \"Join\" "
-	"section. Tap on the host to select it. The host information will also show the mods enabled, and you must "
+	"section. Click the host to select it. The host information will also show the mods enabled, and you must "
 	"^[select the same mods as the host or the game may not run correctly](colored: 'red').",
 	"Press \"Done\" and select \"Launch Now without saving\"",
 });

@@ -224,8 +224,7 @@ std::string OnlineMultiplayerSection::listAreaText() const
 
 void OnlineMultiplayerSection::openVPNApp()
 {
-	if (!environment.settings.vpnAppURL.empty())
-		environment.openURL(environment.settings.vpnAppURL);
+	environment.openURL(environment.settings.vpnAppURL.empty() ? VPNInstallPageURL : environment.settings.vpnAppURL);
 }
 
 void OnlineMultiplayerSection::downloadVPNConfiguration()

@@ -47,14 +47,14 @@ public:
 		std::string configurationFolder;
 		// Today's local date as eight digits, yyyyMMdd.
 		std::function<std::string()> dateStamp;
-		// Opens the VPN app's page.
+		// Opens the VPN app's page (only https addresses).
 		std::function<bool(const std::string&)> openURL;
 	};
 
 	static constexpr const char* UnavailableText = "Online Multiplayer is not available at this time.";
 	static constexpr const char* ExplanationText =
-		"For multiplayer over the internet, use the WireGuard app from the App Store to connect to the Mirel private "
-		"network.";
+		"For multiplayer over the internet, use WireGuard's tools or the desktop's network settings to connect to the "
+		"Mirel private network.";
 	static constexpr const char* ConnectPromptText = "Please connect to our WireGuard VPN network first.";
 	static constexpr const char* NoGamesText = "No VPN games found";
 
@@ -84,8 +84,12 @@ public:
 	// The text of the list area; empty when it shows the games.
 	std::string listAreaText() const;
 
-	// The App Store button: opens the VPN app's page; an address that is
-	// missing or not https does nothing.
+	// Where the VPN app comes from when the settings name no page: WireGuard's
+	// own install page, which lists the package of each Linux distribution.
+	static constexpr const char* VPNInstallPageURL = "https://www.wireguard.com/install/";
+
+	// The "Get WireGuard" button: opens the settings' VPN app page, or
+	// WireGuard's install page; an address that is not https does nothing.
 	void openVPNApp();
 	// The download button.
 	void downloadVPNConfiguration();

@@ -26,7 +26,7 @@ struct SectionButton
 struct OnlineSectionContent
 {
 	static constexpr const char* privacyLinkText = "View Privacy Policy";
-	static constexpr const char* appStoreText = "Get WireGuard from the App Store";
+	static constexpr const char* appStoreText = "Get WireGuard";
 	static constexpr const char* downloadText = "Download WireGuard Configuration";
 	static constexpr const char* gamesHeadingText = "Available Games";
 

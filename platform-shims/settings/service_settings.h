@@ -29,7 +29,8 @@ struct ServiceSettings
 	std::string vpnConfigURL;
 	std::string vpnConfigUsername;
 	std::string vpnConfigPassword;
-	// vpnapp.url: the store page of the VPN app.
+	// vpnapp.url: the page to get the VPN app from (the launcher falls back
+	// on WireGuard's install page).
 	std::string vpnAppURL;
 	// status.url: the multiplayer status document.
 	std::string statusURL;

@@ -400,7 +400,7 @@ TEST_F(SheetTest, OnlineSectionShowsOneTextUntilOnlinePlayIsOfferedAndLinksPushT
 	online = sheet->content().online;
 	EXPECT_EQ(online.header.statusText, "Not Connected");
 	EXPECT_FALSE(online.unavailableText.has_value());
-	EXPECT_EQ(online.appStoreButton.text.text, "Get WireGuard from the App Store");
+	EXPECT_EQ(online.appStoreButton.text.text, "Get WireGuard");
 	EXPECT_EQ(online.appStoreButton.symbol, Image::systemSymbol("arrow.down.app"));
 	EXPECT_EQ(online.downloadButton.text.text, "Download WireGuard Configuration");
 	ASSERT_TRUE(online.error.has_value());
@@ -584,7 +584,15 @@ TEST(InformationTexts, ColoursAndMarkersAsWritten)
 		paragraphs++;
 	EXPECT_EQ(paragraphs, 14u);
 	EXPECT_NE(text.find("running Mirel. \n\n"), std::string::npos);
-	EXPECT_NE(text.find("by tapping the switch. \n6."), std::string::npos);
+	EXPECT_NE(text.find("switch it on there. \n6."), std::string::npos);
+	// A desktop's words: clicks, other computers, WireGuard's Linux tools.
+	for (const char* phoneOnly : {"Tap", "tapping", "iOS", "App Store", "WireGuard app"})
+		EXPECT_EQ(text.find(phoneOnly), std::string::npos) << phoneOnly;
+	EXPECT_NE(text.find("discoverable by other devices running Mirel."), std::string::npos);
+	EXPECT_NE(text.find("Click the \"Join\" button"), std::string::npos);
+	EXPECT_NE(text.find("Click the host to select it."), std::string::npos);
+	EXPECT_NE(text.find("\"wireguard-tools\""), std::string::npos);
+	EXPECT_NE(text.find("sudo wg-quick up ./wg-mirel.conf"), std::string::npos);
 	EXPECT_TRUE(text.ends_with("select \"Launch Now without saving\""));
 	EXPECT_NE(text.find("Enable \"Start as Host\" and"), std::string::npos);
 }

@@ -74,13 +74,14 @@ protected:
 		return MultiplayerStatusManager::make(std::move(environment));
 	}
 
-	std::shared_ptr<OnlineMultiplayerSection> makeSection(const std::string& configURL)
+	std::shared_ptr<OnlineMultiplayerSection> makeSection(
+		const std::string& configURL, const std::string& appURL = "https://apps.example/wireguard")
 	{
 		OnlineMultiplayerSection::Environment environment;
 		environment.settings.vpnConfigURL = configURL;
 		environment.settings.vpnConfigUsername = "mirel";
 		environment.settings.vpnConfigPassword = Password;
-		environment.settings.vpnAppURL = "https://apps.example/wireguard";
+		environment.settings.vpnAppURL = appURL;
 		environment.settings.tlsCAFile = certificate.certificate.string();
 		environment.loop = &loop;
 		environment.http = &http;
@@ -220,6 +221,11 @@ TEST_F(OnlineTest, HeaderAndListFollowTheStatusAndTheVPN)
 
 	section->openVPNApp();
 	EXPECT_EQ(opened, std::vector<std::string>{"https://apps.example/wireguard"});
+	EXPECT_EQ(std::string(OnlineMultiplayerSection::ExplanationText).find("App Store"), std::string::npos);
+	// With no page in the settings, WireGuard's own install page.
+	opened.clear();
+	makeSection("", "")->openVPNApp();
+	EXPECT_EQ(opened, std::vector<std::string>{"https://www.wireguard.com/install/"});
 }
 
 TEST_F(OnlineTest, DownloadSavesThePrivateConfigurationOrSaysWhyNot)

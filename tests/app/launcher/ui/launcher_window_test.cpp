@@ -817,7 +817,7 @@ TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
 	wait([this] { return drawn().find("All files available") != nullptr; });
 	EXPECT_TRUE(SameColor(colorOf("dot:All files available"), screen::green()));
 	EXPECT_TRUE(SameColor(colorOf("dot:a.pk3"), screen::green()));
-	for (const char* text : {"Alice", "Join Game", "External Mods:", "Get WireGuard from the App Store",
+	for (const char* text : {"Alice", "Join Game", "External Mods:", "Get WireGuard",
 			 "Download WireGuard Configuration", "View Privacy Policy"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
 	EXPECT_TRUE(SameColor(colorOf("Cannot join: the address holds a NUL byte"), ColorFor(ColoredAttribute::Value::red)))
