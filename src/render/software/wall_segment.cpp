@@ -84,6 +84,13 @@ void SetSeen(uint16_t& flags, uint16_t bit)
 		shared.fetch_or(bit);
 }
 
+// Whether a bit that SetSeen sets is set yet, read as SetSeen reads it (the
+// other threads may be setting it).
+bool IsSeen(uint16_t& flags, uint16_t bit)
+{
+	return (std::atomic_ref<uint16_t>(flags).load(std::memory_order_relaxed) & bit) != 0;
+}
+
 // Projects the seg for the view; false when it faces away, lies outside
 // the view or misses the portal's window.
 bool ProjectSeg(RenderThread* thread, seg_t* line, FWallCoords& wallCoords)
@@ -394,7 +401,7 @@ void SWRenderLine::Render(seg_t* line, subsector_t* sub, sector_t* sector, secto
 
 	if (IsInvisibleLine())
 	{
-		if (sub != nullptr && !(sub->flags & SSECF_SEEN)
+		if (sub != nullptr && !IsSeen(sub->flags, SSECF_SEEN)
 			&& thread->clipSegments->Check(wallCoords.screenLeft, wallCoords.screenRight))
 			SetSeen(sub->flags, SSECF_SEEN);
 		return;
