@@ -444,11 +444,19 @@ void SWRenderLine::SetWallVariables()
 		floorResult = wallBottom.Project(viewport, frontSector->floorplane, &wallCoords, lineSegment, mirrorFlip);
 	}
 
-	if (thread->scene == nullptr || !thread->scene->dontMapLines)
+	// In a scene the other render threads read the line's flags while this
+	// one draws: the main thread sets the bit once they are done. Threads
+	// outside a scene (tests) set it themselves.
+	line_t* drawnLine = lineSegment->linedef;
+	if (thread->scene == nullptr)
 	{
-		std::atomic_ref<uint32_t> lineFlags(lineSegment->linedef->flags);
+		std::atomic_ref<uint32_t> lineFlags(drawnLine->flags);
 		if ((lineFlags.load(std::memory_order_relaxed) & ML_MAPPED) == 0)
 			lineFlags.fetch_or(ML_MAPPED);
+	}
+	else if (!thread->scene->dontMapLines && (drawnLine->flags & ML_MAPPED) == 0)
+	{
+		thread->opaquePass->newlyMappedLines.Push(drawnLine);
 	}
 
 	markFloor = ShouldMarkFloor();
