@@ -141,14 +141,17 @@ void RenderOpaquePass::RenderScene(FLevelLocals* newLevel)
 	RenderBSPNode(level->nodes.Size() == 0 ? nullptr : &level->nodes.Last());
 	// A walk outside a scene has no other threads beside it.
 	if (thread->scene == nullptr)
-		MarkDrawnSectors();
+		MarkDrawn();
 }
 
-void RenderOpaquePass::MarkDrawnSectors()
+void RenderOpaquePass::MarkDrawn()
 {
 	for (sector_t* sector : newlyDrawnSectors)
 		sector->MoreFlags |= SECMF_DRAWN;
 	newlyDrawnSectors.Clear();
+	for (line_t* line : newlyMappedLines)
+		line->flags |= ML_MAPPED;
+	newlyMappedLines.Clear();
 }
 
 void RenderOpaquePass::RenderBSPNode(void* node)

@@ -77,10 +77,11 @@ public:
 	TArray<uint32_t> collectedSectorIndices;
 	// Sectors that are not the level's own, gathered in this walk.
 	TArray<sector_t*> collectedOtherSectors;
-	// Sectors entered in this frame that were not yet marked as drawn (for
-	// the automap); marked by MarkDrawnSectors, which the scene calls on the
-	// main thread once every render thread is done.
+	// Sectors entered and lines drawn in this frame that were not yet marked
+	// as drawn or mapped (for the automap); marked by MarkDrawn, which the
+	// scene calls on the main thread once every render thread is done.
 	TArray<sector_t*> newlyDrawnSectors;
+	TArray<line_t*> newlyMappedLines;
 	TArray<uint32_t> visitedSubsectors;
 	TArray<uint32_t> subsectorOrder;
 
@@ -94,7 +95,7 @@ public:
 	// Whether the thing was gathered in this walk through another sector of
 	// its render links than the one being gathered.
 	bool GatheredThroughOtherSector(const AActor* thing, const sector_t* sec) const;
-	void MarkDrawnSectors();
+	void MarkDrawn();
 	void RenderBSPNode(void* node);
 	bool CheckBBox(float* bspcoord);
 	void RenderSubsector(subsector_t* sub);

@@ -371,7 +371,7 @@ void RenderScene::RenderThreadSlices()
 	}
 	for (const std::unique_ptr<RenderThread>& thread : threads)
 	{
-		thread->opaquePass->MarkDrawnSectors();
+		thread->opaquePass->MarkDrawn();
 	}
 	std::exception_ptr error;
 	{

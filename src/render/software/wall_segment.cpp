@@ -84,6 +84,13 @@ void SetSeen(uint16_t& flags, uint16_t bit)
 		shared.fetch_or(bit);
 }
 
+// Whether a bit that SetSeen sets is set yet, read as SetSeen reads it (the
+// other threads may be setting it).
+bool IsSeen(uint16_t& flags, uint16_t bit)
+{
+	return (std::atomic_ref<uint16_t>(flags).load(std::memory_order_relaxed) & bit) != 0;
+}
+
 // Projects the seg for the view; false when it faces away, lies outside
 // the view or misses the portal's window.
 bool ProjectSeg(RenderThread* thread, seg_t* line, FWallCoords& wallCoords)
@@ -394,7 +401,7 @@ void SWRenderLine::Render(seg_t* line, subsector_t* sub, sector_t* sector, secto
 
 	if (IsInvisibleLine())
 	{
-		if (sub != nullptr && !(sub->flags & SSECF_SEEN)
+		if (sub != nullptr && !IsSeen(sub->flags, SSECF_SEEN)
 			&& thread->clipSegments->Check(wallCoords.screenLeft, wallCoords.screenRight))
 			SetSeen(sub->flags, SSECF_SEEN);
 		return;
@@ -437,11 +444,19 @@ void SWRenderLine::SetWallVariables()
 		floorResult = wallBottom.Project(viewport, frontSector->floorplane, &wallCoords, lineSegment, mirrorFlip);
 	}
 
-	if (thread->scene == nullptr || !thread->scene->dontMapLines)
+	// In a scene the other render threads read the line's flags while this
+	// one draws: the main thread sets the bit once they are done. Threads
+	// outside a scene (tests) set it themselves.
+	line_t* drawnLine = lineSegment->linedef;
+	if (thread->scene == nullptr)
 	{
-		std::atomic_ref<uint32_t> lineFlags(lineSegment->linedef->flags);
+		std::atomic_ref<uint32_t> lineFlags(drawnLine->flags);
 		if ((lineFlags.load(std::memory_order_relaxed) & ML_MAPPED) == 0)
 			lineFlags.fetch_or(ML_MAPPED);
+	}
+	else if (!thread->scene->dontMapLines && (drawnLine->flags & ML_MAPPED) == 0)
+	{
+		thread->opaquePass->newlyMappedLines.Push(drawnLine);
 	}
 
 	markFloor = ShouldMarkFloor();

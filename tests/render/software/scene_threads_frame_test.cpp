@@ -107,6 +107,7 @@ TEST_F(SoftwareSceneThreads, EveryThreadCountDrawsThePictureOfOneThread)
 		swrenderer::RenderScene scene;
 		const int bytes = bgra ? 4 : 1;
 		std::vector<uint8_t> single;
+		std::vector<unsigned> singleMapped;
 		struct Case
 		{
 			int setting;
@@ -115,9 +116,19 @@ TEST_F(SoftwareSceneThreads, EveryThreadCountDrawsThePictureOfOneThread)
 		for (const Case& c : {Case{0, 1}, Case{2, 2}, Case{3, 3}, Case{7, 7}, Case{-5, 1}, Case{100000, 64}})
 		{
 			r_scene_multithreaded = c.setting;
+			for (line_t& line : level.lines)
+				line.flags &= ~ML_MAPPED;
 			DCanvas canvas(640, 400, bgra);
 			scene.RenderViewToCanvas(viewer, &canvas, 0, 0, 640, 400);
 			EXPECT_EQ(scene.ThreadCount(), c.threads) << c.setting;
+			// The threads leave the lines they draw to the main thread to
+			// mark for the automap, before the frame returns.
+			std::vector<unsigned> mapped;
+			for (unsigned i = 0; i < level.lines.Size(); i++)
+			{
+				if (level.lines[i].flags & ML_MAPPED)
+					mapped.push_back(i);
+			}
 			std::vector<uint8_t> pixels;
 			for (int y = 0; y < 400; y++)
 			{
@@ -127,8 +138,11 @@ TEST_F(SoftwareSceneThreads, EveryThreadCountDrawsThePictureOfOneThread)
 			if (c.setting == 0)
 			{
 				single = pixels;
+				singleMapped = mapped;
+				EXPECT_FALSE(mapped.empty());
 				continue;
 			}
+			EXPECT_EQ(mapped, singleMapped) << "r_scene_multithreaded " << c.setting;
 			// Walls, spans and pictures cut at a slice's edge map every
 			// column as the uncut ones do: not one pixel differs.
 			size_t differing = 0;
