@@ -126,14 +126,19 @@ TEST(VulkanMessages, MessengerShortensValidationMessagesAndPrintsEachOnce)
 	if (raise("probe", warning).empty())
 		GTEST_SKIP() << "this process has printed its twenty Vulkan messages already; run the test on its own";
 
+	// The layer quotes the broken rule last, in "The Vulkan <document>
+	// states: ..."; whichever word names the document, the quote goes.
 	EXPECT_EQ(raise("Validation Error: [ VUID-1 ] | MessageID = 0x1 | vkCmdDraw: no pipeline bound. "
-					"The Vulkan spec states: A valid pipeline must be bound (https://example)",
+					"The Vulkan standard states: A valid pipeline must be bound (https://example)",
 				  VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT, {"VkRenderState.mCommandBuffer", nullptr}),
 		"\n\x1cG[vulkan error] \x1cJvkCmdDraw: no pipeline bound. (VkRenderState.mCommandBuffer, <noname>)\n");
 	// The quoted rule goes without its link too; other sentences naming
 	// Vulkan stay, link or none.
-	EXPECT_EQ(raise("ids | handles | vkFoo: bad. The Vulkan spec states: x", warning),
+	EXPECT_EQ(raise("ids | handles | vkFoo: bad. The Vulkan rules states: x", warning),
 		"\x1cG[vulkan warning] \x1cJvkFoo: bad.\n");
+	// A sentence that only opens alike is the message's own.
+	EXPECT_EQ(raise("ids | handles | vkBaz: odd. The Vulkan loader states its case: x", warning),
+		"\x1cG[vulkan warning] \x1cJvkBaz: odd. The Vulkan loader states its case: x\n");
 	EXPECT_EQ(raise("ids | handles | vkBar: odd. The Vulkan loader says so (https://example)", warning),
 		"\x1cG[vulkan warning] \x1cJvkBar: odd. The Vulkan loader says so (https://example)\n");
 	// Two or four pieces are no validation message: whole, no names.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "render/vulkan/wrapper/loader.h"
 
@@ -33,6 +35,23 @@ void ChainQuery(void**& next, Record& record)
 {
 	*next = &record;
 	next = &record.pNext;
+}
+
+// Where the last sentence "The Vulkan <one word> states:" begins, with its
+// leading space, or npos: the validation layer's quote of the rule a message
+// is about. Other sentences naming Vulkan are the message's own.
+size_t QuotedRuleStart(const std::string& text)
+{
+	constexpr std::string_view opening = " The Vulkan ";
+	constexpr std::string_view closing = " states:";
+	for (size_t at = text.rfind(opening); at != std::string::npos; at = at == 0 ? std::string::npos : text.rfind(opening, at - 1))
+	{
+		const size_t word = at + opening.size();
+		const size_t end = text.find(' ', word);
+		if (end != std::string::npos && end > word && text.compare(end, closing.size(), closing) == 0)
+			return at;
+	}
+	return std::string::npos;
 }
 
 }
@@ -360,10 +379,11 @@ VkBool32 VulkanInstance::DebugCallback(VkDebugUtilsMessageSeverityFlagBitsEXT me
 	if (parts.size() == 3)
 	{
 		msg = parts[2];
-		// The layer ends its text by quoting the rule that was broken, after
-		// "The Vulkan spec states:" (with the rule's link or without); the
-		// sentences before it say what went wrong, which is what we print.
-		const size_t quotedRule = msg.rfind(" The Vulkan spec states:");
+		// The layer ends its text by quoting the rule that was broken, in a
+		// sentence "The Vulkan <document> states: <rule>" (with the rule's
+		// link or without); the sentences before it say what went wrong,
+		// which is what we print.
+		const size_t quotedRule = QuotedRuleStart(msg);
 		if (quotedRule != std::string::npos)
 			msg.resize(quotedRule);
 
