@@ -20,6 +20,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// The status document and the VPN configuration are served over TLS, which
+// cpp-httplib builds only when asked before its header.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>

@@ -5,6 +5,7 @@
 
 #include "support/tempdir.h"
 #include "support/wad_directory.h"
+#include "test_soundfont.h"
 #include "tonary_fixtures.h"
 
 using namespace tonarytest;
@@ -50,7 +51,7 @@ TEST(TonaryMidiTools, MusDumpsToAWaveAtLeastAsLongAsTheScore)
 	TonaryMIDISource source = Tonary_CreateMIDISource(mus.data(), long(mus.size()), TONARY_MIDI_MUS);
 	ASSERT_NE(source, nullptr) << Tonary_GetLastError();
 	const std::string out = (folder.path() / "out.wav").string();
-	ASSERT_TRUE(Tonary_MIDIDumpWave(source, 4, TONARY_TEST_SOUNDFONT, out.c_str(), 0, 44100)) << Tonary_GetLastError();
+	ASSERT_TRUE(Tonary_MIDIDumpWave(source, 4, TonaryTestSoundfont, out.c_str(), 0, 44100)) << Tonary_GetLastError();
 	Tonary_FreeMIDISource(source);
 
 	const std::vector<uint8_t> wave = ReadBytes(out);
@@ -73,9 +74,9 @@ TEST(TonaryMidiTools, DumpRefusesSubsongsAndUnwritableFiles)
 	const std::vector<uint8_t> mus = OneNoteMus();
 	TonaryMIDISource source = Tonary_CreateMIDISource(mus.data(), long(mus.size()), TONARY_MIDI_MUS);
 	ASSERT_NE(source, nullptr);
-	EXPECT_FALSE(Tonary_MIDIDumpWave(source, 4, TONARY_TEST_SOUNDFONT, "/nonexistent/folder/out.wav", 0, 0));
+	EXPECT_FALSE(Tonary_MIDIDumpWave(source, 4, TonaryTestSoundfont, "/nonexistent/folder/out.wav", 0, 0));
 	EXPECT_STRNE(Tonary_GetLastError(), "");
-	EXPECT_FALSE(Tonary_MIDIDumpWave(source, 4, TONARY_TEST_SOUNDFONT, "/tmp/unused.wav", 1, 0));
+	EXPECT_FALSE(Tonary_MIDIDumpWave(source, 4, TonaryTestSoundfont, "/tmp/unused.wav", 1, 0));
 	Tonary_FreeMIDISource(source);
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/wad_directory.h"
+#include "test_soundfont.h"
 #include "tonary_fixtures.h"
 
 using namespace tonarytest;
@@ -60,9 +61,9 @@ protected:
 	{
 		ChangeMusicSettingFloat(1013, nullptr, 1.f, nullptr);
 		ChangeMusicSettingInt(11, nullptr, 0, nullptr);
-		ChangeMusicSettingString(2002, nullptr, TONARY_TEST_SOUNDFONT);
+		ChangeMusicSettingString(2002, nullptr, TonaryTestSoundfont);
 	}
-	void SetUp() override { ChangeMusicSettingString(2002, nullptr, TONARY_TEST_SOUNDFONT); }
+	void SetUp() override { ChangeMusicSettingString(2002, nullptr, TonaryTestSoundfont); }
 };
 
 TEST_F(TonarySettings, StoredClampedAndReported)
@@ -141,7 +142,7 @@ TEST(TonaryDevices, MissingSynthesizersFallBackToFluidSynthWithAWarning)
 	callbacks.Message = [](int severity, const char* text) { messages.emplace_back(severity, text); };
 	Tonary_SetCallbacks(&callbacks);
 	const std::vector<uint8_t> mus = OneNoteMus();
-	TonarySong song = Tonary_OpenSong(MemoryReader(mus), 1, TONARY_TEST_SOUNDFONT);
+	TonarySong song = Tonary_OpenSong(MemoryReader(mus), 1, TonaryTestSoundfont);
 	Tonary_SetCallbacks(nullptr);
 	ASSERT_NE(song, nullptr) << Tonary_GetLastError();
 	Tonary_Close(song);

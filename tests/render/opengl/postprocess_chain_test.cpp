@@ -18,6 +18,7 @@
 #include "render/scene/gldefs.h"
 #include "support/postprocess_shaders.h"
 #include "support/print_capture.h"
+#include "support/source_paths.h"
 #include "world/state_lights.h"
 
 EXTERN_CVAR(Bool, gl_bloom)
@@ -261,7 +262,7 @@ void ExpectEveryShaderLinks()
 		glGetProgramiv(program->Handle(), GL_LINK_STATUS, &status);
 		EXPECT_EQ(status, GL_TRUE) << shader->FragmentShader.GetChars() << " " << shader->Defines.GetChars();
 	}
-	EXPECT_EQ(lumps, testsupport::PostProcessLumps(VELMOR_SHADER_SOURCE));
+	EXPECT_EQ(lumps, testsupport::PostProcessLumps(testsupport::ShaderSourceFolder()));
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

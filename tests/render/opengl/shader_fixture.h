@@ -29,6 +29,7 @@
 #include "support/fixtures.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
+#include "support/source_paths.h"
 #include "textures/material.h"
 #include "utility/engine_errors.h"
 
@@ -78,7 +79,7 @@ using ShaderChanges = testsupport::ShaderChanges;
 
 inline std::vector<uint8_t> ShaderArchive(const ShaderChanges& changes)
 {
-	return testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, changes);
+	return testsupport::ShaderArchive(testsupport::ShaderSourceFolder(), changes);
 }
 
 class ShaderTest : public testing::Test

@@ -39,6 +39,7 @@
 #include "support/print_capture.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
+#include "support/source_paths.h"
 #include "textures/material.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
@@ -332,7 +333,7 @@ TEST_F(VulkanPipelinesOnLavapipe, UserShadersOfGLDEFSCompileAfterTheBuiltInRows)
 	EXPECT_EQ(coordsFragment.second.find("gl_TexCoord[0]"), std::string::npos);
 	EXPECT_NE(coordsFragment.second.find("vTexCoord.st * 2.0"), std::string::npos);
 	const std::string defaultMaterial2 =
-		testsupport::ReadText(std::filesystem::path(VELMOR_SHADER_SOURCE) / "glsl" / "func_defaultmat2.fp");
+		testsupport::ReadText(testsupport::ShaderSourceFolder() / "glsl" / "func_defaultmat2.fp");
 	EXPECT_NE(coordsFragment.second.find(defaultMaterial2), std::string::npos);
 
 	VkShaderManager* shaders = Shaders();

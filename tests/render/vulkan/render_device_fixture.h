@@ -24,6 +24,7 @@
 #include "support/graphics_libraries.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
+#include "support/source_paths.h"
 
 EXTERN_CVAR(Bool, vk_debug)
 EXTERN_CVAR(Bool, vid_fullscreen)
@@ -63,7 +64,7 @@ protected:
 	{
 		fileSystem.DeleteAll();
 		std::vector<std::string> files = {
-			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, changes)).string()};
+			dir.write("shaders.pk3", testsupport::ShaderArchive(testsupport::ShaderSourceFolder(), changes)).string()};
 		fileSystem.InitMultipleFiles(files);
 	}
 

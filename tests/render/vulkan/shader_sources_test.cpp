@@ -25,6 +25,7 @@
 #include "support/postprocess_shaders.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
+#include "support/source_paths.h"
 #include "utility/engine_errors.h"
 
 namespace
@@ -68,7 +69,7 @@ protected:
 	void SetUp() override
 	{
 		std::vector<std::string> files = {
-			dir.write("shaders.pk3", testsupport::ShaderArchive(VELMOR_SHADER_SOURCE, UserShaders())).string()};
+			dir.write("shaders.pk3", testsupport::ShaderArchive(testsupport::ShaderSourceFolder(), UserShaders())).string()};
 		fileSystem.InitMultipleFiles(files);
 	}
 	void TearDown() override { fileSystem.DeleteAll(); }
@@ -566,7 +567,7 @@ TEST_F(VulkanShaderSourcesTest, PiecesComeInOrderWithTheTargetsDefines)
 	EXPECT_EQ(specular.find("NO_CLIPDISTANCE_SUPPORT"), std::string::npos);
 	EXPECT_EQ(specular.find("$placeholder$"), std::string::npos);
 	// The light lump comes last, after its own line marker.
-	const std::string light = testsupport::ReadText(std::string(VELMOR_SHADER_SOURCE) + "/glsl/material_specular.fp");
+	const std::string light = testsupport::ReadText(testsupport::ShaderSourceFolder() / "glsl" / "material_specular.fp");
 	EXPECT_EQ(specular.substr(specular.size() - light.size() - 9), "\n#line 1\n" + light);
 
 	VkShaderTarget old;
@@ -598,7 +599,7 @@ TEST_F(VulkanShaderSourcesTest, OlderUserShadersArePatched)
 	EXPECT_NE(process.find("material.Base = Process(vec4(1.0));"), std::string::npos);
 	// Texture coordinates only: the second default material.
 	const std::string coords = User(UserRows[2]);
-	EXPECT_NE(coords.find(testsupport::ReadText(std::string(VELMOR_SHADER_SOURCE) + "/glsl/func_defaultmat2.fp")),
+	EXPECT_NE(coords.find(testsupport::ReadText(testsupport::ShaderSourceFolder() / "glsl" / "func_defaultmat2.fp")),
 		std::string::npos);
 	// A material function without SetupMaterial: the legacy define right
 	// after the row's defines.
@@ -667,7 +668,7 @@ TEST_F(VulkanShaderSourcesTest, EveryPostProcessModuleCompilesForVulkan)
 			PostProcessSource(shader->VertexShader.GetChars(), "").GetChars(),
 			PostProcessSource(shader->FragmentShader.GetChars(), PostProcessPrologue(*shader)).GetChars(), true, 1});
 	}
-	const std::set<std::string> files = testsupport::PostProcessLumps(VELMOR_SHADER_SOURCE);
+	const std::set<std::string> files = testsupport::PostProcessLumps(testsupport::ShaderSourceFolder());
 	EXPECT_EQ(files.size(), 20u);
 	EXPECT_EQ(lumps, files);
 	CompileAndBuild(dir, programs);
