@@ -44,13 +44,19 @@ bool Gone(const AActor* mo)
 	return (mo->Flags & FlagDestroyed) != 0;
 }
 
-void ApplyWind(AActor* mo)
+bool WindBlows(const AActor* mo)
 {
 	const int special = mo->Sector->special;
-	if (special < 40 || special > 51 || !(mo->flags2 & MF2_WINDTHRUST) || mo->waterlevel >= 2 || (mo->flags & MF_NOCLIP))
+	return special >= 40 && special <= 51 && (mo->flags2 & MF2_WINDTHRUST) && mo->waterlevel < 2 && !(mo->flags & MF_NOCLIP);
+}
+
+void ApplyWind(AActor* mo)
+{
+	if (!WindBlows(mo))
 	{
 		return;
 	}
+	const int special = mo->Sector->special;
 	static const double strengths[3] = { 5. / 32, 10. / 32, 25. / 32 };
 	static const double directions[4] = { 0, 90, 270, 180 };
 	const int index = special - 40;
@@ -241,9 +247,54 @@ void SlowDown(AActor* mo)
 	if (std::fabs(mo->Vel.Y) < MinVelocity) mo->Vel.Y = 0;
 }
 
+// A move that goes nowhere ends a charge: back to walking.
+void StopCharge(AActor* mo)
+{
+	if ((mo->flags & MF_SKULLFLY) && !(mo->flags9 & MF9_NOAUTOOFFSKULLFLY))
+	{
+		mo->flags &= ~MF_SKULLFLY;
+		mo->Vel = {};
+		if (!(mo->flags2 & MF2_DORMANT))
+		{
+			if (mo->SeeState != nullptr)
+				mo->SetState(mo->SeeState);
+			else
+				mo->SetIdle();
+		}
+		else
+		{
+			mo->SetIdle();
+			if (!Gone(mo)) mo->tics = -1;
+		}
+	}
+}
+
+// The whole move, out of line: the still actors' shortcut above pays for
+// none of its set-up.
+[[gnu::noinline]] double MoveXY(AActor* mo, double scrollx, double scrolly);
+
 } // namespace
 
 double P_MoveXY(AActor* mo, double scrollx, double scrolly)
+{
+	// Most actors of a level stand still every tic: nothing pushes them and
+	// none of the caps below has a speed to change, so all that is left of
+	// the move is what a stopped move does.
+	if (mo->Vel.X == 0 && mo->Vel.Y == 0 && scrollx == 0 && scrolly == 0 && !WindBlows(mo) &&
+		mo->Vel.LengthSquared() < MaxVelocity * MaxVelocity)
+	{
+		const double oldfloorz = mo->floorz;
+		mo->flags4 &= ~MF4_SCROLLMOVE;
+		StopCharge(mo);
+		return oldfloorz;
+	}
+	return MoveXY(mo, scrollx, scrolly);
+}
+
+namespace
+{
+
+double MoveXY(AActor* mo, double scrollx, double scrolly)
 {
 	FLevelLocals* level = mo->Level;
 	player_t* player = mo->player;
@@ -286,24 +337,7 @@ double P_MoveXY(AActor* mo, double scrollx, double scrolly)
 
 	if (move.X == 0 && move.Y == 0)
 	{
-		if ((mo->flags & MF_SKULLFLY) && !(mo->flags9 & MF9_NOAUTOOFFSKULLFLY))
-		{
-			// A charge that stopped: back to walking.
-			mo->flags &= ~MF_SKULLFLY;
-			mo->Vel = {};
-			if (!(mo->flags2 & MF2_DORMANT))
-			{
-				if (mo->SeeState != nullptr)
-					mo->SetState(mo->SeeState);
-				else
-					mo->SetIdle();
-			}
-			else
-			{
-				mo->SetIdle();
-				if (!Gone(mo)) mo->tics = -1;
-			}
-		}
+		StopCharge(mo);
 		return oldfloorz;
 	}
 
@@ -465,3 +499,5 @@ double P_MoveXY(AActor* mo, double scrollx, double scrolly)
 	SlowDown(mo);
 	return oldfloorz;
 }
+
+} // namespace
