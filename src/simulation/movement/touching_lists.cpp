@@ -333,55 +333,78 @@ void AddNearPortalLines(AActor* actor)
 
 } // namespace
 
+namespace
+{
+
+// The rebuild, out of line: the actors with nothing to rebuild, most of
+// them, pay for none of its set-up.
+[[gnu::noinline]] void RebuildRenderSectorList(AActor* actor)
+{
+	actor->ClearRenderLineList();
+	AddNearPortalLines(actor);
+
+	P_DelSeclist<FSectorPortalList>(actor->PortalSectorNodes);
+	actor->PortalSectorNodes = nullptr;
+
+	const auto sectorBeyond = [actor](const FSectorPortal* portal) {
+		subsector_t* subsector = actor->Level->PointInSubsector(
+			actor->pos.X + portal->mDisplacement.X, actor->pos.Y + portal->mDisplacement.Y);
+		sector_t* sector = subsector != nullptr ? subsector->sector : nullptr;
+		if (sector == nullptr)
+		{
+			MissingContainer(actor);
+		}
+		return sector;
+	};
+
+	sector_t* sector = actor->Sector;
+	double lastHeight = -LINEOPEN_MAX;
+	while (sector != nullptr && !PortalBlocksMovement(sector, sector_t::ceiling))
+	{
+		const FSectorPortal* portal = SectorPortal(sector, sector_t::ceiling);
+		const double z = portal->mPlaneZ;
+		if (z <= lastHeight || z > actor->pos.Z + actor->Height + 64)
+		{
+			break;
+		}
+		sector = sectorBeyond(portal);
+		actor->PortalSectorNodes = P_AddSecnode<FSectorPortalList>(sector, actor, actor->PortalSectorNodes);
+		lastHeight = z;
+	}
+
+	sector = actor->Sector;
+	lastHeight = LINEOPEN_MAX;
+	while (sector != nullptr && !PortalBlocksMovement(sector, sector_t::floor))
+	{
+		const FSectorPortal* portal = SectorPortal(sector, sector_t::floor);
+		const double z = portal->mPlaneZ;
+		if (z >= lastHeight || z < actor->pos.Z - 64)
+		{
+			break;
+		}
+		sector = sectorBeyond(portal);
+		actor->PortalSectorNodes = P_AddSecnode<FSectorPortalList>(sector, actor, actor->PortalSectorNodes);
+		lastHeight = z;
+	}
+}
+
+} // namespace
+
 void AActor::UpdateRenderSectorList()
 {
 	if (flags & MF_NOSECTOR)
 	{
 		return;
 	}
-	ClearRenderLineList();
-	AddNearPortalLines(this);
-
-	P_DelSeclist<FSectorPortalList>(PortalSectorNodes);
-	PortalSectorNodes = nullptr;
-
-	const auto sectorBeyond = [this](const FSectorPortal* portal) {
-		subsector_t* subsector = Level->PointInSubsector(pos.X + portal->mDisplacement.X, pos.Y + portal->mDisplacement.Y);
-		sector_t* sector = subsector != nullptr ? subsector->sector : nullptr;
-		if (sector == nullptr)
-		{
-			MissingContainer(this);
-		}
-		return sector;
-	};
-
-	sector_t* sector = Sector;
-	double lastHeight = -LINEOPEN_MAX;
-	while (sector != nullptr && !PortalBlocksMovement(sector, sector_t::ceiling))
+	// Every actor asks each tic, and in most maps none has anything to
+	// rebuild: no portal line in the level, no linked plane portal above or
+	// below, and empty lists left from the last tic.
+	if (PortalLineNodes == nullptr && PortalSectorNodes == nullptr &&
+		(!Level->portalCells.hasPortalLines || Level->linePortals.Size() == 0) && Sector != nullptr &&
+		((uint32_t(Sector->planes[sector_t::floor].Flags) | uint32_t(Sector->planes[sector_t::ceiling].Flags)) &
+			PLANEF_LINKED) == 0)
 	{
-		const FSectorPortal* portal = SectorPortal(sector, sector_t::ceiling);
-		const double z = portal->mPlaneZ;
-		if (z <= lastHeight || z > pos.Z + Height + 64)
-		{
-			break;
-		}
-		sector = sectorBeyond(portal);
-		PortalSectorNodes = P_AddSecnode<FSectorPortalList>(sector, this, PortalSectorNodes);
-		lastHeight = z;
+		return;
 	}
-
-	sector = Sector;
-	lastHeight = LINEOPEN_MAX;
-	while (sector != nullptr && !PortalBlocksMovement(sector, sector_t::floor))
-	{
-		const FSectorPortal* portal = SectorPortal(sector, sector_t::floor);
-		const double z = portal->mPlaneZ;
-		if (z >= lastHeight || z < pos.Z - 64)
-		{
-			break;
-		}
-		sector = sectorBeyond(portal);
-		PortalSectorNodes = P_AddSecnode<FSectorPortalList>(sector, this, PortalSectorNodes);
-		lastHeight = z;
-	}
+	RebuildRenderSectorList(this);
 }
