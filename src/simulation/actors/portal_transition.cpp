@@ -86,6 +86,52 @@ TVector3<double> AActor::GetPortalTransition(double zOffset, sector_t** sectorOu
 	return at;
 }
 
+namespace
+{
+
+// The crossing itself, out of line: the actors that stand in a sector
+// without portals, most of them, pay for none of its set-up.
+[[gnu::noinline]] void CrossPlanePortals(AActor* actor, bool relink)
+{
+	FLinkContext context;
+	bool unlinked = false;
+	const TVector3<double> start = actor->pos;
+	auto onCross = [&](const FSectorPortal*) {
+		if (relink && !unlinked)
+		{
+			actor->UnlinkFromWorld(&context);
+			unlinked = true;
+		}
+	};
+	sector_t* sector = actor->Sector;
+	TVector3<double> at = actor->pos;
+	const double z = actor->pos.Z;
+	int moved =
+		WalkPlanePortals(actor->Level, sector, at, sector_t::ceiling, [z](double planez) { return z >= planez; }, onCross);
+	if (moved == 0)
+	{
+		const double floorheight = actor->floorz;
+		moved = WalkPlanePortals(actor->Level, sector, at, sector_t::floor,
+			[z, floorheight](double planez) { return planez > z && planez > floorheight; }, onCross);
+	}
+	if (moved == 0)
+	{
+		return;
+	}
+	actor->pos.X = at.X;
+	actor->pos.Y = at.Y;
+	actor->Prev.X += at.X - start.X;
+	actor->Prev.Y += at.Y - start.Y;
+	actor->Sector = sector;
+	actor->PrevSectorGroup = sector->PortalGroup;
+	if (unlinked)
+	{
+		actor->LinkToWorld(&context);
+	}
+}
+
+} // namespace
+
 void AActor::CheckPortalTransition(bool relink)
 {
 	// Every actor asks each tic; most stand in a sector without portals.
@@ -93,38 +139,5 @@ void AActor::CheckPortalTransition(bool relink)
 	{
 		return;
 	}
-	FLinkContext context;
-	bool unlinked = false;
-	const TVector3<double> start = pos;
-	auto onCross = [&](const FSectorPortal*) {
-		if (relink && !unlinked)
-		{
-			UnlinkFromWorld(&context);
-			unlinked = true;
-		}
-	};
-	sector_t* sector = Sector;
-	TVector3<double> at = pos;
-	const double z = pos.Z;
-	int moved = WalkPlanePortals(Level, sector, at, sector_t::ceiling, [z](double planez) { return z >= planez; }, onCross);
-	if (moved == 0)
-	{
-		const double floorheight = floorz;
-		moved = WalkPlanePortals(Level, sector, at, sector_t::floor,
-			[z, floorheight](double planez) { return planez > z && planez > floorheight; }, onCross);
-	}
-	if (moved == 0)
-	{
-		return;
-	}
-	pos.X = at.X;
-	pos.Y = at.Y;
-	Prev.X += at.X - start.X;
-	Prev.Y += at.Y - start.Y;
-	Sector = sector;
-	PrevSectorGroup = sector->PortalGroup;
-	if (unlinked)
-	{
-		LinkToWorld(&context);
-	}
+	CrossPlanePortals(this, relink);
 }

@@ -370,6 +370,50 @@ void P_MoveZ(AActor* mo, double oldfloorz)
 	P_CheckFakeFloorTriggers(mo, oldz);
 }
 
+namespace
+{
+
+// The crash of a body that has not crashed yet, out of line: every actor on
+// the floor asks each tic, and almost none is such a body.
+[[gnu::noinline]] void EnterCrashState(AActor* actor)
+{
+	const int gibHealth = actor->GetGibHealth();
+	FState* crashState = nullptr;
+	if (actor->DamageType != NAME_None)
+	{
+		if (actor->health < gibHealth)
+		{
+			const FName labels[] = { NAME_Crash, NAME_Extreme, actor->DamageType };
+			crashState = FindState(actor->GetClass(), 3, labels, true);
+		}
+		if (crashState == nullptr)
+		{
+			const FName labels[] = { NAME_Crash, actor->DamageType };
+			crashState = FindState(actor->GetClass(), 2, labels, true);
+		}
+	}
+	if (crashState == nullptr)
+	{
+		if (actor->health < gibHealth)
+		{
+			const FName labels[] = { NAME_Crash, NAME_Extreme };
+			crashState = FindState(actor->GetClass(), 2, labels, false);
+		}
+		else
+		{
+			crashState = FindState(actor->GetClass(), NAME_Crash);
+		}
+	}
+	if (crashState != nullptr)
+	{
+		actor->SetState(crashState);
+		if (actor->Flags & FlagDestroyed) return;
+	}
+	actor->flags3 |= MF3_CRASHED;
+}
+
+} // namespace
+
 void AActor::Crash()
 {
 	if ((flags6 & MF6_DONTCORPSE) || !((flags & MF_CORPSE) || (flags6 & MF6_KILLED)) || (flags & MF_ICECORPSE) ||
@@ -377,37 +421,5 @@ void AActor::Crash()
 	{
 		return;
 	}
-	const int gibHealth = GetGibHealth();
-	FState* crashState = nullptr;
-	if (DamageType != NAME_None)
-	{
-		if (health < gibHealth)
-		{
-			const FName labels[] = { NAME_Crash, NAME_Extreme, DamageType };
-			crashState = FindState(GetClass(), 3, labels, true);
-		}
-		if (crashState == nullptr)
-		{
-			const FName labels[] = { NAME_Crash, DamageType };
-			crashState = FindState(GetClass(), 2, labels, true);
-		}
-	}
-	if (crashState == nullptr)
-	{
-		if (health < gibHealth)
-		{
-			const FName labels[] = { NAME_Crash, NAME_Extreme };
-			crashState = FindState(GetClass(), 2, labels, false);
-		}
-		else
-		{
-			crashState = FindState(GetClass(), NAME_Crash);
-		}
-	}
-	if (crashState != nullptr)
-	{
-		SetState(crashState);
-		if (Flags & FlagDestroyed) return;
-	}
-	flags3 |= MF3_CRASHED;
+	EnterCrashState(this);
 }
