@@ -40,13 +40,23 @@ DThinker* FThinkerIterator::FirstOf(bool fresh) const
 	return sentinel != nullptr ? sentinel->ListNext : nullptr;
 }
 
+bool FThinkerIterator::StatnumEmpty(int statnum) const
+{
+	if (OwnerLevel == nullptr || Thinkers == nullptr)
+	{
+		return true;
+	}
+	const auto empty = [](const FThinkerList& list) { return list.RingHead == nullptr || list.RingHead->ListNext == list.RingHead; };
+	return empty(Thinkers->NormalLists[statnum]) && empty(Thinkers->FreshLists[statnum]);
+}
+
 void FThinkerIterator::Reinit()
 {
 	Current = FirstOf(false);
 	InFreshList = false;
 }
 
-DThinker* FThinkerIterator::Next(bool exact)
+DThinker* FThinkerIterator::NextOfAnyClass(bool exact)
 {
 	if (ClassFilter == nullptr)
 	{
@@ -58,14 +68,7 @@ DThinker* FThinkerIterator::Next(bool exact)
 		{
 			DThinker* thinker = Current;
 			Current = thinker->ListNext;
-			// The next thinker's header (class, flags, link) is fetched while
-			// the caller works on this one: the walks over every actor each
-			// tic otherwise wait on a cache miss per thinker.
-			if (Current != nullptr)
-			{
-				__builtin_prefetch(&Current->ObjectClass);
-				__builtin_prefetch(&Current->ListNext);
-			}
+			FetchAhead();
 			const PClass* type = thinker->GetClass();
 			if (exact)
 			{
@@ -98,7 +101,12 @@ DThinker* FThinkerIterator::Next(bool exact)
 		}
 		if (AllStatnums)
 		{
-			Statnum = Statnum >= MaxStatnum ? FirstThinkingStatnum : Statnum + 1;
+			// Most statnums hold nothing: they are passed over without the
+			// two ring visits each would otherwise take.
+			do
+			{
+				Statnum = Statnum >= MaxStatnum ? FirstThinkingStatnum : Statnum + 1;
+			} while (Statnum != FirstThinkingStatnum && StatnumEmpty(Statnum));
 		}
 		Current = FirstOf(false);
 		InFreshList = false;

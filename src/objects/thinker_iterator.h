@@ -14,7 +14,20 @@ public:
 	// ring the walk starts over at the head of the normal list.
 	FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum, DThinker* previous);
 
-	DThinker* Next(bool exact = false);
+	// The common step, a thinker of the class the last one passed, is inline:
+	// the walks over every actor each tic take it for nearly every thinker.
+	DThinker* Next(bool exact = false)
+	{
+		DThinker* thinker = Current;
+		if (!exact && ClassFilter != nullptr && thinker != nullptr && !(thinker->Flags & FlagSentinel) &&
+			thinker->GetClass() == LastPassed)
+		{
+			Current = thinker->ListNext;
+			FetchAhead();
+			return thinker;
+		}
+		return NextOfAnyClass(exact);
+	}
 	// Restarts in the statnum the walk has reached, not at the first one.
 	void Reinit();
 
@@ -37,6 +50,20 @@ protected:
 
 private:
 	DThinker* FirstOf(bool fresh) const;
+	// Whether neither ring of the statnum holds a thinker.
+	bool StatnumEmpty(int statnum) const;
+	DThinker* NextOfAnyClass(bool exact);
+	// The next thinker's header (class, flags, link) is fetched while the
+	// caller works on this one: the walks over every actor each tic otherwise
+	// wait on a cache miss per thinker.
+	void FetchAhead() const
+	{
+		if (Current != nullptr)
+		{
+			__builtin_prefetch(&Current->ObjectClass);
+			__builtin_prefetch(&Current->ListNext);
+		}
+	}
 };
 
 template <class T>
