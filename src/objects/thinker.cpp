@@ -163,18 +163,29 @@ void DThinker::CallPostBeginPlay()
 	}
 }
 
-void DThinker::CallTick()
+namespace
+{
+
+// Inline in the tick loop, which runs it for every thinker each tic.
+[[gnu::always_inline]] inline void TickThinker(DThinker* thinker)
 {
 	const ThinkerVirtuals& slots = ThinkerSlots();
-	VMFunction* function = VirtualIn(this, slots.tick);
+	VMFunction* function = VirtualIn(thinker, slots.tick);
 	if (function != nullptr && function != slots.ownTick)
 	{
-		CallScriptVirtual(function, this);
+		CallScriptVirtual(function, thinker);
 	}
 	else
 	{
-		Tick();
+		thinker->Tick();
 	}
+}
+
+} // namespace
+
+void DThinker::CallTick()
+{
+	TickThinker(this);
 }
 
 void DThinker::CallPostSerialize()
@@ -314,7 +325,7 @@ int FThinkerList::TickThinkers(FThinkerList* dest)
 			}
 			else
 			{
-				node->CallTick();
+				TickThinker(node);
 			}
 			node->Flags &= ~uint32_t(FlagJustSpawned);
 		}
