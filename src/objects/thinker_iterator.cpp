@@ -78,7 +78,7 @@ DThinker* FThinkerIterator::NextOfAnyClass(bool exact)
 				}
 				continue;
 			}
-			if (type == LastPassed)
+			if (Passed[PassedSlot(type)] == type)
 			{
 				return thinker;
 			}
@@ -88,7 +88,7 @@ DThinker* FThinkerIterator::NextOfAnyClass(bool exact)
 			}
 			if (type->IsDescendantOf(ClassFilter))
 			{
-				LastPassed = type;
+				Passed[PassedSlot(type)] = type;
 				return thinker;
 			}
 			LastRefused = type;

@@ -2,6 +2,8 @@
 // Walks a level's thinker rings for the thinkers of one class, in one statnum
 // or in every ticked statnum.
 
+#include <cstdint>
+
 #include "objects/thinker.h"
 
 class FThinkerIterator
@@ -14,17 +16,21 @@ public:
 	// ring the walk starts over at the head of the normal list.
 	FThinkerIterator(FLevelLocals* level, const PClass* type, int statnum, DThinker* previous);
 
-	// The common step, a thinker of the class the last one passed, is inline:
-	// the walks over every actor each tic take it for nearly every thinker.
+	// The common step, a thinker of a class the filter has passed before, is
+	// inline: the walks over every actor each tic take it for nearly every
+	// thinker.
 	DThinker* Next(bool exact = false)
 	{
 		DThinker* thinker = Current;
-		if (!exact && ClassFilter != nullptr && thinker != nullptr && !(thinker->Flags & FlagSentinel) &&
-			thinker->GetClass() == LastPassed)
+		if (!exact && ClassFilter != nullptr && thinker != nullptr && !(thinker->Flags & FlagSentinel))
 		{
-			Current = thinker->ListNext;
-			FetchAhead();
-			return thinker;
+			const PClass* type = thinker->GetClass();
+			if (Passed[PassedSlot(type)] == type)
+			{
+				Current = thinker->ListNext;
+				FetchAhead();
+				return thinker;
+			}
 		}
 		return NextOfAnyClass(exact);
 	}
@@ -40,15 +46,24 @@ protected:
 	// Held before the current thinker is returned, so a caller may destroy or
 	// move what it was given.
 	DThinker* Current = nullptr;
-	// The last classes the filter passed and refused: a walk meets few
-	// classes, and most thinkers of a level are of one it has just seen.
-	const PClass* LastPassed = nullptr;
+	// Classes the filter passed, each in the slot of its address, and the last
+	// one it refused: a walk meets a few dozen classes, mixed in the order
+	// things were spawned, and climbs the class tree once for most of them.
+	static constexpr unsigned PassedSlotBits = 6;
+	static constexpr unsigned PassedSlots = 1u << PassedSlotBits;
+	const PClass* Passed[PassedSlots] = {};
 	const PClass* LastRefused = nullptr;
 	uint8_t Statnum = FirstThinkingStatnum;
 	bool AllStatnums = false;
 	bool InFreshList = false;
 
 private:
+	static unsigned PassedSlot(const PClass* type)
+	{
+		// Fibonacci hashing: the top bits of the address times 2^64 / phi.
+		const auto address = uint64_t(reinterpret_cast<uintptr_t>(type));
+		return unsigned((address * 0x9E3779B97F4A7C15ull) >> (64 - PassedSlotBits));
+	}
 	DThinker* FirstOf(bool fresh) const;
 	// Whether neither ring of the statnum holds a thinker.
 	bool StatnumEmpty(int statnum) const;

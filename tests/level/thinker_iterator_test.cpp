@@ -199,6 +199,61 @@ TEST_F(ThinkerIteration, OneWalkMixingClassesAndExactCallsFindsEachMatch)
 	EXPECT_EQ(names, "s*x*-");
 }
 
+// A walk remembers the classes its filter passed by their addresses in a
+// small table; more classes than it has slots, met in a mixed order, share
+// slots, and none may pass for another that shares its slot.
+TEST_F(ThinkerIteration, ManyMixedClassesPassOrFailEachOnItsOwn)
+{
+	constexpr int ClassesOfEach = 150;
+	std::vector<PClass*> actors, thinkers;
+	for (int i = 0; i < ClassesOfEach; i++)
+	{
+		const std::string index = std::to_string(i);
+		actors.push_back(RUNTIME_CLASS(ANamedActor)->CreateDerivedClass(
+			FName(("WalkedActor" + index).c_str()), RUNTIME_CLASS(ANamedActor)->InstanceSize));
+		thinkers.push_back(RUNTIME_CLASS(DNamedThinker)->CreateDerivedClass(
+			FName(("WalkedThinker" + index).c_str()), RUNTIME_CLASS(DNamedThinker)->InstanceSize));
+	}
+	// Each class three times, far apart, with the other kind in between:
+	// 'A' for actors, 't' for plain thinkers.
+	std::string expected;
+	for (int round = 0; round < 3; round++)
+	{
+		for (int i = 0; i < ClassesOfEach; i++)
+		{
+			const int which = (i * 37 + round * 11) % ClassesOfEach;
+			auto* actor = static_cast<ANamedActor*>(actors[unsigned(which)]->CreateNew());
+			actor->name = 'A';
+			level.Thinkers.Link(actor, 40);
+			actor->Level = &level;
+			auto* thinker = static_cast<DNamedThinker*>(thinkers[unsigned((which * 7 + 3) % ClassesOfEach)]->CreateNew());
+			thinker->name = 't';
+			level.Thinkers.Link(thinker, 40);
+			thinker->Level = &level;
+			expected += 'A';
+		}
+	}
+
+	struct Case
+	{
+		const PClass* type;
+		char kind;
+	};
+	for (const Case& c : { Case { RUNTIME_CLASS(AActor), 'A' }, Case { RUNTIME_CLASS(DNamedThinker), 't' } })
+	{
+		FThinkerIterator it(&level, c.type, 40);
+		std::string names;
+		while (DThinker* thinker = it.Next())
+		{
+			names += NameOf(thinker);
+		}
+		EXPECT_EQ(names, std::string(expected.size(), c.kind)) << c.type->TypeName();
+	}
+	// One class of the many: only its own three thinkers pass.
+	FThinkerIterator one(&level, actors[5], 40);
+	EXPECT_EQ(Walk(one, 4), "AAA-");
+}
+
 TEST_F(ThinkerIteration, ContinuesAfterPreviousOrRestartsWhenItEndsTheRing)
 {
 	auto* a = Spawn<DNamedThinker>('a', 40);
