@@ -95,6 +95,45 @@ TEST_F(HorizontalMovementTest, SpeedIsCappedAt5000)
 	EXPECT_DOUBLE_EQ(mo->pos.X, 2500);
 }
 
+// An actor with no horizontal speed is still moved by wind, its whole
+// velocity still capped, and a charge at rest still ended.
+TEST_F(HorizontalMovementTest, AnActorAtRestIsStillBlownCappedAndStopped)
+{
+	Rooms();
+	// Special 40 blows east at 5/32 a tic on actors that take wind.
+	map->Sector(0)->special = 40;
+	AActor* blown = Glider(-500, 0, 16);
+	blown->flags2 |= MF2_WINDTHRUST;
+	blown->Vel = {};
+	P_MoveXY(blown, 0, 0);
+	EXPECT_EQ(blown->Vel.X, 5. / 32);
+	EXPECT_DOUBLE_EQ(blown->pos.X, -500 + 5. / 32);
+	AActor* calm = Glider(-500, 100, 16);
+	calm->Vel = {};
+	P_MoveXY(calm, 0, 0);
+	EXPECT_EQ(calm->Vel.X, 0);
+	EXPECT_EQ(calm->pos.X, -500);
+	map->Sector(0)->special = 0;
+
+	// A fall faster than the cap is capped though nothing moves sideways.
+	AActor* faller = Glider(-400, 0, 16);
+	faller->Vel = { 0, 0, -6000 };
+	P_MoveXY(faller, 0, 0);
+	EXPECT_DOUBLE_EQ(faller->Vel.Z, -5000);
+
+	// A charge that goes nowhere ends, every speed dropped.
+	AActor* charger = Glider(-300, 0, 16);
+	charger->flags |= MF_SKULLFLY;
+	charger->flags4 |= MF4_SCROLLMOVE;
+	charger->Vel = { 0, 0, 3 };
+	const double floor = charger->floorz;
+	EXPECT_EQ(P_MoveXY(charger, 0, 0), floor);
+	EXPECT_FALSE(charger->flags & MF_SKULLFLY);
+	EXPECT_FALSE(charger->flags4 & MF4_SCROLLMOVE);
+	EXPECT_EQ(charger->Vel.Z, 0);
+	EXPECT_FALSE(charger->Flags & FlagDestroyed);
+}
+
 TEST_F(HorizontalMovementTest, FrictionSlowsAndStopsWalkers)
 {
 	Rooms();
