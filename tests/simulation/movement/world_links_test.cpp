@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "level/sector_portals.h"
 #include "simulation/movement/movement_actors.h"
 #include "utility/engine_errors.h"
 
@@ -269,6 +270,24 @@ TEST_F(RenderListTest, ASecondPlaneOutOfReachIsLeftOut)
 	mobj->UnlinkFromWorld(nullptr);
 	EXPECT_EQ(mobj->PortalSectorNodes, nullptr);
 	EXPECT_EQ(FSectorPortalList::Head(map.Sector(1)), nullptr);
+}
+
+// The lists an actor holds are rebuilt, here emptied, when its sector's
+// portal closes, though nothing is left to add.
+TEST_F(RenderListTest, ListsLeftFromAnOpenPortalAreEmptiedWhenItCloses)
+{
+	Build(160);
+	AActor* mobj = Place(map, 128, 128, 16, 44, 56);
+	ASSERT_NE(mobj->PortalSectorNodes, nullptr);
+	map.Sector(0)->planes[sector_t::ceiling].Flags &= ~PLANEF_LINKED;
+	mobj->UpdateRenderSectorList();
+	EXPECT_EQ(mobj->PortalSectorNodes, nullptr);
+	EXPECT_EQ(FSectorPortalList::Head(map.Sector(1)), nullptr);
+	EXPECT_EQ(FSectorPortalList::Head(map.Sector(2)), nullptr);
+	// Opened again, the next update finds both planes.
+	map.Sector(0)->planes[sector_t::ceiling].Flags |= PLANEF_LINKED;
+	mobj->UpdateRenderSectorList();
+	EXPECT_EQ(Sectors(mobj->PortalSectorNodes), (std::vector<sector_t*> { map.Sector(2), map.Sector(1) }));
 }
 
 } // namespace
