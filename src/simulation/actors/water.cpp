@@ -152,33 +152,57 @@ void AActor::SplashCheck()
 	boomwaterlevel = uint8_t(waterlevel);
 }
 
-void AActor::UpdateWaterLevel(bool splash)
+namespace
 {
-	const int oldlevel = waterlevel;
-	if (!SectorMayHoldWater(Sector))
+
+// What the measures find in a sector that holds no water, without taking
+// them.
+void ClearWaterLevels(AActor* actor, bool splash)
+{
+	actor->waterlevel = 0;
+	actor->waterdepth = 0;
+	if (splash)
 	{
-		// What the measures find in a sector that holds no water, without
-		// taking them: most actors of a level stand in one every tic.
-		waterlevel = 0;
-		waterdepth = 0;
-		if (splash)
-		{
-			boomwaterlevel = 0;
-		}
+		actor->boomwaterlevel = 0;
+	}
+}
+
+// The update with its measures and a player's sounds, out of line of the
+// shortcut below.
+[[gnu::noinline]] void MeasureWaterLevels(AActor* actor, bool splash)
+{
+	const int oldlevel = actor->waterlevel;
+	if (!SectorMayHoldWater(actor->Sector))
+	{
+		ClearWaterLevels(actor, splash);
 	}
 	else
 	{
 		if (splash)
 		{
-			SplashCheck();
-			if (Flags & FlagDestroyed) return;
+			actor->SplashCheck();
+			if (actor->Flags & FlagDestroyed) return;
 		}
-		MeasureWaterDepth(this, false);
+		MeasureWaterDepth(actor, false);
 	}
-	if (player != nullptr)
+	if (actor->player != nullptr)
 	{
-		PlayDiveOrSurfaceSounds(oldlevel);
+		actor->PlayDiveOrSurfaceSounds(oldlevel);
 	}
+}
+
+} // namespace
+
+void AActor::UpdateWaterLevel(bool splash)
+{
+	// Most actors of a level stand in a sector that can hold no water every
+	// tic, and only a player's level changes make a sound.
+	if (player == nullptr && !SectorMayHoldWater(Sector))
+	{
+		ClearWaterLevels(this, splash);
+		return;
+	}
+	MeasureWaterLevels(this, splash);
 }
 
 void AActor::PlayDiveOrSurfaceSounds(int oldlevel)

@@ -395,6 +395,22 @@ TEST_F(SplashTest, ADrySectorClearsTheLevelsLeftFromWater)
 	EXPECT_EQ(mo->waterdepth, 0);
 	EXPECT_EQ(mo->boomwaterlevel, 0);
 	EXPECT_EQ(Count(baseClass), 0);
+
+	// A player's body coming out there still hears it, with the level it had.
+	static std::vector<int> heard;
+	heard.clear();
+	hooks->Install(walker, "PlayDiveOrSurfaceSounds", [](VMValue* params, int numparams, VMReturn*, int) {
+		heard.push_back(numparams > 1 ? params[1].i : -1);
+		return 0;
+	});
+	mo->player = &players[0];
+	mo->waterlevel = 3;
+	mo->UpdateWaterLevel(true);
+	mo->player = nullptr;
+	mo->waterlevel = 2;
+	mo->UpdateWaterLevel(true);
+	EXPECT_EQ(heard, std::vector<int> { 3 });
+	EXPECT_EQ(mo->waterlevel, 0);
 }
 
 TEST_F(SplashTest, FloorClipTakesTheShallowestFloorTouched)
