@@ -61,10 +61,12 @@ bool TickPredicting(const AActor* actor)
 }
 
 // Whether the level's freeze holds this actor: everything but players, and
-// players too unless they hold a time freezer of their own.
-bool FrozenByLevel(const AActor* actor)
+// players too unless they hold a time freezer of their own. Inline and the
+// level's state first: every actor asks each tic, and levels are seldom
+// frozen.
+[[gnu::always_inline]] inline bool FrozenByLevel(const AActor* actor)
 {
-	if ((actor->flags5 & MF5_NOTIMEFREEZE) || actor->Level == nullptr || actor->Level->frozenstate == 0)
+	if (actor->Level == nullptr || actor->Level->frozenstate == 0 || (actor->flags5 & MF5_NOTIMEFREEZE))
 	{
 		return false;
 	}
