@@ -9,6 +9,7 @@
 #include "objects/class_registry.h"
 #include "world/actor.h"
 #include "simulation/movement/blockmap_iterators.h"
+#include "level/sector_portals.h"
 #include "simulation/movement/line_sides.h"
 #include "simulation/movement/world_links.h"
 #include "utility/engine_errors.h"
