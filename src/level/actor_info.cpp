@@ -26,6 +26,7 @@
 #include "utility/allocator.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
+#include "utility/stats.h"
 
 TArray<PClassActor*> AllActorClasses;
 VELMOR_NATIVE_GLOBAL(AllActorClasses, AllActorClasses)
@@ -705,10 +706,19 @@ struct ArgumentBufferScope
 	unsigned size;
 };
 
+// The decision to time is kept, so that a page opened meanwhile sees no half
+// pair.
 struct ActionTimer
 {
-	ActionTimer() { ActionCycles.Clock(); }
-	~ActionTimer() { ActionCycles.Unclock(); }
+	ActionTimer() : timed(ActionStatisticsPage != nullptr && ActionStatisticsPage->IsActive())
+	{
+		if (timed) ActionCycles.Clock();
+	}
+	~ActionTimer()
+	{
+		if (timed) ActionCycles.Unclock();
+	}
+	const bool timed;
 	ActionTimer(const ActionTimer&) = delete;
 	ActionTimer& operator=(const ActionTimer&) = delete;
 };

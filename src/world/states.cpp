@@ -13,6 +13,7 @@
 #include <vector>
 
 cycle_t ActionCycles;
+FStat* ActionStatisticsPage = nullptr;
 
 namespace
 {

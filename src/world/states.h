@@ -14,6 +14,11 @@ using PClassActor = PClass;
 // Time spent in state action functions in the current tic; the thinker run
 // resets it and the "think" statistics page shows it.
 extern cycle_t ActionCycles;
+class FStat;
+// That page, null in a program without it. Actions are timed only while it
+// is up: a crowded map runs dozens of actions a tic, and each pair of clock
+// reads costs as much as a short action.
+extern FStat* ActionStatisticsPage;
 
 class AActor;
 class VMFunction;

@@ -12,6 +12,7 @@
 #include "objects/thinker_iterator.h"
 #include "objects/thinker_profile.h"
 #include "console/dispatch.h"
+#include "world/states.h"
 #include "world/world_state.h"
 #include "utility/stats.h"
 
@@ -475,6 +476,8 @@ TEST_F(ThinkerIteration, ThinkPageCountsTheThinkersOfTheLastRun)
 {
 	FStat* page = FStat::FindStat("think");
 	ASSERT_NE(page, nullptr);
+	// The page whose being up turns the timing of actions on.
+	EXPECT_EQ(ActionStatisticsPage, page);
 	struct Case
 	{
 		int spawned;

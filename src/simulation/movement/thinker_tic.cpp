@@ -120,7 +120,8 @@ InstallThinkerHooks ThinkerHooksInstaller;
 class Stat_think : public FStat
 {
 public:
-	Stat_think() : FStat("think") {}
+	Stat_think() : FStat("think") { ActionStatisticsPage = this; }
+	~Stat_think() override { ActionStatisticsPage = nullptr; }
 
 	FString GetStats() override
 	{

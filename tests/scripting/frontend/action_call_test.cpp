@@ -4,6 +4,8 @@
 #include <string>
 
 #include "scripting/vm/vm.h"
+#include "utility/stats.h"
+#include "world/states.h"
 
 using actortest::ActorWorld;
 
@@ -133,6 +135,34 @@ TEST_F(ActionCallTest, CallPassesTheImplicitArgumentsAndTheReturnedState)
 	ASSERT_TRUE(states[1].CallAction(self, nullptr, nullptr, &next));
 	EXPECT_EQ(next, nullptr);
 	EXPECT_EQ(Calls.argumentCount, 1);
+}
+
+TEST_F(ActionCallTest, ActionsAreTimedOnlyWhileTheirStatisticsPageIsUp)
+{
+	struct Page : FStat
+	{
+		Page() : FStat("actiontimingtest") {}
+		FString GetStats() override { return ""; }
+	} page;
+	FStat* const saved = ActionStatisticsPage;
+	ActionStatisticsPage = &page;
+	AActor* self = Spawn(weaponLike);
+	states[0].ActionFunc = MakeAction("CallW.A_Timed", 1, weaponLike);
+	const auto callTwenty = [&] {
+		for (int i = 0; i < 20; i++)
+		{
+			ASSERT_TRUE(states[0].CallAction(self, nullptr, nullptr, nullptr));
+		}
+	};
+	ActionCycles.Reset();
+	callTwenty();
+	EXPECT_EQ(ActionCycles.GetRawCounter(), 0);
+	page.ToggleStat();
+	callTwenty();
+	EXPECT_GT(ActionCycles.GetRawCounter(), 0);
+	EXPECT_EQ(Calls.calls, 40);
+	ActionStatisticsPage = saved;
+	ActionCycles.Reset();
 }
 
 TEST_F(ActionCallTest, WrongOrMissingCallerAbortsWithTheStateInTheTrace)
