@@ -357,6 +357,13 @@ void SlideDownSlope(AActor* actor)
 	}
 	FLevelLocals* level = actor->Level;
 	sector_t* floorsector = actor->floorsector;
+	// Without 3D floors the plane stood on is the sector's own floor, read in
+	// place: every monster on a floor asks each tic, and most floors are flat.
+	if ((floorsector->e == nullptr || floorsector->e->extraFloors.Size() == 0) &&
+		floorsector->floorplane.normal.Z >= actor->MaxSlopeSteepness)
+	{
+		return;
+	}
 	const secplane_t plane = P_FindFloorPlane(floorsector, DVector3 { actor->pos.X, actor->pos.Y, actor->floorz });
 	if (plane.normal.Z >= actor->MaxSlopeSteepness)
 	{
