@@ -269,16 +269,22 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 // bytes of registers to clear. It calls nothing, so inline in the call op it
 // takes no machine registers from around a call; answers null for every
 // other call, which EnterScriptCall makes out of line.
+//
+// A call that repeats the last one made at its depth in this entry (the same
+// callee, its frame at the same place), as a loop's calls and a recursion's
+// do, finds the callee's record filled already: the bank and constant
+// addresses follow from the function and the frame alone, so only what the
+// call site decides is stored again. Records up to filled were written whole
+// in this entry; the ones above it hold nothing to compare.
 [[gnu::always_inline]] static inline Activation* EnterPlainCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
-	VMFrameStack* stack)
+	VMFrameStack* stack, Activation*& filled)
 {
 	const VMFrameLayout& layout = callee->Layout;
 	const int numargs = OPB;
 	const int argCount = callee->ArgCount;
 	VMFrameStack::BlockHeader* const block = stack->TopBlock;
 	uint8_t* const space = block->Fill;
-	if (!layout.Plain || !layout.IntArguments || numargs < argCount || layout.ClearBytes > 64 ||
-		space + layout.CarveRoom > block->End())
+	if (!layout.InlineCarve || numargs < argCount || space + layout.CarveRoom > block->End())
 	{
 		return nullptr;
 	}
@@ -294,7 +300,19 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 	memcpy(&frame->NumRegD, &layout.Counts, sizeof(layout.Counts));
 	memset(space + layout.RegF, 0, 64);
 	Activation* const next = act + 1;
-	FillRecord(next, frame, callee, layout, int(OPC));
+	if (next <= filled && next->Func == callee && next->Frame == frame) [[likely]]
+	{
+		next->ParamTop = reinterpret_cast<VMValue*>(space + VMFrame::HeaderSize);
+		next->NumRet = int(OPC);
+	}
+	else
+	{
+		FillRecord(next, frame, callee, layout, int(OPC));
+		if (next > filled)
+		{
+			filled = next;
+		}
+	}
 	next->PopByFill = true;
 	int32_t* const regd = next->RegD;
 	for (int i = 0; i < argCount; ++i)
@@ -412,6 +430,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	Activation* act = activations;
 #endif
 	enter(act, stack->TopFrame(), ret, numret);
+	Activation* filled = activations;
 	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
 	const uint32_t* pc = act->Func->Instructions;
 	// The running function's integer registers, which integer code reads on
@@ -452,6 +471,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		pc += 1 + OPC; \
 		DISPATCH(); \
 	} while (0)
+
+	// The callee of the call op being run (set by its two forms).
+	VMFunction* callee;
 
 	try
 	{
@@ -743,20 +765,17 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		act->ParamTop->i = OPABC;
 		act->ParamTop++;
 		NEXT();
+	// The two call ops differ only in where the callee comes from; each
+	// takes it without testing which op it is.
 	op_CALL:
+		CHKA(OPA);
+		callee = static_cast<VMFunction*>(act->RegA[OPA]);
+		goto call_callee;
 	op_CALL_K:
+		CHKKA(OPA);
+		callee = static_cast<VMFunction*>(act->KonstA[OPA]);
+	call_callee:
 	{
-		VMFunction* callee;
-		if (VM_OP(WORD) == OP_CALL)
-		{
-			CHKA(OPA);
-			callee = static_cast<VMFunction*>(act->RegA[OPA]);
-		}
-		else
-		{
-			CHKKA(OPA);
-			callee = static_cast<VMFunction*>(act->KonstA[OPA]);
-		}
 		const int numargs = OPB;
 		const int numresults = OPC;
 		VM_CHECK_AS(numargs <= act->ParamTop - act->Params, numargs <= frame->NumParam);
@@ -786,7 +805,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				}
 			}
 			auto* const script = static_cast<VMScriptFunction*>(callee);
-			Activation* next = EnterPlainCall(act, pc, script, stack);
+			Activation* next = EnterPlainCall(act, pc, script, stack, filled);
 			if (next == nullptr)
 			{
 				next = EnterScriptCall(act, pc, script, stack);
@@ -827,26 +846,23 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		// an integer register of the caller (B is the integer kind, A has the
 		// final bit). The call checked the result word's register against
 		// the caller's counts already.
-		if ((WORD & 0x00FF8000) == 0x00008000 && act != activations)
+		// A frame popped by moving the fill back calls nothing here, so GCC
+		// keeps this path's values in machine registers; the other frames
+		// take the general way below. Only inline callees pop by the fill,
+		// never the entry's own function.
+		if ((WORD & 0x00FF8000) == 0x00008000 && act->PopByFill) [[likely]]
 		{
 			const int slot = OPA & 0x7F;
 			Activation* const caller = act - 1;
 			const uint32_t* const call = caller->CallPC;
-			if (slot < act->NumRet && VM_B(call[1 + slot]) == REGT_INT)
+			if (slot < act->NumRet && VM_B(call[1 + slot]) == REGT_INT) [[likely]]
 			{
 				const uint32_t result = call[1 + slot];
 				CHKD(OPC);
 				const int32_t value = regd[OPC];
-				if (act->PopByFill)
-				{
-					VMFrameStack::BlockHeader* const block = stack->TopBlock;
-					block->LastFrame = caller->Frame;
-					block->Fill = reinterpret_cast<uint8_t*>(act->Frame);
-				}
-				else
-				{
-					PopFrameOutOfLine(stack);
-				}
+				VMFrameStack::BlockHeader* const block = stack->TopBlock;
+				block->LastFrame = caller->Frame;
+				block->Fill = reinterpret_cast<uint8_t*>(act->Frame);
 				act = caller;
 				regd = caller->RegD;
 				regd[VM_C(result)] = value;

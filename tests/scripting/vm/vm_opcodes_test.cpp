@@ -736,6 +736,41 @@ TEST_P(VMOpcodes, InlineCalleesStartWithZeroRegistersWhereAnEarlierCalleeLeftVal
 	}
 }
 
+// The same callee called again at the same depth, its frame where the last
+// one was: the last call site asks for no result, so the callee's return
+// must not take the word after that call for a result word (an add whose
+// operand bytes read as "integer register d1"). The first call also works
+// out the callee's frame layout, so the two after it are the repeats.
+TEST_P(VMOpcodes, RepeatedInlineCallsAtOneDepthTakeEachCallSitesResultCount)
+{
+	FunctionBuilder callee;
+	callee.Regs(1, 0, 0, 0);
+	callee.ArgTypes = {REGT_INT};
+	callee.Emit(OP_RET, FinalSlot0, REGT_INT, 0);
+	ScriptFunctionPtr calleeFunc = callee.Make("Test.Echo");
+	calleeFunc->CallEntry = GetParam().Exec;
+
+	FunctionBuilder caller;
+	caller.Regs(3, 0, 0, 0);
+	caller.MaxParam = 1;
+	const int echo = caller.KonstA(calleeFunc.get());
+	for (int round = 0; round < 2; ++round)
+	{
+		caller.EmitABC(OP_PARAMI, 5);
+		caller.Emit(OP_CALL_K, echo, 1, 1);
+		caller.Emit(OP_RESULT, 0, REGT_INT, 0);
+	}
+	caller.EmitABC(OP_PARAMI, 9);
+	caller.Emit(OP_CALL_K, echo, 1, 0);
+	caller.Emit(OP_ADD_RR, 2, REGT_INT, 1);
+	caller.Emit(OP_RET, FinalSlot0, REGT_INT, 2);
+	ScriptFunctionPtr callerFunc = caller.Make("Test.EchoTwice");
+	callerFunc->CallEntry = GetParam().Exec;
+
+	// d2 = d0 + d1 with d1 never written: 5.
+	EXPECT_EQ(RunInt(callerFunc.get(), {}), 5);
+}
+
 TEST_P(VMOpcodes, NativeCallsGetTheirArgumentsInPlace)
 {
 	static int seen;
