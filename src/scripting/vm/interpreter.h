@@ -80,7 +80,13 @@
 // one load, one shift and one add.
 static inline const uint32_t* JumpTarget(const uint32_t* pc)
 {
-	const int64_t offset = int64_t(int32_t(pc[1])) >> 8;
+	int64_t word = int32_t(pc[1]);
+#if defined(__GNUC__)
+	// Left alone, GCC shifts the 32-bit word and sign-extends after: one
+	// instruction more on every taken branch.
+	asm("" : "+r"(word));
+#endif
+	const int64_t offset = word >> 8;
 	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
 }
 
@@ -314,10 +320,16 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 		}
 	}
 	next->PopByFill = true;
-	int32_t* const regd = next->RegD;
-	for (int i = 0; i < argCount; ++i)
+	// Most callees take one or two arguments: the first is copied before
+	// the loop, whose test and counter the one-argument call then skips.
+	if (argCount > 0)
 	{
-		regd[i] = args[i].i;
+		int32_t* const regd = next->RegD;
+		regd[0] = args[0].i;
+		for (int i = 1; i < argCount; ++i)
+		{
+			regd[i] = args[i].i;
+		}
 	}
 	return next;
 }
@@ -852,10 +864,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		// never the entry's own function.
 		if ((WORD & 0x00FF8000) == 0x00008000 && act->PopByFill) [[likely]]
 		{
-			const int slot = OPA & 0x7F;
+			// At full width, so that the result word is one indexed load.
+			const size_t slot = OPA & 0x7F;
 			Activation* const caller = act - 1;
 			const uint32_t* const call = caller->CallPC;
-			if (slot < act->NumRet && VM_B(call[1 + slot]) == REGT_INT) [[likely]]
+			if (int(slot) < act->NumRet && VM_B(call[1 + slot]) == REGT_INT) [[likely]]
 			{
 				const uint32_t result = call[1 + slot];
 				CHKD(OPC);
