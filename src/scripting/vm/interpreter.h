@@ -90,6 +90,30 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
 }
 
+// A taken branch goes where it went the last time, when it is the branch
+// taken last (function code lives until the program ends, so an address
+// names one branch for the whole entry). The target computed from the code
+// is a load the next instruction's every operand waits for, and in a loop
+// each iteration's program counter would wait for the last one's; the
+// remembered target is a load that waits for nothing, and the test of the
+// branch's own address is predicted. A loop whose body takes a branch of its
+// own pays the two stores of the other way in each iteration.
+#define TAKE_BRANCH(target) \
+	do \
+	{ \
+		if (pc == takenFrom) [[likely]] \
+		{ \
+			pc = takenTo; \
+		} \
+		else \
+		{ \
+			takenFrom = pc; \
+			pc = (target); \
+			takenTo = pc; \
+		} \
+		DISPATCH(); \
+	} while (0)
+
 // The check bit is tested on its own, so that each of the four ways is one
 // test and one branch, and the jump offset is sign-extended at full width.
 #define COMPARE_AND_JUMP(test) \
@@ -100,16 +124,14 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 		{ \
 			if (test) \
 			{ \
-				pc = JumpTarget(pc); \
-				DISPATCH(); \
+				TAKE_BRANCH(JumpTarget(pc)); \
 			} \
 			pc += 2; \
 			DISPATCH(); \
 		} \
 		if (!(test)) \
 		{ \
-			pc = JumpTarget(pc); \
-			DISPATCH(); \
+			TAKE_BRANCH(JumpTarget(pc)); \
 		} \
 		pc += 2; \
 		DISPATCH(); \
@@ -486,6 +508,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 
 	// The callee of the call op being run (set by its two forms).
 	VMFunction* callee;
+	// The last taken branch of this entry and where it went. In memory on
+	// purpose: held in machine registers, they cost the call path two of
+	// the registers it keeps its values in, and a load of either waits for
+	// nothing.
+	const uint32_t* volatile takenFrom = nullptr;
+	const uint32_t* volatile takenTo = nullptr;
 
 	try
 	{
@@ -702,8 +730,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		pc += regd[OPA] == -int32_t(OPBC) ? 1 : 2;
 		DISPATCH();
 	op_JMP:
-		pc += 1 + OPABC;
-		DISPATCH();
+		TAKE_BRANCH(pc + 1 + OPABC);
 	op_IJMP:
 	{
 		CHKD(OPA);
@@ -1312,6 +1339,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef DISPATCH
 #undef NEXT
 #undef COMPARE_AND_JUMP
+#undef TAKE_BRANCH
 #undef LOAD_ADDR_K
 #undef LOAD_ADDR_R
 #undef STORE_ADDR_K
