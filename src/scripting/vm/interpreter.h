@@ -881,23 +881,21 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_RET:
 	{
-		// The common last word of an inline callee: an integer register into
-		// an integer register of the caller (B is the integer kind, A has the
-		// final bit). The call checked the result word's register against
-		// the caller's counts already.
-		// A frame popped by moving the fill back calls nothing here, so GCC
-		// keeps this path's values in machine registers; the other frames
-		// take the general way below. Only inline callees pop by the fill,
-		// never the entry's own function.
-		if ((WORD & 0x00FF8000) == 0x00008000 && act->PopByFill) [[likely]]
+		// The common last word of an inline callee: one integer register as
+		// the only or last result into an integer register of the caller (A
+		// is slot 0 with the final bit, B the integer kind). The call
+		// checked the result word's register against the caller's counts
+		// already. A frame popped by moving the fill back calls nothing
+		// here, so GCC keeps this path's values in machine registers; the
+		// other frames and results take the general way below. Only inline
+		// callees pop by the fill, never the entry's own function.
+		if ((WORD & 0x00FFFF00) == 0x00008000 && act->PopByFill) [[likely]]
 		{
-			// At full width, so that the result word is one indexed load.
-			const size_t slot = OPA & 0x7F;
 			Activation* const caller = act - 1;
 			const uint32_t* const call = caller->CallPC;
-			if (int(slot) < act->NumRet && VM_B(call[1 + slot]) == REGT_INT) [[likely]]
+			if (act->NumRet > 0 && VM_B(call[1]) == REGT_INT) [[likely]]
 			{
-				const uint32_t result = call[1 + slot];
+				const uint32_t result = call[1];
 				CHKD(OPC);
 				const int32_t value = regd[OPC];
 				VMFrameStack::BlockHeader* const block = stack->TopBlock;
