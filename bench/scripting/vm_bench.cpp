@@ -21,17 +21,23 @@ uint32_t Word(int op, int a, int b, int c)
 	return uint32_t(op) | uint32_t(a) << 8 | uint32_t(b) << 16 | uint32_t(c) << 24;
 }
 
+// An integer-only function of the given code and integer constants.
+template<size_t Words, size_t Konsts>
+VMScriptFunction* NewIntFunction(const char* name, const uint32_t (&code)[Words], const int32_t (&konstd)[Konsts],
+	int numregd)
+{
+	auto* func = new VMScriptFunction(FName(name));
+	func->Alloc(int(Words), int(Konsts), 0, 0, 0, 0);
+	memcpy(func->IntConstants, konstd, sizeof(konstd));
+	memcpy(func->Instructions, code, sizeof(code));
+	func->NumRegD = uint8_t(numregd);
+	func->FrameSize = int(VMFrame::Size(numregd, 0, 0, 0, 0, 0));
+	return func;
+}
+
 VMScriptFunction* CountingLoop()
 {
-	static VMScriptFunction* func = nullptr;
-	if (func != nullptr)
-	{
-		return func;
-	}
-	func = new VMScriptFunction(FName("Bench.Count"));
-	func->Alloc(6, 1, 0, 0, 0, 0);
-	func->IntConstants[0] = LoopIterations;
-	const uint32_t code[] = {
+	static const uint32_t code[] = {
 		Word(OP_LI, 0, 0, 0),
 		Word(OP_LK, 1, 0, 0),
 		Word(OP_ADDI, 0, 0, 1),
@@ -39,9 +45,8 @@ VMScriptFunction* CountingLoop()
 		uint32_t(OP_JMP) | uint32_t(-3) << 8,
 		Word(OP_RET, 0x80, REGT_INT, 0),
 	};
-	memcpy(func->Instructions, code, sizeof(code));
-	func->NumRegD = 2;
-	func->FrameSize = int(VMFrame::Size(2, 0, 0, 0, 0, 0));
+	static const int32_t konstd[] = {LoopIterations};
+	static VMScriptFunction* const func = NewIntFunction("Bench.Count", code, konstd, 2);
 	return func;
 }
 
@@ -58,17 +63,7 @@ constexpr int BranchIterations = 20000000;
 
 VMScriptFunction* BranchingLoop()
 {
-	static VMScriptFunction* func = nullptr;
-	if (func != nullptr)
-	{
-		return func;
-	}
-	func = new VMScriptFunction(FName("Bench.Branches"));
-	func->Alloc(15, 3, 0, 0, 0, 0);
-	func->IntConstants[0] = BranchIterations;
-	func->IntConstants[1] = 1;
-	func->IntConstants[2] = 0;
-	const uint32_t code[] = {
+	static const uint32_t code[] = {
 		Word(OP_LI, 0, 0, 0),        // 0: i = 0
 		Word(OP_LI, 1, 0, 0),        // 1: sum = 0
 		Word(OP_LK, 2, 0, 0),        // 2: the count
@@ -85,9 +80,8 @@ VMScriptFunction* BranchingLoop()
 		Jump(13, 4),                 // 13: back to the top
 		Word(OP_RET, 0x80, REGT_INT, 1),
 	};
-	memcpy(func->Instructions, code, sizeof(code));
-	func->NumRegD = 4;
-	func->FrameSize = int(VMFrame::Size(4, 0, 0, 0, 0, 0));
+	static const int32_t konstd[] = {BranchIterations, 1, 0};
+	static VMScriptFunction* const func = NewIntFunction("Bench.Branches", code, konstd, 4);
 	return func;
 }
 
