@@ -90,14 +90,14 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
 }
 
-// A taken branch goes where it went the last time, when it is the branch
-// taken last (function code lives until the program ends, so an address
-// names one branch for the whole entry). The target computed from the code
-// is a load the next instruction's every operand waits for, and in a loop
-// each iteration's program counter would wait for the last one's; the
+// A loop's back edge goes where it went the last time, when it is the
+// backward branch taken last (function code lives until the program ends,
+// so an address names one branch for the whole entry). The target computed
+// from the code is a load the next instruction's every operand waits for,
+// which held each iteration's program counter behind the last one's; the
 // remembered target is a load that waits for nothing, and the test of the
-// branch's own address is predicted. A loop whose body takes a branch of its
-// own pays the two stores of the other way in each iteration.
+// branch's own address is predicted. Forward branches, the ifs in a loop's
+// body, are not remembered, so that they do not push the back edge out.
 #define TAKE_BRANCH(target) \
 	do \
 	{ \
@@ -107,9 +107,13 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 		} \
 		else \
 		{ \
-			takenFrom = pc; \
-			pc = (target); \
-			takenTo = pc; \
+			const uint32_t* const to = (target); \
+			if (to <= pc) \
+			{ \
+				takenFrom = pc; \
+				takenTo = to; \
+			} \
+			pc = to; \
 		} \
 		DISPATCH(); \
 	} while (0)
@@ -508,10 +512,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 
 	// The callee of the call op being run (set by its two forms).
 	VMFunction* callee;
-	// The last taken branch of this entry and where it went. In memory on
-	// purpose: held in machine registers, they cost the call path two of
-	// the registers it keeps its values in, and a load of either waits for
-	// nothing.
+	// The last backward branch taken in this entry and where it went. In
+	// memory on purpose: held in machine registers, they cost the call path
+	// two of the registers it keeps its values in, and a load of either
+	// waits for nothing.
 	const uint32_t* volatile takenFrom = nullptr;
 	const uint32_t* volatile takenTo = nullptr;
 
