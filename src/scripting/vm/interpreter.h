@@ -886,8 +886,8 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_RET:
 	{
 		// The common last word of an inline callee: one integer register as
-		// the only or last result into an integer register of the caller (A
-		// is slot 0 with the final bit, B the integer kind). The call
+		// its only result into an integer register of the caller (A is slot
+		// 0 with the final bit, B the integer kind). The call
 		// checked the result word's register against the caller's counts
 		// already. A frame popped by moving the fill back calls nothing
 		// here, so GCC keeps this path's values in machine registers; the
