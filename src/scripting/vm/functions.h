@@ -80,6 +80,9 @@ struct VMFrameLayout
 	// a script call copies them without looking at their kinds. Taken from
 	// the argument register codes with the rest of the layout.
 	bool IntArguments = false;
+	// Plain, integer arguments and at most 64 bytes of registers: the call op
+	// carves the frame in line with one fixed-size clear.
+	bool InlineCarve = false;
 };
 
 // A compiled function: code, line table, constants and the frame layout the

@@ -80,9 +80,43 @@
 // one load, one shift and one add.
 static inline const uint32_t* JumpTarget(const uint32_t* pc)
 {
-	const int64_t offset = int64_t(int32_t(pc[1])) >> 8;
+	int64_t word = int32_t(pc[1]);
+#if defined(__GNUC__)
+	// Left alone, GCC shifts the 32-bit word and sign-extends after: one
+	// instruction more on every taken branch.
+	asm("" : "+r"(word));
+#endif
+	const int64_t offset = word >> 8;
 	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
 }
+
+// A loop's back edge goes where it went the last time, when it is the
+// backward branch taken last (function code lives until the program ends,
+// so an address names one branch for the whole entry). The target computed
+// from the code is a load the next instruction's every operand waits for,
+// which held each iteration's program counter behind the last one's; the
+// remembered target is a load that waits for nothing, and the test of the
+// branch's own address is predicted. Forward branches, the ifs in a loop's
+// body, are not remembered, so that they do not push the back edge out.
+#define TAKE_BRANCH(target) \
+	do \
+	{ \
+		if (pc == takenFrom) [[likely]] \
+		{ \
+			pc = takenTo; \
+		} \
+		else \
+		{ \
+			const uint32_t* const to = (target); \
+			if (to <= pc) \
+			{ \
+				takenFrom = pc; \
+				takenTo = to; \
+			} \
+			pc = to; \
+		} \
+		DISPATCH(); \
+	} while (0)
 
 // The check bit is tested on its own, so that each of the four ways is one
 // test and one branch, and the jump offset is sign-extended at full width.
@@ -94,16 +128,14 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 		{ \
 			if (test) \
 			{ \
-				pc = JumpTarget(pc); \
-				DISPATCH(); \
+				TAKE_BRANCH(JumpTarget(pc)); \
 			} \
 			pc += 2; \
 			DISPATCH(); \
 		} \
 		if (!(test)) \
 		{ \
-			pc = JumpTarget(pc); \
-			DISPATCH(); \
+			TAKE_BRANCH(JumpTarget(pc)); \
 		} \
 		pc += 2; \
 		DISPATCH(); \
@@ -269,16 +301,22 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 // bytes of registers to clear. It calls nothing, so inline in the call op it
 // takes no machine registers from around a call; answers null for every
 // other call, which EnterScriptCall makes out of line.
+//
+// A call that repeats the last one made at its depth in this entry (the same
+// callee, its frame at the same place), as a loop's calls and a recursion's
+// do, finds the callee's record filled already: the bank and constant
+// addresses follow from the function and the frame alone, so only what the
+// call site decides is stored again. Records up to filled were written whole
+// in this entry; the ones above it hold nothing to compare.
 [[gnu::always_inline]] static inline Activation* EnterPlainCall(Activation* act, const uint32_t* pc, VMScriptFunction* callee,
-	VMFrameStack* stack)
+	VMFrameStack* stack, Activation*& filled)
 {
 	const VMFrameLayout& layout = callee->Layout;
 	const int numargs = OPB;
 	const int argCount = callee->ArgCount;
 	VMFrameStack::BlockHeader* const block = stack->TopBlock;
 	uint8_t* const space = block->Fill;
-	if (!layout.Plain || !layout.IntArguments || numargs < argCount || layout.ClearBytes > 64 ||
-		space + layout.CarveRoom > block->End())
+	if (!layout.InlineCarve || numargs < argCount || space + layout.CarveRoom > block->End())
 	{
 		return nullptr;
 	}
@@ -294,12 +332,30 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 	memcpy(&frame->NumRegD, &layout.Counts, sizeof(layout.Counts));
 	memset(space + layout.RegF, 0, 64);
 	Activation* const next = act + 1;
-	FillRecord(next, frame, callee, layout, int(OPC));
-	next->PopByFill = true;
-	int32_t* const regd = next->RegD;
-	for (int i = 0; i < argCount; ++i)
+	if (next <= filled && next->Func == callee && next->Frame == frame) [[likely]]
 	{
-		regd[i] = args[i].i;
+		next->ParamTop = reinterpret_cast<VMValue*>(space + VMFrame::HeaderSize);
+		next->NumRet = int(OPC);
+	}
+	else
+	{
+		FillRecord(next, frame, callee, layout, int(OPC));
+		if (next > filled)
+		{
+			filled = next;
+		}
+	}
+	next->PopByFill = true;
+	// Most callees take one or two arguments: the first is copied before
+	// the loop, whose test and counter the one-argument call then skips.
+	if (argCount > 0)
+	{
+		int32_t* const regd = next->RegD;
+		regd[0] = args[0].i;
+		for (int i = 1; i < argCount; ++i)
+		{
+			regd[i] = args[i].i;
+		}
 	}
 	return next;
 }
@@ -412,6 +468,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	Activation* act = activations;
 #endif
 	enter(act, stack->TopFrame(), ret, numret);
+	Activation* filled = activations;
 	VM_CHECK(!(act->Func->VarFlags & VARF_Native) && "Only script functions should ever reach VMExec");
 	const uint32_t* pc = act->Func->Instructions;
 	// The running function's integer registers, which integer code reads on
@@ -452,6 +509,15 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		pc += 1 + OPC; \
 		DISPATCH(); \
 	} while (0)
+
+	// The callee of the call op being run (set by its two forms).
+	VMFunction* callee;
+	// The last backward branch taken in this entry and where it went. In
+	// memory on purpose: held in machine registers, they cost the call path
+	// two of the registers it keeps its values in, and a load of either
+	// waits for nothing.
+	const uint32_t* volatile takenFrom = nullptr;
+	const uint32_t* volatile takenTo = nullptr;
 
 	try
 	{
@@ -668,8 +734,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		pc += regd[OPA] == -int32_t(OPBC) ? 1 : 2;
 		DISPATCH();
 	op_JMP:
-		pc += 1 + OPABC;
-		DISPATCH();
+		TAKE_BRANCH(pc + 1 + OPABC);
 	op_IJMP:
 	{
 		CHKD(OPA);
@@ -743,20 +808,17 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		act->ParamTop->i = OPABC;
 		act->ParamTop++;
 		NEXT();
+	// The two call ops differ only in where the callee comes from; each
+	// takes it without testing which op it is.
 	op_CALL:
+		CHKA(OPA);
+		callee = static_cast<VMFunction*>(act->RegA[OPA]);
+		goto call_callee;
 	op_CALL_K:
+		CHKKA(OPA);
+		callee = static_cast<VMFunction*>(act->KonstA[OPA]);
+	call_callee:
 	{
-		VMFunction* callee;
-		if (VM_OP(WORD) == OP_CALL)
-		{
-			CHKA(OPA);
-			callee = static_cast<VMFunction*>(act->RegA[OPA]);
-		}
-		else
-		{
-			CHKKA(OPA);
-			callee = static_cast<VMFunction*>(act->KonstA[OPA]);
-		}
 		const int numargs = OPB;
 		const int numresults = OPC;
 		VM_CHECK_AS(numargs <= act->ParamTop - act->Params, numargs <= frame->NumParam);
@@ -786,7 +848,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				}
 			}
 			auto* const script = static_cast<VMScriptFunction*>(callee);
-			Activation* next = EnterPlainCall(act, pc, script, stack);
+			Activation* next = EnterPlainCall(act, pc, script, stack, filled);
 			if (next == nullptr)
 			{
 				next = EnterScriptCall(act, pc, script, stack);
@@ -823,30 +885,26 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		NEXT();
 	op_RET:
 	{
-		// The common last word of an inline callee: an integer register into
-		// an integer register of the caller (B is the integer kind, A has the
-		// final bit). The call checked the result word's register against
-		// the caller's counts already.
-		if ((WORD & 0x00FF8000) == 0x00008000 && act != activations)
+		// The common last word of an inline callee: one integer register as
+		// its only result into an integer register of the caller (A is slot
+		// 0 with the final bit, B the integer kind). The call
+		// checked the result word's register against the caller's counts
+		// already. A frame popped by moving the fill back calls nothing
+		// here, so GCC keeps this path's values in machine registers; the
+		// other frames and results take the general way below. Only inline
+		// callees pop by the fill, never the entry's own function.
+		if ((WORD & 0x00FFFF00) == 0x00008000 && act->PopByFill) [[likely]]
 		{
-			const int slot = OPA & 0x7F;
 			Activation* const caller = act - 1;
 			const uint32_t* const call = caller->CallPC;
-			if (slot < act->NumRet && VM_B(call[1 + slot]) == REGT_INT)
+			if (act->NumRet > 0 && VM_B(call[1]) == REGT_INT) [[likely]]
 			{
-				const uint32_t result = call[1 + slot];
+				const uint32_t result = call[1];
 				CHKD(OPC);
 				const int32_t value = regd[OPC];
-				if (act->PopByFill)
-				{
-					VMFrameStack::BlockHeader* const block = stack->TopBlock;
-					block->LastFrame = caller->Frame;
-					block->Fill = reinterpret_cast<uint8_t*>(act->Frame);
-				}
-				else
-				{
-					PopFrameOutOfLine(stack);
-				}
+				VMFrameStack::BlockHeader* const block = stack->TopBlock;
+				block->LastFrame = caller->Frame;
+				block->Fill = reinterpret_cast<uint8_t*>(act->Frame);
 				act = caller;
 				regd = caller->RegD;
 				regd[VM_C(result)] = value;
@@ -1283,6 +1341,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef DISPATCH
 #undef NEXT
 #undef COMPARE_AND_JUMP
+#undef TAKE_BRANCH
 #undef LOAD_ADDR_K
 #undef LOAD_ADDR_R
 #undef STORE_ADDR_K

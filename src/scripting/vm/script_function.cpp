@@ -154,6 +154,7 @@ void VMScriptFunction::ComputeFrameLayout()
 		intArguments = ArgRegTypes[i] == REGT_INT;
 	}
 	layout.IntArguments = intArguments;
+	layout.InlineCarve = layout.Plain && intArguments && layout.ClearBytes <= 64;
 	Layout = layout;
 }
 

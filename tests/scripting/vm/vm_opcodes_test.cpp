@@ -736,6 +736,79 @@ TEST_P(VMOpcodes, InlineCalleesStartWithZeroRegistersWhereAnEarlierCalleeLeftVal
 	}
 }
 
+// A loop in the compiler's shape with an if in its body: every iteration
+// takes two different branches (one way of the if or the other, then the
+// jump back), and each taken branch must land on its own target, however the
+// branch taken before it went.
+TEST_P(VMOpcodes, LoopsWithAnIfTakeEachBranchToItsOwnTarget)
+{
+	for (const int count : {0, 1, 2, 7, 100})
+	{
+		FunctionBuilder b;
+		b.Regs(4, 0, 0, 0);
+		b.ArgTypes = {REGT_INT};
+		const int top = b.Here();
+		b.Emit(OP_LT_RR, 0, 1, 0);                 // unless i < count,
+		const int exit = b.EmitABC(OP_JMP, 0);     //   to the end
+		b.Emit(OP_AND_RK, 3, 1, b.KonstD(1));
+		b.Emit(OP_EQ_K, 0, 3, b.KonstD(0));        // unless i is even,
+		const int odd = b.EmitABC(OP_JMP, 0);      //   to the odd way
+		b.Emit(OP_ADD_RR, 2, 2, 1);                // sum += i
+		const int join = b.EmitABC(OP_JMP, 0);
+		b.Patch(odd, WordABC(OP_JMP, b.Here() - odd - 1));
+		b.Emit(OP_MUL_RK, 3, 1, b.KonstD(100));    // sum += 100 i
+		b.Emit(OP_ADD_RR, 2, 2, 3);
+		b.Patch(join, WordABC(OP_JMP, b.Here() - join - 1));
+		b.Emit(OP_ADDI, 1, 1, 1);
+		b.EmitJump(top);
+		b.Patch(exit, WordABC(OP_JMP, b.Here() - exit - 1));
+		b.Emit(OP_RET, FinalSlot0, REGT_INT, 2);
+		ScriptFunctionPtr func = b.Make("Test.EvenOdd");
+
+		int expected = 0;
+		for (int i = 0; i < count; ++i)
+		{
+			expected += i % 2 == 0 ? i : 100 * i;
+		}
+		EXPECT_EQ(RunInt(func.get(), {VMValue(count)}), expected) << count;
+	}
+}
+
+// The same callee called again at the same depth, its frame where the last
+// one was: the last call site asks for no result, so the callee's return
+// must not take the word after that call for a result word (an add whose
+// operand bytes read as "integer register d1"). The first call also works
+// out the callee's frame layout, so the two after it are the repeats.
+TEST_P(VMOpcodes, RepeatedInlineCallsAtOneDepthTakeEachCallSitesResultCount)
+{
+	FunctionBuilder callee;
+	callee.Regs(1, 0, 0, 0);
+	callee.ArgTypes = {REGT_INT};
+	callee.Emit(OP_RET, FinalSlot0, REGT_INT, 0);
+	ScriptFunctionPtr calleeFunc = callee.Make("Test.Echo");
+	calleeFunc->CallEntry = GetParam().Exec;
+
+	FunctionBuilder caller;
+	caller.Regs(3, 0, 0, 0);
+	caller.MaxParam = 1;
+	const int echo = caller.KonstA(calleeFunc.get());
+	for (int round = 0; round < 2; ++round)
+	{
+		caller.EmitABC(OP_PARAMI, 5);
+		caller.Emit(OP_CALL_K, echo, 1, 1);
+		caller.Emit(OP_RESULT, 0, REGT_INT, 0);
+	}
+	caller.EmitABC(OP_PARAMI, 9);
+	caller.Emit(OP_CALL_K, echo, 1, 0);
+	caller.Emit(OP_ADD_RR, 2, REGT_INT, 1);
+	caller.Emit(OP_RET, FinalSlot0, REGT_INT, 2);
+	ScriptFunctionPtr callerFunc = caller.Make("Test.EchoTwice");
+	callerFunc->CallEntry = GetParam().Exec;
+
+	// d2 = d0 + d1 with d1 never written: 5.
+	EXPECT_EQ(RunInt(callerFunc.get(), {}), 5);
+}
+
 TEST_P(VMOpcodes, NativeCallsGetTheirArgumentsInPlace)
 {
 	static int seen;
