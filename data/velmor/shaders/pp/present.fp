@@ -1,12 +1,17 @@
 // Copies the finished picture to the screen with the player's gamma,
 // contrast, brightness and saturation, dithered so that 8-bit output shows
-// no banding.
+// no banding. The plain copy also shows the software renderer's picture
+// in the window, an 8-bit one through its palette.
 
 layout(location = 0) in vec2 TexCoord;
 layout(location = 0) out vec4 FragColor;
 
 layout(binding = 0) uniform sampler2D InputTexture;
 layout(binding = 1) uniform sampler2D DitherTexture;
+#ifdef PALETTED
+// 256 entries wide: the colours of a picture of palette indices (red).
+layout(binding = 2) uniform sampler2D PaletteTexture;
+#endif
 
 vec3 Grade(vec3 color)
 {
@@ -34,6 +39,11 @@ void main()
 {
 	vec4 color = texture(InputTexture, TexCoord * UVScale + UVOffset);
 #ifdef PLAIN_COPY
+#ifdef PALETTED
+	// Every index is its palette entry, 0 too: the picture holds no
+	// transparent texels, and shows what its true-colour form does.
+	color = texture(PaletteTexture, vec2((color.r * 255.0 + 0.5) / 256.0, 0.5));
+#endif
 	// Built for neutral settings, where the grade changes nothing and
 	// nothing is dithered: the copy alone.
 	FragColor = vec4(clamp(color.rgb, 0.0, 1.0), 1.0);
