@@ -212,8 +212,10 @@ void FGLRenderer::CopyOutputToPipeline()
 
 bool FGLRenderer::DrawSoftwarePicture(FGameTexture* picture, bool paletted)
 {
+	const IntRect& box = framebuffer->outputLetterbox;
 	FMaterial* material = FMaterial::ValidateTexture(picture, 0, true);
-	if (material == nullptr || (paletted && material->NumLayers() < 2))
+	if (material == nullptr || (paletted && material->NumLayers() < 2) || picture->GetTexelWidth() != box.width ||
+		picture->GetTexelHeight() != box.height)
 	{
 		return false;
 	}
@@ -237,20 +239,9 @@ bool FGLRenderer::DrawSoftwarePicture(FGameTexture* picture, bool paletted)
 		}
 		if (drawn)
 		{
-			const IntRect& box = framebuffer->outputLetterbox;
 			glViewport(box.left, box.top, box.width, box.height);
-			// The picture's first row is the top: the copy reads it upside
-			// down.
-			mPresentShader->Uniforms.Values = PresentValues(false, 1.0f, -1.0f);
-			mPresentShader->Uniforms.Values.UVOffset[1] = 1.0f;
-			if (paletted)
-			{
-				mPresentShader->BindPaletted();
-			}
-			else
-			{
-				mPresentShader->Bind();
-			}
+			mPresentShader->Uniforms.Values = PresentValues(false, 1.0f, 1.0f);
+			mPresentShader->BindPicture(paletted);
 			mPresentShader->Uniforms.SetData();
 			RenderScreenQuad();
 		}

@@ -65,10 +65,10 @@ public:
 	// The window's letterbox into the current pipeline texture, which then
 	// holds what was drawn straight into the window.
 	void CopyOutputToPipeline();
-	// The software renderer's picture (rows top down, the screen's size)
-	// through the plain present copy into the bound frame buffer's
-	// letterbox, an 8-bit one through its palette layer; false when the
-	// picture has no texture to draw.
+	// The software renderer's picture (rows top down) through the present
+	// program's picture copy into the bound frame buffer's letterbox, an
+	// 8-bit one through its palette layer; false when the picture has no
+	// texture to draw or is not of the letterbox's size.
 	bool DrawSoftwarePicture(FGameTexture* picture, bool paletted);
 	void DrawPresentTexture(const IntRect& box, bool applyGamma);
 	void PresentStereo();

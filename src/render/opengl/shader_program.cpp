@@ -269,14 +269,16 @@ void FPresentShader::Bind()
 	mPlainShader->Bind();
 }
 
-void FPresentShader::BindPaletted()
+void FPresentShader::BindPicture(bool paletted)
 {
-	if (mPalettedShader == nullptr)
+	FShaderProgram*& program = paletted ? mPalettedShader : mPictureShader;
+	if (program == nullptr)
 	{
 		InitUniforms();
-		mPalettedShader = Build("shaders/pp/present.fp", "shaders/pp/presentPaletted", "#define PLAIN_COPY\n#define PALETTED\n");
+		program = paletted ? Build("shaders/pp/present.fp", "shaders/pp/presentPaletted", "#define PICTURE\n#define PALETTED\n")
+			: Build("shaders/pp/present.fp", "shaders/pp/presentPicture", "#define PICTURE\n");
 	}
-	mPalettedShader->Bind();
+	program->Bind();
 }
 
 void FPresent3DCheckerShader::Bind()

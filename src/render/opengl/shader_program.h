@@ -150,17 +150,20 @@ public:
 	~FPresentShader() override
 	{
 		delete mPlainShader;
+		delete mPictureShader;
 		delete mPalettedShader;
 	}
 	// Binds the plain copy, made without the grade and the dither, while
 	// Uniforms.Values are neutral (the usual case, and a whole-screen pass
 	// less work per pixel on a software device); else the graded program.
 	void Bind() override;
-	// The plain copy of a picture of palette indices through the palette in
-	// texture unit 2: the software renderer's 8-bit picture.
-	void BindPaletted();
+	// The copy of the software renderer's picture, rows top down and of the
+	// letterbox's size, into the letterbox; an 8-bit one through the
+	// palette in texture unit 2.
+	void BindPicture(bool paletted);
 
 	FShaderProgram* mPlainShader = nullptr;
+	FShaderProgram* mPictureShader = nullptr;
 	FShaderProgram* mPalettedShader = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // Copies the finished picture to the screen with the player's gamma,
 // contrast, brightness and saturation, dithered so that 8-bit output shows
-// no banding. The plain copy also shows the software renderer's picture
-// in the window, an 8-bit one through its palette.
+// no banding. Built for a picture, it shows the software renderer's
+// picture in the window instead, an 8-bit one through its palette.
 
 layout(location = 0) in vec2 TexCoord;
 layout(location = 0) out vec4 FragColor;
@@ -37,13 +37,22 @@ vec3 Dither(vec3 color)
 
 void main()
 {
-	vec4 color = texture(InputTexture, TexCoord * UVScale + UVOffset);
-#ifdef PLAIN_COPY
+#ifdef PICTURE
+	// Rows top down, a texel for each pixel of the letterbox, which is the
+	// picture's size at the window's corner: fetched, not sampled, the
+	// cheaper read on a software rasteriser.
+	ivec2 texel = ivec2(gl_FragCoord.xy);
+	texel.y = textureSize(InputTexture, 0).y - 1 - texel.y;
+	vec4 color = texelFetch(InputTexture, texel, 0);
 #ifdef PALETTED
 	// Every index is its palette entry, 0 too: the picture holds no
 	// transparent texels, and shows what its true-colour form does.
-	color = texture(PaletteTexture, vec2((color.r * 255.0 + 0.5) / 256.0, 0.5));
+	color = texelFetch(PaletteTexture, ivec2(int(color.r * 255.0 + 0.5), 0), 0);
 #endif
+	FragColor = vec4(clamp(color.rgb, 0.0, 1.0), 1.0);
+#else
+	vec4 color = texture(InputTexture, TexCoord * UVScale + UVOffset);
+#ifdef PLAIN_COPY
 	// Built for neutral settings, where the grade changes nothing and
 	// nothing is dithered: the copy alone.
 	FragColor = vec4(clamp(color.rgb, 0.0, 1.0), 1.0);
@@ -54,5 +63,6 @@ void main()
 		graded = clamp(graded, 0.0, 1.0);
 	}
 	FragColor = vec4(Dither(graded), 1.0);
+#endif
 #endif
 }
