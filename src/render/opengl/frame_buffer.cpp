@@ -391,12 +391,10 @@ FTexture* OpenGLFrameBuffer::CaptureScreen(const char* name)
 
 FTexture* OpenGLFrameBuffer::WipeStartScreen()
 {
-	// A frame shown in one pass left its picture in the window alone. Where
-	// the swap copies the back buffer to the window (a software rasteriser)
-	// it still holds that frame; where it flips, an earlier one.
+	// A frame shown in one pass left its picture in the window alone.
 	if (lastFrameOnePass && glRenderer != nullptr)
 	{
-		glRenderer->CopyOutputToPipeline();
+		glRenderer->CopyOutputToPipeline(true);
 	}
 	return CaptureScreen("WipeStartScreen");
 }

@@ -193,16 +193,29 @@ bool FGLRenderer::CanDrawTwoDToOutput() const
 		IsNeutralPresent(PresentGrading(true)) && !postprocessEffects.RunsAnyStep(0, 1.f);
 }
 
-void FGLRenderer::CopyOutputToPipeline()
+void FGLRenderer::CopyOutputToPipeline(bool shownFrame)
 {
 	const IntRect& box = framebuffer->outputLetterbox;
 	const IntRect& screen = framebuffer->screenViewport;
 	const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
 	glDisable(GL_SCISSOR_TEST);
 	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	// After a swap only the front buffer is sure to hold the frame shown: a
+	// driver that flips leaves an older frame, or nothing defined, behind.
+	GLboolean doubleBuffered = GL_FALSE;
+	glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+	const bool fromFront = shownFrame && doubleBuffered;
+	if (fromFront)
+	{
+		glReadBuffer(GL_FRONT);
+	}
 	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mBuffers->PipelineFrameBufferHandle(mBuffers->CurrentPipelineIndex()));
 	glBlitFramebuffer(box.left, box.top, box.left + box.width, box.top + box.height, screen.left, screen.top,
 		screen.left + screen.width, screen.top + screen.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	if (fromFront)
+	{
+		glReadBuffer(GL_BACK);
+	}
 	if (scissor)
 	{
 		glEnable(GL_SCISSOR_TEST);

@@ -63,8 +63,9 @@ public:
 	// post-processing step that would read the scene buffer.
 	bool CanDrawTwoDToOutput() const;
 	// The window's letterbox into the current pipeline texture, which then
-	// holds what was drawn straight into the window.
-	void CopyOutputToPipeline();
+	// holds what was drawn straight into the window: the frame being drawn,
+	// or with shownFrame the one last presented.
+	void CopyOutputToPipeline(bool shownFrame = false);
 	// The software renderer's picture (rows top down) through the present
 	// program's picture copy into the bound frame buffer's letterbox, an
 	// 8-bit one through its palette layer; false when the picture has no
