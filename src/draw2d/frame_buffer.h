@@ -114,6 +114,13 @@ public:
 	virtual FTexture* WipeStartScreen() { return nullptr; }
 	virtual FTexture* WipeEndScreen() { return nullptr; }
 	virtual void PostProcessScene(bool swscene, int fixedColormap, float flash, const std::function<void()>& afterBloom);
+	// Offered the software renderer's picture of the screen's size (palette
+	// indices or true colour): true when no post-processing step would read
+	// it, and the device has then drawn the 2D list queued so far and the
+	// picture over it straight into the frame it presents, where the
+	// frame's later 2D lists (Draw2D) go too. False: the caller draws and
+	// post-processes the picture itself, as on a device without this way.
+	virtual bool ShowSoftwarePictureInOnePass(FGameTexture* /*picture*/, bool /*paletted*/) { return false; }
 	virtual void Draw2D() {}
 	// With bounds: everything lies in them. Without: the virtual screen is
 	// letterboxed into the client area and the 3D view takes its window.

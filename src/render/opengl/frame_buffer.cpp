@@ -240,6 +240,7 @@ void OpenGLFrameBuffer::PrecacheMaterial(FMaterial* material, int translation)
 
 void OpenGLFrameBuffer::BeginFrame()
 {
+	onePassFrame = false;
 	SetViewportRects(nullptr);
 	if (viewpoints != nullptr)
 	{
@@ -261,6 +262,7 @@ void OpenGLFrameBuffer::UpdatePalette()
 
 void OpenGLFrameBuffer::BlurScene(float amount)
 {
+	LeaveOnePassFrame();
 	if (glRenderer != nullptr)
 	{
 		glRenderer->BlurScene(amount);
@@ -269,6 +271,7 @@ void OpenGLFrameBuffer::BlurScene(float amount)
 
 void OpenGLFrameBuffer::AmbientOccludeScene(float m5)
 {
+	LeaveOnePassFrame();
 	glRenderState.EnableDrawBuffers(1);
 	if (glRenderer != nullptr)
 	{
@@ -298,6 +301,7 @@ void OpenGLFrameBuffer::NextEye(int eyeCount)
 
 void OpenGLFrameBuffer::SetSceneRenderTarget(bool useSSAO)
 {
+	LeaveOnePassFrame();
 	if (glRenderer != nullptr)
 	{
 		glRenderer->mBuffers->BindSceneFB(useSSAO);
@@ -337,6 +341,7 @@ void OpenGLFrameBuffer::UpdateShadowMap()
 
 void OpenGLFrameBuffer::SetSaveBuffers(bool yes)
 {
+	LeaveOnePassFrame();
 	if (glRenderer != nullptr)
 	{
 		glRenderer->mBuffers = yes ? glRenderer->mSaveBuffers : glRenderer->mScreenBuffers;
@@ -349,6 +354,7 @@ void OpenGLFrameBuffer::CopyScreenToBuffer(int width, int height, uint8_t* buffe
 	{
 		return;
 	}
+	LeaveOnePassFrame();
 	IntRect bounds;
 	bounds.width = width;
 	bounds.height = height;
@@ -363,6 +369,7 @@ void OpenGLFrameBuffer::CopyScreenToBuffer(int width, int height, uint8_t* buffe
 
 FTexture* OpenGLFrameBuffer::CaptureScreen(const char* name)
 {
+	LeaveOnePassFrame();
 	const IntRect& viewport = screenViewport;
 	auto* texture = new FWrapperTexture(viewport.width, viewport.height, 1);
 	FHardwareTextureSlots::Slot& slot = texture->HardwareTextures.GetSlot(0, 0);
@@ -384,11 +391,17 @@ FTexture* OpenGLFrameBuffer::CaptureScreen(const char* name)
 
 FTexture* OpenGLFrameBuffer::WipeStartScreen()
 {
+	// A frame shown in one pass left its picture in the window alone.
+	if (lastFrameOnePass && glRenderer != nullptr)
+	{
+		glRenderer->CopyOutputToPipeline(true);
+	}
 	return CaptureScreen("WipeStartScreen");
 }
 
 FTexture* OpenGLFrameBuffer::WipeEndScreen()
 {
+	LeaveOnePassFrame();
 	if (glRenderer != nullptr)
 	{
 		glRenderer->Flush();
@@ -403,6 +416,7 @@ void OpenGLFrameBuffer::PostProcessScene(bool swscene, int fixedColormap, float 
 	{
 		return;
 	}
+	LeaveOnePassFrame();
 	if (!swscene)
 	{
 		glRenderer->mBuffers->BlitSceneToTexture();
@@ -489,13 +503,51 @@ void OpenGLFrameBuffer::RenderTextureView(FCanvasTexture* texture, std::function
 	camtexcount++;
 }
 
+bool OpenGLFrameBuffer::ShowSoftwarePictureInOnePass(FGameTexture* picture, bool paletted)
+{
+	if (glRenderer == nullptr || drawer2D == nullptr || !glRenderer->CanDrawTwoDToOutput())
+	{
+		return false;
+	}
+	onePassFrame = true;
+	glRenderer->mBuffers->BindOutputFB();
+	glRenderer->ClearBorders();
+	Draw2D();
+	drawer2D->Clear();
+	if (!glRenderer->DrawSoftwarePicture(picture, paletted))
+	{
+		// Nothing was drawn over the list: the caller draws the picture the
+		// full way, from what the window holds so far.
+		LeaveOnePassFrame();
+		return false;
+	}
+	return true;
+}
+
+void OpenGLFrameBuffer::LeaveOnePassFrame()
+{
+	if (!onePassFrame || glRenderer == nullptr)
+	{
+		return;
+	}
+	onePassFrame = false;
+	glRenderer->CopyOutputToPipeline();
+}
+
 void OpenGLFrameBuffer::Draw2D()
 {
 	if (glRenderer == nullptr || drawer2D == nullptr)
 	{
 		return;
 	}
-	glRenderer->mBuffers->BindCurrentFB();
+	if (onePassFrame)
+	{
+		glRenderer->mBuffers->BindOutputFB();
+	}
+	else
+	{
+		glRenderer->mBuffers->BindCurrentFB();
+	}
 	::Draw2D(drawer2D, glRenderState);
 }
 
@@ -562,6 +614,8 @@ void OpenGLFrameBuffer::Swap()
 		}
 	}
 	finishTime.Unclock();
+	lastFrameOnePass = onePassFrame;
+	onePassFrame = false;
 	camtexcount = 0;
 	FHardwareTexture::UnbindAll();
 	glRenderState.ClearLastMaterial();

@@ -51,12 +51,18 @@ public:
 	FTexture* WipeStartScreen() override;
 	FTexture* WipeEndScreen() override;
 	void PostProcessScene(bool swscene, int fixedColormap, float flash, const std::function<void()>& afterBloom) override;
+	bool ShowSoftwarePictureInOnePass(FGameTexture* picture, bool paletted) override;
 	void Draw2D() override;
 	void SetViewportRects(IntRect* bounds) override;
 	TArray<uint8_t> GetScreenshotBuffer(int& pitch, ESSType& colorType, float& gamma) override;
 
 	// The end of a frame: present and advance the pipeline.
 	void Swap();
+	// Ends a frame whose picture went straight to the window: what is there
+	// is copied into the current pipeline texture, where the steps that read
+	// the picture (the menu's blur, the captures) and the rest of the frame's
+	// full way find it.
+	void LeaveOnePassFrame();
 
 private:
 	FTexture* CaptureScreen(const char* name);
@@ -71,6 +77,12 @@ public:
 	int mPipelineType = 0;
 	unsigned mLightmapTexture = 0;
 	bool vrModesUpdated = false;
+	// From a software picture drawn straight into the window to the end of
+	// its frame or LeaveOnePassFrame: the 2D layer goes to the window too,
+	// and no present pass copies the pipeline texture there.
+	bool onePassFrame = false;
+	// The frame last presented was one such, until the next one ends.
+	bool lastFrameOnePass = false;
 };
 
 }

@@ -153,7 +153,7 @@ unsigned FHardwareTexture::CreateTexture(uint8_t* pixels, int width, int height,
 	const int uploadWidth = width < limit ? width : limit;
 	const int uploadHeight = height < limit ? height : limit;
 	const int bytes = glTextureBytes;
-	const UploadFormat format = FormatFor(bytes);
+	UploadFormat format = FormatFor(bytes);
 
 	if (stagingPixels != nullptr)
 	{
@@ -200,6 +200,18 @@ unsigned FHardwareTexture::CreateTexture(uint8_t* pixels, int width, int height,
 			// wrong stride: nothing at all is better than garbage.
 			source = nullptr;
 		}
+	}
+	if (bytes == 4 && glBufferID != 0)
+	{
+		// The software renderer's BGRA picture goes up as RGBA and is read
+		// back swapped: a software rasteriser converts BGRA into its RGBA
+		// texels texel by texel (1.8 ms a frame at 1280 x 720 on llvmpipe)
+		// but copies RGBA (0.2 ms). A picture from CPU memory (one larger
+		// than the device takes) keeps the BGRA upload.
+		const GLint swapped[] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
+		const GLint straight[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+		glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, fromPixelBuffer ? swapped : straight);
+		if (fromPixelBuffer) format.source = GL_RGBA;
 	}
 	if (bytes < 4) glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 	if (existed && fromPixelBuffer)

@@ -12,14 +12,18 @@
 #include "render/opengl/buffers.h"
 #include "render/opengl/debug.h"
 #include "render/opengl/frame_buffer.h"
+#include "render/opengl/hardware_texture.h"
 #include "render/opengl/post_process_render_state.h"
 #include "render/opengl/post_process_state.h"
+#include "render/opengl/render_state.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
+#include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/present_grading.h"
 #include "render/scene/stereo_modes.h"
+#include "textures/material.h"
 #include "ui/option_values.h"
 
 EXTERN_CVAR(Int, vr_mode)
@@ -79,6 +83,12 @@ void FGLRenderer::ClearTonemapPalette()
 void FGLRenderer::Flush()
 {
 	const int eyeCount = VRMode::GetVRMode(true)->eyeCount;
+	// A setting changed since the picture went to the window needs the
+	// full way; the picture is taken along.
+	if (framebuffer->onePassFrame && !CanDrawTwoDToOutput())
+	{
+		framebuffer->LeaveOnePassFrame();
+	}
 	if (eyeCount == 1)
 	{
 		framebuffer->Draw2D();
@@ -86,7 +96,10 @@ void FGLRenderer::Flush()
 		{
 			drawer2D->Clear();
 		}
-		PresentToBackbuffer(nullptr, true);
+		if (!framebuffer->onePassFrame)
+		{
+			PresentToBackbuffer(nullptr, true);
+		}
 		return;
 	}
 	for (int eye = 0; eye < eyeCount; eye++)
@@ -168,6 +181,89 @@ void FGLRenderer::ClearBorders()
 	clearStrip(0, box.top, box.left, box.height);
 	clearStrip(box.left + box.width, box.top, clientWidth - box.left - box.width, box.height);
 	glDisable(GL_SCISSOR_TEST);
+}
+
+bool FGLRenderer::CanDrawTwoDToOutput() const
+{
+	const IntRect& screen = framebuffer->screenViewport;
+	const IntRect& box = framebuffer->outputLetterbox;
+	const bool sameRectangle = box.left == 0 && box.top == 0 && screen.left == 0 && screen.top == 0 &&
+		box.width == screen.width && box.height == screen.height && screen.width > 0 && screen.height > 0;
+	return sameRectangle && mBuffers == mScreenBuffers && VRMode::GetVRMode(true)->eyeCount == 1 &&
+		IsNeutralPresent(PresentGrading(true)) && !postprocessEffects.RunsAnyStep(0, 1.f);
+}
+
+void FGLRenderer::CopyOutputToPipeline(bool shownFrame)
+{
+	const IntRect& box = framebuffer->outputLetterbox;
+	const IntRect& screen = framebuffer->screenViewport;
+	const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+	glDisable(GL_SCISSOR_TEST);
+	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	// After a swap only the front buffer is sure to hold the frame shown: a
+	// driver that flips leaves an older frame, or nothing defined, behind.
+	GLboolean doubleBuffered = GL_FALSE;
+	glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+	const bool fromFront = shownFrame && doubleBuffered;
+	if (fromFront)
+	{
+		glReadBuffer(GL_FRONT);
+	}
+	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mBuffers->PipelineFrameBufferHandle(mBuffers->CurrentPipelineIndex()));
+	glBlitFramebuffer(box.left, box.top, box.left + box.width, box.top + box.height, screen.left, screen.top,
+		screen.left + screen.width, screen.top + screen.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	if (fromFront)
+	{
+		glReadBuffer(GL_BACK);
+	}
+	if (scissor)
+	{
+		glEnable(GL_SCISSOR_TEST);
+	}
+	mBuffers->BindCurrentFB();
+}
+
+bool FGLRenderer::DrawSoftwarePicture(FGameTexture* picture, bool paletted)
+{
+	const IntRect& box = framebuffer->outputLetterbox;
+	FMaterial* material = FMaterial::ValidateTexture(picture, 0, true);
+	if (material == nullptr || (paletted && material->NumLayers() < 2) || picture->GetTexelWidth() != box.width ||
+		picture->GetTexelHeight() != box.height)
+	{
+		return false;
+	}
+	FGLDebug::PushGroup("SoftwarePicture");
+	bool drawn = false;
+	{
+		FGLPostProcessState savedState;
+		// The saved units are left unbound, whatever the texture objects
+		// last saw.
+		savedState.SaveTextureBindings(3);
+		FHardwareTexture::ClearLastBound();
+		MaterialLayerInfo* layer = nullptr;
+		auto* base = static_cast<FHardwareTexture*>(material->GetLayer(0, 0, &layer));
+		drawn = base != nullptr && layer != nullptr &&
+			base->BindOrCreate(layer->LayerTex, 0, CLAMP_NOFILTER, 0, layer->ScaleFlags);
+		if (drawn && paletted)
+		{
+			auto* palette = static_cast<FHardwareTexture*>(material->GetLayer(1, 0, &layer));
+			drawn = palette != nullptr && layer != nullptr &&
+				palette->BindOrCreate(layer->LayerTex, 2, CLAMP_NOFILTER, 0, layer->ScaleFlags);
+		}
+		if (drawn)
+		{
+			glViewport(box.left, box.top, box.width, box.height);
+			mPresentShader->Uniforms.Values = PresentValues(false, 1.0f, 1.0f);
+			mPresentShader->BindPicture(paletted);
+			mPresentShader->Uniforms.SetData();
+			RenderScreenQuad();
+		}
+	}
+	// The restored bindings are not the ones the texture objects last saw.
+	FHardwareTexture::UnbindAll();
+	glRenderState.ClearLastMaterial();
+	FGLDebug::PopGroup();
+	return drawn;
 }
 
 PresentUniforms PresentValues(bool applyGamma, float uvScaleX, float uvScaleY)

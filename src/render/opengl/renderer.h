@@ -57,6 +57,20 @@ public:
 	// (the letterbox, borders cleared, when none is given).
 	void CopyToBackbuffer(const IntRect* bounds, bool applyGamma);
 	void ClearBorders();
+	// Whether the 2D layer may be drawn straight into the window, the present
+	// pass left out: one eye, the screen's buffers, a letterbox that is the
+	// screen itself (no scaling or offset), neutral present values and no
+	// post-processing step that would read the scene buffer.
+	bool CanDrawTwoDToOutput() const;
+	// The window's letterbox into the current pipeline texture, which then
+	// holds what was drawn straight into the window: the frame being drawn,
+	// or with shownFrame the one last presented.
+	void CopyOutputToPipeline(bool shownFrame = false);
+	// The software renderer's picture (rows top down) through the present
+	// program's picture copy into the bound frame buffer's letterbox, an
+	// 8-bit one through its palette layer; false when the picture has no
+	// texture to draw or is not of the letterbox's size.
+	bool DrawSoftwarePicture(FGameTexture* picture, bool paletted);
 	void DrawPresentTexture(const IntRect& box, bool applyGamma);
 	void PresentStereo();
 	void PresentAnaglyph(bool red, bool green, bool blue);

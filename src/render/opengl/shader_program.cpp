@@ -238,12 +238,17 @@ FShaderProgram* FPresentShaderBase::Build(const char* fragmentLump, const char* 
 	return program.release();
 }
 
-void FPresentShaderBase::Init(const char* fragmentLump, const char* programName)
+void FPresentShaderBase::InitUniforms()
 {
 	Uniforms.Init(PPPresentUniforms::Fields());
+	Uniforms.CreateBuffer();
+}
+
+void FPresentShaderBase::Init(const char* fragmentLump, const char* programName)
+{
+	InitUniforms();
 	delete mShader;
 	mShader = Build(fragmentLump, programName, "");
-	Uniforms.CreateBuffer();
 }
 
 void FPresentShader::Bind()
@@ -262,6 +267,18 @@ void FPresentShader::Bind()
 		mPlainShader = Build("shaders/pp/present.fp", "shaders/pp/presentPlain", "#define PLAIN_COPY\n");
 	}
 	mPlainShader->Bind();
+}
+
+void FPresentShader::BindPicture(bool paletted)
+{
+	FShaderProgram*& program = paletted ? mPalettedShader : mPictureShader;
+	if (program == nullptr)
+	{
+		InitUniforms();
+		program = paletted ? Build("shaders/pp/present.fp", "shaders/pp/presentPaletted", "#define PICTURE\n#define PALETTED\n")
+			: Build("shaders/pp/present.fp", "shaders/pp/presentPicture", "#define PICTURE\n");
+	}
+	program->Bind();
 }
 
 void FPresent3DCheckerShader::Bind()

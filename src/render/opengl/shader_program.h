@@ -137,6 +137,8 @@ public:
 
 protected:
 	virtual void Init(const char* fragmentLump, const char* programName);
+	// The block's layout and its buffer (made once), for every program.
+	void InitUniforms();
 	// One program of the fragment lump with the defines, on the block's
 	// binding point.
 	FShaderProgram* Build(const char* fragmentLump, const char* programName, const char* defines);
@@ -145,13 +147,24 @@ protected:
 class FPresentShader : public FPresentShaderBase
 {
 public:
-	~FPresentShader() override { delete mPlainShader; }
+	~FPresentShader() override
+	{
+		delete mPlainShader;
+		delete mPictureShader;
+		delete mPalettedShader;
+	}
 	// Binds the plain copy, made without the grade and the dither, while
 	// Uniforms.Values are neutral (the usual case, and a whole-screen pass
 	// less work per pixel on a software device); else the graded program.
 	void Bind() override;
+	// The copy of the software renderer's picture, rows top down and of the
+	// letterbox's size, into the letterbox; an 8-bit one through the
+	// palette in texture unit 2.
+	void BindPicture(bool paletted);
 
 	FShaderProgram* mPlainShader = nullptr;
+	FShaderProgram* mPictureShader = nullptr;
+	FShaderProgram* mPalettedShader = nullptr;
 };
 
 class FPresent3DCheckerShader : public FPresentShaderBase

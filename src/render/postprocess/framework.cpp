@@ -1,6 +1,14 @@
 #include "render/postprocess/framework.h"
 
+#include "console/cvars.h"
+#include "textures/special_colormaps.h"
 #include "utility/stats.h"
+
+EXTERN_CVAR(Bool, gl_bloom)
+EXTERN_CVAR(Bool, gl_custompost)
+EXTERN_CVAR(Int, gl_tonemap)
+EXTERN_CVAR(Bool, gl_lens)
+EXTERN_CVAR(Int, gl_fxaa)
 
 void Postprocess::Pass1(PPRenderState* state, int fixedcm, int sceneWidth, int sceneHeight)
 {
@@ -16,6 +24,32 @@ void Postprocess::Pass2(PPRenderState* state, int fixedcm, float flash, int, int
 	lens.Render(state);
 	fxaa.Render(state);
 	customShaders.Run(state, "scene");
+}
+
+bool Postprocess::RunsAnyStep(int fixedcm, float flash) const
+{
+	// Camera exposure and bloom.
+	if (gl_bloom)
+	{
+		return true;
+	}
+	if (gl_custompost)
+	{
+		for (const PostProcessShader& shader : postProcessShaderList)
+		{
+			if (shader.Enabled)
+			{
+				return true;
+			}
+		}
+	}
+	const int tonemapMode = tonemap.LevelTonemap != PPTonemap::None ? tonemap.LevelTonemap : (gl_tonemap & 0xff);
+	if (tonemapMode != PPTonemap::None)
+	{
+		return true;
+	}
+	const bool colormapped = fixedcm >= 1 && unsigned(fixedcm) <= SpecialColormaps.Size();
+	return colormapped || flash != 1.0f || gl_lens || gl_fxaa != 0;
 }
 
 FString gpuStatsText;

@@ -15,6 +15,10 @@ public:
 	void Pass1(PPRenderState* state, int fixedcm, int sceneWidth, int sceneHeight);
 	// Tonemap, colour map, lens distortion, FXAA, "scene" shaders.
 	void Pass2(PPRenderState* state, int fixedcm, float flash, int sceneWidth, int sceneHeight);
+	// Whether the two passes or the present's "screen" shaders would run a
+	// step for a frame of that colour map and flash, each step reading the
+	// scene buffer; without one, a picture may go to the window directly.
+	bool RunsAnyStep(int fixedcm, float flash) const;
 
 	PPBloom bloom;
 	PPLensDistort lens;

@@ -115,6 +115,18 @@ sector_t* SWSceneDrawer::RenderView(player_t* player)
 	const FSpecialColormap* special = SWRenderer->ViewSpecialColormap();
 	const float* ramp = special != nullptr ? special->ColorizeStart : nullptr;
 	F2DDrawer* drawer = drawer2D;
+	// A picture coloured through a special colormap needs the 2D layer's
+	// colormap step on its way.
+	if (ramp == nullptr && screen->ShowSoftwarePictureInOnePass(frame.get(), !truecolor))
+	{
+		// Drawn at once: a step that later takes the picture into the scene
+		// buffer (the menu's blur) takes the weapon with it, as below.
+		if (SWRenderer != nullptr)
+			SWRenderer->DrawRemainingPlayerSprites();
+		screen->Draw2D();
+		if (drawer != nullptr) drawer->Clear();
+		return MainViewpoint.ViewSector;
+	}
 	DrawTexture(drawer, frame.get(), 0, 0, DrawTag_SpecialColormap, ramp);
 	screen->Draw2D();
 	if (drawer != nullptr) drawer->Clear();

@@ -1,10 +1,17 @@
 // The frame's way to the window on llvmpipe: the picture in the render
 // buffers and the 2D layer over it reach the back buffer through the present
 // pass with the player's gamma; the present values; the stereo modes'
-// rectangles; the screenshot of a letterboxed screen; the menu's stereo list.
+// rectangles; the screenshot of a letterboxed screen; the menu's stereo list;
+// the software renderer's picture, which without a post-processing step is
+// drawn once, with the 2D layer, straight into the presented frame, and
+// equals the frame the full way (the picture into the pipeline texture,
+// then the present pass) makes, a setting with a step taking the full way,
+// and the captures after a one-pass picture holding it.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "console/cvars.h"
@@ -14,6 +21,9 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
 #include "render/opengl/shader_program.h"
+#include "textures/bitmap.h"
+#include "textures/image.h"
+#include "textures/textures.h"
 #include "ui/option_values.h"
 
 EXTERN_CVAR(Float, vid_gamma)
@@ -23,6 +33,10 @@ EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Float, vid_scalefactor)
 EXTERN_CVAR(Int, gl_dither_bpc)
 EXTERN_CVAR(Int, vr_mode)
+EXTERN_CVAR(Bool, gl_bloom)
+EXTERN_CVAR(Bool, gl_lens)
+EXTERN_CVAR(Int, gl_fxaa)
+EXTERN_CVAR(Int, gl_tonemap)
 
 using namespace OpenGLRenderer;
 
@@ -122,6 +136,182 @@ protected:
 		EXPECT_NEAR(p[0], r, 2); \
 		EXPECT_NEAR(p[1], g, 2); \
 		EXPECT_NEAR(p[2], b, 2); \
+	} while (0)
+
+int pictureDraws = 0;
+PFNGLDRAWARRAYSPROC passDrawArrays;
+PFNGLDRAWELEMENTSPROC passDrawElements;
+
+void APIENTRY CountPassArrays(GLenum mode, GLint first, GLsizei count)
+{
+	pictureDraws++;
+	passDrawArrays(mode, first, count);
+}
+
+void APIENTRY CountPassElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+	pictureDraws++;
+	passDrawElements(mode, count, type, indices);
+}
+
+// Entries 1 to 4 red, green, blue and white, the colours of the true-colour
+// picture's quadrants; entry 0 red as well, the other entries grey.
+class FourColourPalette : public FImageSource
+{
+public:
+	FourColourPalette()
+	{
+		Width = 256;
+		Height = 1;
+	}
+	int CopyPixels(FBitmap* bitmap, int, int) override
+	{
+		auto* pixels = reinterpret_cast<PalEntry*>(bitmap->GetPixels());
+		for (int i = 0; i < 256; i++) pixels[i] = PalEntry(255, 40, 40, 40);
+		pixels[0] = PalEntry(255, 255, 0, 0);
+		pixels[1] = PalEntry(255, 255, 0, 0);
+		pixels[2] = PalEntry(255, 0, 255, 0);
+		pixels[3] = PalEntry(255, 0, 0, 255);
+		pixels[4] = PalEntry(255, 255, 255, 255);
+		return 0;
+	}
+};
+
+constexpr int PictureWidth = 640;
+constexpr int PictureHeight = 400;
+constexpr int PatchSize = 20;
+
+class SoftwarePictureTest : public PresentationTest
+{
+protected:
+	void SetUp() override
+	{
+		PresentationTest::SetUp();
+		if (!Started()) return;
+		palette = std::make_unique<FGameTexture>(new FImageTexture(new FourColourPalette), "palette", ETextureType(15));
+	}
+	void TearDown() override
+	{
+		StopCounting();
+		ResetSettings();
+		pictures.clear();
+		palette.reset();
+		PresentationTest::TearDown();
+	}
+	static void ResetSettings()
+	{
+		vid_gamma = 1.0f;
+		vid_brightness = 0.0f;
+		gl_dither_bpc = 0;
+		gl_bloom = false;
+		gl_lens = false;
+		gl_fxaa = 0;
+		gl_tonemap = 0;
+		vr_mode = 0;
+	}
+	// The window at the test's size and a frame begun; false when the video
+	// driver keeps its own size.
+	bool BeginFrame()
+	{
+		if (!Resize(PictureWidth, PictureHeight)) return false;
+		// What a frame leaves in the pipeline texture shows where none of
+		// this frame's passes went.
+		glRenderer->mBuffers->BindCurrentFB();
+		glClearColor(1, 0, 1, 1);
+		glClear(GL_COLOR_BUFFER_BIT);
+		return true;
+	}
+	// A picture of the screen's size as the software renderer leaves it,
+	// rows top down, in quadrants: true colour red, green, blue and white
+	// from the top left, or palette indices 1 to 4, with a patch of index 0
+	// in the top left corner (the 2D layer's paletted material would leave
+	// it transparent).
+	FGameTexture* Picture(bool paletted)
+	{
+		auto picture = std::make_unique<FGameTexture>(new FWrapperTexture(PictureWidth, PictureHeight, paletted ? 0 : 1), "", TexUse_SWCanvas);
+		auto* wrapper = static_cast<FWrapperTexture*>(picture->GetTexture());
+		IHardwareTexture* hardware = wrapper->GetHardwareTexture(0, 0);
+		hardware->AllocateBuffer(PictureWidth, PictureHeight, paletted ? 1 : 4);
+		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
+		if (material != nullptr && paletted) material->AddTextureLayer(palette->GetTexture(), 0);
+		uint8_t* buffer = hardware->MapBuffer();
+		const int pitch = hardware->GetBufferPitch();
+		const uint8_t colours[4][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+		for (int y = 0; y < PictureHeight; y++)
+		{
+			for (int x = 0; x < PictureWidth; x++)
+			{
+				const int quadrant = (y >= PictureHeight / 2) * 2 + (x >= PictureWidth / 2);
+				if (paletted)
+					buffer[y * pitch + x] = x < PatchSize && y < PatchSize ? 0 : uint8_t(quadrant + 1);
+				else
+					memcpy(buffer + (y * pitch + x) * 4, colours[quadrant], 4);
+			}
+		}
+		hardware->CreateTexture(nullptr, PictureWidth, PictureHeight, 0, false, "swbuffer");
+		pictures.push_back(std::move(picture));
+		return pictures.back().get();
+	}
+	// What the software scene drawer queues over the picture, then the rest
+	// of the frame's 2D layer: an opaque and a translucent rectangle.
+	void DrawWeaponAndHud()
+	{
+		Dim(&drawer, PalEntry(255, 255, 255, 0), 1.0f, 280, 300, 80, 100);
+		frameBuffer->Draw2D();
+		drawer.Clear();
+		Dim(&drawer, PalEntry(255, 0, 255, 255), 0.5f, 0, 360, PictureWidth, 40);
+	}
+	// The picture the full way, as on a device without the one pass.
+	void FullWay(FGameTexture* picture)
+	{
+		const float* ramp = nullptr;
+		DrawTexture(&drawer, picture, 0, 0, DrawTag_SpecialColormap, ramp);
+		frameBuffer->Draw2D();
+		drawer.Clear();
+		frameBuffer->PostProcessScene(true, 0, 1.f, [this] { DrawWeaponAndHud(); });
+	}
+	void CountDraws()
+	{
+		pictureDraws = 0;
+		passDrawArrays = glDrawArrays;
+		passDrawElements = glDrawElements;
+		glDrawArrays = &CountPassArrays;
+		glDrawElements = &CountPassElements;
+	}
+	void StopCounting()
+	{
+		if (passDrawArrays != nullptr) glDrawArrays = passDrawArrays;
+		if (passDrawElements != nullptr) glDrawElements = passDrawElements;
+	}
+	TArray<uint8_t> Screenshot()
+	{
+		int pitch = 0;
+		return PresentationTest::Screenshot(pitch);
+	}
+	// The pipeline texture's pixel (GL rows, bottom up).
+	std::vector<uint8_t> PipelinePixel(int x, int y)
+	{
+		std::vector<uint8_t> pixel(4);
+		glRenderer->mBuffers->BindCurrentFB();
+		glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+		glBindFramebuffer(GL_FRAMEBUFFER, 0);
+		return pixel;
+	}
+
+	std::unique_ptr<FGameTexture> palette;
+	std::vector<std::unique_ptr<FGameTexture>> pictures;
+};
+
+#define REQUIRE_PICTURE_FRAME() \
+	if (!BeginFrame()) GTEST_SKIP() << "The video driver keeps its window at " \
+		<< frameBuffer->GetClientWidth() << "x" << frameBuffer->GetClientHeight()
+
+#define EXPECT_PIXEL(pixel, r, g, b) \
+	do { \
+		const uint8_t* p = (pixel); \
+		EXPECT_EQ(p[0], r); \
+		EXPECT_EQ(p[1], g); \
+		EXPECT_EQ(p[2], b); \
 	} while (0)
 
 } // namespace
@@ -448,5 +638,118 @@ TEST_F(PresentationTest, WipeCapturesAndTheSavePictureBuffers)
 	EXPECT_EQ(glRenderer->mBuffers->GetHeight(), 162);
 	frameBuffer->SetSaveBuffers(false);
 	EXPECT_EQ(glRenderer->mBuffers, glRenderer->mScreenBuffers);
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(SoftwarePictureTest, WithoutAnEffectThePictureGoesToTheWindowInOnePassAndEqualsTheFullWay)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	for (const bool paletted : {false, true})
+	{
+		SCOPED_TRACE(paletted ? "8-bit picture" : "true-colour picture");
+		REQUIRE_PICTURE_FRAME();
+		FGameTexture* picture = Picture(paletted);
+		CountDraws();
+		ASSERT_TRUE(frameBuffer->ShowSoftwarePictureInOnePass(picture, paletted));
+		DrawWeaponAndHud();
+		frameBuffer->Update();
+		StopCounting();
+		const int onePassDraws = pictureDraws;
+		const TArray<uint8_t> onePass = Screenshot();
+		const std::vector<uint8_t> untouched = PipelinePixel(10, 10);
+
+		REQUIRE_PICTURE_FRAME();
+		CountDraws();
+		FullWay(Picture(paletted));
+		frameBuffer->Update();
+		StopCounting();
+		const int fullWayDraws = pictureDraws;
+		const TArray<uint8_t> fullWay = Screenshot();
+
+		// The picture, the weapon and the HUD; the full way copies the
+		// pipeline texture to the window on top.
+		EXPECT_EQ(onePassDraws, 3);
+		EXPECT_EQ(fullWayDraws, 4);
+		EXPECT_EQ(untouched[0], 255) << "the one pass drew nothing into the pipeline texture";
+		EXPECT_EQ(untouched[1], 0);
+		ASSERT_EQ(onePass.Size(), unsigned(PictureWidth * PictureHeight * 3));
+		ASSERT_EQ(fullWay.Size(), onePass.Size());
+		// The full way shows what lay under the patch of index 0 through it.
+		const unsigned pitch = PictureWidth * 3;
+		EXPECT_TRUE(memcmp(&onePass[PatchSize * pitch], &fullWay[PatchSize * pitch], onePass.Size() - PatchSize * pitch) == 0)
+			<< "the two ways give different frames";
+		// Rows top down, the quadrants in place; index 0 shows its palette
+		// entry, no hole.
+		EXPECT_PIXEL(&onePass[5 * pitch + 5 * 3], 255, 0, 0);
+		EXPECT_PIXEL(&onePass[50 * pitch + 50 * 3], 255, 0, 0);
+		EXPECT_PIXEL(&onePass[50 * pitch + 600 * 3], 0, 255, 0);
+		EXPECT_PIXEL(&onePass[250 * pitch + 50 * 3], 0, 0, 255);
+		EXPECT_PIXEL(&onePass[250 * pitch + 600 * 3], 255, 255, 255);
+		EXPECT_PIXEL(&onePass[320 * pitch + 320 * 3], 255, 255, 0);
+		EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+	}
+}
+
+TEST_F(SoftwarePictureTest, EachSettingWithAPassOverThePictureTakesTheFullWay)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	const struct
+	{
+		const char* name;
+		void (*set)();
+	} settings[] = {
+		{"gamma", [] { vid_gamma = 1.4f; }},
+		{"brightness", [] { vid_brightness = 0.2f; }},
+		{"dither", [] { gl_dither_bpc = 6; }},
+		{"bloom", [] { gl_bloom = true; }},
+		{"lens distortion", [] { gl_lens = true; }},
+		{"FXAA", [] { gl_fxaa = 1; }},
+		{"tonemap", [] { gl_tonemap = 1; }},
+		{"side-by-side stereo", [] { vr_mode = 3; }},
+	};
+	for (const auto& setting : settings)
+	{
+		SCOPED_TRACE(setting.name);
+		setting.set();
+		REQUIRE_PICTURE_FRAME();
+		FGameTexture* picture = Picture(false);
+		CountDraws();
+		EXPECT_FALSE(frameBuffer->ShowSoftwarePictureInOnePass(picture, false));
+		EXPECT_EQ(pictureDraws, 0) << "nothing was drawn for the full way to draw again";
+		StopCounting();
+		drawer.Clear();
+		frameBuffer->Update();
+		ResetSettings();
+	}
+}
+
+TEST_F(SoftwarePictureTest, CapturesAfterAOnePassPictureHoldThePicture)
+{
+	REQUIRE_SHADER_FRAME_BUFFER();
+	REQUIRE_PICTURE_FRAME();
+	ASSERT_TRUE(frameBuffer->ShowSoftwarePictureInOnePass(Picture(false), false));
+	// A wipe's end screen, in the frame: the picture and the 2D layer so far.
+	std::unique_ptr<FTexture> end(frameBuffer->WipeEndScreen());
+	ASSERT_NE(end, nullptr);
+	std::vector<uint8_t> pixels(size_t(PictureWidth) * PictureHeight * 4);
+	glBindTexture(GL_TEXTURE_2D, static_cast<FHardwareTexture*>(end->GetHardwareTexture(0, 0))->GetTextureHandle());
+	glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+	// GL rows, bottom up: the picture's top left quadrant is red.
+	const size_t topLeft = (size_t(PictureHeight - 50) * PictureWidth + 50) * 4;
+	EXPECT_EQ(pixels[topLeft], 255);
+	EXPECT_EQ(pixels[topLeft + 2], 0);
+	frameBuffer->Update();
+
+	// The next frame's wipe starts from the frame shown, not from what
+	// the pipeline texture held before it.
+	REQUIRE_PICTURE_FRAME();
+	ASSERT_TRUE(frameBuffer->ShowSoftwarePictureInOnePass(Picture(false), false));
+	frameBuffer->Update();
+	std::unique_ptr<FTexture> start(frameBuffer->WipeStartScreen());
+	ASSERT_NE(start, nullptr);
+	glBindTexture(GL_TEXTURE_2D, static_cast<FHardwareTexture*>(start->GetHardwareTexture(0, 0))->GetTextureHandle());
+	glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+	EXPECT_EQ(pixels[topLeft], 255);
+	EXPECT_EQ(pixels[topLeft + 2], 0) << "the capture holds the pipeline texture's old magenta";
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
