@@ -4,7 +4,7 @@
 #include <cmath>
 #include <dlfcn.h>
 
-#include "platform/module.h"
+#include "utility/module.h"
 
 namespace
 {
