@@ -150,15 +150,7 @@ std::string URLScheme(const std::string& url)
 	return scheme;
 }
 
-HttpClient::HttpClient()
-{
-	// Without the library every request is refused with its reason, and
-	// no worker is needed.
-	if (!Curl().available())
-		return;
-	multi = Curl().multiInit();
-	worker = std::thread([this]() { run(); });
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient()
 {
@@ -171,6 +163,17 @@ HttpClient::~HttpClient()
 	Curl().multiWakeup(multi);
 	worker.join();
 	Curl().multiCleanup(multi);
+}
+
+void HttpClient::startWorker()
+{
+	// Started by the first transfer: a process that never sends a request
+	// (the client is made at exit to unregister a game that was never
+	// hosted) neither opens libcurl nor starts a thread.
+	std::call_once(started, [this]() {
+		multi = Curl().multiInit();
+		worker = std::thread([this]() { run(); });
+	});
 }
 
 HttpClient& HttpClient::shared()
@@ -200,6 +203,7 @@ HttpClient::Finished HttpClient::send(HttpRequest request, RunLoop& loop, Comple
 	transfer->loop = &loop;
 	transfer->completion = std::move(completion);
 	Finished finished = transfer->finished.get_future().share();
+	startWorker();
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		incoming.push_back(std::move(transfer));
