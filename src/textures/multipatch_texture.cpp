@@ -172,7 +172,7 @@ PalettedPixelBuffer FMultiPatchTexture::CreatePalettedPixels(int conversion, int
 				}
 				else if (blend >= uint32_t(PBM_Desaturate))
 				{
-					remap = desaturationMaps[blend - PBM_Desaturate];
+					remap = DesaturationMap(int(blend - PBM_Desaturate));
 				}
 			}
 			CopyToBlock(block, Width, Height, part.Image, part.OriginX, part.OriginY, part.Rotate, remap, conversion);
