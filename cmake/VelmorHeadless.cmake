@@ -26,7 +26,7 @@ set(VELMOR_HEADLESS_LEFT_OUT src/platform src/render/vulkan src/render/opengl sr
 # a section per function), and with them the calls into the folders and
 # libraries left out.
 function(velmor_headless_probe target)
-  set(platform application cpu_speed event_queue launcher_folders module os_detection
+  set(platform application cpu_speed event_queue launcher_folders os_detection
     presence presence_client presence_connection presence_messages screen_wipe startup_screen
     input_adapter launch_handoff)
   list(TRANSFORM platform PREPEND ${CMAKE_SOURCE_DIR}/src/platform/)

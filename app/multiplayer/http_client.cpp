@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include <curl/curl.h>
+#include "multiplayer/curl_library.h"
 
 struct HttpClient::Transfer
 {
@@ -20,19 +20,13 @@ struct HttpClient::Transfer
 	~Transfer()
 	{
 		if (easy != nullptr)
-			curl_easy_cleanup(easy);
-		curl_slist_free_all(headers);
+			Curl().easyCleanup(easy);
+		Curl().slistFreeAll(headers);
 	}
 };
 
 namespace
 {
-
-void InitializeOnce()
-{
-	static const bool initialized = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
-	(void)initialized;
-}
 
 size_t CollectBody(char* data, size_t size, size_t count, void* user)
 {
@@ -52,6 +46,8 @@ size_t CollectBody(char* data, size_t size, size_t count, void* user)
 // The reason a request must not go out at all, or nothing.
 std::string Refusal(const HttpRequest& request)
 {
+	if (!Curl().available())
+		return "HTTP requests are off: " + Curl().failure;
 	if (request.url.empty())
 		return "no address configured";
 	const std::string scheme = URLScheme(request.url);
@@ -65,57 +61,57 @@ std::string Refusal(const HttpRequest& request)
 // Prepares the handle; the response receives the body and the error text.
 curl_slist* Configure(CURL* easy, const HttpRequest& request, HttpResponse& response, char* errorText)
 {
-	curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-	curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-	curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-	curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeout * 1000));
-	curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
-	curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response);
-	curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(HttpClient::LargestBody));
+	Curl().easySetopt(easy, CURLOPT_URL, request.url.c_str());
+	Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+	Curl().easySetopt(easy, CURLOPT_ERRORBUFFER, errorText);
+	Curl().easySetopt(easy, CURLOPT_TIMEOUT_MS, long(request.timeout * 1000));
+	Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
+	Curl().easySetopt(easy, CURLOPT_WRITEDATA, &response);
+	Curl().easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(HttpClient::LargestBody));
 	// Loopback and the VPN's own addresses never go through a proxy.
-	curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+	Curl().easySetopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
 	if (request.scheme == HttpRequest::Scheme::https)
 	{
-		curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-		curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-		curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-		curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-		curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-		curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+		Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+		Curl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+		Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+		Curl().easySetopt(easy, CURLOPT_MAXREDIRS, 5L);
+		Curl().easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+		Curl().easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
 		if (!request.caFile.empty())
-			curl_easy_setopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
+			Curl().easySetopt(easy, CURLOPT_CAINFO, request.caFile.c_str());
 	}
 	else
 	{
-		curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
-		curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+		Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+		Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
 	}
 	if (!request.credentials.empty())
 	{
-		curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-		curl_easy_setopt(easy, CURLOPT_USERPWD, request.credentials.c_str());
+		Curl().easySetopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+		Curl().easySetopt(easy, CURLOPT_USERPWD, request.credentials.c_str());
 		// A redirect to another host gets no credentials.
-		curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
+		Curl().easySetopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
 	}
 	if (request.method == "POST")
 	{
-		curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-		curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
+		Curl().easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+		Curl().easySetopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.c_str());
 	}
 	else if (request.method != "GET")
 	{
-		curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+		Curl().easySetopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
 	}
 	curl_slist* headers = nullptr;
 	for (const std::string& header : request.headers)
-		headers = curl_slist_append(headers, header.c_str());
+		headers = Curl().slistAppend(headers, header.c_str());
 	if (request.bypassCaches)
 	{
-		headers = curl_slist_append(headers, "Cache-Control: no-cache");
-		headers = curl_slist_append(headers, "Pragma: no-cache");
+		headers = Curl().slistAppend(headers, "Cache-Control: no-cache");
+		headers = Curl().slistAppend(headers, "Pragma: no-cache");
 	}
 	if (headers != nullptr)
-		curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+		Curl().easySetopt(easy, CURLOPT_HTTPHEADER, headers);
 	return headers;
 }
 
@@ -131,10 +127,10 @@ void Finish(CURL* easy, CURLcode code, HttpResponse& response, const char* error
 	if (code != CURLE_OK)
 	{
 		response.body.clear();
-		response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+		response.error = errorText[0] != '\0' ? errorText : Curl().easyStrerror(code);
 		return;
 	}
-	curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+	Curl().easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
 }
 
 }
@@ -154,12 +150,7 @@ std::string URLScheme(const std::string& url)
 	return scheme;
 }
 
-HttpClient::HttpClient()
-{
-	InitializeOnce();
-	multi = curl_multi_init();
-	worker = std::thread([this]() { run(); });
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient()
 {
@@ -167,9 +158,22 @@ HttpClient::~HttpClient()
 		std::lock_guard<std::mutex> guard(lock);
 		stopping = true;
 	}
-	curl_multi_wakeup(multi);
+	if (multi == nullptr)
+		return;
+	Curl().multiWakeup(multi);
 	worker.join();
-	curl_multi_cleanup(multi);
+	Curl().multiCleanup(multi);
+}
+
+void HttpClient::startWorker()
+{
+	// Started by the first transfer: a process that never sends a request
+	// (the client is made at exit to unregister a game that was never
+	// hosted) neither opens libcurl nor starts a thread.
+	std::call_once(started, [this]() {
+		multi = Curl().multiInit();
+		worker = std::thread([this]() { run(); });
+	});
 }
 
 HttpClient& HttpClient::shared()
@@ -199,28 +203,28 @@ HttpClient::Finished HttpClient::send(HttpRequest request, RunLoop& loop, Comple
 	transfer->loop = &loop;
 	transfer->completion = std::move(completion);
 	Finished finished = transfer->finished.get_future().share();
+	startWorker();
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		incoming.push_back(std::move(transfer));
 	}
-	curl_multi_wakeup(multi);
+	Curl().multiWakeup(multi);
 	return finished;
 }
 
 HttpResponse HttpClient::perform(const HttpRequest& request)
 {
-	InitializeOnce();
 	HttpResponse response;
 	response.error = Refusal(request);
 	if (!response.error.empty())
 		return response;
-	CURL* easy = curl_easy_init();
+	CURL* easy = Curl().easyInit();
 	char errorText[CURL_ERROR_SIZE] = {};
 	curl_slist* headers = Configure(easy, request, response, errorText);
-	const CURLcode code = curl_easy_perform(easy);
+	const CURLcode code = Curl().easyPerform(easy);
 	Finish(easy, code, response, errorText);
-	curl_easy_cleanup(easy);
-	curl_slist_free_all(headers);
+	Curl().easyCleanup(easy);
+	Curl().slistFreeAll(headers);
 	return response;
 }
 
@@ -243,24 +247,24 @@ void HttpClient::run()
 			{
 				std::unique_ptr<Transfer> transfer = std::move(incoming.front());
 				incoming.pop_front();
-				transfer->easy = curl_easy_init();
+				transfer->easy = Curl().easyInit();
 				transfer->headers = Configure(transfer->easy, transfer->request, transfer->response, transfer->errorText);
-				curl_easy_setopt(transfer->easy, CURLOPT_PRIVATE, transfer.get());
-				curl_multi_add_handle(multi, transfer->easy);
+				Curl().easySetopt(transfer->easy, CURLOPT_PRIVATE, transfer.get());
+				Curl().multiAddHandle(multi, transfer->easy);
 				running.push_back(std::move(transfer));
 				++active;
 			}
 		}
 		int stillRunning = 0;
-		curl_multi_perform(multi, &stillRunning);
+		Curl().multiPerform(multi, &stillRunning);
 		int left = 0;
-		while (CURLMsg* message = curl_multi_info_read(multi, &left))
+		while (CURLMsg* message = Curl().multiInfoRead(multi, &left))
 		{
 			if (message->msg != CURLMSG_DONE)
 				continue;
 			CURL* easy = message->easy_handle;
 			const CURLcode code = message->data.result;
-			curl_multi_remove_handle(multi, easy);
+			Curl().multiRemoveHandle(multi, easy);
 			auto found = std::find_if(running.begin(), running.end(),
 				[easy](const std::unique_ptr<Transfer>& transfer) { return transfer->easy == easy; });
 			if (found == running.end())
@@ -280,8 +284,8 @@ void HttpClient::run()
 			std::lock_guard<std::mutex> guard(lock);
 			--active;
 		}
-		curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+		Curl().multiPoll(multi, nullptr, 0, 1000, nullptr);
 	}
 	for (auto& transfer : running)
-		curl_multi_remove_handle(multi, transfer->easy);
+		Curl().multiRemoveHandle(multi, transfer->easy);
 }

@@ -95,12 +95,14 @@ public:
 
 private:
 	struct Transfer;
+	void startWorker();
 	void run();
 
 	mutable std::mutex lock;
 	std::deque<std::unique_ptr<Transfer>> incoming;
 	size_t active = 0;
 	bool stopping = false;
+	std::once_flag started;
 	void* multi = nullptr;
 	std::thread worker;
 };

@@ -45,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include "textures/color_tables.h"
 #include "../sound/allocation_count.h"
 #include "console/cvars.h"
 #include "draw2d/software_canvas.h"
@@ -135,6 +136,8 @@ bool LoadGameData()
 	TexMan.Init();
 	TexMan.AddTextures(nullptr, nullptr, nullptr);
 	InitPalette();
+	// The drawers read the colour tables, which a drawing start builds at once.
+	EnsureTransTables();
 	swrenderer::R_InitShadeMaps();
 	InitSWColorMaps();
 	state = 1;

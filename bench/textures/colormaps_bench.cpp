@@ -25,7 +25,7 @@ void InitSpecialColormapsFromPalette(benchmark::State& state)
 	{
 		SpecialColormaps.Clear();
 		InitSpecialColormaps(palette);
-		benchmark::DoNotOptimize(desaturationMaps[30][255]);
+		benchmark::DoNotOptimize(DesaturationMap(30)[255]);
 		benchmark::DoNotOptimize(SpecialColormaps[5].Colormap[255]);
 	}
 	SpecialColormaps.Clear();

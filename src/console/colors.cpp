@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <strings.h>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "filesystem/filesystem.h"
 #include "utility/printf.h"
@@ -87,6 +89,104 @@ bool ReadDecimal(const char*& text, const char* end, int& value)
 	return true;
 }
 
+
+// The colour-name list, read once per state of the lump directory: the font
+// colours alone ask for dozens of names at start-up, and each lookup used to
+// read and scan the whole list again.
+struct ColorNameTable
+{
+	uint64_t directoryVersion = 0;
+	bool valid = false;
+	int lump = -1;
+	// Lower-case name to packed 0xRRGGBB; the first line of a name wins.
+	std::unordered_map<std::string, uint32_t> colors;
+	// The list has a damaged line; the names after it are unknown.
+	bool corrupt = false;
+};
+
+std::mutex colorNamesLock;
+ColorNameTable colorNames;
+
+std::string LowerCase(const char* text, size_t length)
+{
+	std::string lower(text, length);
+	for (char& c : lower)
+	{
+		c = char(tolower(static_cast<unsigned char>(c)));
+	}
+	return lower;
+}
+
+void ReadColorNames(ColorNameTable& table)
+{
+	const auto data = fileSystem.ReadFile(table.lump);
+	const char* text = data.string();
+	const char* const end = text + data.size();
+	for (;;)
+	{
+		while (text < end && IsBlank(*text))
+		{
+			text++;
+		}
+		if (text == end)
+		{
+			return;
+		}
+		if (*text == '!')
+		{
+			while (text < end && *text != '\n')
+			{
+				text++;
+			}
+			continue;
+		}
+		int rgb[3];
+		for (int& value : rgb)
+		{
+			if (!ReadDecimal(text, end, value))
+			{
+				table.corrupt = true;
+				return;
+			}
+		}
+		while (text < end && *text != '\n' && IsBlank(*text))
+		{
+			text++;
+		}
+		const char* lineEnd = text;
+		while (lineEnd < end && *lineEnd != '\n')
+		{
+			lineEnd++;
+		}
+		const char* nameEnd = lineEnd;
+		while (nameEnd > text && IsBlank(nameEnd[-1]))
+		{
+			nameEnd--;
+		}
+		table.colors.emplace(LowerCase(text, size_t(nameEnd - text)),
+			uint32_t(std::min(rgb[0], 255) << 16 | std::min(rgb[1], 255) << 8 | std::min(rgb[2], 255)));
+		text = lineEnd;
+	}
+}
+
+// The table of the files loaded now; the caller holds colorNamesLock.
+const ColorNameTable& CurrentColorNames()
+{
+	if (colorNames.valid && colorNames.directoryVersion == fileSystem.GetDirectoryVersion())
+	{
+		return colorNames;
+	}
+	colorNames = ColorNameTable();
+	colorNames.lump = fileSystem.CheckNumForName("X11R6RGB");
+	if (colorNames.lump >= 0)
+	{
+		ReadColorNames(colorNames);
+	}
+	colorNames.directoryVersion = fileSystem.GetDirectoryVersion();
+	colorNames.valid = true;
+	return colorNames;
+}
+
 }
 
 int V_GetColorFromString(const char* text, FScriptPosition* position)
@@ -147,63 +247,25 @@ FString V_GetColorStringByName(const char* name, FScriptPosition* position)
 	{
 		return FString();
 	}
-	const int lump = fileSystem.CheckNumForName("X11R6RGB");
-	if (lump < 0)
+	std::lock_guard lock(colorNamesLock);
+	const ColorNameTable& table = CurrentColorNames();
+	if (table.lump < 0)
 	{
 		ColorNameMessage(position, "X11R6RGB lump not found");
 		return FString();
 	}
-	const auto data = fileSystem.ReadFile(lump);
-	const char* text = data.string();
-	const char* const end = text + data.size();
-	const size_t nameLength = strlen(name);
-	for (;;)
+	const auto found = table.colors.find(LowerCase(name, strlen(name)));
+	if (found == table.colors.end())
 	{
-		while (text < end && IsBlank(*text))
+		if (table.corrupt)
 		{
-			text++;
+			// A name after the damaged line might have been the one.
+			ColorNameMessage(position, "X11R6RGB lump is corrupt");
 		}
-		if (text == end)
-		{
-			return FString();
-		}
-		if (*text == '!')
-		{
-			while (text < end && *text != '\n')
-			{
-				text++;
-			}
-			continue;
-		}
-		int rgb[3];
-		for (int& value : rgb)
-		{
-			if (!ReadDecimal(text, end, value))
-			{
-				ColorNameMessage(position, "X11R6RGB lump is corrupt");
-				return FString();
-			}
-		}
-		while (text < end && *text != '\n' && IsBlank(*text))
-		{
-			text++;
-		}
-		const char* lineEnd = text;
-		while (lineEnd < end && *lineEnd != '\n')
-		{
-			lineEnd++;
-		}
-		const char* nameEnd = lineEnd;
-		while (nameEnd > text && IsBlank(nameEnd[-1]))
-		{
-			nameEnd--;
-		}
-		if (size_t(nameEnd - text) == nameLength && strncasecmp(text, name, nameLength) == 0)
-		{
-			return FStringf("#%02x%02x%02x", std::min(rgb[0], 255), std::min(rgb[1], 255), std::min(rgb[2], 255));
-		}
-		text = lineEnd;
+		return FString();
 	}
+	const uint32_t rgb = found->second;
+	return FStringf("#%02x%02x%02x", (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
 }
 
 int V_GetColor(const char* text, FScriptPosition* position)

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <strings.h>
 
 #include "console/bindings.h"
@@ -10,11 +13,23 @@
 namespace
 {
 
+std::string LowerCase(const char* text)
+{
+	std::string lower(text);
+	for (char& c : lower)
+	{
+		c = char(tolower(static_cast<unsigned char>(c)));
+	}
+	return lower;
+}
+
 struct KeyNames
 {
 	const char* names[NUM_KEYS] = {};
 	// Joystick, hat and axis names are built once, here.
 	char built[NUM_KEYS][24] = {};
+	// Lower-case name to key.
+	std::unordered_map<std::string, int> byName;
 
 	KeyNames()
 	{
@@ -80,6 +95,22 @@ struct KeyNames
 		{
 			Build(412 + 2 * (axis - 1), "Axis%dPlus", axis);
 			Build(413 + 2 * (axis - 1), "Axis%dMinus", axis);
+		}
+		IndexNames();
+	}
+
+	// Saving the bindings asks for every key's name and looks each name up
+	// again: a walk over all names per lookup made that most of the time a
+	// quit took.
+	void IndexNames()
+	{
+		for (int key = 1; key < NUM_KEYS; key++)
+		{
+			if (names[key] != nullptr)
+			{
+				// The lowest key of a name wins ("Stop" is 149 and 164).
+				byName.emplace(LowerCase(names[key]), key);
+			}
 		}
 	}
 
@@ -159,13 +190,10 @@ int FKeyBindings::GetKeyFromName(const char* name)
 		}
 		return int(number);
 	}
-	for (int key = 1; key < NUM_KEYS; key++)
+	const auto found = Names().byName.find(LowerCase(name));
+	if (found != Names().byName.end())
 	{
-		const char* keyName = Names().names[key];
-		if (keyName != nullptr && strcasecmp(keyName, name) == 0)
-		{
-			return key;
-		}
+		return found->second;
 	}
 	// The name the binding list shows and the configuration file writes for
 	// a key without a name of its own: "bind" must take back what it shows.

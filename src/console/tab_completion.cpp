@@ -77,21 +77,30 @@ void C_AddTabCommand(const char* name)
 		return;
 	}
 	const FName key(name);
-	unsigned position = 0;
-	for (; position < TabNames().Size(); position++)
+	// The list is in case-blind order: a binary search finds the name or
+	// its place (every console variable and command is added at start-up,
+	// and a walk from the front was a fiftieth of the start).
+	unsigned low = 0;
+	unsigned high = TabNames().Size();
+	while (low < high)
 	{
-		const int comparison = strcasecmp(TabNames()[position].name.GetChars(), name);
-		if (TabNames()[position].name == key || comparison == 0)
+		const unsigned middle = low + (high - low) / 2;
+		if (strcasecmp(TabNames()[middle].name.GetChars(), name) < 0)
 		{
-			TabNames()[position].useCount++;
-			return;
+			low = middle + 1;
 		}
-		if (comparison > 0)
+		else
 		{
-			break;
+			high = middle;
 		}
 	}
-	TabNames().Insert(position, TabData{ 1, key });
+	if (low < TabNames().Size() &&
+		(TabNames()[low].name == key || strcasecmp(TabNames()[low].name.GetChars(), name) == 0))
+	{
+		TabNames()[low].useCount++;
+		return;
+	}
+	TabNames().Insert(low, TabData{ 1, key });
 }
 
 void C_RemoveTabCommand(const char* name)

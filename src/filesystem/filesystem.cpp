@@ -332,6 +332,7 @@ FileSystem::~FileSystem()
 
 void FileSystem::DeleteAll()
 {
+	directoryVersion++;
 	hashStorage.clear();
 	shortNameLinks.clear();
 	firstByShortName = nullptr;
@@ -562,6 +563,7 @@ void FileSystem::MoveLumpsInFolder(const char* prefix)
 
 void FileSystem::InitHashChains()
 {
+	directoryVersion++;
 	lumpCount = uint32_t(lumps.size());
 	// Six chain arrays of one entry per lump, then the short names' own
 	// power-of-two bucket table, whose chains are the links.
@@ -933,6 +935,7 @@ int FileSystem::GetFileNamespace(int lump) const
 void FileSystem::SetFileNamespace(int lump, int ns)
 {
 	if (!ValidLump(lump)) return;
+	directoryVersion++;
 	lumps[size_t(lump)].ns = int16_t(ns);
 	// The short-name chains keep the namespace that lookups compare.
 	if (ChainsBuilt()) shortNameLinks[size_t(lump)].ns = int16_t(ns);
@@ -960,6 +963,7 @@ int FileSystem::GetFileContainer(int lump) const
 void FileSystem::RenameFile(int lump, const char* newName)
 {
 	if (!ValidLump(lump)) throw FileSystemException("RenameFile: Invalid index");
+	directoryVersion++;
 	StringPool* pool = stringPool != nullptr ? stringPool : lumps[size_t(lump)].owner->namePool;
 	lumps[size_t(lump)].fullName = pool->Strdup(newName != nullptr ? newName : "");
 }

@@ -139,6 +139,10 @@ public:
 
 	int GetNumEntries() const { return int(lumps.size()); }
 	int GetNumFiles() const { return int(files.size()); }
+	// Counts the changes to what name lookups find (files dropped, chains
+	// rebuilt, a lump renamed or moved to another namespace): what a cache
+	// built from lumps holds stays valid while this number stays the same.
+	uint64_t GetDirectoryVersion() const { return directoryVersion; }
 
 private:
 	void AddFile(const char* fileName, FileReader* reader, LumpFilterInfo* filter, FSMessageFunc callback, int depth);
@@ -177,6 +181,7 @@ public:
 private:
 	std::string engineArchiveName;
 	int32_t engineArchive = -1;
+	uint64_t directoryVersion = 0;
 };
 
 // Every source file that includes this header carries one of these; the

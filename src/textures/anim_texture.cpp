@@ -170,7 +170,7 @@ TArray<uint8_t> AnimTexture::Get8BitPixels(bool alphatex)
 			}
 			else
 			{
-				pixels[n] = pixel[3] < 128 ? 0 : RGB256k[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
+				pixels[n] = pixel[3] < 128 ? 0 : ColorCube256k()[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
 			}
 		}
 	}

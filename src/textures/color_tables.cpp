@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 #include "textures/palette.h"
 
@@ -11,11 +12,15 @@ uint8_t RGB256k[64 * 64 * 64];
 uint32_t AlphaColorPack[65][256];
 uint32_t* AlphaColorPackCoarse[65];
 uint32_t AlphaColorPackInverse[65][256];
+std::atomic<bool> TransTablePending = false;
 
 namespace
 {
 
 uint32_t CoarseRows[63][256];
+
+std::mutex pendingLock;
+PalEntry pendingPalette[256];
 
 // paletteMatcher.PickColor for every cell of a colour cube: the nearest
 // palette position by squared distance, the first one of several equally
@@ -183,4 +188,19 @@ void BuildTransTable(const PalEntry* palette)
 	}
 	AlphaColorPackCoarse[0] = AlphaColorPack[0];
 	AlphaColorPackCoarse[64] = AlphaColorPack[64];
+}
+
+void DeferTransTable(const PalEntry* palette)
+{
+	std::lock_guard lock(pendingLock);
+	std::copy(palette, palette + 256, pendingPalette);
+	TransTablePending.store(true, std::memory_order_release);
+}
+
+void BuildPendingTransTable()
+{
+	std::lock_guard lock(pendingLock);
+	if (!TransTablePending.load(std::memory_order_relaxed)) return;
+	BuildTransTable(pendingPalette);
+	TransTablePending.store(false, std::memory_order_release);
 }

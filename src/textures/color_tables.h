@@ -4,6 +4,7 @@
 // colours pre-scaled at 65 opacity levels and packed so that two of them mix
 // with one addition.
 
+#include <atomic>
 #include <cstdint>
 
 #include "utility/palette_entry.h"
@@ -28,3 +29,22 @@ constexpr uint32_t AlphaColorPackReduction = 0x3FEFFBFF;
 // Fills all five tables; the cubes pick through paletteMatcher, the packed
 // tables take the colours of the palette given.
 void BuildTransTable(const PalEntry* palette);
+
+// The tables are built when something first needs them, from the palette
+// given here: a run that draws nothing (-nodraw) never does, and building
+// them was a tenth of its start-up. A run that draws builds them at once
+// (EnsureTransTables after the palette), so that the software drawers read
+// ready tables; the texture conversions call it themselves.
+void DeferTransTable(const PalEntry* palette);
+extern std::atomic<bool> TransTablePending;
+void BuildPendingTransTable();
+inline void EnsureTransTables()
+{
+	if (TransTablePending.load(std::memory_order_acquire)) BuildPendingTransTable();
+}
+// RGB256k, built first if it is still pending.
+inline const uint8_t* ColorCube256k()
+{
+	EnsureTransTables();
+	return RGB256k;
+}

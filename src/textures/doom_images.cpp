@@ -179,10 +179,11 @@ FImageSource* PatchImage_TryCreate(FileSys::FileReader& reader, int lump)
 		return nullptr;
 	}
 	const bool isAlpha = checkPatchForAlpha(data.data(), uint32_t(size));
-	return new FPatchTexture(lump, width, height, left, top, isAlpha);
+	return new FPatchTexture(lump, width, height, left, top, isAlpha, data.data(), size);
 }
 
-FPatchTexture::FPatchTexture(int lump, int width, int height, int leftOffset, int topOffset, bool isAlpha)
+FPatchTexture::FPatchTexture(int lump, int width, int height, int leftOffset, int topOffset, bool isAlpha,
+	const uint8_t* data, int64_t size)
 	: FImageSource(lump), isAlpha(isAlpha)
 {
 	Width = width;
@@ -190,18 +191,15 @@ FPatchTexture::FPatchTexture(int lump, int width, int height, int leftOffset, in
 	DrawOffsetX = leftOffset;
 	DrawOffsetY = topOffset;
 	UsesGamePalette = !isAlpha;
-	DetectBadPatches();
+	DetectBadPatches(data, size);
 	if (!badPatch)
 	{
-		ReportDamage();
+		ReportDamage(data, size);
 	}
 }
 
-void FPatchTexture::ReportDamage()
+void FPatchTexture::ReportDamage(const uint8_t* data, int64_t size)
 {
-	const FileSys::FileData lumpData = fileSystem.ReadFile(LumpNumber);
-	const uint8_t* data = lumpData.bytes();
-	const int64_t size = int64_t(lumpData.size());
 	if (size < 8 + 4 * int64_t(Width))
 	{
 		return;
@@ -223,16 +221,12 @@ void FPatchTexture::ReportDamage()
 	}
 }
 
-void FPatchTexture::DetectBadPatches()
+void FPatchTexture::DetectBadPatches(const uint8_t* data, int64_t size)
 {
-	const int64_t length = fileSystem.FileLength(LumpNumber);
-	if (length < int64_t(Width) * Height / 2)
+	if (size < int64_t(Width) * Height / 2)
 	{
 		return;
 	}
-	const FileSys::FileData lumpData = fileSystem.ReadFile(LumpNumber);
-	const uint8_t* data = lumpData.bytes();
-	const int64_t size = int64_t(lumpData.size());
 	if (size < 8 + 4 * int64_t(Width) || ReadU16(data + 2) != 256)
 	{
 		return;

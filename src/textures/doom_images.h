@@ -12,13 +12,16 @@
 class FPatchTexture : public FImageSource
 {
 public:
-	FPatchTexture(int lump, int width, int height, int leftOffset, int topOffset, bool isAlpha);
+	// The lump's bytes come from the probe that read them, so that a patch
+	// is read once to be made, not once per check.
+	FPatchTexture(int lump, int width, int height, int leftOffset, int topOffset, bool isAlpha, const uint8_t* data,
+		int64_t size);
 	PalettedPixelBuffer CreatePalettedPixels(int conversion, int frame = 0) override;
 	int CopyPixels(FBitmap* bmp, int conversion, int frame = 0) override;
 	bool SupportRemap0() override { return !badPatch; }
 	// A raw 256-high picture stored as one 256-pixel post per column (whose
 	// count byte wrapped to 0) is read as raw columns.
-	void DetectBadPatches();
+	void DetectBadPatches(const uint8_t* data, int64_t size);
 
 	bool IsAlpha() const { return isAlpha; }
 	bool IsBadPatch() const { return badPatch; }
@@ -26,7 +29,7 @@ public:
 private:
 	// Prints once when a post runs past the end of the lump; such posts are
 	// drawn as far as the lump holds them.
-	void ReportDamage();
+	void ReportDamage(const uint8_t* data, int64_t size);
 
 	bool isAlpha;
 	bool badPatch = false;

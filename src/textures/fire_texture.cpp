@@ -86,7 +86,7 @@ TArray<uint8_t> FireTexture::Get8BitPixels(bool alphatex)
 			if (p[3] >= 128)
 			{
 				value = alphatex ? uint8_t((p[2] * 77 + p[1] * 143 + p[0] * 37) >> 8)
-								 : RGB256k[(p[2] >> 2) * 4096 + (p[1] >> 2) * 64 + (p[0] >> 2)];
+								 : ColorCube256k()[(p[2] >> 2) * 4096 + (p[1] >> 2) * 64 + (p[0] >> 2)];
 			}
 			result[unsigned(x * Height + y)] = value;
 		}

@@ -111,7 +111,7 @@ int RGBToPaletteIndex(int r, int g, int b, int a, bool wantLuminance)
 	{
 		return 0;
 	}
-	return RGB256k[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
+	return ColorCube256k()[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
 }
 
 FImageSource::FImageSource(int lump) : LumpNumber(lump), ImageNumber(++NextID)

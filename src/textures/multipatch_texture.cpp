@@ -172,7 +172,7 @@ PalettedPixelBuffer FMultiPatchTexture::CreatePalettedPixels(int conversion, int
 				}
 				else if (blend >= uint32_t(PBM_Desaturate))
 				{
-					remap = desaturationMaps[blend - PBM_Desaturate];
+					remap = DesaturationMap(int(blend - PBM_Desaturate));
 				}
 			}
 			CopyToBlock(block, Width, Height, part.Image, part.OriginX, part.OriginY, part.Rotate, remap, conversion);
@@ -200,7 +200,7 @@ PalettedPixelBuffer FMultiPatchTexture::CreatePalettedPixels(int conversion, int
 			const int r = in[2];
 			block[size_t(x) * size_t(Height) + size_t(y)] = conversion == Conv_Luminance
 				? uint8_t((r * 77 + g * 143 + b * 37) >> 8)
-				: RGB256k[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
+				: ColorCube256k()[(r >> 2) * 4096 + (g >> 2) * 64 + (b >> 2)];
 		}
 	}
 	return result;

@@ -80,5 +80,5 @@ void InitPalette()
 	colors[0] = 0;
 	GPalette.GameColors[0] = 0;
 	R_InitColormaps();
-	BuildTransTable(colors);
+	DeferTransTable(colors);
 }

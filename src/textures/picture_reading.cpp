@@ -27,7 +27,7 @@ void BGRAToPaletted(const uint8_t* bgra, int width, int height, int pitch, uint8
 			if (pixel[3] >= 128)
 			{
 				value = luminance ? uint8_t(PictureLuminance(pixel[2], pixel[1], pixel[0]))
-								  : RGB256k[(pixel[2] >> 2) * 4096 + (pixel[1] >> 2) * 64 + (pixel[0] >> 2)];
+								  : ColorCube256k()[(pixel[2] >> 2) * 4096 + (pixel[1] >> 2) * 64 + (pixel[0] >> 2)];
 			}
 			out[size_t(x) * size_t(height) + size_t(y)] = value;
 		}

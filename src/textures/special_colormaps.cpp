@@ -1,9 +1,11 @@
 #include "textures/special_colormaps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 
 #include "console/cvars.h"
@@ -11,6 +13,42 @@
 #include "textures/palette.h"
 
 TArray<FSpecialColormap> SpecialColormaps;
+
+namespace
+{
+
+uint8_t desaturationMaps[31][256];
+std::mutex desaturationLock;
+PalEntry desaturationPalette[256];
+std::atomic<bool> desaturationPending = false;
+
+void BuildDesaturationMaps()
+{
+	std::lock_guard lock(desaturationLock);
+	if (!desaturationPending.load(std::memory_order_relaxed)) return;
+	const PalEntry* palette = desaturationPalette;
+	for (int m = 0; m < 31; m++)
+	{
+		for (int c = 0; c < 256; c++)
+		{
+			const PalEntry color = palette[c];
+			const int intensity = (color.r * 77 + color.g * 143 + color.b * 37) >> 8;
+			const int r = (intensity * m + color.r * (31 - m)) / 31;
+			const int g = (intensity * m + color.g * (31 - m)) / 31;
+			const int b = (intensity * m + color.b * (31 - m)) / 31;
+			desaturationMaps[m][c] = uint8_t(BestColor(palette, r, g, b, 1, 255));
+		}
+	}
+	desaturationPending.store(false, std::memory_order_release);
+}
+
+}
+
+const uint8_t* DesaturationMap(int m)
+{
+	if (desaturationPending.load(std::memory_order_acquire)) BuildDesaturationMaps();
+	return desaturationMaps[std::clamp(m, 0, 30)];
+}
 uint8_t desaturationMaps[31][256];
 TArray<ColormapLumpEntry> colormapLumps;
 
@@ -142,18 +180,9 @@ void InitSpecialColormaps(PalEntry* palette)
 		const int index = int(SpecialColormaps.Reserve(1));
 		UpdateSpecialColormap(palette, index, colors[0], colors[1], colors[2], colors[3], colors[4], colors[5]);
 	}
-	for (int m = 0; m < 31; m++)
-	{
-		for (int c = 0; c < 256; c++)
-		{
-			const PalEntry color = palette[c];
-			const int intensity = (color.r * 77 + color.g * 143 + color.b * 37) >> 8;
-			const int r = (intensity * m + color.r * (31 - m)) / 31;
-			const int g = (intensity * m + color.g * (31 - m)) / 31;
-			const int b = (intensity * m + color.b * (31 - m)) / 31;
-			desaturationMaps[m][c] = uint8_t(BestColor(palette, r, g, b, 1, 255));
-		}
-	}
+	std::lock_guard lock(desaturationLock);
+	std::copy(palette, palette + 256, desaturationPalette);
+	desaturationPending.store(true, std::memory_order_release);
 }
 
 void R_DeinitColormaps()

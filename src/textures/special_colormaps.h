@@ -35,9 +35,11 @@ enum
 	REALINVERSECOLORMAP = 5,
 };
 
-// Row m maps each palette colour to the nearest index of the colour
-// desaturated by m/31.
-extern uint8_t desaturationMaps[31][256];
+// Row m (0-30) maps each palette colour to the nearest index of the colour
+// desaturated by m/31. The rows are built on the first call, from the
+// palette the special colormaps were last made with: only textures that
+// blend desaturated ask, and building them was a fiftieth of a start.
+const uint8_t* DesaturationMap(int m);
 
 // A colormap lump of the game data; entry 0 is the default colormap.
 struct ColormapLumpEntry
@@ -54,7 +56,7 @@ extern TArray<ColormapLumpEntry> colormapLumps;
 // returns its number. With a palette the entry's colormap is filled as well.
 int AddSpecialColormap(PalEntry* palette, float r1, float g1, float b1, float r2, float g2, float b2);
 void UpdateSpecialColormap(PalEntry* palette, int index, float r1, float g1, float b1, float r2, float g2, float b2);
-// The six built-in maps and the desaturation maps.
+// The six built-in maps, and the palette of the desaturation maps.
 void InitSpecialColormaps(PalEntry* palette);
 
 // Rebuilds the lists of colormap lumps and special colormaps from the game

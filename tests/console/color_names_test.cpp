@@ -78,6 +78,25 @@ TEST_F(ColorNames, MissingOrDamagedList)
 	EXPECT_EQ(capture.Take(), "X11R6RGB lump is corrupt\n");
 }
 
+// The list is read once and kept while the same files stay loaded: another
+// set of files must bring its own list, not the colours of the last one.
+TEST_F(ColorNames, ListFollowsTheLoadedFiles)
+{
+	Load("255 0 0 signal\n0 0 255 signal\n");
+	EXPECT_STREQ(V_GetColorStringByName("SIGNAL", nullptr).GetChars(), "#ff0000");
+	EXPECT_STREQ(V_GetColorStringByName("signal", nullptr).GetChars(), "#ff0000");
+	fileSystem.DeleteAll();
+
+	Load("0 255 0 signal\n");
+	EXPECT_STREQ(V_GetColorStringByName("signal", nullptr).GetChars(), "#00ff00");
+	fileSystem.DeleteAll();
+
+	PrintCapture capture;
+	Load(nullptr);
+	EXPECT_TRUE(V_GetColorStringByName("signal", nullptr).IsEmpty());
+	EXPECT_EQ(capture.Take(), "X11R6RGB lump not found\n");
+}
+
 TEST(ColorNamesWithoutFiles, NothingLoadedGivesNoName)
 {
 	PrintCapture capture;

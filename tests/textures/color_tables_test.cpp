@@ -174,6 +174,12 @@ TEST_F(PaletteStartup, ReadsTheGamePalette)
 	ASSERT_GE(playpal.size(), 768u);
 	EXPECT_EQ(GPalette.SourceColors[200], PalEntry(255, playpal[600], playpal[601], playpal[602]));
 	EXPECT_EQ(GPalette.NumTranslationTables(), unsigned(TTABLE_Count));
+	// The colour tables wait for something that needs them: the first
+	// texture conversion builds them, from the palette of this start.
+	EXPECT_TRUE(TransTablePending.load());
+	const uint8_t* cube = ColorCube256k();
+	EXPECT_FALSE(TransTablePending.load());
+	EXPECT_EQ(cube[0], paletteMatcher.PickColor(0, 0, 0));
 	EXPECT_EQ(RGB32k[0], paletteMatcher.PickColor(0, 0, 0));
 	EXPECT_EQ(AlphaColorPack[64][0], 0u) << "entry 0 is packed as transparent black";
 	// The palette the colour matcher and the texture conversions read has the

@@ -142,9 +142,9 @@ TEST_F(Colormaps, BuiltInMapsAndDesaturation)
 		for (uint8_t index : map.Colormap) ASSERT_NE(index, 0);
 	}
 	// Row 0 is the plain nearest-colour map, which is the identity here.
-	for (int c = 1; c < 255; c++) ASSERT_EQ(desaturationMaps[0][c], c) << c;
+	for (int c = 1; c < 255; c++) ASSERT_EQ(DesaturationMap(0)[c], c) << c;
 	// Row 30 pulls colour 200 (200, 55, 100) nearly to its grey level 108.
-	const PalEntry desaturated = GPalette.GameColors[desaturationMaps[30][200]];
+	const PalEntry desaturated = GPalette.GameColors[DesaturationMap(30)[200]];
 	EXPECT_LT(std::abs(desaturated.r - 108) + std::abs(desaturated.g - 108), 200 - 55);
 
 	// Values are clamped to 0..2 and found again within float precision;
@@ -155,6 +155,27 @@ TEST_F(Colormaps, BuiltInMapsAndDesaturation)
 	EXPECT_EQ(AddSpecialColormap(GPalette.GameColors, 0, 0, 0, 2.5f, 1, 0.5f), added);
 	EXPECT_EQ(AddSpecialColormap(nullptr, 1, 1, 1, 0, 0, 0), REALINVERSECOLORMAP);
 	EXPECT_EQ(AddSpecialColormap(nullptr, 0, 0, 0, 0, 0, 1.25f), 7);
+}
+
+// The desaturation rows are built when first read, from the palette the
+// special colormaps were made with last: a new palette must bring new rows.
+TEST(DesaturationMaps, FollowTheLastPalette)
+{
+	PalEntry palette[256];
+	for (int i = 0; i < 256; i++) palette[i] = PalEntry(255, uint8_t(i), uint8_t(i), uint8_t(i));
+	palette[7] = PalEntry(255, 250, 0, 0);
+	SpecialColormaps.Clear();
+	InitSpecialColormaps(palette);
+	// A grey ramp: pure red desaturated fully lands on its grey level.
+	EXPECT_EQ(DesaturationMap(0)[7], 7);
+	EXPECT_EQ(DesaturationMap(30)[7], 75);
+
+	palette[7] = PalEntry(255, 0, 250, 0);
+	SpecialColormaps.Clear();
+	InitSpecialColormaps(palette);
+	EXPECT_EQ(DesaturationMap(0)[7], 7);
+	EXPECT_EQ(DesaturationMap(30)[7], 137);
+	SpecialColormaps.Clear();
 }
 
 TEST_F(Colormaps, TextPalettesAreReadToo)

@@ -149,8 +149,8 @@ TEST_F(CompositeTest, PalettedRemapsOfParts)
 	};
 	const Case cases[] = {
 		{ "ice", 1, GPalette.IceTable.IndexMap },
-		{ "desaturation level 1", 2, desaturationMaps[0] },
-		{ "desaturation level 31", 32, desaturationMaps[30] },
+		{ "desaturation level 1", 2, DesaturationMap(0) },
+		{ "desaturation level 31", 32, DesaturationMap(30) },
 		{ "special colormap 1", 34, SpecialColormaps[1].Colormap },
 	};
 	for (const Case& c : cases)

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include <fluidsynth.h>
 
+#include "fluid_library.h"
 #include "internal.h"
 #include "midi_song.h"
 
@@ -30,7 +30,7 @@ void RouteFluidLog()
 	std::call_once(once, [] {
 		for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; level++)
 		{
-			fluid_set_log_function(level, &FluidLog, nullptr);
+			Fluid().fluid_set_log_function(level, &FluidLog, nullptr);
 		}
 	});
 }
@@ -65,36 +65,36 @@ public:
 	MidiPlayer(std::shared_ptr<const MidiSong> song, int rate) : song(std::move(song)), rate(rate) {}
 	~MidiPlayer() override
 	{
-		if (synth != nullptr) delete_fluid_synth(synth);
-		if (fluidSettings != nullptr) delete_fluid_settings(fluidSettings);
+		if (synth != nullptr) Fluid().delete_fluid_synth(synth);
+		if (fluidSettings != nullptr) Fluid().delete_fluid_settings(fluidSettings);
 	}
 
 	bool Open(const std::string& soundFontPath, const Settings& settings)
 	{
 		RouteFluidLog();
-		fluidSettings = new_fluid_settings();
+		fluidSettings = Fluid().new_fluid_settings();
 		if (fluidSettings == nullptr)
 		{
 			SetError("FluidSynth settings could not be made");
 			return false;
 		}
-		fluid_settings_setnum(fluidSettings, "synth.sample-rate", rate);
-		fluid_settings_setint(fluidSettings, "synth.polyphony", settings.Int(FluidVoices));
-		fluid_settings_setint(fluidSettings, "synth.cpu-cores", settings.Int(FluidThreads));
-		fluid_settings_setnum(fluidSettings, "synth.gain", settings.Float(FluidGain));
+		Fluid().fluid_settings_setnum(fluidSettings, "synth.sample-rate", rate);
+		Fluid().fluid_settings_setint(fluidSettings, "synth.polyphony", settings.Int(FluidVoices));
+		Fluid().fluid_settings_setint(fluidSettings, "synth.cpu-cores", settings.Int(FluidThreads));
+		Fluid().fluid_settings_setnum(fluidSettings, "synth.gain", settings.Float(FluidGain));
 		// The song's lock already keeps calls apart.
-		fluid_settings_setint(fluidSettings, "synth.threadsafe-api", 0);
+		Fluid().fluid_settings_setint(fluidSettings, "synth.threadsafe-api", 0);
 		// A General MIDI soundfont holds far more samples than a song plays:
 		// only the presets a song selects are read, so that a song starts
 		// without reading the whole file (Debian's default one is 140 MB).
-		fluid_settings_setint(fluidSettings, "synth.dynamic-sample-loading", 1);
-		synth = new_fluid_synth(fluidSettings);
+		Fluid().fluid_settings_setint(fluidSettings, "synth.dynamic-sample-loading", 1);
+		synth = Fluid().new_fluid_synth(fluidSettings);
 		if (synth == nullptr)
 		{
 			SetError("FluidSynth could not be started");
 			return false;
 		}
-		if (fluid_synth_sfload(synth, soundFontPath.c_str(), 1) == FLUID_FAILED)
+		if (Fluid().fluid_synth_sfload(synth, soundFontPath.c_str(), 1) == FLUID_FAILED)
 		{
 			SetError("FluidSynth could not load the soundfont " + soundFontPath);
 			return false;
@@ -117,7 +117,7 @@ public:
 			return false;
 		}
 		looping = loop;
-		fluid_synth_system_reset(synth);
+		Fluid().fluid_synth_system_reset(synth);
 		// The reset forgets the effect settings of the synthesizer.
 		const Settings settings = SettingsSnapshot();
 		for (int id : { FluidReverb, FluidChorus, FluidInterpolation, FluidReverbRoomSize, FluidChorusVoices })
@@ -142,7 +142,7 @@ public:
 			if (eventsDone)
 			{
 				const uint64_t tailLimit = uint64_t(TailSeconds * rate);
-				if (fluid_synth_get_active_voice_count(synth) == 0 || tail >= tailLimit)
+				if (Fluid().fluid_synth_get_active_voice_count(synth) == 0 || tail >= tailLimit)
 				{
 					ended = true;
 					break;
@@ -164,8 +164,8 @@ public:
 				{
 					for (int channel = 0; channel < 16; channel++)
 					{
-						fluid_synth_all_notes_off(synth, channel);
-						fluid_synth_cc(synth, channel, 121, 0);
+						Fluid().fluid_synth_all_notes_off(synth, channel);
+						Fluid().fluid_synth_cc(synth, channel, 121, 0);
 					}
 					next = 0;
 					loopBase = position;
@@ -190,7 +190,7 @@ public:
 		const double total = song->lengthMicroseconds / 1e6;
 		char line[160];
 		snprintf(line, sizeof(line), "FluidSynth: %d voices, %d:%02d of %d:%02d%s",
-			fluid_synth_get_active_voice_count(synth), int(seconds) / 60, int(seconds) % 60, int(total) / 60,
+			Fluid().fluid_synth_get_active_voice_count(synth), int(seconds) / 60, int(seconds) % 60, int(total) / 60,
 			int(total) % 60, looping ? ", looping" : "");
 		return line;
 	}
@@ -200,36 +200,36 @@ public:
 		switch (id)
 		{
 		case FluidGain:
-			fluid_synth_set_gain(synth, settings.Float(FluidGain));
+			Fluid().fluid_synth_set_gain(synth, settings.Float(FluidGain));
 			return false;
 		case FluidReverb:
-			fluid_synth_reverb_on(synth, -1, settings.Int(FluidReverb));
+			Fluid().fluid_synth_reverb_on(synth, -1, settings.Int(FluidReverb));
 			return false;
 		case FluidChorus:
-			fluid_synth_chorus_on(synth, -1, settings.Int(FluidChorus));
+			Fluid().fluid_synth_chorus_on(synth, -1, settings.Int(FluidChorus));
 			return false;
 		case FluidInterpolation:
-			fluid_synth_set_interp_method(synth, -1, settings.Int(FluidInterpolation));
+			Fluid().fluid_synth_set_interp_method(synth, -1, settings.Int(FluidInterpolation));
 			return false;
 		case FluidReverbRoomSize:
 		case FluidReverbDamping:
 		case FluidReverbWidth:
 		case FluidReverbLevel:
-			fluid_synth_set_reverb_group_roomsize(synth, -1, settings.Float(FluidReverbRoomSize));
-			fluid_synth_set_reverb_group_damp(synth, -1, settings.Float(FluidReverbDamping));
-			fluid_synth_set_reverb_group_width(synth, -1, settings.Float(FluidReverbWidth));
-			fluid_synth_set_reverb_group_level(synth, -1, settings.Float(FluidReverbLevel));
+			Fluid().fluid_synth_set_reverb_group_roomsize(synth, -1, settings.Float(FluidReverbRoomSize));
+			Fluid().fluid_synth_set_reverb_group_damp(synth, -1, settings.Float(FluidReverbDamping));
+			Fluid().fluid_synth_set_reverb_group_width(synth, -1, settings.Float(FluidReverbWidth));
+			Fluid().fluid_synth_set_reverb_group_level(synth, -1, settings.Float(FluidReverbLevel));
 			return false;
 		case FluidChorusVoices:
 		case FluidChorusType:
 		case FluidChorusLevel:
 		case FluidChorusSpeed:
 		case FluidChorusDepth:
-			fluid_synth_set_chorus_group_nr(synth, -1, settings.Int(FluidChorusVoices));
-			fluid_synth_set_chorus_group_type(synth, -1, settings.Int(FluidChorusType));
-			fluid_synth_set_chorus_group_level(synth, -1, settings.Float(FluidChorusLevel));
-			fluid_synth_set_chorus_group_speed(synth, -1, settings.Float(FluidChorusSpeed));
-			fluid_synth_set_chorus_group_depth(synth, -1, settings.Float(FluidChorusDepth));
+			Fluid().fluid_synth_set_chorus_group_nr(synth, -1, settings.Int(FluidChorusVoices));
+			Fluid().fluid_synth_set_chorus_group_type(synth, -1, settings.Int(FluidChorusType));
+			Fluid().fluid_synth_set_chorus_group_level(synth, -1, settings.Float(FluidChorusLevel));
+			Fluid().fluid_synth_set_chorus_group_speed(synth, -1, settings.Float(FluidChorusSpeed));
+			Fluid().fluid_synth_set_chorus_group_depth(synth, -1, settings.Float(FluidChorusDepth));
 			return false;
 		case FluidVoices:
 		case FluidSampleRate:
@@ -248,7 +248,7 @@ private:
 
 	void Write(float* out, int frames)
 	{
-		if (frames > 0) fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
+		if (frames > 0) Fluid().fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
 	}
 
 	void Dispatch(const MidiEvent& event)
@@ -256,22 +256,22 @@ private:
 		const int channel = event.status & 15;
 		switch (event.status & 0xf0)
 		{
-		case 0x80: fluid_synth_noteoff(synth, channel, event.data1); break;
+		case 0x80: Fluid().fluid_synth_noteoff(synth, channel, event.data1); break;
 		case 0x90:
 			if (event.data2 == 0)
-				fluid_synth_noteoff(synth, channel, event.data1);
+				Fluid().fluid_synth_noteoff(synth, channel, event.data1);
 			else
-				fluid_synth_noteon(synth, channel, event.data1, event.data2);
+				Fluid().fluid_synth_noteon(synth, channel, event.data1, event.data2);
 			break;
-		case 0xa0: fluid_synth_key_pressure(synth, channel, event.data1, event.data2); break;
-		case 0xb0: fluid_synth_cc(synth, channel, event.data1, event.data2); break;
-		case 0xc0: fluid_synth_program_change(synth, channel, event.data1); break;
-		case 0xd0: fluid_synth_channel_pressure(synth, channel, event.data1); break;
-		case 0xe0: fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7); break;
+		case 0xa0: Fluid().fluid_synth_key_pressure(synth, channel, event.data1, event.data2); break;
+		case 0xb0: Fluid().fluid_synth_cc(synth, channel, event.data1, event.data2); break;
+		case 0xc0: Fluid().fluid_synth_program_change(synth, channel, event.data1); break;
+		case 0xd0: Fluid().fluid_synth_channel_pressure(synth, channel, event.data1); break;
+		case 0xe0: Fluid().fluid_synth_pitch_bend(synth, channel, event.data1 | event.data2 << 7); break;
 		case 0xf0:
 			if (event.status == 0xf0 && event.sysexLength > 0)
 			{
-				fluid_synth_sysex(synth, reinterpret_cast<const char*>(song->sysex.data() + event.sysexOffset),
+				Fluid().fluid_synth_sysex(synth, reinterpret_cast<const char*>(song->sysex.data() + event.sysexOffset),
 					int(event.sysexLength), nullptr, nullptr, nullptr, 0);
 			}
 			break;
@@ -299,6 +299,14 @@ namespace tonary
 std::unique_ptr<SongPlayer> MakeMidiPlayer(std::shared_ptr<const MidiSong> song, int device,
 	const std::string& deviceArguments, int sampleRate)
 {
+	const FluidLibrary& fluid = Fluid();
+	if (!fluid.available())
+	{
+		// The engine names the song and this reason; sound and the other
+		// kinds of music play on.
+		SetError("MIDI synthesis is off: " + fluid.failure);
+		return nullptr;
+	}
 	const Settings settings = SettingsSnapshot();
 	const int wanted = device == -1 ? DeviceForId(settings.Int(MidiDevice)) : device;
 	if (wanted != 4)

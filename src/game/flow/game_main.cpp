@@ -92,6 +92,7 @@
 #include "platform/presence_client.h"
 #include "platform/system_services.h"
 #include "utility/clock.h"
+#include "textures/color_tables.h"
 #include "textures/build_tiles.h"
 #include "textures/palette.h"
 #include "textures/game_translations.h"
@@ -543,6 +544,10 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	D_GrabCVarDefaults();
 	InitPalette();
+	// The drawers read the colour tables; a run that draws nothing builds
+	// them only if a texture conversion asks.
+	if (!nodrawers)
+		EnsureTransTables();
 	StartupMessage("S_Init: Setting up sound.\n");
 	G_SetMusicCallbacks();
 	S_Init();

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "textures/color_tables.h"
 #include "filesystem/filesystem.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
@@ -94,6 +95,8 @@ protected:
 		fileSystem.DeleteAll();
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
 		InitPalette();
+		// The drawers read the colour tables, which a drawing start builds at once.
+		EnsureTransTables();
 		swrenderer::R_InitShadeMaps();
 		InitSWColorMaps();
 	}

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "textures/color_tables.h"
 #include "../../game/freedoom_map_fixture.h"
 #include "console/cvars.h"
 #include "draw2d/software_canvas.h"
@@ -63,6 +64,8 @@ protected:
 		TexMan.Init();
 		TexMan.AddTextures(nullptr, nullptr, nullptr);
 		InitPalette();
+		// The drawers read the colour tables, which a drawing start builds at once.
+		EnsureTransTables();
 		swrenderer::R_InitShadeMaps();
 		InitSWColorMaps();
 		level.MapName = "MAP01";

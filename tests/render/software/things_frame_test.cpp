@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "textures/color_tables.h"
 #include "../../game/freedoom_map_fixture.h"
 #include "console/cvars.h"
 #include "draw2d/software_canvas.h"
@@ -147,6 +148,8 @@ protected:
 		TexMan.Init();
 		TexMan.AddTextures(nullptr, nullptr, nullptr);
 		InitPalette();
+		// The drawers read the colour tables, which a drawing start builds at once.
+		EnsureTransTables();
 		R_InitSprites();
 		swrenderer::R_InitShadeMaps();
 		InitSWColorMaps();

@@ -1,4 +1,4 @@
-#include "platform/module.h"
+#include "utility/module.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -80,11 +80,21 @@ bool FModule::Open(const char* name)
 {
 	if (!FModule_IsLibraryName(name))
 	{
+		Error.Format("\"%s\" is no plain shared-library name", name != nullptr ? name : "");
 		return false;
 	}
 	Unload();
 	Handle = dlopen(name, RTLD_LAZY);
-	return Handle != nullptr;
+	if (Handle == nullptr)
+	{
+		// The loader's text names the library and the reason ("cannot open
+		// shared object file: No such file or directory").
+		const char* reason = dlerror();
+		Error = reason != nullptr ? reason : FStringf("%s: cannot be loaded", name).GetChars();
+		return false;
+	}
+	Error = "";
+	return true;
 }
 
 void* FModule::GetSym(const char* name)

@@ -43,11 +43,15 @@ public:
 	void* GetSym(const char* name);
 	void Unload();
 	bool IsLoaded() const { return Handle != nullptr; }
+	// Why the last Open failed, naming the library (the loader's own
+	// text); empty after a success.
+	const FString& GetError() const { return Error; }
 
 	void Register(ModuleSymbol* symbol);
 
 private:
 	void* Handle = nullptr;
+	FString Error;
 	ModuleSymbol* First = nullptr;
 	ModuleSymbol* Last = nullptr;
 };

@@ -3,8 +3,9 @@
 
 #include <cmath>
 #include <dlfcn.h>
+#include <string>
 
-#include "platform/module.h"
+#include "utility/module.h"
 
 namespace
 {
@@ -77,7 +78,18 @@ TEST(Module, OnlyPlainLibraryNamesReachTheLoader)
 	FModule module;
 	EXPECT_FALSE(module.Open("/usr/lib/x86_64-linux-gnu/libm.so.6"));
 	EXPECT_FALSE(module.IsLoaded());
+	EXPECT_STREQ(module.GetError().GetChars(), "\"/usr/lib/x86_64-linux-gnu/libm.so.6\" is no plain shared-library name");
 	EXPECT_TRUE(module.Open("libm.so.6"));
+	EXPECT_STREQ(module.GetError().GetChars(), "") << "a success forgets the last failure";
+}
+
+TEST(Module, AFailedOpenSaysWhichLibraryAndWhy)
+{
+	FModule module;
+	EXPECT_FALSE(module.Open("libvelmor-no-such-library.so.1"));
+	EXPECT_FALSE(module.IsLoaded());
+	const std::string error = module.GetError().GetChars();
+	EXPECT_NE(error.find("libvelmor-no-such-library.so.1: cannot open shared object file"), std::string::npos) << error;
 }
 
 TEST(Module, ProgramDirectory)
