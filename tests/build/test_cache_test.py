@@ -34,8 +34,13 @@ class TestCache(unittest.TestCase):
         self.write("source/build/CMakeCache.txt", f"VELMOR_FREEDOOM_DIR:PATH={self.freedoom}\n")
         # Two "built programs": copies of the shell, so that their bytes can
         # change while they still run.
-        for name in ("program_a", "program_b"):
-            path = os.path.join(self.build, name)
+        # entry_b's program starts another build folder's program (as the
+        # golden frames start the release check's engine), which it names in
+        # its REQUIRED_FILES.
+        self.outside_program = os.path.join(self.folder, "other_build", "probe")
+        for path in (os.path.join(self.build, "program_a"), os.path.join(self.build, "program_b"),
+                     self.outside_program):
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             shutil.copyfile(SHELL, path)
             os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
         # The build's own outputs, as Ninja lists them.
@@ -48,6 +53,7 @@ class TestCache(unittest.TestCase):
         self.write("source/build/CTestTestfile.cmake", f"""
 add_test(entry_a "{self.build}/program_a" "-c" "echo entry_a >> {self.ran_log}; test ! -e {fail_flag}")
 add_test(entry_b "{self.build}/program_b" "-c" "echo entry_b >> {self.ran_log}")
+set_tests_properties(entry_b PROPERTIES REQUIRED_FILES "{self.outside_program}")
 add_test(entry_script "/bin/sh" "{self.source}/check.sh" "--source-root" "{self.source}")
 set_tests_properties(entry_script PROPERTIES REQUIRED_FILES "{self.build}/program_a;{self.source}/src")
 add_test(entry_undeclared "/bin/sh" "{self.source}/other.sh" "--source-root" "{self.source}")
@@ -92,6 +98,8 @@ add_test(entry_undeclared "/bin/sh" "{self.source}/other.sh" "--source-root" "{s
              {"entry_a", "entry_script", "entry_undeclared"}, 0),
             ("a program the declaring script does not run leaves it cached",
              lambda: self.append("source/build/program_b", b"\0"), {}, {"entry_b", "entry_undeclared"}, 0),
+            ("another build's program that a test program declares it starts reruns that entry alone",
+             lambda: self.append("other_build/probe", b"\0"), {}, {"entry_b"}, 0),
             ("a program a test compiled for itself in the build folder is no part of the build",
              lambda: shutil.copy(SHELL, os.path.join(self.build, "compiled_by_a_test")), {}, set(), 0),
             ("a changed test data file reruns everything",
