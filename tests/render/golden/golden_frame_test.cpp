@@ -906,7 +906,11 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 		EXPECT_STREQ(precached, "yes") << "the precache made the upscaled hardware texture";
 		EXPECT_EQ(bufferWidth, width * 2);
 		EXPECT_EQ(bufferHeight, height * 2);
-		const double share = Matching(Reduce(picture), expected, 2, {StartAnimatedWall});
+		// Enlarged texels are filtered over half the distance: the walls and
+		// flats near the view are sharper than in the approved picture, which
+		// moves a reduced pixel by up to 4 levels where the unscaled view
+		// moves it by 2. Texels shifted by one drop the share to 95 %.
+		const double share = Matching(Reduce(picture), expected, 4, {StartAnimatedWall});
 		EXPECT_GE(share, 0.999) << "only " << share * 100 << " % of the pixels match";
 	}
 }
