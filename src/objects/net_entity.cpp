@@ -42,6 +42,11 @@ void NetworkEntityManager::AddNetworkEntity(DObject* object)
 	}
 	else
 	{
+		// The program may hand out its first id before anyone initialised
+		// the table: the players' ids and 0, which names no object, are
+		// never general ones. An object given one of them would keep it
+		// past the removal and its freed memory would stay in the table.
+		GrowTable(unsigned(NetIDStart > 1 ? NetIDStart : 1));
 		id = s_netEntities.Push(nullptr);
 	}
 	s_netEntities[id] = object;

@@ -597,7 +597,9 @@ CCMD(upscaledtexture)
 	// The upscaled slot is looked up, not made: an empty slot appended here
 	// draws nothing.
 	const bool precached = base->HardwareTextures.GetSlot(0, TexBuf_Upscale).Texture != nullptr;
-	const FTextureBuffer buffer = base->CreateTexBuffer(0, TexBuf_Upscale);
+	// The buffer the hardware renderers make for the upscaled slot: they
+	// always ask for processed data, and only processed data is enlarged.
+	const FTextureBuffer buffer = base->CreateTexBuffer(0, TexBuf_Upscale | TexBuf_ProcessData);
 	Printf("upscaledtexture %s: %dx%d texels, mark %d, precached upscaled %s, buffer %dx%d\n", argv[1],
 		texture->GetTexelWidth(), texture->GetTexelHeight(), texture->GetUpscaleFlag(), precached ? "yes" : "no",
 		buffer.Width, buffer.Height);

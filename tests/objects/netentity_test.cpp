@@ -186,3 +186,26 @@ TEST_F(NetworkIds, FreedObjectLeavesTheTable)
 	Free(object);
 	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(9), nullptr);
 }
+
+// The running program sets the first general id but never initialises the
+// table: the level's first actor, a player's pawn, is networked into an
+// empty table, then takes its client id. Entering the level again frees the
+// pawn; its client slot must not keep the freed memory for the next pawn.
+TEST_F(NetworkIds, PawnNetworkedIntoAnUninitialisedTableLeavesItsClientSlotWhenFreed)
+{
+	NetworkEntityManager::s_netEntities.Reset();
+	DObject* pawn = new DObject(RUNTIME_CLASS(DObject));
+	pawn->EnableNetworking(true);
+	EXPECT_EQ(pawn->GetNetworkID(), 9u) << "a general id, never 0 nor a player's";
+	NetworkEntityManager::SetClientNetworkEntity(pawn, 0);
+	EXPECT_EQ(pawn->GetNetworkID(), 1u);
+	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(9), nullptr);
+	Free(pawn);
+	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(1), nullptr);
+	for (DObject* entry : NetworkEntityManager::s_netEntities) EXPECT_NE(entry, pawn);
+
+	DObject* reborn = NewObject();
+	reborn->EnableNetworking(true);
+	NetworkEntityManager::SetClientNetworkEntity(reborn, 0);
+	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(1), reborn);
+}

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <sstream>
@@ -222,14 +223,36 @@ protected:
 		run.pictures[shot] = std::move(picture);
 	}
 
-	// The shot's picture, or a reason why there is none.
+	// The shot's picture, or a reason why there is none. A run that crashed
+	// or that a sanitizer reported on gives no picture to compare, even one
+	// it wrote before: its pictures prove nothing.
 	static Picture Take(const EngineRun& run, const std::string& shot, std::string& reason)
 	{
+		static const char* const sanitizerReports[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+			"WARNING: ThreadSanitizer", "runtime error: "};
 		const auto found = run.pictures.find(shot);
-		if (found != run.pictures.end()) return found->second;
-		reason = "no picture " + shot + " (exit status " + std::to_string(run.status) + "):\n" + run.log;
+		const bool reported = std::any_of(std::begin(sanitizerReports), std::end(sanitizerReports),
+			[&](const char* report) { return run.log.find(report) != std::string::npos; });
+		if (found != run.pictures.end() && run.status == 0 && !reported) return found->second;
+		reason = (NoOpenGLDevice(run) ? NoOpenGLDeviceReason : "") + std::string(reported ? "a sanitizer report, " : "") +
+			"no picture " + shot + " (exit status " + std::to_string(run.status) + "):\n" + run.log;
 		return {};
 	}
+
+	// Whether the run stopped because the machine has no OpenGL 3.3 device:
+	// the one reason a missing picture skips instead of failing.
+	static bool NoOpenGLDevice(const EngineRun& run)
+	{
+		return run.log.find("Could not create OpenGL window") != std::string::npos ||
+			run.log.find("At least OpenGL 3.3 is required") != std::string::npos;
+	}
+
+	static bool SkipsForNoOpenGLDevice(const std::string& reason)
+	{
+		return reason.rfind(NoOpenGLDeviceReason, 0) == 0;
+	}
+
+	static constexpr const char* NoOpenGLDeviceReason = "no OpenGL 3.3 device: ";
 
 	// Started by the console from the title loop: both traversal paths at
 	// the start, then the sky above the north yard.
@@ -487,8 +510,8 @@ TEST_F(GoldenFrame, Map01FromPlayerOneStartMatchesTheApprovedPictureOnBothTraver
 {
 	std::string reason;
 	const Picture worker = Take(ConsoleRun(), "worker", reason);
-	// A machine without an OpenGL 3.3 context draws nothing to compare.
-	if (worker.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	// A machine without an OpenGL 3.3 device draws nothing to compare.
+	if (worker.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 	ASSERT_FALSE(worker.rgb.empty()) << reason;
 	const Picture alone = Take(ConsoleRun(), "alone", reason);
 	ASSERT_FALSE(alone.rgb.empty()) << reason;
@@ -509,7 +532,7 @@ TEST_F(GoldenFrame, Map01ThingsAndTheWeaponAt320x200MatchTheApprovedPictures)
 {
 	std::string reason;
 	const Picture start = Take(SpritesRun(), "weapon", reason);
-	if (start.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	if (start.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 	ASSERT_FALSE(start.rgb.empty()) << reason;
 	EXPECT_EQ(start.width * 10, start.height * 16) << "a 16:10 picture of the 320 x 200 view";
 	CompareWithApproved(start, "map01_start_weapon.ppm", {StartAnimatedWallLowResolution});
@@ -525,7 +548,7 @@ TEST_F(GoldenFrame, Map01SkyAboveTheYardMatchesTheApprovedPicture)
 {
 	std::string reason;
 	const Picture picture = Take(ConsoleRun(), "sky", reason);
-	if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	if (picture.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 	ASSERT_FALSE(picture.rgb.empty()) << reason;
 	CompareWithApproved(picture, "map01_sky.ppm");
 }
@@ -553,7 +576,7 @@ TEST_F(GoldenFrame, Map01StartedFromTheTitleLoopDrawsTheApprovedPicture)
 		SCOPED_TRACE(road.name);
 		std::string reason;
 		const Picture picture = Take(road.run, road.shot, reason);
-		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		if (picture.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 		ASSERT_FALSE(picture.rgb.empty()) << reason;
 		const Picture small = Reduce(picture);
 		ASSERT_EQ(small.width, expected.width);
@@ -580,7 +603,7 @@ TEST_F(GoldenFrame, SoftwareRendererShowsTheLevelAndItsSlicesJoinSeamlessly)
 {
 	std::string reason;
 	const Picture alone = Take(SoftwareRun(), "alone", reason);
-	if (alone.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+	if (alone.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 	ASSERT_FALSE(alone.rgb.empty()) << reason;
 	const Picture threads = Take(SoftwareRun(), "threads", reason);
 	ASSERT_FALSE(threads.rgb.empty()) << reason;
@@ -744,7 +767,7 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 		const EngineRun& run = *demoRuns[i];
 		std::string reason;
 		const Picture picture = Take(run, "view", reason);
-		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		if (picture.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 		ASSERT_FALSE(picture.rgb.empty()) << reason;
 		if (std::string(renderer.name) == "vulkan")
 		{
@@ -812,7 +835,7 @@ TEST_F(GoldenFrame, EachRendererTakesScreenshotsSavegamePicturesAndTheAutomap)
 		std::string reason;
 		const EngineRun& run = renderer.run();
 		const Picture view = Take(run, renderer.view, reason);
-		if (view.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		if (view.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 		ASSERT_FALSE(view.rgb.empty()) << reason;
 		const Picture automap = Take(run, renderer.automap, reason);
 		ASSERT_FALSE(automap.rgb.empty()) << reason;
@@ -872,7 +895,7 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 		SCOPED_TRACE("gl_texture_hqresizemode " + modes[index]);
 		std::string reason;
 		const Picture picture = Take(run, "mode" + modes[index], reason);
-		if (picture.rgb.empty() && reason.find("OpenGL") != std::string::npos) GTEST_SKIP() << reason;
+		if (picture.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
 		ASSERT_FALSE(picture.rgb.empty()) << reason;
 		ASSERT_LT(index, reports.size()) << run.log;
 		int width = 0, height = 0, mark = 0, bufferWidth = 0, bufferHeight = 0;
@@ -883,7 +906,11 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 		EXPECT_STREQ(precached, "yes") << "the precache made the upscaled hardware texture";
 		EXPECT_EQ(bufferWidth, width * 2);
 		EXPECT_EQ(bufferHeight, height * 2);
-		const double share = Matching(Reduce(picture), expected, 2, {StartAnimatedWall});
+		// Enlarged texels are filtered over half the distance: the walls and
+		// flats near the view are sharper than in the approved picture, which
+		// moves a reduced pixel by up to 4 levels where the unscaled view
+		// moves it by 2. Texels shifted by one drop the share to 95 %.
+		const double share = Matching(Reduce(picture), expected, 4, {StartAnimatedWall});
 		EXPECT_GE(share, 0.999) << "only " << share * 100 << " % of the pixels match";
 	}
 }
