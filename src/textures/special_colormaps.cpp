@@ -49,7 +49,7 @@ const uint8_t* DesaturationMap(int m)
 	if (desaturationPending.load(std::memory_order_acquire)) BuildDesaturationMaps();
 	return desaturationMaps[std::clamp(m, 0, 30)];
 }
-uint8_t desaturationMaps[31][256];
+
 TArray<ColormapLumpEntry> colormapLumps;
 
 namespace

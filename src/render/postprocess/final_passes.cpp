@@ -86,9 +86,14 @@ void PPTonemap::UpdateTextures()
 	PaletteLookup = PPTexture(size, size, PPPixelFormat::RGBA8, std::shared_ptr<void>(lut, lut.get()));
 }
 
+int PPTonemap::Mode() const
+{
+	return LevelTonemap != None ? LevelTonemap : (gl_tonemap & 0xff);
+}
+
 void PPTonemap::Render(PPRenderState* state)
 {
-	const int mode = LevelTonemap != None ? LevelTonemap : (gl_tonemap & 0xff);
+	const int mode = Mode();
 	if (mode == None)
 	{
 		return;
@@ -131,8 +136,17 @@ PPColormap::PPColormap() : ColormapShader("shaders/pp/colormap.fp", "", PPColorm
 {
 }
 
+bool PPColormap::Runs(int fixedcm, float flash)
+{
+	return (fixedcm >= 1 && unsigned(fixedcm) <= SpecialColormaps.Size()) || flash != 1.0f;
+}
+
 void PPColormap::Render(PPRenderState* state, int fixedcm, float flash)
 {
+	if (!Runs(fixedcm, flash))
+	{
+		return;
+	}
 	PPColormapUniforms uniforms = {};
 	if (fixedcm >= 1 && unsigned(fixedcm) <= SpecialColormaps.Size())
 	{
@@ -146,10 +160,6 @@ void PPColormap::Render(PPRenderState* state, int fixedcm, float flash)
 	}
 	else
 	{
-		if (flash == 1.0f)
-		{
-			return;
-		}
 		uniforms.uFixedColormapRange[3] = 1;
 	}
 	uniforms.uFixedColormapStart[3] = flash;

@@ -15,6 +15,8 @@ public:
 	PPTonemap();
 
 	void Render(PPRenderState* state);
+	// The mode Render draws with: the level's, else the setting's.
+	int Mode() const;
 	void UpdateTextures();
 	// Forces the palette table to be built again on its next use.
 	void ClearPaletteTexture() { PaletteLookup = PPTexture(); }
@@ -53,6 +55,8 @@ public:
 	PPColormap();
 
 	void Render(PPRenderState* state, int fixedcm, float flash);
+	// Whether Render draws anything: a special colormap or a flash.
+	static bool Runs(int fixedcm, float flash);
 
 	PPShader ColormapShader;
 };

@@ -1,12 +1,10 @@
 #include "render/postprocess/framework.h"
 
 #include "console/cvars.h"
-#include "textures/special_colormaps.h"
 #include "utility/stats.h"
 
 EXTERN_CVAR(Bool, gl_bloom)
 EXTERN_CVAR(Bool, gl_custompost)
-EXTERN_CVAR(Int, gl_tonemap)
 EXTERN_CVAR(Bool, gl_lens)
 EXTERN_CVAR(Int, gl_fxaa)
 
@@ -43,13 +41,11 @@ bool Postprocess::RunsAnyStep(int fixedcm, float flash) const
 			}
 		}
 	}
-	const int tonemapMode = tonemap.LevelTonemap != PPTonemap::None ? tonemap.LevelTonemap : (gl_tonemap & 0xff);
-	if (tonemapMode != PPTonemap::None)
+	if (tonemap.Mode() != PPTonemap::None)
 	{
 		return true;
 	}
-	const bool colormapped = fixedcm >= 1 && unsigned(fixedcm) <= SpecialColormaps.Size();
-	return colormapped || flash != 1.0f || gl_lens || gl_fxaa != 0;
+	return PPColormap::Runs(fixedcm, flash) || gl_lens || gl_fxaa != 0;
 }
 
 FString gpuStatsText;
