@@ -19,6 +19,7 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader.h"
+#include "render/opengl/shader_cache.h"
 #include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
 #include "draw2d/bone_buffer.h"
@@ -165,19 +166,15 @@ void OpenGLFrameBuffer::InitializeState()
 
 bool OpenGLFrameBuffer::CompileNextShader()
 {
-	if (glRenderer == nullptr || glRenderer->mShaderManager == nullptr)
-	{
-		return true;
-	}
-	const bool done = glRenderer->mShaderManager->CompileNextShader();
-	// Start-up compiles until this reports completion; the menus' stereo
-	// list is then made to match what the context can show.
-	if (done && !vrModesUpdated)
+	// Programs are built when a draw first asks for each: nothing is built
+	// ahead. Start-up still waits here for the menus' stereo list, made to
+	// match what the context can show.
+	if (glRenderer != nullptr && !vrModesUpdated)
 	{
 		vrModesUpdated = true;
 		UpdateVRModes();
 	}
-	return done;
+	return true;
 }
 
 int OpenGLFrameBuffer::CpuRasterizerThreads()
@@ -614,6 +611,10 @@ void OpenGLFrameBuffer::Swap()
 		}
 	}
 	finishTime.Unclock();
+	// The programs this frame linked first are kept now rather than only at
+	// the renderer's end, which a run that is killed never reaches; a frame
+	// that linked none writes nothing.
+	SaveShaderCache();
 	lastFrameOnePass = onePassFrame;
 	onePassFrame = false;
 	camtexcount = 0;
