@@ -249,7 +249,7 @@ TEST_F(ShaderCacheTest, ADamagedCacheFileIsRebuiltFromWhatIsLinked)
 	for (unsigned i = 0; i < 3; i++) Manager().Collection(0)->Material(i);
 	// Programs linked in the middle of a frame are written after it, in one go.
 	EXPECT_EQ(testsupport::readFile(file).size(), 8u);
-	SaveShaderCache();
+	frameBuffer->Swap();
 	ShaderCacheMap written;
 	ASSERT_EQ(Read(testsupport::readFile(file), written), "");
 	EXPECT_EQ(written.size(), 3u);
