@@ -166,15 +166,20 @@ void OpenGLFrameBuffer::InitializeState()
 
 bool OpenGLFrameBuffer::CompileNextShader()
 {
-	// Programs are built when a draw first asks for each: nothing is built
-	// ahead. Start-up still waits here for the menus' stereo list, made to
-	// match what the context can show.
-	if (glRenderer != nullptr && !vrModesUpdated)
+	if (glRenderer == nullptr || glRenderer->mShaderManager == nullptr)
+	{
+		return true;
+	}
+	const bool done = glRenderer->mShaderManager->CompileNextShader();
+	// Start-up builds the user shaders' programs until this reports
+	// completion; the menus' stereo list is then made to match what the
+	// context can show.
+	if (done && !vrModesUpdated)
 	{
 		vrModesUpdated = true;
 		UpdateVRModes();
 	}
-	return true;
+	return done;
 }
 
 int OpenGLFrameBuffer::CpuRasterizerThreads()

@@ -611,6 +611,24 @@ FShaderManager::~FShaderManager()
 	SaveShaderCache();
 }
 
+bool FShaderManager::CompileNextShader()
+{
+	// All of them before the first frame that shows a level: a user shader
+	// that does not build ends the start, not a game in progress.
+	for (FShaderCollection* collection : mPassShaders)
+	{
+		for (unsigned index = unsigned(MaterialShaderCount); index < collection->MaterialCount(); index++)
+		{
+			if (!collection->MaterialBuilt(index))
+			{
+				collection->Material(index);
+				return false;
+			}
+		}
+	}
+	return true;
+}
+
 FShader* FShaderManager::Get(unsigned materialShader, bool alphaTest, EPassType pass)
 {
 	if (unsigned(pass) >= mPassShaders.Size())

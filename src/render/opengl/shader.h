@@ -127,6 +127,7 @@ public:
 	// The program of the index, built now if it is not yet; null past the
 	// end. A program that does not build ends the run with its name.
 	FShader* Material(unsigned index);
+	bool MaterialBuilt(unsigned index) const { return index < mMaterialShaders.Size() && mMaterialShaders[index] != nullptr; }
 	FShader* NoAlphaTest(unsigned index);
 	FShader* Effect(unsigned index);
 	// The material, no-alpha-test and effect programs built so far.
@@ -159,6 +160,10 @@ public:
 	FShaderManager(const FShaderManager&) = delete;
 	FShaderManager& operator=(const FShaderManager&) = delete;
 
+	// Builds one user shader's program (a mod's, which may not build);
+	// true once those of both passes exist. The built-in programs wait for
+	// the draws that ask for them.
+	bool CompileNextShader();
 	// The material program of the index, built on first use; null when
 	// there is none.
 	virtual FShader* Get(unsigned materialShader, bool alphaTest, EPassType pass);

@@ -201,6 +201,10 @@ TEST_F(UserShaderTest, LegacyShadersArePatchedAndEveryKindLinks)
 	AddUserShader("shaders/user/oldlight.fp");
 	EXPECT_EQ(frameBuffer->GetShaderCount(), 64);
 	EXPECT_EQ(Manager().Collection(1)->MaterialCount(), 21u);
+	// A mod's programs, which may not build, are built at the start, one a
+	// call; the built-in ones wait for their draws.
+	EXPECT_EQ(CompileAll(), 13);
+	for (unsigned pass = 0; pass < 2; pass++) EXPECT_EQ(Manager().Collection(pass)->BuiltCount(), 6u) << pass;
 	for (unsigned i = 15; i < 21; i++) EXPECT_TRUE(Linked(Manager().Collection(1)->Material(i))) << i;
 	EXPECT_EQ(Manager().Collection(1)->BuiltCount(), 6u);
 
@@ -307,6 +311,15 @@ TEST_F(UserShaderTest, AMissingLumpEndsTheRunWithItsNameWhenItsProgramIsFirstDra
 	EXPECT_EQ(FatalMessage([this] { Manager().Get(0, true, NORMAL_PASS); }), "");
 	const std::string message = FatalMessage([this] { Manager().Get(3, true, NORMAL_PASS); });
 	EXPECT_EQ(message, "Unable to load shader Specular:\nUnable to load 'shaders/glsl/func_specular.fp'\n");
+}
+
+TEST_F(UserShaderTest, AUserShaderThatDoesNotBuildEndsTheStart)
+{
+	Start(45);
+	REQUIRE_SHADER_FRAME_BUFFER();
+	AddUserShader("shaders/user/nosuch.fp");
+	const std::string message = FatalMessage([this] { CompileAll(); });
+	EXPECT_EQ(message.rfind("Unable to load shader nosuch:\n", 0), 0u) << message;
 }
 
 TEST_F(UserShaderTest, AMissingEffectLumpIsARecoverableError)
