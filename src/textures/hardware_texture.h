@@ -37,6 +37,16 @@ public:
 	static void ResizeNearest(int sourceWidth, int sourceHeight, int width, int height, int bytesPerTexel,
 		const uint8_t* source, uint8_t* destination);
 
+	// The next mipmap level, max(1, width / 2) x max(1, height / 2) texels
+	// of bytesPerTexel bytes, rows packed, as a GPU's linear blit of the
+	// whole level makes it: each texel the bilinear sample at its centre,
+	// with 8-bit weights, each of the three blends rounded to nearest, edges
+	// clamped. That is the arithmetic of Mesa's llvmpipe, whose
+	// glGenerateMipmap gives the same bytes; a driver that filters in float
+	// lies within 1 of it.
+	static void NextMipmapLevel(int sourceWidth, int sourceHeight, int bytesPerTexel, const uint8_t* source,
+		uint8_t* destination);
+
 	int GetBufferPitch() const { return bufferpitch; }
 
 	// -1 until a buffer is allocated, then its width in texels.

@@ -19,6 +19,7 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/renderer.h"
 #include "render/opengl/shader.h"
+#include "render/opengl/shader_cache.h"
 #include "render/opengl/shader_program.h"
 #include "render/postprocess/framework.h"
 #include "draw2d/bone_buffer.h"
@@ -170,8 +171,9 @@ bool OpenGLFrameBuffer::CompileNextShader()
 		return true;
 	}
 	const bool done = glRenderer->mShaderManager->CompileNextShader();
-	// Start-up compiles until this reports completion; the menus' stereo
-	// list is then made to match what the context can show.
+	// Start-up builds the user shaders' programs until this reports
+	// completion; the menus' stereo list is then made to match what the
+	// context can show.
 	if (done && !vrModesUpdated)
 	{
 		vrModesUpdated = true;
@@ -614,6 +616,10 @@ void OpenGLFrameBuffer::Swap()
 		}
 	}
 	finishTime.Unclock();
+	// The programs this frame linked first are kept now rather than only at
+	// the renderer's end, which a run that is killed never reaches; a frame
+	// that linked none writes nothing.
+	SaveShaderCache();
 	lastFrameOnePass = onePassFrame;
 	onePassFrame = false;
 	camtexcount = 0;

@@ -59,6 +59,35 @@ void SelectUnitZero(int unit)
 	if (unit > 0) glActiveTexture(GL_TEXTURE0);
 }
 
+// The levels under the base, bytesPerTexel bytes a texel, made on the CPU
+// and uploaded one by one to the bound texture.
+void UploadMipmapLevels(const uint8_t* base, int width, int height, int bytesPerTexel, const UploadFormat& format)
+{
+	const size_t bytes = size_t(bytesPerTexel);
+	// Two buffers, each level written from the one above: the first level
+	// is the largest and takes a quarter of the base.
+	const size_t largest = size_t(width > 1 ? width / 2 : 1) * size_t(height > 1 ? height / 2 : 1) * bytes;
+	std::unique_ptr<uint8_t[]> levels(new (std::nothrow) uint8_t[largest * 2]);
+	if (levels == nullptr)
+	{
+		glGenerateMipmap(GL_TEXTURE_2D);
+		return;
+	}
+	// Rows are packed: the unpack alignment is 1 for texels under 4 bytes
+	// here, as it was for the base level.
+	const uint8_t* above = base;
+	uint8_t* next = levels.get();
+	for (int level = 1; width > 1 || height > 1; level++)
+	{
+		IHardwareTexture::NextMipmapLevel(width, height, int(bytes), above, next);
+		width = width > 1 ? width / 2 : 1;
+		height = height > 1 ? height / 2 : 1;
+		glTexImage2D(GL_TEXTURE_2D, level, format.internal, width, height, 0, format.source, GL_UNSIGNED_BYTE, next);
+		above = next;
+		next = next == levels.get() ? levels.get() + largest : levels.get();
+	}
+}
+
 } // namespace
 
 const TextureFilterMode& FilterModeFor(int setting)
@@ -237,7 +266,17 @@ unsigned FHardwareTexture::CreateTexture(uint8_t* pixels, int width, int height,
 
 	if (mipmap && FilterModeFor(gl_texture_filter).mipmapping)
 	{
-		glGenerateMipmap(GL_TEXTURE_2D);
+		// On a CPU device, glGenerateMipmap is a blit per level through a
+		// shader the driver compiles again each start: half the CPU time of
+		// a drawn start. The same bytes made here cost a fraction of it.
+		if (gl.softwareRasterizer && source != nullptr && !fromPixelBuffer)
+		{
+			UploadMipmapLevels(static_cast<const uint8_t*>(source), uploadWidth, uploadHeight, bytes, format);
+		}
+		else
+		{
+			glGenerateMipmap(GL_TEXTURE_2D);
+		}
 		mipmapped = true;
 	}
 	SelectUnitZero(unit);

@@ -47,7 +47,7 @@ void ReportNoProgram()
 	if (!noProgramReported)
 	{
 		noProgramReported = true;
-		DPrintf(1, "No shader program for this draw: nothing is drawn until the shaders are built\n");
+		DPrintf(1, "No shader program for this draw (a pass or material without one): it is left out\n");
 	}
 }
 

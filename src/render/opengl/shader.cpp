@@ -427,88 +427,108 @@ FShader* FShaderCollection::Compile(const char* name, const char* materialLump, 
 	return shader;
 }
 
-bool FShaderCollection::CompileNextShader()
+unsigned FShaderCollection::MaterialCount() const
 {
-	switch (mCompileState)
+	return unsigned(MaterialShaderCount) + UserShaderList.Size();
+}
+
+FShader* FShaderCollection::Material(unsigned index)
+{
+	if (index >= MaterialCount())
 	{
-	case 0: {
-		const MaterialShaderEntry& entry = MaterialShaderTable[mCompileIndex];
-		mMaterialShaders.Push(Compile(entry.ShaderName, entry.gettexelfunc, entry.lightfunc, entry.Defines, true, mPassType));
-		if (MaterialShaderTable[++mCompileIndex].ShaderName == nullptr)
-		{
-			mCompileState = 1;
-			mCompileIndex = 0;
-		}
-		return false;
+		return nullptr;
 	}
-	case 1: {
-		const MaterialShaderEntry& entry = MaterialShaderTable[mCompileIndex];
-		mMaterialShadersNAT.Push(Compile(entry.ShaderName, entry.gettexelfunc, entry.lightfunc, entry.Defines, false, mPassType));
-		if (++mCompileIndex > 5)
-		{
-			mCompileState = UserShaderList.Size() > 0 ? 2 : 3;
-			mCompileIndex = 0;
-		}
-		return false;
+	while (mMaterialShaders.Size() <= index) mMaterialShaders.Push(nullptr);
+	FShader*& shader = mMaterialShaders[index];
+	if (shader != nullptr)
+	{
+		return shader;
 	}
-	case 2: {
-		const UserShaderDesc& user = UserShaderList[mCompileIndex];
-		// The material type chooses the light lump and defines; an index
-		// outside the table falls back to the default material.
-		const int type = user.shaderType >= 0 && user.shaderType < MaterialShaderCount ? user.shaderType : 0;
-		const MaterialShaderEntry& base = MaterialShaderTable[type];
-		const FString name = ExtractFileBase(user.shader.GetChars());
-		const FString defines = FString(base.Defines) + user.defines;
-		mMaterialShaders.Push(Compile(name.GetChars(), user.shader.GetChars(), base.lightfunc, defines.GetChars(), true, mPassType));
-		if (unsigned(++mCompileIndex) >= UserShaderList.Size())
-		{
-			mCompileState = 3;
-			mCompileIndex = 0;
-		}
-		return false;
+	if (index < unsigned(MaterialShaderCount))
+	{
+		const MaterialShaderEntry& entry = MaterialShaderTable[index];
+		shader = Compile(entry.ShaderName, entry.gettexelfunc, entry.lightfunc, entry.Defines, true, mPassType);
+		return shader;
 	}
-	case 3: {
-		const EffectShaderEntry& entry = EffectShaderTable[mCompileIndex];
-		auto* shader = new FShader(entry.ShaderName);
+	const UserShaderDesc& user = UserShaderList[index - unsigned(MaterialShaderCount)];
+	// The material type chooses the light lump and defines; an index outside
+	// the table falls back to the default material.
+	const int type = user.shaderType >= 0 && user.shaderType < MaterialShaderCount ? user.shaderType : 0;
+	const MaterialShaderEntry& base = MaterialShaderTable[type];
+	const FString name = ExtractFileBase(user.shader.GetChars());
+	const FString defines = FString(base.Defines) + user.defines;
+	shader = Compile(name.GetChars(), user.shader.GetChars(), base.lightfunc, defines.GetChars(), true, mPassType);
+	return shader;
+}
+
+FShader* FShaderCollection::NoAlphaTest(unsigned index)
+{
+	if (index >= NoAlphaTestMaterials)
+	{
+		return nullptr;
+	}
+	FShader*& shader = mMaterialShadersNAT[index];
+	if (shader == nullptr)
+	{
+		const MaterialShaderEntry& entry = MaterialShaderTable[index];
+		shader = Compile(entry.ShaderName, entry.gettexelfunc, entry.lightfunc, entry.Defines, false, mPassType);
+	}
+	return shader;
+}
+
+FShader* FShaderCollection::Effect(unsigned index)
+{
+	if (index >= unsigned(MAX_EFFECTS))
+	{
+		return nullptr;
+	}
+	FShader*& shader = mEffectShaders[index];
+	if (shader == nullptr)
+	{
+		const EffectShaderEntry& entry = EffectShaderTable[index];
+		auto* built = new FShader(entry.ShaderName);
 		try
 		{
-			shader->Load(entry.ShaderName, entry.vp, entry.fp1, entry.fp2, entry.fp3, entry.defines);
+			built->Load(entry.ShaderName, entry.vp, entry.fp1, entry.fp2, entry.fp3, entry.defines);
 		}
 		catch (...)
 		{
-			delete shader;
+			delete built;
 			throw;
 		}
-		mEffectShaders[mCompileIndex] = shader;
-		if (++mCompileIndex >= MAX_EFFECTS)
-		{
-			mCompileState = -1;
-			mCompileIndex = 0;
-			return true;
-		}
-		return false;
+		shader = built;
 	}
-	default:
-		return true;
-	}
+	return shader;
+}
+
+unsigned FShaderCollection::BuiltCount() const
+{
+	unsigned built = 0;
+	for (const FShader* shader : mMaterialShaders) built += shader != nullptr;
+	for (const FShader* shader : mMaterialShadersNAT) built += shader != nullptr;
+	for (const FShader* shader : mEffectShaders) built += shader != nullptr;
+	return built;
 }
 
 FShader* FShaderCollection::BindEffect(int effect)
 {
-	if (effect < 0 || effect >= MAX_EFFECTS || mEffectShaders[effect] == nullptr)
+	FShader* shader = effect < 0 ? nullptr : Effect(unsigned(effect));
+	if (shader != nullptr)
 	{
-		return nullptr;
+		shader->Bind();
 	}
-	mEffectShaders[effect]->Bind();
-	return mEffectShaders[effect];
+	return shader;
 }
 
 int FShaderCollection::Find(const char* name)
 {
 	const FName wanted(name);
-	for (unsigned i = 0; i < mMaterialShaders.Size(); i++)
+	for (unsigned i = 0; i < MaterialCount(); i++)
 	{
-		if (mMaterialShaders[i]->mName == wanted)
+		const FName material = i < unsigned(MaterialShaderCount) ?
+			FName(MaterialShaderTable[i].ShaderName) :
+			FName(ExtractFileBase(UserShaderList[i - unsigned(MaterialShaderCount)].shader.GetChars()).GetChars());
+		if (material == wanted)
 		{
 			return int(i);
 		}
@@ -558,14 +578,17 @@ void FShaderCollection::Clean()
 {
 	for (auto& reduced : mReducedShaders) delete reduced.second;
 	mReducedShaders.clear();
-	for (FShader* shader : mMaterialShadersNAT) delete shader;
+	for (FShader*& shader : mMaterialShadersNAT)
+	{
+		delete shader;
+		shader = nullptr;
+	}
 	for (FShader* shader : mMaterialShaders) delete shader;
 	for (FShader*& shader : mEffectShaders)
 	{
 		delete shader;
 		shader = nullptr;
 	}
-	mMaterialShadersNAT.Clear();
 	mMaterialShaders.Clear();
 }
 
@@ -590,32 +613,24 @@ FShaderManager::~FShaderManager()
 
 bool FShaderManager::CompileNextShader()
 {
-	if (mCompilePass < 0)
+	// All of them before the first frame that shows a level: a user shader
+	// that does not build ends the start, not a game in progress.
+	for (FShaderCollection* collection : mPassShaders)
 	{
-		return true;
-	}
-	if (mPassShaders[unsigned(mCompilePass)]->CompileNextShader())
-	{
-		mCompilePass = mCompilePass == 0 ? 1 : -1;
-		if (mCompilePass < 0)
+		for (unsigned index = unsigned(MaterialShaderCount); index < collection->MaterialCount(); index++)
 		{
-			// Kept now rather than only at the renderer's end, which a run
-			// that is killed never reaches.
-			SaveShaderCache();
+			if (!collection->MaterialBuilt(index))
+			{
+				collection->Material(index);
+				return false;
+			}
 		}
 	}
-	return mCompilePass < 0;
+	return true;
 }
 
 FShader* FShaderManager::Get(unsigned materialShader, bool alphaTest, EPassType pass)
 {
-	if (mCompilePass >= 0)
-	{
-		// Until everything is built, draws use the first program there is.
-		FShaderCollection* first = mPassShaders[0];
-		if (first->Finished()) return first->NoAlphaTest(0);
-		return first->Material(0);
-	}
 	if (unsigned(pass) >= mPassShaders.Size())
 	{
 		return nullptr;
@@ -625,7 +640,7 @@ FShader* FShaderManager::Get(unsigned materialShader, bool alphaTest, EPassType 
 	{
 		materialShader = 0;
 	}
-	if (materialShader <= 5 && !alphaTest && collection->Finished())
+	if (materialShader < FShaderCollection::NoAlphaTestMaterials && !alphaTest)
 	{
 		return collection->NoAlphaTest(materialShader);
 	}
@@ -634,7 +649,7 @@ FShader* FShaderManager::Get(unsigned materialShader, bool alphaTest, EPassType 
 
 FShader* FShaderManager::GetReduced(unsigned materialShader, bool alphaTest, EPassType pass, unsigned skips)
 {
-	if (skips == 0 || mCompilePass >= 0 || unsigned(pass) >= mPassShaders.Size())
+	if (skips == 0 || unsigned(pass) >= mPassShaders.Size())
 	{
 		return Get(materialShader, alphaTest, pass);
 	}
@@ -645,13 +660,13 @@ FShader* FShaderManager::GetReduced(unsigned materialShader, bool alphaTest, EPa
 	}
 	// As Get chooses: only the first six materials have programs without
 	// the alpha test.
-	FShader* shader = mPassShaders[unsigned(pass)]->Reduced(material, alphaTest || material > 5, skips);
+	FShader* shader = mPassShaders[unsigned(pass)]->Reduced(material, alphaTest || material >= FShaderCollection::NoAlphaTestMaterials, skips);
 	return shader != nullptr ? shader : Get(materialShader, alphaTest, pass);
 }
 
 FShader* FShaderManager::BindEffect(int effect, EPassType pass)
 {
-	if (mCompilePass >= 0 || unsigned(pass) >= mPassShaders.Size())
+	if (unsigned(pass) >= mPassShaders.Size())
 	{
 		return nullptr;
 	}

@@ -1,7 +1,6 @@
 #pragma once
 // The programs that draw the scene and the 2D layer, and the manager that
-// builds them one per call (so start-up can show progress) and selects them
-// per draw. Each program is assembled from the engine archive's shader lumps
+// builds each when a draw first asks for it and selects them per draw. Each program is assembled from the engine archive's shader lumps
 // behind a fixed uniform interface; a program keeps the locations of its
 // per-draw uniforms and the values it last received, so unchanged values
 // are not sent again.
@@ -103,7 +102,9 @@ private:
 	void BindBlocksAndSamplers();
 };
 
-// All programs of one pass.
+// All programs of one pass, each built the first time a draw asks for it:
+// a frame draws a handful of the set, and on a CPU device each program the
+// driver takes costs milliseconds even from a cached binary.
 class FShaderCollection
 {
 public:
@@ -112,37 +113,42 @@ public:
 	FShaderCollection(const FShaderCollection&) = delete;
 	FShaderCollection& operator=(const FShaderCollection&) = delete;
 
-	// Builds one program; true once the collection is complete.
-	bool CompileNextShader();
 	FShader* Compile(const char* name, const char* materialLump, const char* lightLump, const char* defines,
 		bool usediscard, EPassType passType);
 	FShader* BindEffect(int effect);
+	// The index of the material program of that name (built-in or user
+	// shader); -1 when there is none. Builds nothing.
 	int Find(const char* name);
 	void Clean();
 
-	bool Finished() const { return mCompileState == -1; }
-	unsigned MaterialCount() const { return mMaterialShaders.Size(); }
-	unsigned NoAlphaTestCount() const { return mMaterialShadersNAT.Size(); }
-	FShader* Material(unsigned index) const { return index < mMaterialShaders.Size() ? mMaterialShaders[index] : nullptr; }
-	FShader* NoAlphaTest(unsigned index) const
-	{
-		return index < mMaterialShadersNAT.Size() ? mMaterialShadersNAT[index] : nullptr;
-	}
-	FShader* Effect(unsigned index) const { return index < unsigned(MAX_EFFECTS) ? mEffectShaders[index] : nullptr; }
+	// The built-in materials and then the user shaders.
+	unsigned MaterialCount() const;
+	unsigned NoAlphaTestCount() const { return NoAlphaTestMaterials; }
+	// The program of the index, built now if it is not yet; null past the
+	// end. A program that does not build ends the run with its name.
+	FShader* Material(unsigned index);
+	bool MaterialBuilt(unsigned index) const { return index < mMaterialShaders.Size() && mMaterialShaders[index] != nullptr; }
+	FShader* NoAlphaTest(unsigned index);
+	FShader* Effect(unsigned index);
+	// The material, no-alpha-test and effect programs built so far.
+	unsigned BuiltCount() const;
 	// The built-in material program without the skipped parts, built the
 	// first time a draw asks for it; null when it did not build (the full
 	// program serves instead).
 	FShader* Reduced(unsigned materialShader, bool usediscard, unsigned skips);
 	unsigned ReducedCount() const { return unsigned(mReducedShaders.size()); }
 
+	// Only the first six built-in materials have programs without the alpha
+	// test.
+	static constexpr unsigned NoAlphaTestMaterials = 6;
+
 private:
 	// Keyed by material, discard and skips; a null entry failed to build.
 	std::unordered_map<unsigned, FShader*> mReducedShaders;
+	// Null where not built yet; the material slots grow to MaterialCount.
 	TArray<FShader*> mMaterialShaders;
-	TArray<FShader*> mMaterialShadersNAT;
+	FShader* mMaterialShadersNAT[NoAlphaTestMaterials] = {};
 	FShader* mEffectShaders[MAX_EFFECTS] = {};
-	int mCompileState = 0;
-	int mCompileIndex = 0;
 	EPassType mPassType;
 };
 
@@ -154,26 +160,27 @@ public:
 	FShaderManager(const FShaderManager&) = delete;
 	FShaderManager& operator=(const FShaderManager&) = delete;
 
-	// Builds one program; true once every program of both passes exists.
+	// Builds one user shader's program (a mod's, which may not build);
+	// true once those of both passes exist. The built-in programs wait for
+	// the draws that ask for them.
 	bool CompileNextShader();
-	// The material program of the index; null while there is none.
+	// The material program of the index, built on first use; null when
+	// there is none.
 	virtual FShader* Get(unsigned materialShader, bool alphaTest, EPassType pass);
 	// The same without the parts the draw skips (EShaderSkips) where the
 	// material is a built-in one; else as Get.
-	FShader* GetReduced(unsigned materialShader, bool alphaTest, EPassType pass, unsigned skips);
-	// The effect program, made active; null until every program is built.
+	virtual FShader* GetReduced(unsigned materialShader, bool alphaTest, EPassType pass, unsigned skips);
+	// The effect program, made active; null for an index outside the table.
 	virtual FShader* BindEffect(int effect, EPassType pass);
 	void SetActiveShader(FShader* shader);
 	FShader* GetActiveShader() const { return mActiveShader; }
 	// Some program was made current behind the manager's back.
 	void ForgetActiveShader() { mActiveShader = nullptr; }
-	bool Compiling() const { return mCompilePass >= 0; }
 	FShaderCollection* Collection(unsigned pass) const { return pass < mPassShaders.Size() ? mPassShaders[pass] : nullptr; }
 
 private:
 	FShader* mActiveShader = nullptr;
 	TArray<FShaderCollection*> mPassShaders;
-	int mCompilePass = 0;
 };
 
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -25,8 +28,10 @@ namespace
 
 int syncWaits = 0;
 int textureBinds = 0;
+int mipmapGenerations = 0;
 PFNGLCLIENTWAITSYNCPROC realClientWaitSync;
 PFNGLBINDTEXTUREPROC realBindTexture;
+PFNGLGENERATEMIPMAPPROC realGenerateMipmap;
 
 GLenum APIENTRY CountClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout)
 {
@@ -38,6 +43,12 @@ void APIENTRY CountBindTexture(GLenum target, GLuint texture)
 {
 	textureBinds++;
 	realBindTexture(target, texture);
+}
+
+void APIENTRY CountGenerateMipmap(GLenum target)
+{
+	mipmapGenerations++;
+	realGenerateMipmap(target);
 }
 
 class GLResources : public testing::Test
@@ -185,6 +196,103 @@ TEST_F(GLResources, UploadFormatsAndTheSizeLimit)
 		EXPECT_EQ(TextureLevel(GL_TEXTURE_HEIGHT), 4);
 	}
 	gl.max_texturesize = saved;
+	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// On a CPU device the levels under the base are made on the CPU, and are
+// the bytes the driver's glGenerateMipmap gives: on llvmpipe every byte,
+// elsewhere within 1. Sizes that halve evenly, odd sizes whose texels
+// sample between two of the level above, and single rows and columns; one
+// to four bytes a texel.
+TEST_F(GLResources, MipmapsMadeOnTheCpuAreTheDriversOwn)
+{
+	REQUIRE_GL_CONTEXT(context);
+	const bool llvmpipe = strstr(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), "llvmpipe") != nullptr;
+	const bool software = gl.softwareRasterizer;
+	const int filter = gl_texture_filter;
+	gl_texture_filter = 4;
+	realGenerateMipmap = glGenerateMipmap;
+	glGenerateMipmap = &CountGenerateMipmap;
+	const struct
+	{
+		int width, height;
+	} sizes[] = {{64, 64}, {128, 32}, {72, 128}, {320, 200}, {57, 99}, {9, 9}, {3, 7}, {8, 1}, {1, 13}, {1, 1}};
+	const GLenum sources[] = {GL_RED, GL_RG, GL_BGR, GL_BGRA};
+	const GLint internals[] = {GL_R8, GL_RG8, GL_RGB8, GL_RGBA8};
+	uint32_t seed = 12345;
+	for (const auto& size : sizes)
+	{
+		for (int bytes = 1; bytes <= 4; bytes++)
+		{
+			SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", " << bytes << " bytes a texel");
+			std::vector<uint8_t> pixels(size_t(size.width) * size_t(size.height) * size_t(bytes));
+			for (uint8_t& byte : pixels)
+			{
+				seed = seed * 1664525u + 1013904223u;
+				byte = uint8_t(seed >> 24);
+			}
+			gl.softwareRasterizer = true;
+			mipmapGenerations = 0;
+			FHardwareTexture made(bytes);
+			ASSERT_NE(made.CreateTexture(pixels.data(), size.width, size.height, 0, true, "mipmapped"), 0u);
+			EXPECT_EQ(mipmapGenerations, 0);
+			EXPECT_TRUE(made.mipmapped);
+
+			// The driver's levels of the same base.
+			GLuint driver = 0;
+			glGenTextures(1, &driver);
+			glBindTexture(GL_TEXTURE_2D, driver);
+			glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+			glTexImage2D(GL_TEXTURE_2D, 0, internals[bytes - 1], size.width, size.height, 0, sources[bytes - 1],
+				GL_UNSIGNED_BYTE, pixels.data());
+			realGenerateMipmap(GL_TEXTURE_2D);
+
+			glPixelStorei(GL_PACK_ALIGNMENT, 1);
+			size_t differing = 0, compared = 0;
+			int largest = 0;
+			for (int level = 1, width = size.width, height = size.height; width > 1 || height > 1; level++)
+			{
+				width = width > 1 ? width / 2 : 1;
+				height = height > 1 ? height / 2 : 1;
+				std::vector<uint8_t> ours(size_t(width) * size_t(height) * size_t(bytes));
+				std::vector<uint8_t> theirs(ours.size());
+				glBindTexture(GL_TEXTURE_2D, made.glTexID);
+				GLint madeWidth = 0;
+				glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &madeWidth);
+				ASSERT_EQ(madeWidth, width) << "level " << level;
+				glGetTexImage(GL_TEXTURE_2D, level, sources[bytes - 1], GL_UNSIGNED_BYTE, ours.data());
+				glBindTexture(GL_TEXTURE_2D, driver);
+				glGetTexImage(GL_TEXTURE_2D, level, sources[bytes - 1], GL_UNSIGNED_BYTE, theirs.data());
+				for (size_t i = 0; i < ours.size(); i++)
+				{
+					const int difference = std::abs(int(ours[i]) - int(theirs[i]));
+					differing += difference != 0;
+					largest = std::max(largest, difference);
+				}
+				compared += ours.size();
+			}
+			if (llvmpipe)
+				EXPECT_EQ(differing, 0u) << "of " << compared << " bytes";
+			else
+				EXPECT_LE(largest, 1);
+			glDeleteTextures(1, &driver);
+			glPixelStorei(GL_PACK_ALIGNMENT, 4);
+		}
+	}
+
+	// A device of its own builds them itself.
+	gl.softwareRasterizer = false;
+	mipmapGenerations = 0;
+	{
+		std::vector<uint8_t> pixels(16 * 16 * 4, 7);
+		FHardwareTexture texture(4);
+		texture.CreateTexture(pixels.data(), 16, 16, 0, true, "driver mipmaps");
+		EXPECT_EQ(mipmapGenerations, 1);
+	}
+	glGenerateMipmap = realGenerateMipmap;
+	gl.softwareRasterizer = software;
+	gl_texture_filter = filter;
+	glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

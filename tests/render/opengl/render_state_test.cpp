@@ -138,6 +138,10 @@ public:
 		requests.push_back({material, alphaTest});
 		return &program;
 	}
+	FShader* GetReduced(unsigned material, bool alphaTest, EPassType pass, unsigned) override
+	{
+		return Get(material, alphaTest, pass);
+	}
 
 	FShader program;
 	std::vector<std::pair<unsigned, bool>> requests;
@@ -333,6 +337,19 @@ TEST_F(GLRenderStateTest, StateCallsAndANothingStyle)
 	EXPECT_EQ(counts.blendEquations, 1);
 }
 
+namespace
+{
+
+// A manager that has no program to give.
+class NoProgramManager : public FShaderManager
+{
+public:
+	FShader* Get(unsigned, bool, EPassType) override { return nullptr; }
+	FShader* GetReduced(unsigned, bool, EPassType, unsigned) override { return nullptr; }
+};
+
+} // namespace
+
 TEST(GLRenderStateNoProgram, DrawsNothingAndSaysSoOnce)
 {
 	gltest::GLContext context;
@@ -340,7 +357,7 @@ TEST(GLRenderStateNoProgram, DrawsNothingAndSaysSoOnce)
 	glExtensions.Clear();
 	gl_LoadExtensions();
 	FGLRenderer renderer(nullptr);
-	renderer.mShaderManager = new FShaderManager;
+	renderer.mShaderManager = new NoProgramManager;
 	glRenderer = &renderer;
 	GLuint vertexArray = 0;
 	glGenVertexArrays(1, &vertexArray);

@@ -246,10 +246,10 @@ TEST_F(ShaderCacheTest, ADamagedCacheFileIsRebuiltFromWhatIsLinked)
 	const std::string file = ShaderCacheFilePath(true).GetChars();
 	home->write(file.substr(home->path().string().size() + 1), std::string("QVSC\xff\xff\xff\xff", 8));
 	ResetShaderCache();
-	for (int i = 0; i < 3; i++) frameBuffer->CompileNextShader();
-	// Programs linked in the middle of the start are written in one go.
+	for (unsigned i = 0; i < 3; i++) Manager().Collection(0)->Material(i);
+	// Programs linked in the middle of a frame are written after it, in one go.
 	EXPECT_EQ(testsupport::readFile(file).size(), 8u);
-	SaveShaderCache();
+	frameBuffer->Swap();
 	ShaderCacheMap written;
 	ASSERT_EQ(Read(testsupport::readFile(file), written), "");
 	EXPECT_EQ(written.size(), 3u);
@@ -260,7 +260,7 @@ TEST_F(ShaderCacheTest, ADamagedCacheFileIsRebuiltFromWhatIsLinked)
 	binaryUploads = 0;
 	ResetShaderCache();
 	FShaderCollection collection(NORMAL_PASS);
-	for (int i = 0; i < 3; i++) collection.CompileNextShader();
+	for (unsigned i = 0; i < 3; i++) collection.Material(i);
 	glProgramBinary = realProgramBinary;
 	EXPECT_EQ(binaryUploads, 3);
 	for (unsigned i = 0; i < 3; i++)

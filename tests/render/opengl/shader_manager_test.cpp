@@ -1,5 +1,5 @@
 // The shader manager on llvmpipe with the engine's own GLSL sources: every
-// program of both passes at GL 4.5 and 3.3, the assembled sources, the
+// program of both passes at GL 4.5 and 3.3, each built when first asked for, the assembled sources, the
 // legacy user-shader patching, the selection rules, the bindings and the
 // errors of missing lumps.
 
@@ -46,18 +46,23 @@ TEST_P(ShaderManagerTest, EveryProgramOfBothPassesLinks)
 	REQUIRE_SHADER_FRAME_BUFFER();
 	const bool modern = GetParam() == 45;
 	ASSERT_EQ(frameBuffer->shaderLanguageVersion >= 4.2f, modern) << frameBuffer->shaderLanguageVersion;
-	EXPECT_EQ(CompileAll(), 52);
+	// Nothing is built ahead of the draws that ask for it.
+	EXPECT_EQ(CompileAll(), 1);
 	EXPECT_EQ(frameBuffer->GetShaderCount(), 52);
-	EXPECT_TRUE(frameBuffer->CompileNextShader());
 	for (unsigned pass = 0; pass < 2; pass++)
 	{
 		FShaderCollection* collection = Manager().Collection(pass);
 		ASSERT_NE(collection, nullptr);
+		EXPECT_EQ(collection->BuiltCount(), 0u);
 		EXPECT_EQ(collection->MaterialCount(), 15u);
 		EXPECT_EQ(collection->NoAlphaTestCount(), 6u);
 		for (unsigned i = 0; i < 15; i++) EXPECT_TRUE(Linked(collection->Material(i))) << pass << " " << i;
 		for (unsigned i = 0; i < 6; i++) EXPECT_TRUE(Linked(collection->NoAlphaTest(i))) << pass << " " << i;
 		for (unsigned i = 0; i < 5; i++) EXPECT_TRUE(Linked(collection->Effect(i))) << pass << " effect " << i;
+		EXPECT_EQ(collection->BuiltCount(), 26u);
+		EXPECT_EQ(collection->Material(15), nullptr);
+		EXPECT_EQ(collection->NoAlphaTest(6), nullptr);
+		EXPECT_EQ(collection->Effect(5), nullptr);
 	}
 	EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
@@ -110,19 +115,20 @@ TEST_P(ShaderManagerTest, SourcesCarryTheHeaderTheInterfaceAndTheMaterial)
 
 // Programs without the parts a draw leaves unused: every built-in material
 // builds one for a plain scene draw and one for the 2D layer in both
-// versions, with its skips as defines after the table's; one is built once
-// per material, discard and skips; a user material, skips of none and a
-// manager still compiling get the full program.
+// versions, with its skips as defines after the table's, and without the
+// full program built; one is built once per material, discard and skips; a
+// user material and skips of none get the full program.
 TEST_P(ShaderManagerTest, ReducedProgramsOfEveryBuiltInMaterialLink)
 {
 	Start(GetParam());
 	REQUIRE_SHADER_FRAME_BUFFER();
 	FShaderManager& manager = Manager();
-	EXPECT_EQ(manager.GetReduced(0, true, NORMAL_PASS, SKIP_ALL), nullptr) << "nothing before the first program";
 	CompileAll();
 	FShaderCollection* normal = manager.Collection(0);
 	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
 	const unsigned twoD = SKIP_ALL & ~unsigned(SKIP_2D);
+	EXPECT_TRUE(Linked(manager.GetReduced(0, true, NORMAL_PASS, scene)));
+	EXPECT_EQ(normal->BuiltCount(), 0u) << "a reduced program needs no full one";
 	for (unsigned material = 0; material < unsigned(MaterialShaderCount); material++)
 	{
 		for (unsigned skips : {scene, twoD})
@@ -194,8 +200,13 @@ TEST_F(UserShaderTest, LegacyShadersArePatchedAndEveryKindLinks)
 	AddUserShader("shaders/user/modern.fp", 4);
 	AddUserShader("shaders/user/oldlight.fp");
 	EXPECT_EQ(frameBuffer->GetShaderCount(), 64);
-	EXPECT_EQ(CompileAll(), 64);
+	EXPECT_EQ(Manager().Collection(1)->MaterialCount(), 21u);
+	// A mod's programs, which may not build, are built at the start, one a
+	// call; the built-in ones wait for their draws.
+	EXPECT_EQ(CompileAll(), 13);
+	for (unsigned pass = 0; pass < 2; pass++) EXPECT_EQ(Manager().Collection(pass)->BuiltCount(), 6u) << pass;
 	for (unsigned i = 15; i < 21; i++) EXPECT_TRUE(Linked(Manager().Collection(1)->Material(i))) << i;
+	EXPECT_EQ(Manager().Collection(1)->BuiltCount(), 6u);
 
 	const std::string header = "#define NUM_UBO_BONES " + std::to_string(frameBuffer->bones->blockSize) + "\n";
 	// A texel function: the default material around it, its texture
@@ -249,23 +260,22 @@ TEST_F(UserShaderTest, ShaderTextInsteadOfALumpIsUsedVerbatim)
 	EXPECT_NE(ShaderSource(shader.hFragProg).find("#line 1\nvec4 ProcessTexel() { return vec4(gl_TexCoord[0]); }"), std::string::npos);
 }
 
-TEST_F(UserShaderTest, SelectionFollowsCompilingPassAlphaTestAndSkippedMaterials)
+TEST_F(UserShaderTest, SelectionFollowsPassAlphaTestAndSkippedMaterials)
 {
 	Start(45);
 	REQUIRE_SHADER_FRAME_BUFFER();
 	FShaderManager& manager = Manager();
-	EXPECT_EQ(manager.Get(0, true, NORMAL_PASS), nullptr);
-	frameBuffer->CompileNextShader();
 	FShaderCollection* first = manager.Collection(0);
-	EXPECT_EQ(manager.Get(7, true, GBUFFER_PASS), first->Material(0));
-	EXPECT_EQ(manager.BindEffect(0, NORMAL_PASS), nullptr);
-	for (int i = 0; i < 25; i++) frameBuffer->CompileNextShader();
-	ASSERT_TRUE(first->Finished());
-	EXPECT_EQ(manager.Get(7, true, GBUFFER_PASS), first->NoAlphaTest(0));
-	EXPECT_EQ(manager.BindEffect(2, NORMAL_PASS), nullptr);
-	CompileAll();
-
 	FShaderCollection* gbuffer = manager.Collection(1);
+	// The program a draw asks for is built then, and it alone, once.
+	FShader* fuzz = manager.Get(7, true, GBUFFER_PASS);
+	EXPECT_TRUE(Linked(fuzz));
+	EXPECT_EQ(gbuffer->BuiltCount(), 1u);
+	EXPECT_EQ(first->BuiltCount(), 0u);
+	EXPECT_EQ(manager.Get(7, true, GBUFFER_PASS), fuzz);
+	EXPECT_EQ(gbuffer->Material(7), fuzz);
+	EXPECT_EQ(gbuffer->BuiltCount(), 1u);
+
 	EXPECT_EQ(manager.Get(5, false, GBUFFER_PASS), gbuffer->NoAlphaTest(5));
 	EXPECT_EQ(manager.Get(5, true, GBUFFER_PASS), gbuffer->Material(5));
 	EXPECT_EQ(manager.Get(6, false, NORMAL_PASS), first->Material(6));
@@ -291,12 +301,25 @@ TEST_F(UserShaderTest, SelectionFollowsCompilingPassAlphaTestAndSkippedMaterials
 	EXPECT_EQ(first->Find("No Such Shader"), -1);
 }
 
-TEST_F(UserShaderTest, AMissingLumpEndsTheStartWithItsName)
+// The start reads no lump of a program no draw has asked for; the first
+// draw that asks ends the run with the lump's name.
+TEST_F(UserShaderTest, AMissingLumpEndsTheRunWithItsNameWhenItsProgramIsFirstDrawn)
 {
 	Start(45, {{"glsl/func_specular.fp", std::nullopt}});
 	REQUIRE_SHADER_FRAME_BUFFER();
-	const std::string message = FatalMessage([this] { CompileAll(); });
+	EXPECT_EQ(FatalMessage([this] { CompileAll(); }), "");
+	EXPECT_EQ(FatalMessage([this] { Manager().Get(0, true, NORMAL_PASS); }), "");
+	const std::string message = FatalMessage([this] { Manager().Get(3, true, NORMAL_PASS); });
 	EXPECT_EQ(message, "Unable to load shader Specular:\nUnable to load 'shaders/glsl/func_specular.fp'\n");
+}
+
+TEST_F(UserShaderTest, AUserShaderThatDoesNotBuildEndsTheStart)
+{
+	Start(45);
+	REQUIRE_SHADER_FRAME_BUFFER();
+	AddUserShader("shaders/user/nosuch.fp");
+	const std::string message = FatalMessage([this] { CompileAll(); });
+	EXPECT_EQ(message.rfind("Unable to load shader nosuch:\n", 0), 0u) << message;
 }
 
 TEST_F(UserShaderTest, AMissingEffectLumpIsARecoverableError)
@@ -306,7 +329,7 @@ TEST_F(UserShaderTest, AMissingEffectLumpIsARecoverableError)
 	std::string message;
 	try
 	{
-		CompileAll();
+		Manager().BindEffect(2, NORMAL_PASS);
 	}
 	catch (const CRecoverableError& error)
 	{
