@@ -1,6 +1,7 @@
-// The render buffers, the post-processing steps, the present pass and the
-// screen read-back of the Vulkan device on lavapipe, with the validation
-// layer failing every test it reports an error in.
+// The render buffers, the post-processing steps, the present pass, the
+// screen read-back and the software renderer's picture shown in one pass
+// of the Vulkan device on lavapipe, with the validation layer failing every
+// test it reports an error in.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@
 #include "support/graphics_libraries.h"
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
+#include "textures/bitmap.h"
+#include "textures/image.h"
+#include "textures/material.h"
 #include "textures/png_file.h"
 #include "textures/textures.h"
 
@@ -45,6 +49,12 @@ EXTERN_CVAR(Int, gl_multisample)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Int, gl_dither_bpc)
+EXTERN_CVAR(Float, vid_brightness)
+EXTERN_CVAR(Int, vr_mode)
+EXTERN_CVAR(Bool, gl_bloom)
+EXTERN_CVAR(Bool, gl_lens)
+EXTERN_CVAR(Int, gl_fxaa)
+EXTERN_CVAR(Int, gl_tonemap)
 
 namespace
 {
@@ -484,6 +494,332 @@ TEST_F(VulkanPostprocessOnLavapipe, WipeScreensAndCameraTexturesCaptureIntoTheir
 	EXPECT_EQ(hardware->mImage.Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 	EXPECT_THROW(device->RenderTextureView(&canvas, std::function<void(IntRect&)>()), std::bad_function_call);
 	device->Update();
+}
+
+} // namespace
+
+namespace
+{
+
+// Entries 1 to 4 red, green, blue and white, the colours of the true-colour
+// picture's quadrants; entry 0 red as well, the other entries grey.
+class FourColourPalette : public FImageSource
+{
+public:
+	FourColourPalette()
+	{
+		Width = 256;
+		Height = 1;
+	}
+	int CopyPixels(FBitmap* bitmap, int, int) override
+	{
+		auto* pixels = reinterpret_cast<PalEntry*>(bitmap->GetPixels());
+		for (int i = 0; i < 256; i++)
+			pixels[i] = PalEntry(255, 40, 40, 40);
+		pixels[0] = PalEntry(255, 255, 0, 0);
+		pixels[1] = PalEntry(255, 255, 0, 0);
+		pixels[2] = PalEntry(255, 0, 255, 0);
+		pixels[3] = PalEntry(255, 0, 0, 255);
+		pixels[4] = PalEntry(255, 255, 255, 255);
+		return 0;
+	}
+};
+
+constexpr int PatchSize = 20;
+
+int pictureDraws = 0;
+PFN_vkCmdDraw PassDraw = nullptr;
+PFN_vkCmdDrawIndexed PassDrawIndexed = nullptr;
+void VKAPI_PTR CountPictureDraw(VkCommandBuffer commands, uint32_t vertices, uint32_t instances, uint32_t first,
+	uint32_t firstInstance)
+{
+	pictureDraws++;
+	PassDraw(commands, vertices, instances, first, firstInstance);
+}
+void VKAPI_PTR CountPictureDrawIndexed(VkCommandBuffer commands, uint32_t indices, uint32_t instances, uint32_t first,
+	int32_t offset, uint32_t firstInstance)
+{
+	pictureDraws++;
+	PassDrawIndexed(commands, indices, instances, first, offset, firstInstance);
+}
+
+// The draws recorded while one lives.
+struct CountingDraws
+{
+	CountingDraws()
+	{
+		pictureDraws = 0;
+		PassDraw = vkCmdDraw;
+		PassDrawIndexed = vkCmdDrawIndexed;
+		swaps = std::make_unique<Swaps>();
+	}
+	struct Swaps
+	{
+		lavapipe::EntryPointSwap<PFN_vkCmdDraw> draw{vkCmdDraw, CountPictureDraw};
+		lavapipe::EntryPointSwap<PFN_vkCmdDrawIndexed> drawIndexed{vkCmdDrawIndexed, CountPictureDrawIndexed};
+	};
+	std::unique_ptr<Swaps> swaps;
+};
+
+// The software renderer's picture shown by the device: without a step that
+// reads it, straight into the swap chain image with the 2D layer, equal to
+// the full way's frame (the picture into the pipeline image, then the
+// present pass); a setting with a step takes the full way, and what reads
+// the picture after it finds it.
+class VulkanSoftwarePictureOnLavapipe : public VulkanPostprocessOnLavapipe
+{
+protected:
+	void SetUp() override
+	{
+		VulkanPostprocessOnLavapipe::SetUp();
+		if (HasFatalFailure())
+			return;
+		// The 2D layer's own programs, not the one that stands in while the
+		// programs are compiled.
+		while (!device->CompileNextShader())
+		{
+		}
+		palette = std::make_unique<FGameTexture>(new FImageTexture(new FourColourPalette), "palette", ETextureType(15));
+		// The swap chain is made when the first frame ends: until then
+		// every frame takes the full way.
+		Frame();
+	}
+	void TearDown() override
+	{
+		ResetSettings();
+		pictures.clear();
+		palette.reset();
+		VulkanPostprocessOnLavapipe::TearDown();
+	}
+	static void ResetSettings()
+	{
+		vid_gamma = 1.0f;
+		vid_brightness = 0.0f;
+		gl_dither_bpc = 0;
+		gl_bloom = false;
+		gl_lens = false;
+		gl_fxaa = 0;
+		gl_tonemap = 0;
+		vr_mode = 0;
+	}
+	int Width() const { return device->GetWidth(); }
+	int Height() const { return device->GetHeight(); }
+	// A frame begun, its pipeline image magenta: what an earlier frame left
+	// there shows where none of this frame's passes went.
+	void BeginFrame()
+	{
+		device->BeginFrame();
+		VkTextureImage* image = &device->GetBuffers()->PipelineImage[Postprocess()->mCurrentPipelineImage];
+		VulkanCommandBuffer* commands = device->GetCommands()->GetDrawCommands();
+		VkImageTransition().AddImage(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true).Execute(commands);
+		VkClearColorValue magenta = {};
+		magenta.float32[0] = 1.0f;
+		magenta.float32[2] = 1.0f;
+		magenta.float32[3] = 1.0f;
+		VkImageSubresourceRange range = {};
+		range.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		range.levelCount = 1;
+		range.layerCount = 1;
+		commands->clearColorImage(image->Image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &magenta, 1, &range);
+		// As the scene's entry does before it asks for the software picture.
+		device->SetActiveRenderTarget();
+	}
+	// A picture of the screen's size as the software renderer leaves it,
+	// rows top down, in quadrants: true colour red, green, blue and white
+	// from the top left, or palette indices 1 to 4, with a patch of index 0
+	// in the top left corner (the 2D layer's paletted material would leave
+	// it transparent).
+	FGameTexture* Picture(bool paletted)
+	{
+		const int width = Width();
+		const int height = Height();
+		auto picture =
+			std::make_unique<FGameTexture>(new FWrapperTexture(width, height, paletted ? 0 : 1), "", TexUse_SWCanvas);
+		auto* wrapper = static_cast<FWrapperTexture*>(picture->GetTexture());
+		IHardwareTexture* hardware = wrapper->GetHardwareTexture(0, 0);
+		hardware->AllocateBuffer(width, height, paletted ? 1 : 4);
+		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
+		if (material != nullptr && paletted)
+			material->AddTextureLayer(palette->GetTexture(), 0);
+		uint8_t* buffer = hardware->MapBuffer();
+		const int pitch = hardware->GetBufferPitch();
+		const uint8_t colours[4][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+		for (int y = 0; y < height; y++)
+		{
+			for (int x = 0; x < width; x++)
+			{
+				const int quadrant = (y >= height / 2) * 2 + (x >= width / 2);
+				if (paletted)
+					buffer[y * pitch + x] = x < PatchSize && y < PatchSize ? 0 : uint8_t(quadrant + 1);
+				else
+					memcpy(buffer + (size_t(y) * pitch + x) * 4, colours[quadrant], 4);
+			}
+		}
+		hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
+		pictures.push_back(std::move(picture));
+		return pictures.back().get();
+	}
+	// What the software scene drawer queues over the picture, then the rest
+	// of the frame's 2D layer: an opaque and a translucent rectangle.
+	void DrawWeaponAndHud()
+	{
+		Dim(&drawer, PalEntry(255, 255, 255, 0), 1.0f, Width() / 2 - 40, Height() - 100, 80, 100);
+		device->Draw2D();
+		drawer.Clear();
+		Dim(&drawer, PalEntry(255, 0, 255, 255), 0.5f, 0, Height() - 40, Width(), 40);
+	}
+	// The picture the full way, as on a device without the one pass.
+	void FullWay(FGameTexture* picture)
+	{
+		const float* ramp = nullptr;
+		DrawTexture(&drawer, picture, 0, 0, DrawTag_SpecialColormap, ramp);
+		device->Draw2D();
+		drawer.Clear();
+		device->PostProcessScene(true, 0, 1.f, [this] { DrawWeaponAndHud(); });
+	}
+	TArray<uint8_t> Screenshot()
+	{
+		int pitch = 0;
+		ESSType type = SST_Paletted;
+		float gamma = 0.0f;
+		return device->GetScreenshotBuffer(pitch, type, gamma);
+	}
+	// The current pipeline image, rows top down, as the captures take it.
+	std::vector<uint8_t> PipelinePicture()
+	{
+		std::vector<uint8_t> pixels(size_t(Width()) * size_t(Height()) * 3);
+		device->CopyScreenToBuffer(Width(), Height(), pixels.data());
+		return pixels;
+	}
+
+	std::unique_ptr<FGameTexture> palette;
+	std::vector<std::unique_ptr<FGameTexture>> pictures;
+};
+
+// A pixel's red, green and blue, as text.
+std::string Rgb(const uint8_t* pixel)
+{
+	return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapChainInOnePassAndEqualsTheFullWay)
+{
+	const int width = Width();
+	const int height = Height();
+	for (const bool paletted : {false, true})
+	{
+		SCOPED_TRACE(paletted ? "8-bit picture" : "true-colour picture");
+		BeginFrame();
+		ASSERT_EQ(device->outputLetterbox.width, width);
+		ASSERT_EQ(device->outputLetterbox.height, height);
+		FGameTexture* picture = Picture(paletted);
+		int onePassDraws = 0;
+		{
+			CountingDraws counting;
+			ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(picture, paletted));
+			DrawWeaponAndHud();
+			device->Update();
+			onePassDraws = pictureDraws;
+		}
+		const std::vector<uint8_t> untouched = PipelinePicture();
+		const TArray<uint8_t> onePass = Screenshot();
+
+		BeginFrame();
+		int fullWayDraws = 0;
+		{
+			CountingDraws counting;
+			FullWay(Picture(paletted));
+			device->Update();
+			fullWayDraws = pictureDraws;
+		}
+		const TArray<uint8_t> fullWay = Screenshot();
+
+		// The picture, the weapon and the HUD; the full way copies the
+		// pipeline image to the swap chain on top.
+		EXPECT_EQ(onePassDraws, 3);
+		EXPECT_EQ(fullWayDraws, 4);
+		EXPECT_EQ(Rgb(&untouched[(size_t(height / 2) * width + width / 4) * 3]), "255,0,255")
+			<< "the one pass drew nothing into the pipeline image";
+		ASSERT_EQ(onePass.Size(), unsigned(width * height * 3));
+		ASSERT_EQ(fullWay.Size(), onePass.Size());
+		// The full way shows what lay under the patch of index 0 through it.
+		const unsigned pitch = unsigned(width) * 3;
+		EXPECT_TRUE(memcmp(&onePass[PatchSize * pitch], &fullWay[PatchSize * pitch], onePass.Size() - PatchSize * pitch) == 0)
+			<< "the two ways give different frames";
+		// Rows top down, the quadrants in place; index 0 shows its palette
+		// entry, no hole; the weapon and the HUD where they were drawn.
+		EXPECT_EQ(Rgb(&onePass[5 * pitch + 5 * 3]), "255,0,0");
+		EXPECT_EQ(Rgb(&onePass[50 * pitch + 50 * 3]), "255,0,0");
+		EXPECT_EQ(Rgb(&onePass[50 * pitch + unsigned(width - 40) * 3]), "0,255,0");
+		EXPECT_EQ(Rgb(&onePass[unsigned(height / 2 + 20) * pitch + 50 * 3]), "0,0,255");
+		EXPECT_EQ(Rgb(&onePass[unsigned(height / 2 + 20) * pitch + unsigned(width - 40) * 3]), "255,255,255");
+		EXPECT_EQ(Rgb(&onePass[unsigned(height - 80) * pitch + unsigned(width / 2) * 3]), "255,255,0");
+		// Half the HUD's cyan over the blue quadrant.
+		const uint8_t* hud = &onePass[unsigned(height - 10) * pitch + 50 * 3];
+		EXPECT_EQ(int(hud[0]), 0);
+		EXPECT_NEAR(int(hud[1]), 128, 1);
+		EXPECT_EQ(int(hud[2]), 255);
+	}
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, EachSettingWithAPassOverThePictureTakesTheFullWay)
+{
+	const struct
+	{
+		const char* name;
+		void (*set)(VulkanRenderDevice*);
+	} settings[] = {
+		{"gamma", [](VulkanRenderDevice*) { vid_gamma = 1.4f; }},
+		{"brightness", [](VulkanRenderDevice*) { vid_brightness = 0.2f; }},
+		{"dither", [](VulkanRenderDevice*) { gl_dither_bpc = 6; }},
+		{"bloom", [](VulkanRenderDevice*) { gl_bloom = true; }},
+		{"lens distortion", [](VulkanRenderDevice*) { gl_lens = true; }},
+		{"FXAA", [](VulkanRenderDevice*) { gl_fxaa = 1; }},
+		{"tonemap", [](VulkanRenderDevice*) { gl_tonemap = 1; }},
+		{"side-by-side stereo", [](VulkanRenderDevice*) { vr_mode = 3; }},
+		{"the savegame picture's buffers", [](VulkanRenderDevice* device) { device->SetSaveBuffers(true); }},
+	};
+	for (const auto& setting : settings)
+	{
+		SCOPED_TRACE(setting.name);
+		BeginFrame();
+		FGameTexture* picture = Picture(false);
+		setting.set(device.get());
+		{
+			CountingDraws counting;
+			EXPECT_FALSE(device->ShowSoftwarePictureInOnePass(picture, false));
+			EXPECT_EQ(pictureDraws, 0) << "nothing was drawn for the full way to draw again";
+		}
+		EXPECT_EQ(device->GetFramebufferManager()->FrameImage(), nullptr) << "no image was acquired";
+		device->SetSaveBuffers(false);
+		ResetSettings();
+		drawer.Clear();
+		device->Update();
+	}
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, CapturesAfterAOnePassPictureHoldThePicture)
+{
+	const size_t topLeft = (size_t(50) * size_t(Width()) + 50) * 3;
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	// A wipe's end screen, in the frame: the picture and the 2D layer so far,
+	// blitted from the pipeline image.
+	std::unique_ptr<FTexture> end(device->WipeEndScreen());
+	ASSERT_NE(end, nullptr);
+	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,0");
+	EXPECT_FALSE(device->DrawsIntoFrameImage()) << "the rest of the frame takes the full way";
+	device->Update();
+
+	// The next frame's wipe starts from the frame shown, not from what the
+	// pipeline image held before it.
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	device->Update();
+	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,255") << "the frame went to the swap chain alone";
+	std::unique_ptr<FTexture> start(device->WipeStartScreen());
+	ASSERT_NE(start, nullptr);
+	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,0") << "the capture holds the pipeline image's old magenta";
 }
 
 } // namespace
