@@ -35,9 +35,8 @@
 #include "render/vulkan/wrapper/errors.h"
 #include "support/graphics_libraries.h"
 #include "support/shader_archive.h"
+#include "support/software_picture.h"
 #include "support/tempdir.h"
-#include "textures/bitmap.h"
-#include "textures/image.h"
 #include "textures/material.h"
 #include "textures/png_file.h"
 #include "textures/textures.h"
@@ -49,12 +48,6 @@ EXTERN_CVAR(Int, gl_multisample)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Int, gl_dither_bpc)
-EXTERN_CVAR(Float, vid_brightness)
-EXTERN_CVAR(Int, vr_mode)
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Int, gl_fxaa)
-EXTERN_CVAR(Int, gl_tonemap)
 
 namespace
 {
@@ -501,32 +494,6 @@ TEST_F(VulkanPostprocessOnLavapipe, WipeScreensAndCameraTexturesCaptureIntoTheir
 namespace
 {
 
-// Entries 1 to 4 red, green, blue and white, the colours of the true-colour
-// picture's quadrants; entry 0 red as well, the other entries grey.
-class FourColourPalette : public FImageSource
-{
-public:
-	FourColourPalette()
-	{
-		Width = 256;
-		Height = 1;
-	}
-	int CopyPixels(FBitmap* bitmap, int, int) override
-	{
-		auto* pixels = reinterpret_cast<PalEntry*>(bitmap->GetPixels());
-		for (int i = 0; i < 256; i++)
-			pixels[i] = PalEntry(255, 40, 40, 40);
-		pixels[0] = PalEntry(255, 255, 0, 0);
-		pixels[1] = PalEntry(255, 255, 0, 0);
-		pixels[2] = PalEntry(255, 0, 255, 0);
-		pixels[3] = PalEntry(255, 0, 0, 255);
-		pixels[4] = PalEntry(255, 255, 255, 255);
-		return 0;
-	}
-};
-
-constexpr int PatchSize = 20;
-
 int pictureDraws = 0;
 PFN_vkCmdDraw PassDraw = nullptr;
 PFN_vkCmdDrawIndexed PassDrawIndexed = nullptr;
@@ -579,28 +546,17 @@ protected:
 		while (!device->CompileNextShader())
 		{
 		}
-		palette = std::make_unique<FGameTexture>(new FImageTexture(new FourColourPalette), "palette", ETextureType(15));
+		palette = std::make_unique<FGameTexture>(new FImageTexture(new testsupport::FourColourPalette), "palette", ETextureType(15));
 		// The swap chain is made when the first frame ends: until then
 		// every frame takes the full way.
 		Frame();
 	}
 	void TearDown() override
 	{
-		ResetSettings();
+		testsupport::ResetPictureStepSettings();
 		pictures.clear();
 		palette.reset();
 		VulkanPostprocessOnLavapipe::TearDown();
-	}
-	static void ResetSettings()
-	{
-		vid_gamma = 1.0f;
-		vid_brightness = 0.0f;
-		gl_dither_bpc = 0;
-		gl_bloom = false;
-		gl_lens = false;
-		gl_fxaa = 0;
-		gl_tonemap = 0;
-		vr_mode = 0;
 	}
 	int Width() const { return device->GetWidth(); }
 	int Height() const { return device->GetHeight(); }
@@ -641,20 +597,7 @@ protected:
 		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
 		if (material != nullptr && paletted)
 			material->AddTextureLayer(palette->GetTexture(), 0);
-		uint8_t* buffer = hardware->MapBuffer();
-		const int pitch = hardware->GetBufferPitch();
-		const uint8_t colours[4][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
-		for (int y = 0; y < height; y++)
-		{
-			for (int x = 0; x < width; x++)
-			{
-				const int quadrant = (y >= height / 2) * 2 + (x >= width / 2);
-				if (paletted)
-					buffer[y * pitch + x] = x < PatchSize && y < PatchSize ? 0 : uint8_t(quadrant + 1);
-				else
-					memcpy(buffer + (size_t(y) * pitch + x) * 4, colours[quadrant], 4);
-			}
-		}
+		testsupport::FillSoftwarePicture(hardware->MapBuffer(), hardware->GetBufferPitch(), width, height, paletted);
 		hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
 		pictures.push_back(std::move(picture));
 		return pictures.back().get();
@@ -744,7 +687,8 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapCh
 		ASSERT_EQ(fullWay.Size(), onePass.Size());
 		// The full way shows what lay under the patch of index 0 through it.
 		const unsigned pitch = unsigned(width) * 3;
-		EXPECT_TRUE(memcmp(&onePass[PatchSize * pitch], &fullWay[PatchSize * pitch], onePass.Size() - PatchSize * pitch) == 0)
+		const unsigned patchRows = testsupport::PicturePatchSize * pitch;
+		EXPECT_TRUE(memcmp(&onePass[patchRows], &fullWay[patchRows], onePass.Size() - patchRows) == 0)
 			<< "the two ways give different frames";
 		// Rows top down, the quadrants in place; index 0 shows its palette
 		// entry, no hole; the weapon and the HUD where they were drawn.
@@ -764,27 +708,18 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapCh
 
 TEST_F(VulkanSoftwarePictureOnLavapipe, EachSettingWithAPassOverThePictureTakesTheFullWay)
 {
-	const struct
+	// The savegame picture's buffers as well, which the swap chain never
+	// shows.
+	std::vector<std::pair<const char*, std::function<void()>>> settings;
+	for (const testsupport::PictureStepSetting& setting : testsupport::PictureStepSettings)
+		settings.emplace_back(setting.name, setting.set);
+	settings.emplace_back("the savegame picture's buffers", [this] { device->SetSaveBuffers(true); });
+	for (const auto& [name, set] : settings)
 	{
-		const char* name;
-		void (*set)(VulkanRenderDevice*);
-	} settings[] = {
-		{"gamma", [](VulkanRenderDevice*) { vid_gamma = 1.4f; }},
-		{"brightness", [](VulkanRenderDevice*) { vid_brightness = 0.2f; }},
-		{"dither", [](VulkanRenderDevice*) { gl_dither_bpc = 6; }},
-		{"bloom", [](VulkanRenderDevice*) { gl_bloom = true; }},
-		{"lens distortion", [](VulkanRenderDevice*) { gl_lens = true; }},
-		{"FXAA", [](VulkanRenderDevice*) { gl_fxaa = 1; }},
-		{"tonemap", [](VulkanRenderDevice*) { gl_tonemap = 1; }},
-		{"side-by-side stereo", [](VulkanRenderDevice*) { vr_mode = 3; }},
-		{"the savegame picture's buffers", [](VulkanRenderDevice* device) { device->SetSaveBuffers(true); }},
-	};
-	for (const auto& setting : settings)
-	{
-		SCOPED_TRACE(setting.name);
+		SCOPED_TRACE(name);
 		BeginFrame();
 		FGameTexture* picture = Picture(false);
-		setting.set(device.get());
+		set();
 		{
 			CountingDraws counting;
 			EXPECT_FALSE(device->ShowSoftwarePictureInOnePass(picture, false));
@@ -792,7 +727,7 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, EachSettingWithAPassOverThePictureTakesT
 		}
 		EXPECT_EQ(device->GetFramebufferManager()->FrameImage(), nullptr) << "no image was acquired";
 		device->SetSaveBuffers(false);
-		ResetSettings();
+		testsupport::ResetPictureStepSettings();
 		drawer.Clear();
 		device->Update();
 	}
