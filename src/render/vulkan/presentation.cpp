@@ -3,6 +3,7 @@
 #include "console/cvars.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/postprocess.h"
+#include "render/vulkan/render_buffers.h"
 #include "render/vulkan/render_state.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
@@ -113,6 +114,21 @@ VkTextureImage* VkFramebufferManager::FrameImage()
 {
 	if (!HoldsImage)
 		return nullptr;
+	// The framebuffers of the 2D layer hold the buffers' depth-stencil image
+	// of their time: once the buffers make their images again they go.
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	if (buffers != FramebuffersBuffers || buffers->ImagesCreated != FramebuffersImagesCreated)
+	{
+		DeletionList* deletions = fb->GetCommands()->DrawDeleteList();
+		for (auto& [index, target] : FrameImages)
+		{
+			for (auto& item : target.RSFramebuffers)
+				deletions->Add(std::move(item.second));
+			target.RSFramebuffers.clear();
+		}
+		FramebuffersBuffers = buffers;
+		FramebuffersImagesCreated = buffers->ImagesCreated;
+	}
 	VkTextureImage& image = FrameImages[AcquiredImageIndex];
 	if (!image.Image)
 	{

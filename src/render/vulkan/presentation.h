@@ -13,6 +13,7 @@
 #include "render/vulkan/wrapper/swap_chain.h"
 
 class VulkanRenderDevice;
+class VkRenderBuffers;
 
 class VkFramebufferManager
 {
@@ -58,6 +59,10 @@ private:
 	VulkanRenderDevice* fb = nullptr;
 	// The swap chain's images as targets, by index; made on first use.
 	std::map<int, VkTextureImage> FrameImages;
+	// The buffers, and their count of images made, that the framebuffers
+	// of FrameImages were made with.
+	VkRenderBuffers* FramebuffersBuffers = nullptr;
+	int FramebuffersImagesCreated = -1;
 	bool HoldsImage = false;
 	bool ImageAvailableWaitPending = false;
 	int32_t CreatedWidth = 0;

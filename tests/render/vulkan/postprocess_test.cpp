@@ -48,6 +48,7 @@ EXTERN_CVAR(Int, gl_multisample)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Int, gl_dither_bpc)
+EXTERN_CVAR(Float, vid_scalefactor)
 
 namespace
 {
@@ -554,6 +555,7 @@ protected:
 	void TearDown() override
 	{
 		testsupport::ResetPictureStepSettings();
+		vid_scalefactor = 1.0f;
 		pictures.clear();
 		palette.reset();
 		VulkanPostprocessOnLavapipe::TearDown();
@@ -755,6 +757,32 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, CapturesAfterAOnePassPictureHoldThePictu
 	std::unique_ptr<FTexture> start(device->WipeStartScreen());
 	ASSERT_NE(start, nullptr);
 	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,0") << "the capture holds the pipeline image's old magenta";
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, BuffersMadeAgainAtTheWindowsSizeKeepTheOnePassWhole)
+{
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	DrawWeaponAndHud();
+	device->Update();
+	// A larger screen in the same window makes the buffers again, and again
+	// at the window's size, while the swap chain stays: the 2D layer's
+	// framebuffers of the swap chain images held the old depth-stencil.
+	const int made = device->GetBuffers()->ImagesCreated;
+	vid_scalefactor = 2.0f;
+	device->SetSize(device->GetClientWidth(), device->GetClientHeight());
+	Frame();
+	ASSERT_NE(device->GetBuffers()->GetWidth(), device->GetClientWidth()) << "the screen kept the window's size";
+	vid_scalefactor = 1.0f;
+	device->SetSize(device->GetClientWidth(), device->GetClientHeight());
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	DrawWeaponAndHud();
+	device->Update();
+	const TArray<uint8_t> shown = Screenshot();
+	ASSERT_EQ(shown.Size(), unsigned(Width() * Height() * 3));
+	EXPECT_EQ(Rgb(&shown[(size_t(Height() - 80) * Width() + Width() / 2) * 3]), "255,255,0");
+	EXPECT_GT(device->GetBuffers()->ImagesCreated, made);
 }
 
 } // namespace
