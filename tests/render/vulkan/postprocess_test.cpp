@@ -78,6 +78,7 @@ struct Recorded
 	int resolves = 0;
 	int blits = 0;
 	int images = 0;
+	int draws = 0;
 };
 Recorded Seen;
 PFN_vkCmdPushConstants RealPushConstants = nullptr;
@@ -85,6 +86,8 @@ PFN_vkCmdSetStencilReference RealStencilReference = nullptr;
 PFN_vkCmdResolveImage RealResolveImage = nullptr;
 PFN_vkCmdBlitImage RealBlitImage = nullptr;
 PFN_vkCreateImage RealCreateImage = nullptr;
+PFN_vkCmdDraw RealDraw = nullptr;
+PFN_vkCmdDrawIndexed RealDrawIndexed = nullptr;
 
 void VKAPI_PTR SeenPushConstants(VkCommandBuffer commands, VkPipelineLayout layout, VkShaderStageFlags stages,
 	uint32_t offset, uint32_t size, const void* values)
@@ -116,6 +119,18 @@ VkResult VKAPI_PTR SeenCreateImage(VkDevice device, const VkImageCreateInfo* inf
 	Seen.images++;
 	return RealCreateImage(device, info, allocator, image);
 }
+void VKAPI_PTR SeenDraw(VkCommandBuffer commands, uint32_t vertices, uint32_t instances, uint32_t first,
+	uint32_t firstInstance)
+{
+	Seen.draws++;
+	RealDraw(commands, vertices, instances, first, firstInstance);
+}
+void VKAPI_PTR SeenDrawIndexed(VkCommandBuffer commands, uint32_t indices, uint32_t instances, uint32_t first,
+	int32_t offset, uint32_t firstInstance)
+{
+	Seen.draws++;
+	RealDrawIndexed(commands, indices, instances, first, offset, firstInstance);
+}
 VkResult VKAPI_PTR MapFails(VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**)
 {
 	return VK_ERROR_MEMORY_MAP_FAILED;
@@ -132,6 +147,8 @@ struct Watching
 		RealResolveImage = vkCmdResolveImage;
 		RealBlitImage = vkCmdBlitImage;
 		RealCreateImage = vkCreateImage;
+		RealDraw = vkCmdDraw;
+		RealDrawIndexed = vkCmdDrawIndexed;
 		swaps = std::make_unique<Swaps>();
 	}
 	struct Swaps
@@ -141,6 +158,8 @@ struct Watching
 		lavapipe::EntryPointSwap<PFN_vkCmdResolveImage> resolve{vkCmdResolveImage, SeenResolveImage};
 		lavapipe::EntryPointSwap<PFN_vkCmdBlitImage> blit{vkCmdBlitImage, SeenBlitImage};
 		lavapipe::EntryPointSwap<PFN_vkCreateImage> create{vkCreateImage, SeenCreateImage};
+		lavapipe::EntryPointSwap<PFN_vkCmdDraw> draw{vkCmdDraw, SeenDraw};
+		lavapipe::EntryPointSwap<PFN_vkCmdDrawIndexed> drawIndexed{vkCmdDrawIndexed, SeenDrawIndexed};
 	};
 	std::unique_ptr<Swaps> swaps;
 };
@@ -495,40 +514,6 @@ TEST_F(VulkanPostprocessOnLavapipe, WipeScreensAndCameraTexturesCaptureIntoTheir
 namespace
 {
 
-int pictureDraws = 0;
-PFN_vkCmdDraw PassDraw = nullptr;
-PFN_vkCmdDrawIndexed PassDrawIndexed = nullptr;
-void VKAPI_PTR CountPictureDraw(VkCommandBuffer commands, uint32_t vertices, uint32_t instances, uint32_t first,
-	uint32_t firstInstance)
-{
-	pictureDraws++;
-	PassDraw(commands, vertices, instances, first, firstInstance);
-}
-void VKAPI_PTR CountPictureDrawIndexed(VkCommandBuffer commands, uint32_t indices, uint32_t instances, uint32_t first,
-	int32_t offset, uint32_t firstInstance)
-{
-	pictureDraws++;
-	PassDrawIndexed(commands, indices, instances, first, offset, firstInstance);
-}
-
-// The draws recorded while one lives.
-struct CountingDraws
-{
-	CountingDraws()
-	{
-		pictureDraws = 0;
-		PassDraw = vkCmdDraw;
-		PassDrawIndexed = vkCmdDrawIndexed;
-		swaps = std::make_unique<Swaps>();
-	}
-	struct Swaps
-	{
-		lavapipe::EntryPointSwap<PFN_vkCmdDraw> draw{vkCmdDraw, CountPictureDraw};
-		lavapipe::EntryPointSwap<PFN_vkCmdDrawIndexed> drawIndexed{vkCmdDrawIndexed, CountPictureDrawIndexed};
-	};
-	std::unique_ptr<Swaps> swaps;
-};
-
 // The software renderer's picture shown by the device: without a step that
 // reads it, straight into the swap chain image with the 2D layer, equal to
 // the full way's frame (the picture into the pipeline image, then the
@@ -660,11 +645,11 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapCh
 		FGameTexture* picture = Picture(paletted);
 		int onePassDraws = 0;
 		{
-			CountingDraws counting;
+			Watching watching;
 			ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(picture, paletted));
 			DrawWeaponAndHud();
 			device->Update();
-			onePassDraws = pictureDraws;
+			onePassDraws = Seen.draws;
 		}
 		const std::vector<uint8_t> untouched = PipelinePicture();
 		const TArray<uint8_t> onePass = Screenshot();
@@ -672,10 +657,10 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapCh
 		BeginFrame();
 		int fullWayDraws = 0;
 		{
-			CountingDraws counting;
+			Watching watching;
 			FullWay(Picture(paletted));
 			device->Update();
-			fullWayDraws = pictureDraws;
+			fullWayDraws = Seen.draws;
 		}
 		const TArray<uint8_t> fullWay = Screenshot();
 
@@ -723,9 +708,9 @@ TEST_F(VulkanSoftwarePictureOnLavapipe, EachSettingWithAPassOverThePictureTakesT
 		FGameTexture* picture = Picture(false);
 		set();
 		{
-			CountingDraws counting;
+			Watching watching;
 			EXPECT_FALSE(device->ShowSoftwarePictureInOnePass(picture, false));
-			EXPECT_EQ(pictureDraws, 0) << "nothing was drawn for the full way to draw again";
+			EXPECT_EQ(Seen.draws, 0) << "nothing was drawn for the full way to draw again";
 		}
 		EXPECT_EQ(device->GetFramebufferManager()->FrameImage(), nullptr) << "no image was acquired";
 		device->SetSaveBuffers(false);
