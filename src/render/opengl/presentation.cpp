@@ -185,12 +185,8 @@ void FGLRenderer::ClearBorders()
 
 bool FGLRenderer::CanDrawTwoDToOutput() const
 {
-	const IntRect& screen = framebuffer->screenViewport;
-	const IntRect& box = framebuffer->outputLetterbox;
-	const bool sameRectangle = box.left == 0 && box.top == 0 && screen.left == 0 && screen.top == 0 &&
-		box.width == screen.width && box.height == screen.height && screen.width > 0 && screen.height > 0;
-	return sameRectangle && mBuffers == mScreenBuffers && VRMode::GetVRMode(true)->eyeCount == 1 &&
-		IsNeutralPresent(PresentGrading(true)) && !postprocessEffects.RunsAnyStep(0, 1.f);
+	return mBuffers == mScreenBuffers &&
+		PictureNeedsNoPresentPass(framebuffer->screenViewport, framebuffer->outputLetterbox);
 }
 
 void FGLRenderer::CopyOutputToPipeline(bool shownFrame)

@@ -219,12 +219,6 @@ std::vector<PPUniformField> ShadowMapUniforms::Desc()
 	};
 }
 
-bool IsNeutralPresent(const PresentUniforms& values)
-{
-	return values.InvGamma == 1.0f && values.Contrast == 1.0f && values.Brightness == 0.0f &&
-		values.Saturation == 1.0f && values.ColorScale == 0.0f && values.HdrMode == 0;
-}
-
 FShaderProgram* FPresentShaderBase::Build(const char* fragmentLump, const char* programName, const char* defines)
 {
 	const FString declaration = Uniforms.CreateDeclaration("Uniforms", ShaderUniformSet<PresentUniforms>::BindingPoint);

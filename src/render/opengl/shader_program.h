@@ -14,6 +14,7 @@
 #include "render/postprocess/final_passes.h"
 #include "render/postprocess/uniform_block.h"
 #include "render/postprocess/shader_patcher.h"
+#include "render/scene/present_grading.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -117,10 +118,6 @@ struct ShadowMapUniforms
 	static std::vector<PPUniformField> Desc();
 };
 static_assert(sizeof(ShadowMapUniforms) == 16, "the shadow-map block is 16 bytes");
-
-// Settings under which the present pass changes no colour: gamma,
-// contrast and saturation 1, brightness 0, no dither and no HDR output.
-bool IsNeutralPresent(const PresentUniforms& values);
 
 class FPresentShaderBase
 {

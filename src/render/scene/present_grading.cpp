@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "console/cvars.h"
+#include "draw2d/frame_buffer.h"
+#include "render/postprocess/framework.h"
+#include "render/scene/stereo_modes.h"
 
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_contrast)
@@ -43,4 +46,19 @@ PPPresentUniforms PresentGrading(bool applyGamma)
 	values.ColorScale = bits == -1 ? 255.0f : float(uint32_t((1u << (uint32_t(bits) % 32u)) - 1u));
 	values.HdrMode = 0;
 	return values;
+}
+
+bool IsNeutralPresent(const PPPresentUniforms& values)
+{
+	return values.InvGamma == 1.0f && values.Contrast == 1.0f && values.Brightness == 0.0f &&
+		values.Saturation == 1.0f && values.ColorScale == 0.0f && values.HdrMode == 0;
+}
+
+bool PictureNeedsNoPresentPass(const IntRect& screen, const IntRect& letterbox)
+{
+	const bool sameRectangle = letterbox.left == 0 && letterbox.top == 0 && screen.left == 0 && screen.top == 0 &&
+		letterbox.width == screen.width && letterbox.height == screen.height && screen.width > 0 &&
+		screen.height > 0;
+	return sameRectangle && VRMode::GetVRMode(true)->eyeCount == 1 && IsNeutralPresent(PresentGrading(true)) &&
+		!postprocessEffects.RunsAnyStep(0, 1.f);
 }

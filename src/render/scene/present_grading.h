@@ -11,3 +11,16 @@
 // picture's scale is 1 and its offset 0, with HDR output off: the back end
 // sets those for its buffers and swap chain.
 PPPresentUniforms PresentGrading(bool applyGamma);
+
+struct IntRect;
+
+// Settings under which the present pass changes no colour: gamma,
+// contrast and saturation 1, brightness 0, no dither and no HDR output.
+bool IsNeutralPresent(const PPPresentUniforms& values);
+
+// Whether a frame's picture may be drawn straight into the window, the
+// present pass left out, as far as the settings go: one eye, a letterbox
+// that is the screen itself (no scaling or offset), neutral present values
+// and no post-processing step that would read the scene buffer. The back
+// end adds what its own buffers need.
+bool PictureNeedsNoPresentPass(const IntRect& screen, const IntRect& letterbox);

@@ -130,13 +130,14 @@ void VkCommandBufferManager::FlushCommands(VulkanCommandBuffer** buffers, size_t
 		submit.AddWait(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
 			mSubmitSemaphores[(mNextSubmit - 1) % SubmitRingSize].get());
 
+	// The first submission after the acquisition waits for the image: a
+	// frame drawn straight into it may be submitted before the frame ends.
 	VkFramebufferManager* framebuffers = fb->GetFramebufferManager();
-	if (finish && framebuffers->AcquiredImageIndex != -1)
-	{
+	if (framebuffers->TakeImageAvailableWait())
 		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
 			framebuffers->SwapChainImageAvailableSemaphore.get());
+	if (finish && framebuffers->AcquiredImageIndex != -1)
 		submit.AddSignal(framebuffers->RenderFinishedSemaphore.get());
-	}
 
 	if (!lastsubmit)
 		submit.AddSignal(mSubmitSemaphores[ringIndex].get());

@@ -292,3 +292,19 @@ VulkanDescriptorSet* VkDescriptorSetManager::GetInput(VkPPRenderPassSetup* passS
 	fb->GetCommands()->DrawDeleteList()->Add(std::move(descriptors));
 	return set;
 }
+
+VulkanDescriptorSet* VkDescriptorSetManager::GetImageInput(VkPPRenderPassSetup* passSetup,
+	VkTextureImage* const* images, int count)
+{
+	std::unique_ptr<VulkanDescriptorSet> descriptors = AllocatePPDescriptorSet(passSetup->DescriptorLayout.get());
+	descriptors->SetDebugName("VkPostprocess.imageDescriptors");
+	VulkanSampler* sampler = fb->GetSamplerManager()->Get(PPFilterMode::Nearest, PPWrapMode::Clamp);
+	WriteDescriptors write;
+	for (int index = 0; index < count; index++)
+		write.AddCombinedImageSampler(descriptors.get(), index, images[index]->View.get(), sampler, images[index]->Layout);
+	write.Execute(fb->GetDevice());
+
+	VulkanDescriptorSet* set = descriptors.get();
+	fb->GetCommands()->DrawDeleteList()->Add(std::move(descriptors));
+	return set;
+}

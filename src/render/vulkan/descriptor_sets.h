@@ -16,6 +16,7 @@
 class VulkanRenderDevice;
 class VkMaterial;
 class VkPPRenderPassSetup;
+struct VkTextureImage;
 
 class VkDescriptorSetManager
 {
@@ -54,6 +55,11 @@ public:
 	// storage buffers in bindings 4 to 6. It lives until the next full wait.
 	VulkanDescriptorSet* GetInput(VkPPRenderPassSetup* passSetup, const TArray<PPTextureInput>& textures,
 		bool bindShadowMapBuffers);
+	// A step's set of images of the backend's own, in bindings from 0, read
+	// in the layouts they are in (a CPU-written image stays in the general
+	// one) through nearest, clamped samplers; it lives until the next full
+	// wait.
+	VulkanDescriptorSet* GetImageInput(VkPPRenderPassSetup* passSetup, VkTextureImage* const* images, int count);
 
 	// What the newest texture pool can still hand out, and how many pools
 	// there are.

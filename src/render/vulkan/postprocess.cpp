@@ -162,7 +162,9 @@ void VkPPRenderState::RenderScreenQuad(VkPPRenderPassSetup* passSetup, VulkanDes
 
 /////////////////////////////////////////////////////////////////////////////
 
-VkPostprocess::VkPostprocess(VulkanRenderDevice* fb) : fb(fb)
+VkPostprocess::VkPostprocess(VulkanRenderDevice* fb)
+	: fb(fb), mPictureShader("shaders/pp/present.fp", "#define PICTURE\n", PPPresentUniforms::Fields()),
+	  mPalettedPictureShader("shaders/pp/present.fp", "#define PICTURE\n#define PALETTED\n", PPPresentUniforms::Fields())
 {
 }
 
@@ -349,6 +351,111 @@ void VkPostprocess::DrawPresentTexture(const IntRect& box, bool applyGamma, bool
 	renderstate.SetNoBlend();
 	renderstate.ShadowMapBuffers = false;
 	renderstate.Draw();
+}
+
+bool VkPostprocess::CanDrawTwoDToOutput()
+{
+	VkFramebufferManager* framebuffers = fb->GetFramebufferManager();
+	VulkanSwapChain* swapChain = framebuffers->SwapChain.get();
+	const IntRect& box = fb->outputLetterbox;
+	// The present pass writes its values into the swap chain's format as
+	// they are; an sRGB format would blend the 2D layer in linear light,
+	// a wider one keep what the pipeline image rounds.
+	const VkFormat format = swapChain->Format.format;
+	const bool eightBitUnorm = format == VK_FORMAT_B8G8R8A8_UNORM || format == VK_FORMAT_R8G8B8A8_UNORM ||
+		format == VK_FORMAT_A8B8G8R8_UNORM_PACK32;
+	// A swap chain made for another size is made again when the frame
+	// acquires its image, which takes the full way this once.
+	const bool sameSize = !swapChain->Lost && int(swapChain->ActualExtent.width) == box.width &&
+		int(swapChain->ActualExtent.height) == box.height && fb->GetClientWidth() == box.width &&
+		fb->GetClientHeight() == box.height;
+	// Turning the 2D layer over takes a viewport of negative height.
+	const bool flips = fb->GetDevice()->Instance->ApiVersion >= VK_API_VERSION_1_1 &&
+		fb->GetDevice()->PhysicalDevice.Properties.Core.apiVersion >= VK_API_VERSION_1_1;
+	// What was drawn straight into the image is blitted into the pipeline
+	// image for the steps that read it.
+	VkFormatProperties properties = {};
+	vkGetPhysicalDeviceFormatProperties(fb->GetDevice()->PhysicalDevice.Device, format, &properties);
+	const bool readable = (swapChain->ImageUsage & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) != 0 &&
+		(properties.optimalTilingFeatures & VK_FORMAT_FEATURE_BLIT_SRC_BIT) != 0;
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	return fb->UsesScreenBuffers() && buffers->HasImages() && buffers->GetWidth() == box.width &&
+		buffers->GetHeight() == box.height && eightBitUnorm &&
+		swapChain->Format.colorSpace == VK_COLOR_SPACE_SRGB_NONLINEAR_KHR && sameSize && readable && flips &&
+		PictureNeedsNoPresentPass(fb->screenViewport, box);
+}
+
+void VkPostprocess::SetOutputRenderTarget(VkTextureImage* output)
+{
+	VkRenderBuffers* buffers = fb->GetBuffers();
+	VkImageTransition()
+		.AddImage(output, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false)
+		.AddImage(&buffers->PipelineDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false)
+		.Execute(fb->GetCommands()->GetDrawCommands());
+	fb->GetRenderState()->SetRenderTarget(output, buffers->PipelineDepthStencil.View.get(), output->Image->width,
+		output->Image->height, fb->GetFramebufferManager()->SwapChain->Format.format, VK_SAMPLE_COUNT_1_BIT, true);
+}
+
+void VkPostprocess::DrawSoftwarePicture(VkTextureImage* picture, VkTextureImage* palette, VkTextureImage* output)
+{
+	fb->GetRenderState()->EndRenderPass();
+
+	VkPPRenderPassKey key;
+	key.Shader = fb->GetShaderManager()->GetVkShader(palette != nullptr ? &mPalettedPictureShader : &mPictureShader);
+	key.UniformsSize = int(sizeof(PPPresentUniforms));
+	// Bindings 0 to 2, as the program declares them: the picture, the
+	// dither's place (the copy reads no dither) and the palette.
+	key.InputTextures = 3;
+	key.BlendStyle = PPBlendNone;
+	key.OutputFormat = fb->GetFramebufferManager()->SwapChain->Format.format;
+	key.Samples = VK_SAMPLE_COUNT_1_BIT;
+	VkPPRenderPassSetup* passSetup = fb->GetRenderPassManager()->GetPPRenderPass(key);
+
+	VkTextureImage* inputs[3] = {picture, picture, palette != nullptr ? palette : picture};
+	VulkanDescriptorSet* input = fb->GetDescriptorSetManager()->GetImageInput(passSetup, inputs, 3);
+
+	VkImageTransition()
+		.AddImage(output, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, false)
+		.Execute(fb->GetCommands()->GetDrawCommands());
+	if (!output->PPFramebuffer)
+	{
+		output->PPFramebuffer = FramebufferBuilder()
+			.RenderPass(passSetup->RenderPass.get())
+			.Size(output->Image->width, output->Image->height)
+			.AddAttachment(output->View.get())
+			.DebugName("SoftwarePictureFramebuffer")
+			.Create(fb->GetDevice());
+	}
+
+	const PPPresentUniforms uniforms = PresentGrading(false);
+	VkPPRenderState renderstate(fb);
+	renderstate.RenderScreenQuad(passSetup, input, output->PPFramebuffer.get(), output->Image->width,
+		output->Image->height, 0, 0, output->Image->width, output->Image->height, &uniforms, sizeof(uniforms), false);
+}
+
+void VkPostprocess::CopyToPipeline(VkTextureImage* source)
+{
+	fb->GetRenderState()->EndRenderPass();
+
+	VkTextureImage* target = &fb->GetBuffers()->PipelineImage[mCurrentPipelineImage];
+	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
+	VkImageTransition()
+		.AddImage(source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false)
+		.AddImage(target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true)
+		.Execute(cmdbuffer);
+
+	const int width = std::min(source->Image->width, target->Image->width);
+	const int height = std::min(source->Image->height, target->Image->height);
+	VkImageBlit blit = {};
+	blit.srcOffsets[0] = {0, height, 0};
+	blit.srcOffsets[1] = {width, 0, 1};
+	blit.srcSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+	blit.srcSubresource.layerCount = 1;
+	blit.dstOffsets[1] = {width, height, 1};
+	blit.dstSubresource.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+	blit.dstSubresource.layerCount = 1;
+	cmdbuffer->blitImage(source->Image->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target->Image->image,
+		VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
 }
 
 void VkPostprocess::AmbientOccludeScene(float m5)

@@ -25,11 +25,13 @@ public:
 	void PopGroup() override;
 	void Draw() override;
 
-private:
+	// One full-screen triangle through the setup's pipeline into the
+	// framebuffer, in a render pass of its own.
 	void RenderScreenQuad(VkPPRenderPassSetup* passSetup, VulkanDescriptorSet* descriptorSet,
 		VulkanFramebuffer* framebuffer, int framebufferWidth, int framebufferHeight, int x, int y, int width,
 		int height, const void* pushConstants, uint32_t pushConstantsSize, bool stencilTest);
 
+private:
 	VulkanRenderDevice* fb = nullptr;
 };
 
@@ -65,6 +67,27 @@ public:
 	// The last pass: into the swap chain within the box, or, for a
 	// screenshot, unflipped into the next pipeline image.
 	void DrawPresentTexture(const IntRect& box, bool applyGamma, bool screenshot);
+
+	// Whether the frame's picture and 2D layer may be drawn straight into
+	// the swap chain image, the present pass left out: the settings leave
+	// the picture alone, the screen's buffers are in use, and the swap
+	// chain is of the letterbox's size in an 8-bit unsigned-normalised
+	// format, the present pass's own output there, with images that may be
+	// read back.
+	bool CanDrawTwoDToOutput();
+	// Points the render state at the frame's swap chain image (rows top
+	// down) and the pipeline depth-stencil: the 2D layer of a frame drawn
+	// straight into it goes there.
+	void SetOutputRenderTarget(VkTextureImage* output);
+	// The software renderer's picture (rows top down, of the output's size)
+	// into the output through the present program's picture copy, an 8-bit
+	// one through its palette; every texel of the output is written.
+	void DrawSoftwarePicture(VkTextureImage* picture, VkTextureImage* palette, VkTextureImage* output);
+	// A picture of the swap chain's kind (rows top down, the buffers' size)
+	// into the current pipeline image, which holds its rows the other way
+	// up: what was drawn straight into the window, for the steps that read
+	// the pipeline image.
+	void CopyToPipeline(VkTextureImage* source);
 	void AmbientOccludeScene(float m5);
 	void BlurScene(float amount);
 	void ClearTonemapPalette();
@@ -84,4 +107,8 @@ private:
 	VulkanRenderDevice* fb = nullptr;
 	std::unique_ptr<VulkanRenderPass> mClearOnlyRenderPass;
 	VkFormat mClearOnlyFormat = VK_FORMAT_UNDEFINED;
+	// The present program built for the software renderer's picture, true
+	// colour and 8-bit.
+	PPShader mPictureShader;
+	PPShader mPalettedPictureShader;
 };

@@ -158,7 +158,7 @@ void VkRenderState::EnableDrawBuffers(int count, bool)
 }
 
 void VkRenderState::SetRenderTarget(VkTextureImage* image, VulkanImageView* depthStencilView, int width, int height,
-	VkFormat format, VkSampleCountFlagBits samples)
+	VkFormat format, VkSampleCountFlagBits samples, bool rowsTopDown)
 {
 	EndRenderPass();
 	mTarget.Image = image;
@@ -167,6 +167,9 @@ void VkRenderState::SetRenderTarget(VkTextureImage* image, VulkanImageView* dept
 	mTarget.Height = height;
 	mTarget.Format = format;
 	mTarget.Samples = samples;
+	mTarget.RowsTopDown = rowsTopDown;
+	mScissorDirty = true;
+	mViewportDirty = true;
 }
 
 void VkRenderState::ClearScreen()
@@ -369,7 +372,7 @@ void VkRenderState::ApplyScissor()
 		const int y0 = std::clamp(mScissorY, 0, mTarget.Height);
 		const int x1 = std::clamp(mScissorX + mScissorWidth, 0, mTarget.Width);
 		const int y1 = std::clamp(mScissorY + mScissorHeight, 0, mTarget.Height);
-		scissor.offset = {x0, y0};
+		scissor.offset = {x0, mTarget.RowsTopDown ? mTarget.Height - std::max(y1, y0) : y0};
 		scissor.extent = {uint32_t(std::max(x1 - x0, 0)), uint32_t(std::max(y1 - y0, 0))};
 	}
 	else
@@ -400,6 +403,14 @@ void VkRenderState::ApplyViewport()
 		viewport.y = 0.0f;
 		viewport.width = float(mTarget.Width);
 		viewport.height = float(mTarget.Height);
+	}
+	if (mTarget.RowsTopDown)
+	{
+		// Clip space's lower edge goes to the target's last row: the
+		// picture comes out upright, as the present pass turns the
+		// off-screen images over.
+		viewport.y = float(mTarget.Height) - viewport.y;
+		viewport.height = -viewport.height;
 	}
 	viewport.minDepth = mDepthMin;
 	viewport.maxDepth = mDepthMax;

@@ -65,8 +65,11 @@ public:
 	void EnableLineSmooth(bool on) override;
 	void EnableDrawBuffers(int count, bool apply = false) override;
 
+	// With rowsTopDown the target's first row is the picture's top (a swap
+	// chain image): the viewports and scissors, given with the window's y
+	// growing upwards as for the off-screen images, are turned over.
 	void SetRenderTarget(VkTextureImage* image, VulkanImageView* depthStencilView, int width, int height,
-		VkFormat format, VkSampleCountFlagBits samples);
+		VkFormat format, VkSampleCountFlagBits samples, bool rowsTopDown = false);
 
 	// The offset of a data buffer's range for the binding point, used by the
 	// next draw's descriptor set.
@@ -167,6 +170,7 @@ protected:
 		VkFormat Format = VK_FORMAT_R16G16B16A16_SFLOAT;
 		VkSampleCountFlagBits Samples = VK_SAMPLE_COUNT_1_BIT;
 		int DrawBufferCount = 1;
+		bool RowsTopDown = false;
 	} mTarget;
 };
 

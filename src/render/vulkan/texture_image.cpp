@@ -116,13 +116,19 @@ bool LayoutSourceUse(VkImageLayout layout, LayoutUse& use)
 	return LayoutSharedUse(layout, use);
 }
 
-// An image goes to the general layout only to be written by the CPU, which
-// no stage of the queue waits for.
+// An image goes to the general layout only to be written by the CPU, and
+// to the present layout only to be presented, which no stage of the queue
+// waits for.
 bool LayoutTargetUse(VkImageLayout layout, LayoutUse& use)
 {
 	if (layout == VK_IMAGE_LAYOUT_GENERAL)
 	{
 		use = {VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, 0};
+		return true;
+	}
+	if (layout == VK_IMAGE_LAYOUT_PRESENT_SRC_KHR)
+	{
+		use = {VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0};
 		return true;
 	}
 	return LayoutSharedUse(layout, use);

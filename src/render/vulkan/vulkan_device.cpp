@@ -33,6 +33,7 @@
 #include "render/vulkan/wrapper/errors.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/resource_builders.h"
+#include "textures/material.h"
 #include "textures/png_file.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
@@ -88,6 +89,30 @@ const char* VendorName(uint32_t vendorID)
 	default:
 		return "Unknown";
 	}
+}
+
+// The images of the software renderer's picture and, for an 8-bit one, of
+// its palette; false when one is missing or the picture is not of the
+// letterbox's size.
+bool SoftwarePictureImages(FGameTexture* picture, bool paletted, const IntRect& box, VkTextureImage*& image,
+	VkTextureImage*& palette)
+{
+	FMaterial* material = FMaterial::ValidateTexture(picture, 0, true);
+	if (material == nullptr || (paletted && material->NumLayers() < 2) || picture->GetTexelWidth() != box.width ||
+		picture->GetTexelHeight() != box.height)
+		return false;
+	const auto layerImage = [material](int index) -> VkTextureImage* {
+		MaterialLayerInfo* layer = nullptr;
+		auto* texture = static_cast<VkHardwareTexture*>(material->GetLayer(index, 0, &layer));
+		if (texture == nullptr || layer == nullptr || layer->LayerTex == nullptr)
+			return nullptr;
+		VkTextureImage* result = texture->GetImage(layer->LayerTex, 0, layer->ScaleFlags);
+		return result->Image && result->View ? result : nullptr;
+	};
+	image = layerImage(0);
+	palette = paletted ? layerImage(1) : nullptr;
+	return image != nullptr && image->Image->width == box.width && image->Image->height == box.height &&
+		(!paletted || palette != nullptr);
 }
 
 } // namespace
@@ -301,11 +326,15 @@ void VulkanRenderDevice::Update()
 	// inside it takes its own share.
 	FFramePartScope backEnd(EFramePart::BackEnd);
 
+	// A setting changed since the picture went into the swap chain image
+	// needs the full way; the picture is taken along.
+	if (mOnePassFrame && !mPostprocess->CanDrawTwoDToOutput())
+		LeaveOnePassFrame();
 	// Until an output of some size has been seen (a window that starts
 	// minimised) there is no picture to draw the 2D layer into.
 	if (mActiveRenderBuffers->HasImages())
 	{
-		mPostprocess->SetActiveRenderTarget();
+		SetActiveRenderTarget();
 		Draw2D();
 	}
 	if (drawer2D != nullptr)
@@ -318,12 +347,17 @@ void VulkanRenderDevice::Update()
 
 	mCommandBufferManager->WaitForCommands(true, false);
 	mCommandBufferManager->UpdateGpuStats();
+	mLastFrameOnePass = mOnePassFrame;
+	mOnePassFrame = false;
 
 	DFrameBuffer::Update();
 }
 
 void VulkanRenderDevice::BeginFrame()
 {
+	// A frame that never ended leaves its image to the next frame's present
+	// pass.
+	mOnePassFrame = false;
 	SetViewportRects(nullptr);
 	viewpoints->Clear();
 	mCommandBufferManager->BeginFrame();
@@ -427,13 +461,68 @@ void VulkanRenderDevice::WaitForCommands(bool finish)
 
 void VulkanRenderDevice::SetSaveBuffers(bool yes)
 {
+	LeaveOnePassFrame();
 	mActiveRenderBuffers = yes ? mSaveBuffers.get() : mScreenBuffers.get();
+}
+
+bool VulkanRenderDevice::ShowSoftwarePictureInOnePass(FGameTexture* picture, bool paletted)
+{
+	if (drawer2D == nullptr || !mPostprocess->CanDrawTwoDToOutput())
+		return false;
+	VkTextureImage* image = nullptr;
+	VkTextureImage* palette = nullptr;
+	if (!SoftwarePictureImages(picture, paletted, outputLetterbox, image, palette))
+		return false;
+	// The image is the frame's from here on, drawn into or not; a swap chain
+	// made again for it must still suit the one pass.
+	if (!mFramebufferManager->AcquireFrameImage() || !mPostprocess->CanDrawTwoDToOutput())
+		return false;
+
+	VkTextureImage* output = mFramebufferManager->FrameImage();
+	mRenderState->EndRenderPass();
+	// What the image held is of no use; the change waits at the stage the
+	// submission's wait for the image holds back.
+	PipelineBarrier()
+		.AddImage(output->Image.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+			VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_IMAGE_ASPECT_COLOR_BIT)
+		.Execute(mCommandBufferManager->GetDrawCommands(), VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+			VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+	output->Layout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+	mOnePassFrame = true;
+
+	// The 2D list queued before the picture lies under it, as on the full
+	// way; the picture covers every pixel of the image.
+	Draw2D();
+	drawer2D->Clear();
+	mPostprocess->DrawSoftwarePicture(image, palette, output);
+	return true;
+}
+
+void VulkanRenderDevice::LeaveOnePassFrame()
+{
+	if (!mOnePassFrame)
+		return;
+	mOnePassFrame = false;
+	mPostprocess->CopyToPipeline(mFramebufferManager->FrameImage());
+	mPostprocess->SetActiveRenderTarget();
+}
+
+void VulkanRenderDevice::RestoreShownFrame()
+{
+	if (!mLastFrameOnePass || mOnePassFrame || !UsesScreenBuffers() || !mActiveRenderBuffers->HasImages() ||
+		!mFramebufferManager->ShownImage.Image)
+		return;
+	mLastFrameOnePass = false;
+	mPostprocess->CopyToPipeline(&mFramebufferManager->ShownImage);
 }
 
 void VulkanRenderDevice::Draw2D()
 {
-	if (drawer2D != nullptr)
-		::Draw2D(drawer2D, *mRenderState);
+	if (drawer2D == nullptr)
+		return;
+	if (mOnePassFrame)
+		mPostprocess->SetOutputRenderTarget(mFramebufferManager->FrameImage());
+	::Draw2D(drawer2D, *mRenderState);
 }
 
 void VulkanRenderDevice::UpdatePalette()
@@ -449,17 +538,20 @@ void VulkanRenderDevice::UpdateShadowMap()
 
 void VulkanRenderDevice::BlurScene(float amount)
 {
+	LeaveOnePassFrame();
 	if (mPostprocess)
 		mPostprocess->BlurScene(amount);
 }
 
 void VulkanRenderDevice::AmbientOccludeScene(float m5)
 {
+	LeaveOnePassFrame();
 	mPostprocess->AmbientOccludeScene(m5);
 }
 
 void VulkanRenderDevice::SetSceneRenderTarget(bool)
 {
+	LeaveOnePassFrame();
 	VkRenderBuffers* buffers = GetBuffers();
 	mRenderState->SetRenderTarget(&buffers->SceneColor, buffers->SceneDepthStencil.View.get(), buffers->GetWidth(),
 		buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, buffers->mSamples);
@@ -472,12 +564,16 @@ void VulkanRenderDevice::ImageTransitionScene(bool unknown)
 
 void VulkanRenderDevice::SetActiveRenderTarget()
 {
-	mPostprocess->SetActiveRenderTarget();
+	if (mOnePassFrame)
+		mPostprocess->SetOutputRenderTarget(mFramebufferManager->FrameImage());
+	else
+		mPostprocess->SetActiveRenderTarget();
 }
 
 void VulkanRenderDevice::PostProcessScene(bool swscene, int fixedcm, float flash,
 	const std::function<void()>& afterBloom)
 {
+	LeaveOnePassFrame();
 	if (!swscene)
 		mPostprocess->BlitSceneToPostprocess();
 	mPostprocess->PostProcessScene(fixedcm, flash, afterBloom);
@@ -487,6 +583,7 @@ void VulkanRenderDevice::CopyScreenToBuffer(int w, int h, uint8_t* data)
 {
 	if (w <= 0 || h <= 0)
 		return;
+	LeaveOnePassFrame();
 	// Before the first frame (a screenshot asked for on the command line)
 	// there is no picture to read back.
 	if (!mActiveRenderBuffers->HasImages())
@@ -549,6 +646,8 @@ TArray<uint8_t> VulkanRenderDevice::GetScreenshotBuffer(int& pitch, ESSType& col
 	TArray<uint8_t> ScreenshotBuffer;
 	if (width <= 0 || height <= 0 || !mActiveRenderBuffers->HasImages())
 		return ScreenshotBuffer;
+	LeaveOnePassFrame();
+	RestoreShownFrame();
 
 	const IntRect box = {0, 0, width, height};
 	mPostprocess->DrawPresentTexture(box, true, true);
@@ -605,11 +704,13 @@ FTexture* CaptureScreen(VulkanRenderDevice* device, const char* name)
 FTexture* VulkanRenderDevice::WipeStartScreen()
 {
 	SetViewportRects(nullptr);
+	RestoreShownFrame();
 	return CaptureScreen(this, "WipeStartScreen");
 }
 
 FTexture* VulkanRenderDevice::WipeEndScreen()
 {
+	LeaveOnePassFrame();
 	mPostprocess->SetActiveRenderTarget();
 	Draw2D();
 	if (drawer2D != nullptr)

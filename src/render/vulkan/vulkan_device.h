@@ -61,6 +61,10 @@ public:
 	const char* DeviceName() override;
 	void WaitForCommands(bool finish) override;
 	void SetSaveBuffers(bool yes) override;
+	// Without a step that reads the picture, the frame's swap chain image is
+	// acquired and the 2D list so far, the picture and the frame's later 2D
+	// lists go straight into it; no present pass copies a pipeline image.
+	bool ShowSoftwarePictureInOnePass(FGameTexture* picture, bool paletted) override;
 	void Draw2D() override;
 
 	// Forwarded to the post-processing and the render buffers.
@@ -85,6 +89,16 @@ public:
 
 	bool RaytracingEnabled();
 	void PrintStartupLog();
+
+	// Ends a frame's drawing straight into its swap chain image: what the
+	// image holds is copied into the current pipeline image, where the
+	// steps that read the picture (the menu's blur, the captures) and the
+	// rest of the frame's full way find it.
+	void LeaveOnePassFrame();
+	// The frame draws straight into its swap chain image, from the software
+	// picture to its end or LeaveOnePassFrame.
+	bool DrawsIntoFrameImage() const { return mOnePassFrame; }
+	bool UsesScreenBuffers() const { return mActiveRenderBuffers == mScreenBuffers.get(); }
 
 	VulkanDevice* GetDevice() const { return mDevice.get(); }
 	VkCommandBufferManager* GetCommands() const { return mCommandBufferManager.get(); }
@@ -118,6 +132,15 @@ private:
 	std::unique_ptr<VkRaytrace> mRaytrace;
 	std::unique_ptr<VkRenderState> mRenderState;
 	VkRenderBuffers* mActiveRenderBuffers = nullptr;
+	bool mOnePassFrame = false;
+	// The frame last presented was drawn straight into its image, and the
+	// pipeline image does not hold what it showed.
+	bool mLastFrameOnePass = false;
+
+	// Between frames, after one drawn straight into its image, what it
+	// showed back into the current pipeline image, for the wipe's start
+	// picture and the screenshots.
+	void RestoreShownFrame();
 };
 
 // The names of the devices the last render device could use, best first:

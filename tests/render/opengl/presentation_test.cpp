@@ -21,6 +21,7 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
 #include "render/opengl/shader_program.h"
+#include "support/software_picture.h"
 #include "textures/bitmap.h"
 #include "textures/image.h"
 #include "textures/textures.h"
@@ -154,32 +155,8 @@ void APIENTRY CountPassElements(GLenum mode, GLsizei count, GLenum type, const v
 	passDrawElements(mode, count, type, indices);
 }
 
-// Entries 1 to 4 red, green, blue and white, the colours of the true-colour
-// picture's quadrants; entry 0 red as well, the other entries grey.
-class FourColourPalette : public FImageSource
-{
-public:
-	FourColourPalette()
-	{
-		Width = 256;
-		Height = 1;
-	}
-	int CopyPixels(FBitmap* bitmap, int, int) override
-	{
-		auto* pixels = reinterpret_cast<PalEntry*>(bitmap->GetPixels());
-		for (int i = 0; i < 256; i++) pixels[i] = PalEntry(255, 40, 40, 40);
-		pixels[0] = PalEntry(255, 255, 0, 0);
-		pixels[1] = PalEntry(255, 255, 0, 0);
-		pixels[2] = PalEntry(255, 0, 255, 0);
-		pixels[3] = PalEntry(255, 0, 0, 255);
-		pixels[4] = PalEntry(255, 255, 255, 255);
-		return 0;
-	}
-};
-
 constexpr int PictureWidth = 640;
 constexpr int PictureHeight = 400;
-constexpr int PatchSize = 20;
 
 class SoftwarePictureTest : public PresentationTest
 {
@@ -188,26 +165,15 @@ protected:
 	{
 		PresentationTest::SetUp();
 		if (!Started()) return;
-		palette = std::make_unique<FGameTexture>(new FImageTexture(new FourColourPalette), "palette", ETextureType(15));
+		palette = std::make_unique<FGameTexture>(new FImageTexture(new testsupport::FourColourPalette), "palette", ETextureType(15));
 	}
 	void TearDown() override
 	{
 		StopCounting();
-		ResetSettings();
+		testsupport::ResetPictureStepSettings();
 		pictures.clear();
 		palette.reset();
 		PresentationTest::TearDown();
-	}
-	static void ResetSettings()
-	{
-		vid_gamma = 1.0f;
-		vid_brightness = 0.0f;
-		gl_dither_bpc = 0;
-		gl_bloom = false;
-		gl_lens = false;
-		gl_fxaa = 0;
-		gl_tonemap = 0;
-		vr_mode = 0;
 	}
 	// The window at the test's size and a frame begun; false when the video
 	// driver keeps its own size.
@@ -234,20 +200,7 @@ protected:
 		hardware->AllocateBuffer(PictureWidth, PictureHeight, paletted ? 1 : 4);
 		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
 		if (material != nullptr && paletted) material->AddTextureLayer(palette->GetTexture(), 0);
-		uint8_t* buffer = hardware->MapBuffer();
-		const int pitch = hardware->GetBufferPitch();
-		const uint8_t colours[4][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
-		for (int y = 0; y < PictureHeight; y++)
-		{
-			for (int x = 0; x < PictureWidth; x++)
-			{
-				const int quadrant = (y >= PictureHeight / 2) * 2 + (x >= PictureWidth / 2);
-				if (paletted)
-					buffer[y * pitch + x] = x < PatchSize && y < PatchSize ? 0 : uint8_t(quadrant + 1);
-				else
-					memcpy(buffer + (y * pitch + x) * 4, colours[quadrant], 4);
-			}
-		}
+		testsupport::FillSoftwarePicture(hardware->MapBuffer(), hardware->GetBufferPitch(), PictureWidth, PictureHeight, paletted);
 		hardware->CreateTexture(nullptr, PictureWidth, PictureHeight, 0, false, "swbuffer");
 		pictures.push_back(std::move(picture));
 		return pictures.back().get();
@@ -676,7 +629,8 @@ TEST_F(SoftwarePictureTest, WithoutAnEffectThePictureGoesToTheWindowInOnePassAnd
 		ASSERT_EQ(fullWay.Size(), onePass.Size());
 		// The full way shows what lay under the patch of index 0 through it.
 		const unsigned pitch = PictureWidth * 3;
-		EXPECT_TRUE(memcmp(&onePass[PatchSize * pitch], &fullWay[PatchSize * pitch], onePass.Size() - PatchSize * pitch) == 0)
+		const unsigned patchRows = testsupport::PicturePatchSize * pitch;
+		EXPECT_TRUE(memcmp(&onePass[patchRows], &fullWay[patchRows], onePass.Size() - patchRows) == 0)
 			<< "the two ways give different frames";
 		// Rows top down, the quadrants in place; index 0 shows its palette
 		// entry, no hole.
@@ -693,21 +647,7 @@ TEST_F(SoftwarePictureTest, WithoutAnEffectThePictureGoesToTheWindowInOnePassAnd
 TEST_F(SoftwarePictureTest, EachSettingWithAPassOverThePictureTakesTheFullWay)
 {
 	REQUIRE_SHADER_FRAME_BUFFER();
-	const struct
-	{
-		const char* name;
-		void (*set)();
-	} settings[] = {
-		{"gamma", [] { vid_gamma = 1.4f; }},
-		{"brightness", [] { vid_brightness = 0.2f; }},
-		{"dither", [] { gl_dither_bpc = 6; }},
-		{"bloom", [] { gl_bloom = true; }},
-		{"lens distortion", [] { gl_lens = true; }},
-		{"FXAA", [] { gl_fxaa = 1; }},
-		{"tonemap", [] { gl_tonemap = 1; }},
-		{"side-by-side stereo", [] { vr_mode = 3; }},
-	};
-	for (const auto& setting : settings)
+	for (const testsupport::PictureStepSetting& setting : testsupport::PictureStepSettings)
 	{
 		SCOPED_TRACE(setting.name);
 		setting.set();
@@ -719,7 +659,7 @@ TEST_F(SoftwarePictureTest, EachSettingWithAPassOverThePictureTakesTheFullWay)
 		StopCounting();
 		drawer.Clear();
 		frameBuffer->Update();
-		ResetSettings();
+		testsupport::ResetPictureStepSettings();
 	}
 }
 

@@ -1,6 +1,7 @@
-// The render buffers, the post-processing steps, the present pass and the
-// screen read-back of the Vulkan device on lavapipe, with the validation
-// layer failing every test it reports an error in.
+// The render buffers, the post-processing steps, the present pass, the
+// screen read-back and the software renderer's picture shown in one pass
+// of the Vulkan device on lavapipe, with the validation layer failing every
+// test it reports an error in.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@
 #include "render/vulkan/wrapper/errors.h"
 #include "support/graphics_libraries.h"
 #include "support/shader_archive.h"
+#include "support/software_picture.h"
 #include "support/tempdir.h"
+#include "textures/material.h"
 #include "textures/png_file.h"
 #include "textures/textures.h"
 
@@ -45,6 +48,7 @@ EXTERN_CVAR(Int, gl_multisample)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Int, gl_dither_bpc)
+EXTERN_CVAR(Float, vid_scalefactor)
 
 namespace
 {
@@ -74,6 +78,7 @@ struct Recorded
 	int resolves = 0;
 	int blits = 0;
 	int images = 0;
+	int draws = 0;
 };
 Recorded Seen;
 PFN_vkCmdPushConstants RealPushConstants = nullptr;
@@ -81,6 +86,8 @@ PFN_vkCmdSetStencilReference RealStencilReference = nullptr;
 PFN_vkCmdResolveImage RealResolveImage = nullptr;
 PFN_vkCmdBlitImage RealBlitImage = nullptr;
 PFN_vkCreateImage RealCreateImage = nullptr;
+PFN_vkCmdDraw RealDraw = nullptr;
+PFN_vkCmdDrawIndexed RealDrawIndexed = nullptr;
 
 void VKAPI_PTR SeenPushConstants(VkCommandBuffer commands, VkPipelineLayout layout, VkShaderStageFlags stages,
 	uint32_t offset, uint32_t size, const void* values)
@@ -112,6 +119,18 @@ VkResult VKAPI_PTR SeenCreateImage(VkDevice device, const VkImageCreateInfo* inf
 	Seen.images++;
 	return RealCreateImage(device, info, allocator, image);
 }
+void VKAPI_PTR SeenDraw(VkCommandBuffer commands, uint32_t vertices, uint32_t instances, uint32_t first,
+	uint32_t firstInstance)
+{
+	Seen.draws++;
+	RealDraw(commands, vertices, instances, first, firstInstance);
+}
+void VKAPI_PTR SeenDrawIndexed(VkCommandBuffer commands, uint32_t indices, uint32_t instances, uint32_t first,
+	int32_t offset, uint32_t firstInstance)
+{
+	Seen.draws++;
+	RealDrawIndexed(commands, indices, instances, first, offset, firstInstance);
+}
 VkResult VKAPI_PTR MapFails(VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**)
 {
 	return VK_ERROR_MEMORY_MAP_FAILED;
@@ -128,6 +147,8 @@ struct Watching
 		RealResolveImage = vkCmdResolveImage;
 		RealBlitImage = vkCmdBlitImage;
 		RealCreateImage = vkCreateImage;
+		RealDraw = vkCmdDraw;
+		RealDrawIndexed = vkCmdDrawIndexed;
 		swaps = std::make_unique<Swaps>();
 	}
 	struct Swaps
@@ -137,6 +158,8 @@ struct Watching
 		lavapipe::EntryPointSwap<PFN_vkCmdResolveImage> resolve{vkCmdResolveImage, SeenResolveImage};
 		lavapipe::EntryPointSwap<PFN_vkCmdBlitImage> blit{vkCmdBlitImage, SeenBlitImage};
 		lavapipe::EntryPointSwap<PFN_vkCreateImage> create{vkCreateImage, SeenCreateImage};
+		lavapipe::EntryPointSwap<PFN_vkCmdDraw> draw{vkCmdDraw, SeenDraw};
+		lavapipe::EntryPointSwap<PFN_vkCmdDrawIndexed> drawIndexed{vkCmdDrawIndexed, SeenDrawIndexed};
 	};
 	std::unique_ptr<Swaps> swaps;
 };
@@ -484,6 +507,267 @@ TEST_F(VulkanPostprocessOnLavapipe, WipeScreensAndCameraTexturesCaptureIntoTheir
 	EXPECT_EQ(hardware->mImage.Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 	EXPECT_THROW(device->RenderTextureView(&canvas, std::function<void(IntRect&)>()), std::bad_function_call);
 	device->Update();
+}
+
+} // namespace
+
+namespace
+{
+
+// The software renderer's picture shown by the device: without a step that
+// reads it, straight into the swap chain image with the 2D layer, equal to
+// the full way's frame (the picture into the pipeline image, then the
+// present pass); a setting with a step takes the full way, and what reads
+// the picture after it finds it.
+class VulkanSoftwarePictureOnLavapipe : public VulkanPostprocessOnLavapipe
+{
+protected:
+	void SetUp() override
+	{
+		VulkanPostprocessOnLavapipe::SetUp();
+		if (HasFatalFailure())
+			return;
+		// The 2D layer's own programs, not the one that stands in while the
+		// programs are compiled.
+		while (!device->CompileNextShader())
+		{
+		}
+		palette = std::make_unique<FGameTexture>(new FImageTexture(new testsupport::FourColourPalette), "palette", ETextureType(15));
+		// The swap chain is made when the first frame ends: until then
+		// every frame takes the full way.
+		Frame();
+	}
+	void TearDown() override
+	{
+		testsupport::ResetPictureStepSettings();
+		vid_scalefactor = 1.0f;
+		pictures.clear();
+		palette.reset();
+		VulkanPostprocessOnLavapipe::TearDown();
+	}
+	int Width() const { return device->GetWidth(); }
+	int Height() const { return device->GetHeight(); }
+	// A frame begun, its pipeline image magenta: what an earlier frame left
+	// there shows where none of this frame's passes went.
+	void BeginFrame()
+	{
+		device->BeginFrame();
+		VkTextureImage* image = &device->GetBuffers()->PipelineImage[Postprocess()->mCurrentPipelineImage];
+		VulkanCommandBuffer* commands = device->GetCommands()->GetDrawCommands();
+		VkImageTransition().AddImage(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true).Execute(commands);
+		VkClearColorValue magenta = {};
+		magenta.float32[0] = 1.0f;
+		magenta.float32[2] = 1.0f;
+		magenta.float32[3] = 1.0f;
+		VkImageSubresourceRange range = {};
+		range.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		range.levelCount = 1;
+		range.layerCount = 1;
+		commands->clearColorImage(image->Image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &magenta, 1, &range);
+		// As the scene's entry does before it asks for the software picture.
+		device->SetActiveRenderTarget();
+	}
+	// A picture of the screen's size as the software renderer leaves it,
+	// rows top down, in quadrants: true colour red, green, blue and white
+	// from the top left, or palette indices 1 to 4, with a patch of index 0
+	// in the top left corner (the 2D layer's paletted material would leave
+	// it transparent).
+	FGameTexture* Picture(bool paletted)
+	{
+		const int width = Width();
+		const int height = Height();
+		auto picture =
+			std::make_unique<FGameTexture>(new FWrapperTexture(width, height, paletted ? 0 : 1), "", TexUse_SWCanvas);
+		auto* wrapper = static_cast<FWrapperTexture*>(picture->GetTexture());
+		IHardwareTexture* hardware = wrapper->GetHardwareTexture(0, 0);
+		hardware->AllocateBuffer(width, height, paletted ? 1 : 4);
+		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
+		if (material != nullptr && paletted)
+			material->AddTextureLayer(palette->GetTexture(), 0);
+		testsupport::FillSoftwarePicture(hardware->MapBuffer(), hardware->GetBufferPitch(), width, height, paletted);
+		hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
+		pictures.push_back(std::move(picture));
+		return pictures.back().get();
+	}
+	// What the software scene drawer queues over the picture, then the rest
+	// of the frame's 2D layer: an opaque and a translucent rectangle.
+	void DrawWeaponAndHud()
+	{
+		Dim(&drawer, PalEntry(255, 255, 255, 0), 1.0f, Width() / 2 - 40, Height() - 100, 80, 100);
+		device->Draw2D();
+		drawer.Clear();
+		Dim(&drawer, PalEntry(255, 0, 255, 255), 0.5f, 0, Height() - 40, Width(), 40);
+	}
+	// The picture the full way, as on a device without the one pass.
+	void FullWay(FGameTexture* picture)
+	{
+		const float* ramp = nullptr;
+		DrawTexture(&drawer, picture, 0, 0, DrawTag_SpecialColormap, ramp);
+		device->Draw2D();
+		drawer.Clear();
+		device->PostProcessScene(true, 0, 1.f, [this] { DrawWeaponAndHud(); });
+	}
+	TArray<uint8_t> Screenshot()
+	{
+		int pitch = 0;
+		ESSType type = SST_Paletted;
+		float gamma = 0.0f;
+		return device->GetScreenshotBuffer(pitch, type, gamma);
+	}
+	// The current pipeline image, rows top down, as the captures take it.
+	std::vector<uint8_t> PipelinePicture()
+	{
+		std::vector<uint8_t> pixels(size_t(Width()) * size_t(Height()) * 3);
+		device->CopyScreenToBuffer(Width(), Height(), pixels.data());
+		return pixels;
+	}
+
+	std::unique_ptr<FGameTexture> palette;
+	std::vector<std::unique_ptr<FGameTexture>> pictures;
+};
+
+// A pixel's red, green and blue, as text.
+std::string Rgb(const uint8_t* pixel)
+{
+	return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapChainInOnePassAndEqualsTheFullWay)
+{
+	const int width = Width();
+	const int height = Height();
+	for (const bool paletted : {false, true})
+	{
+		SCOPED_TRACE(paletted ? "8-bit picture" : "true-colour picture");
+		BeginFrame();
+		ASSERT_EQ(device->outputLetterbox.width, width);
+		ASSERT_EQ(device->outputLetterbox.height, height);
+		FGameTexture* picture = Picture(paletted);
+		int onePassDraws = 0;
+		{
+			Watching watching;
+			ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(picture, paletted));
+			DrawWeaponAndHud();
+			device->Update();
+			onePassDraws = Seen.draws;
+		}
+		const std::vector<uint8_t> untouched = PipelinePicture();
+		const TArray<uint8_t> onePass = Screenshot();
+
+		BeginFrame();
+		int fullWayDraws = 0;
+		{
+			Watching watching;
+			FullWay(Picture(paletted));
+			device->Update();
+			fullWayDraws = Seen.draws;
+		}
+		const TArray<uint8_t> fullWay = Screenshot();
+
+		// The picture, the weapon and the HUD; the full way copies the
+		// pipeline image to the swap chain on top.
+		EXPECT_EQ(onePassDraws, 3);
+		EXPECT_EQ(fullWayDraws, 4);
+		EXPECT_EQ(Rgb(&untouched[(size_t(height / 2) * width + width / 4) * 3]), "255,0,255")
+			<< "the one pass drew nothing into the pipeline image";
+		ASSERT_EQ(onePass.Size(), unsigned(width * height * 3));
+		ASSERT_EQ(fullWay.Size(), onePass.Size());
+		// The full way shows what lay under the patch of index 0 through it.
+		const unsigned pitch = unsigned(width) * 3;
+		const unsigned patchRows = testsupport::PicturePatchSize * pitch;
+		EXPECT_TRUE(memcmp(&onePass[patchRows], &fullWay[patchRows], onePass.Size() - patchRows) == 0)
+			<< "the two ways give different frames";
+		// Rows top down, the quadrants in place; index 0 shows its palette
+		// entry, no hole; the weapon and the HUD where they were drawn.
+		EXPECT_EQ(Rgb(&onePass[5 * pitch + 5 * 3]), "255,0,0");
+		EXPECT_EQ(Rgb(&onePass[50 * pitch + 50 * 3]), "255,0,0");
+		EXPECT_EQ(Rgb(&onePass[50 * pitch + unsigned(width - 40) * 3]), "0,255,0");
+		EXPECT_EQ(Rgb(&onePass[unsigned(height / 2 + 20) * pitch + 50 * 3]), "0,0,255");
+		EXPECT_EQ(Rgb(&onePass[unsigned(height / 2 + 20) * pitch + unsigned(width - 40) * 3]), "255,255,255");
+		EXPECT_EQ(Rgb(&onePass[unsigned(height - 80) * pitch + unsigned(width / 2) * 3]), "255,255,0");
+		// Half the HUD's cyan over the blue quadrant.
+		const uint8_t* hud = &onePass[unsigned(height - 10) * pitch + 50 * 3];
+		EXPECT_EQ(int(hud[0]), 0);
+		EXPECT_NEAR(int(hud[1]), 128, 1);
+		EXPECT_EQ(int(hud[2]), 255);
+	}
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, EachSettingWithAPassOverThePictureTakesTheFullWay)
+{
+	// The savegame picture's buffers as well, which the swap chain never
+	// shows.
+	std::vector<std::pair<const char*, std::function<void()>>> settings;
+	for (const testsupport::PictureStepSetting& setting : testsupport::PictureStepSettings)
+		settings.emplace_back(setting.name, setting.set);
+	settings.emplace_back("the savegame picture's buffers", [this] { device->SetSaveBuffers(true); });
+	for (const auto& [name, set] : settings)
+	{
+		SCOPED_TRACE(name);
+		BeginFrame();
+		FGameTexture* picture = Picture(false);
+		set();
+		{
+			Watching watching;
+			EXPECT_FALSE(device->ShowSoftwarePictureInOnePass(picture, false));
+			EXPECT_EQ(Seen.draws, 0) << "nothing was drawn for the full way to draw again";
+		}
+		EXPECT_EQ(device->GetFramebufferManager()->FrameImage(), nullptr) << "no image was acquired";
+		device->SetSaveBuffers(false);
+		testsupport::ResetPictureStepSettings();
+		drawer.Clear();
+		device->Update();
+	}
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, CapturesAfterAOnePassPictureHoldThePicture)
+{
+	const size_t topLeft = (size_t(50) * size_t(Width()) + 50) * 3;
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	// A wipe's end screen, in the frame: the picture and the 2D layer so far,
+	// blitted from the pipeline image.
+	std::unique_ptr<FTexture> end(device->WipeEndScreen());
+	ASSERT_NE(end, nullptr);
+	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,0");
+	EXPECT_FALSE(device->DrawsIntoFrameImage()) << "the rest of the frame takes the full way";
+	device->Update();
+
+	// The next frame's wipe starts from the frame shown, not from what the
+	// pipeline image held before it.
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	device->Update();
+	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,255") << "the frame went to the swap chain alone";
+	std::unique_ptr<FTexture> start(device->WipeStartScreen());
+	ASSERT_NE(start, nullptr);
+	EXPECT_EQ(Rgb(&PipelinePicture()[topLeft]), "255,0,0") << "the capture holds the pipeline image's old magenta";
+}
+
+TEST_F(VulkanSoftwarePictureOnLavapipe, BuffersMadeAgainAtTheWindowsSizeKeepTheOnePassWhole)
+{
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	DrawWeaponAndHud();
+	device->Update();
+	// A larger screen in the same window makes the buffers again, and again
+	// at the window's size, while the swap chain stays: the 2D layer's
+	// framebuffers of the swap chain images held the old depth-stencil.
+	const int made = device->GetBuffers()->ImagesCreated;
+	vid_scalefactor = 2.0f;
+	device->SetSize(device->GetClientWidth(), device->GetClientHeight());
+	Frame();
+	ASSERT_NE(device->GetBuffers()->GetWidth(), device->GetClientWidth()) << "the screen kept the window's size";
+	vid_scalefactor = 1.0f;
+	device->SetSize(device->GetClientWidth(), device->GetClientHeight());
+	BeginFrame();
+	ASSERT_TRUE(device->ShowSoftwarePictureInOnePass(Picture(false), false));
+	DrawWeaponAndHud();
+	device->Update();
+	const TArray<uint8_t> shown = Screenshot();
+	ASSERT_EQ(shown.Size(), unsigned(Width() * Height() * 3));
+	EXPECT_EQ(Rgb(&shown[(size_t(Height() - 80) * Width() + Width() / 2) * 3]), "255,255,0");
+	EXPECT_GT(device->GetBuffers()->ImagesCreated, made);
 }
 
 } // namespace

@@ -147,8 +147,12 @@ TEST_F(TextureImagesOnLavapipe, LayoutsWithoutARowEndTheProgram)
 			"Unimplemented src image layout transition\n"},
 		{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_UNDEFINED,
 			"Unimplemented dst image layout transition\n"},
-		{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR,
+		{VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL,
 			"Unimplemented dst image layout transition\n"},
+		// A presented image is the presentation engine's until acquired
+		// again, and then of no use.
+		{VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+			"Unimplemented src image layout transition\n"},
 	};
 	for (const Case& c : cases)
 	{

@@ -40,9 +40,12 @@ void main()
 #ifdef PICTURE
 	// Rows top down, a texel for each pixel of the letterbox, which is the
 	// picture's size at the window's corner: fetched, not sampled, the
-	// cheaper read on a software rasteriser.
+	// cheaper read on a software rasteriser. OpenGL counts the window's
+	// rows from the bottom, Vulkan from the top.
 	ivec2 texel = ivec2(gl_FragCoord.xy);
+#ifndef VULKAN
 	texel.y = textureSize(InputTexture, 0).y - 1 - texel.y;
+#endif
 	vec4 color = texelFetch(InputTexture, texel, 0);
 #ifdef PALETTED
 	// Every index is its palette entry, 0 too: the picture holds no

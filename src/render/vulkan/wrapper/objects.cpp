@@ -411,6 +411,12 @@ void VulkanCommandBuffer::copyImageToBuffer(VkImage srcImage, VkImageLayout srcI
 	vkCmdCopyImageToBuffer(buffer, srcImage, srcImageLayout, dstBuffer, regionCount, regions);
 }
 
+void VulkanCommandBuffer::copyImage(VkImage srcImage, VkImageLayout srcImageLayout, VkImage dstImage,
+	VkImageLayout dstImageLayout, uint32_t regionCount, const VkImageCopy* regions)
+{
+	vkCmdCopyImage(buffer, srcImage, srcImageLayout, dstImage, dstImageLayout, regionCount, regions);
+}
+
 void VulkanCommandBuffer::blitImage(VkImage srcImage, VkImageLayout srcImageLayout, VkImage dstImage,
 	VkImageLayout dstImageLayout, uint32_t regionCount, const VkImageBlit* regions, VkFilter filter)
 {

@@ -180,6 +180,8 @@ public:
 		uint32_t regionCount, const VkBufferImageCopy* regions);
 	void copyImageToBuffer(VkImage srcImage, VkImageLayout srcImageLayout, VkBuffer dstBuffer,
 		uint32_t regionCount, const VkBufferImageCopy* regions);
+	void copyImage(VkImage srcImage, VkImageLayout srcImageLayout, VkImage dstImage, VkImageLayout dstImageLayout,
+		uint32_t regionCount, const VkImageCopy* regions);
 	void blitImage(VkImage srcImage, VkImageLayout srcImageLayout, VkImage dstImage, VkImageLayout dstImageLayout,
 		uint32_t regionCount, const VkImageBlit* regions, VkFilter filter);
 	void resolveImage(VkImage srcImage, VkImageLayout srcImageLayout, VkImage dstImage,

@@ -131,7 +131,10 @@ bool VulkanSwapChain::CreateSwapchain(int width, int height, int imageCount, boo
 	swapChainCreateInfo.imageColorSpace = Format.colorSpace;
 	swapChainCreateInfo.imageExtent = ActualExtent;
 	swapChainCreateInfo.imageArrayLayers = 1;
-	swapChainCreateInfo.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+	// Read back where the surface lets it be: a frame drawn straight into
+	// its image is copied from it for what reads the picture later.
+	ImageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | (limits.supportedUsageFlags & VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+	swapChainCreateInfo.imageUsage = ImageUsage;
 
 	const uint32_t queueFamilyIndices[] = {uint32_t(Device->GraphicsFamily), uint32_t(Device->PresentFamily)};
 	if (Device->GraphicsFamily != Device->PresentFamily)

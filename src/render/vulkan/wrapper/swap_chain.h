@@ -52,6 +52,9 @@ public:
 	VkSwapchainKHR Swapchain = VK_NULL_HANDLE;
 	VkSurfaceFormatKHR Format = {};
 	VkPresentModeKHR PresentMode = VK_PRESENT_MODE_FIFO_KHR;
+	// What the images may be used for: colour attachments, and transfer
+	// sources where the surface supports it.
+	VkImageUsageFlags ImageUsage = 0;
 	// The image index of acquire and present is the index in these lists.
 	std::vector<std::unique_ptr<VulkanImage>> Images;
 	std::vector<std::unique_ptr<VulkanImageView>> Views;
