@@ -202,6 +202,8 @@ void VkPostprocess::BlitSceneToPostprocess()
 	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
 
 	mCurrentPipelineImage = 0;
+	if (buffers->SceneInPipeline())
+		return;
 	VkTextureImage* target = &buffers->PipelineImage[mCurrentPipelineImage];
 	VkImageTransition()
 		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false)
@@ -240,10 +242,10 @@ void VkPostprocess::ImageTransitionScene(bool undefinedSrcLayout)
 {
 	VkRenderBuffers* buffers = fb->GetBuffers();
 	VkImageTransition()
-		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(buffers->SceneColorImage(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
 		.AddImage(&buffers->SceneFog, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
 		.AddImage(&buffers->SceneNormal, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
-		.AddImage(&buffers->SceneDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(buffers->SceneDepthStencilImage(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
 		.Execute(fb->GetCommands()->GetDrawCommands());
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "filesystem/filesystem.h"
 #include "render/postprocess/final_passes.h"
 #include "render/postprocess/resources.h"
+#include "render/scene/flat_vertex_buffer.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_texture.h"
 #include "render/vulkan/lavapipe_device.h"
@@ -42,6 +44,7 @@ EXTERN_CVAR(Bool, vk_debug)
 EXTERN_CVAR(Bool, vk_hdr)
 EXTERN_CVAR(Bool, vid_fullscreen)
 EXTERN_CVAR(Int, gl_multisample)
+EXTERN_CVAR(Int, gl_ssao)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Int, gl_dither_bpc)
@@ -81,6 +84,12 @@ PFN_vkCmdSetStencilReference RealStencilReference = nullptr;
 PFN_vkCmdResolveImage RealResolveImage = nullptr;
 PFN_vkCmdBlitImage RealBlitImage = nullptr;
 PFN_vkCreateImage RealCreateImage = nullptr;
+PFN_vkCreateFramebuffer RealCreateFramebuffer = nullptr;
+PFN_vkCmdBeginRenderPass RealBeginRenderPass = nullptr;
+// The views of every framebuffer made, and those of the last render pass
+// begun.
+std::map<VkFramebuffer, std::vector<VkImageView>> FramebufferViews;
+std::vector<VkImageView> LastPassViews;
 
 void VKAPI_PTR SeenPushConstants(VkCommandBuffer commands, VkPipelineLayout layout, VkShaderStageFlags stages,
 	uint32_t offset, uint32_t size, const void* values)
@@ -111,6 +120,20 @@ VkResult VKAPI_PTR SeenCreateImage(VkDevice device, const VkImageCreateInfo* inf
 {
 	Seen.images++;
 	return RealCreateImage(device, info, allocator, image);
+}
+VkResult VKAPI_PTR SeenCreateFramebuffer(VkDevice device, const VkFramebufferCreateInfo* info,
+	const VkAllocationCallbacks* allocator, VkFramebuffer* framebuffer)
+{
+	const VkResult result = RealCreateFramebuffer(device, info, allocator, framebuffer);
+	if (result == VK_SUCCESS)
+		FramebufferViews[*framebuffer].assign(info->pAttachments, info->pAttachments + info->attachmentCount);
+	return result;
+}
+void VKAPI_PTR SeenBeginRenderPass(VkCommandBuffer commands, const VkRenderPassBeginInfo* begin,
+	VkSubpassContents contents)
+{
+	LastPassViews = FramebufferViews[begin->framebuffer];
+	RealBeginRenderPass(commands, begin, contents);
 }
 VkResult VKAPI_PTR MapFails(VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**)
 {
@@ -349,21 +372,60 @@ TEST_F(VulkanPostprocessOnLavapipe, StepsTurnThePipelineImagesAndPushOnlyTheirUn
 	device->Update();
 }
 
-TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlittedOtherwise)
+TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampledOrOccluded)
 {
-	for (int samples : {1, 4})
+	// Single-sampled, the scene's pass draws into the image the effects
+	// start from, with the pipeline's depth-stencil, and nothing is copied;
+	// multisampled it is resolved into it, and with ambient occlusion (whose
+	// last step writes the scene's colour with the scene's depth-stencil)
+	// copied. The validation layer checks each frame's layouts.
+	struct SceneCase
 	{
-		gl_multisample = samples;
+		int samples;
+		int ssao;
+		bool inPipeline;
+		int resolves;
+		int blits;
+	};
+	const SceneCase cases[] = {
+		{1, 0, true, 0, 0},
+		{4, 0, false, 1, 0},
+		{1, 1, false, 0, 1},
+		{1, 0, true, 0, 0},
+	};
+	FramebufferViews.clear();
+	RealCreateFramebuffer = vkCreateFramebuffer;
+	RealBeginRenderPass = vkCmdBeginRenderPass;
+	lavapipe::EntryPointSwap<PFN_vkCreateFramebuffer> framebuffers(vkCreateFramebuffer, SeenCreateFramebuffer);
+	lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> passes(vkCmdBeginRenderPass, SeenBeginRenderPass);
+	for (const SceneCase& row : cases)
+	{
+		const std::string what = "samples " + std::to_string(row.samples) + ", ssao " + std::to_string(row.ssao);
+		gl_multisample = row.samples;
+		gl_ssao = row.ssao;
 		device->BeginFrame();
-		device->SetSceneRenderTarget(false);
+		VkRenderBuffers* buffers = device->GetBuffers();
+		device->ImageTransitionScene(true);
+		device->SetSceneRenderTarget(row.ssao != 0);
+		LastPassViews.clear();
+		IIndexBuffer* indices = nullptr;
+		IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
+		device->RenderState()->SetVertexBuffer(vertices, 0, 0, indices);
+		device->RenderState()->ClearScreen();
+		const std::vector<VkImageView> pipeline = {buffers->PipelineImage[0].View->view,
+			buffers->PipelineDepthStencil.View->view};
+		const std::vector<VkImageView> scene = {buffers->SceneColor.View->view, buffers->SceneDepthStencil.View->view};
+		EXPECT_EQ(LastPassViews, row.inPipeline ? pipeline : scene) << what;
+
 		Watching watching;
 		int afterBloom = 0;
 		device->PostProcessScene(false, 0, 0.0f, [&] { afterBloom++; });
-		EXPECT_EQ(Seen.resolves, samples == 4 ? 1 : 0) << samples;
-		EXPECT_EQ(Seen.blits, samples == 4 ? 0 : 1) << samples;
-		EXPECT_EQ(afterBloom, 1) << samples;
+		EXPECT_EQ(Seen.resolves, row.resolves) << what;
+		EXPECT_EQ(Seen.blits, row.blits) << what;
+		EXPECT_EQ(afterBloom, 1) << what;
 		device->Update();
 	}
+	gl_ssao = 0;
 }
 
 TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
