@@ -196,14 +196,15 @@ void VkPostprocess::PostProcessScene(int fixedcm, float flash, const std::functi
 
 void VkPostprocess::BlitSceneToPostprocess()
 {
-	fb->GetRenderState()->EndRenderPass();
-
 	VkRenderBuffers* buffers = fb->GetBuffers();
-	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
-
 	mCurrentPipelineImage = 0;
+	// Already there: the scene's pass stays open for what the frame draws
+	// into the image next.
 	if (buffers->SceneInPipeline())
 		return;
+
+	fb->GetRenderState()->EndRenderPass();
+	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
 	VkTextureImage* target = &buffers->PipelineImage[mCurrentPipelineImage];
 	VkImageTransition()
 		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false)

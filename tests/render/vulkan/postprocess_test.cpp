@@ -90,6 +90,7 @@ PFN_vkCmdBeginRenderPass RealBeginRenderPass = nullptr;
 // begun.
 std::map<VkFramebuffer, std::vector<VkImageView>> FramebufferViews;
 std::vector<VkImageView> LastPassViews;
+int PassesBegun = 0;
 
 void VKAPI_PTR SeenPushConstants(VkCommandBuffer commands, VkPipelineLayout layout, VkShaderStageFlags stages,
 	uint32_t offset, uint32_t size, const void* values)
@@ -133,6 +134,7 @@ void VKAPI_PTR SeenBeginRenderPass(VkCommandBuffer commands, const VkRenderPassB
 	VkSubpassContents contents)
 {
 	LastPassViews = FramebufferViews[begin->framebuffer];
+	PassesBegun++;
 	RealBeginRenderPass(commands, begin, contents);
 }
 VkResult VKAPI_PTR MapFails(VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**)
@@ -426,6 +428,48 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampl
 		device->Update();
 	}
 	gl_ssao = 0;
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, DrawsIntoTheSameImagesShareOnePass)
+{
+	// The scene, what is drawn after it and the 2D layer go into the first
+	// pipeline image in one pass while nothing runs between them; an effect
+	// step between them ends it.
+	gl_multisample = 1;
+	device->BeginFrame();
+	RealCreateFramebuffer = vkCreateFramebuffer;
+	RealBeginRenderPass = vkCmdBeginRenderPass;
+	lavapipe::EntryPointSwap<PFN_vkCreateFramebuffer> framebuffers(vkCreateFramebuffer, SeenCreateFramebuffer);
+	lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> passes(vkCmdBeginRenderPass, SeenBeginRenderPass);
+	const auto draw = [this] {
+		IIndexBuffer* indices = nullptr;
+		IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
+		device->RenderState()->SetVertexBuffer(vertices, 0, 0, indices);
+		device->RenderState()->ClearScreen();
+	};
+	PassesBegun = 0;
+	device->ImageTransitionScene(true);
+	device->SetSceneRenderTarget(false);
+	draw();
+	Postprocess()->BlitSceneToPostprocess();
+	Postprocess()->SetActiveRenderTarget();
+	draw();
+	Postprocess()->SetActiveRenderTarget();
+	draw();
+	EXPECT_EQ(PassesBegun, 1);
+
+	PPShader fill("shaders/pp/testfill.fp", "", {});
+	VkPPRenderState state(device.get());
+	state.Shader = &fill;
+	state.Viewport = {0, 0, device->GetBuffers()->GetWidth(), device->GetBuffers()->GetHeight()};
+	state.SetInput(0, PPTextureType::CurrentPipelineTexture);
+	state.SetOutput(PPTextureType::NextPipelineTexture);
+	state.SetNoBlend();
+	state.Draw();
+	Postprocess()->SetActiveRenderTarget();
+	draw();
+	EXPECT_EQ(PassesBegun, 3);
+	device->Update();
 }
 
 TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
