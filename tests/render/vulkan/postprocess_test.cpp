@@ -166,6 +166,27 @@ struct Watching
 	std::unique_ptr<Swaps> swaps;
 };
 
+// The render passes begun while one lives, with the views of each pass's
+// framebuffer.
+struct WatchingPasses
+{
+	WatchingPasses()
+	{
+		FramebufferViews.clear();
+		LastPassViews.clear();
+		PassesBegun = 0;
+		RealCreateFramebuffer = vkCreateFramebuffer;
+		RealBeginRenderPass = vkCmdBeginRenderPass;
+		swaps = std::make_unique<Swaps>();
+	}
+	struct Swaps
+	{
+		lavapipe::EntryPointSwap<PFN_vkCreateFramebuffer> framebuffers{vkCreateFramebuffer, SeenCreateFramebuffer};
+		lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> passes{vkCmdBeginRenderPass, SeenBeginRenderPass};
+	};
+	std::unique_ptr<Swaps> swaps;
+};
+
 // The present shader's push constants of the last present recorded.
 PPPresentUniforms LastPresent()
 {
@@ -214,6 +235,15 @@ protected:
 	}
 
 	VkPostprocess* Postprocess() { return device->GetPostprocess(); }
+
+	// One draw of the render state into its target, which begins its pass.
+	void DrawQuad()
+	{
+		IIndexBuffer* indices = nullptr;
+		IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
+		device->RenderState()->SetVertexBuffer(vertices, 0, 0, indices);
+		device->RenderState()->ClearScreen();
+	}
 
 	F2DDrawer drawer;
 	F2DDrawer* previousDrawer = nullptr;
@@ -395,11 +425,7 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampl
 		{1, 1, false, 0, 1},
 		{1, 0, true, 0, 0},
 	};
-	FramebufferViews.clear();
-	RealCreateFramebuffer = vkCreateFramebuffer;
-	RealBeginRenderPass = vkCmdBeginRenderPass;
-	lavapipe::EntryPointSwap<PFN_vkCreateFramebuffer> framebuffers(vkCreateFramebuffer, SeenCreateFramebuffer);
-	lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> passes(vkCmdBeginRenderPass, SeenBeginRenderPass);
+	WatchingPasses passes;
 	for (const SceneCase& row : cases)
 	{
 		const std::string what = "samples " + std::to_string(row.samples) + ", ssao " + std::to_string(row.ssao);
@@ -410,10 +436,7 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampl
 		device->ImageTransitionScene(true);
 		device->SetSceneRenderTarget(row.ssao != 0);
 		LastPassViews.clear();
-		IIndexBuffer* indices = nullptr;
-		IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
-		device->RenderState()->SetVertexBuffer(vertices, 0, 0, indices);
-		device->RenderState()->ClearScreen();
+		DrawQuad();
 		const std::vector<VkImageView> pipeline = {buffers->PipelineImage[0].View->view,
 			buffers->PipelineDepthStencil.View->view};
 		const std::vector<VkImageView> scene = {buffers->SceneColor.View->view, buffers->SceneDepthStencil.View->view};
@@ -437,25 +460,15 @@ TEST_F(VulkanPostprocessOnLavapipe, DrawsIntoTheSameImagesShareOnePass)
 	// step between them ends it.
 	gl_multisample = 1;
 	device->BeginFrame();
-	RealCreateFramebuffer = vkCreateFramebuffer;
-	RealBeginRenderPass = vkCmdBeginRenderPass;
-	lavapipe::EntryPointSwap<PFN_vkCreateFramebuffer> framebuffers(vkCreateFramebuffer, SeenCreateFramebuffer);
-	lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> passes(vkCmdBeginRenderPass, SeenBeginRenderPass);
-	const auto draw = [this] {
-		IIndexBuffer* indices = nullptr;
-		IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
-		device->RenderState()->SetVertexBuffer(vertices, 0, 0, indices);
-		device->RenderState()->ClearScreen();
-	};
-	PassesBegun = 0;
+	WatchingPasses passes;
 	device->ImageTransitionScene(true);
 	device->SetSceneRenderTarget(false);
-	draw();
+	DrawQuad();
 	Postprocess()->BlitSceneToPostprocess();
 	Postprocess()->SetActiveRenderTarget();
-	draw();
+	DrawQuad();
 	Postprocess()->SetActiveRenderTarget();
-	draw();
+	DrawQuad();
 	EXPECT_EQ(PassesBegun, 1);
 
 	PPShader fill("shaders/pp/testfill.fp", "", {});
@@ -467,7 +480,7 @@ TEST_F(VulkanPostprocessOnLavapipe, DrawsIntoTheSameImagesShareOnePass)
 	state.SetNoBlend();
 	state.Draw();
 	Postprocess()->SetActiveRenderTarget();
-	draw();
+	DrawQuad();
 	EXPECT_EQ(PassesBegun, 3);
 	device->Update();
 }
