@@ -8,6 +8,10 @@
 #   - Vulkan on Mesa's lavapipe, in a window of a private X server (SDL's
 #     offscreen driver has no Vulkan); below OpenGL's rate, so its runs
 #     take longest;
+#   - OpenGL on llvmpipe in the same kind of X window, the measure Vulkan is
+#     compared with: the offscreen driver shows nothing, an X window costs
+#     OpenGL the picture's copy to the X server as it costs Vulkan (its
+#     ratio to OpenGL in the window is printed);
 #   - the software renderer in 8-bit and in true colour, one render thread
 #     per core, its picture shown through OpenGL on llvmpipe (offscreen);
 # (target on 8 cores: the software renderer >= 60 frames/s; the others are
@@ -87,7 +91,18 @@ measure "software 8-bit (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +v
 measure "software true colour (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 1 $software
 measure "OpenGL (llvmpipe)" 0 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 4
 if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
-	measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4
+	vulkan="$(measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4)"
+	echo "$vulkan"
+	window_gl="$(measure "OpenGL (llvmpipe, X server)" 0 "${xserver[@]}" env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
+		"$program" +vid_preferbackend 0 +vid_rendermode 4)"
+	echo "$window_gl"
+	# Target: Vulkan at least OpenGL's rate in the same kind of window.
+	python3 - "$vulkan" "$window_gl" <<'PYTHON'
+import sys
+vulkan, opengl = (float(line.split("frames/s")[0].split()[-1]) for line in sys.argv[1:3])
+ratio = vulkan / opengl
+print(f"{'Vulkan / OpenGL in an X window':40} {ratio:7.2f}  target >= 1: {'met' if ratio >= 1 else 'MISSED'}")
+PYTHON
 else
 	echo "Vulkan skipped: no lavapipe (mesa-vulkan-drivers) or no xvfb-run"
 fi

@@ -198,12 +198,15 @@ void VkPostprocess::PostProcessScene(int fixedcm, float flash, const std::functi
 
 void VkPostprocess::BlitSceneToPostprocess()
 {
-	fb->GetRenderState()->EndRenderPass();
-
 	VkRenderBuffers* buffers = fb->GetBuffers();
-	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
-
 	mCurrentPipelineImage = 0;
+	// Already there: the scene's pass stays open for what the frame draws
+	// into the image next.
+	if (buffers->SceneInPipeline())
+		return;
+
+	fb->GetRenderState()->EndRenderPass();
+	VulkanCommandBuffer* cmdbuffer = fb->GetCommands()->GetDrawCommands();
 	VkTextureImage* target = &buffers->PipelineImage[mCurrentPipelineImage];
 	VkImageTransition()
 		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false)
@@ -242,10 +245,10 @@ void VkPostprocess::ImageTransitionScene(bool undefinedSrcLayout)
 {
 	VkRenderBuffers* buffers = fb->GetBuffers();
 	VkImageTransition()
-		.AddImage(&buffers->SceneColor, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(buffers->SceneColorImage(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
 		.AddImage(&buffers->SceneFog, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
 		.AddImage(&buffers->SceneNormal, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
-		.AddImage(&buffers->SceneDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
+		.AddImage(buffers->SceneDepthStencilImage(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, undefinedSrcLayout)
 		.Execute(fb->GetCommands()->GetDrawCommands());
 }
 

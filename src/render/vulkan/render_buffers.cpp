@@ -13,6 +13,7 @@
 #include "utility/engine_errors.h"
 
 EXTERN_CVAR(Int, gl_multisample)
+EXTERN_CVAR(Int, gl_ssao)
 
 VkRenderBuffers::VkRenderBuffers(VulkanRenderDevice* fb) : fb(fb)
 {
@@ -38,6 +39,13 @@ VkSampleCountFlagBits VkRenderBuffers::GetBestSampleCount()
 			best = count;
 	}
 	return VkSampleCountFlagBits(best);
+}
+
+bool VkRenderBuffers::SceneInPipeline() const
+{
+	// Ambient occlusion writes its result into the scene's colour through a
+	// framebuffer with the scene's depth-stencil.
+	return mSamples == VK_SAMPLE_COUNT_1_BIT && gl_ssao == 0;
 }
 
 void VkRenderBuffers::BeginFrame(int width, int height, int sceneWidth, int sceneHeight)
@@ -223,7 +231,7 @@ VulkanFramebuffer* VkRenderBuffers::GetOutput(VkPPRenderPassSetup* passSetup, co
 		if (stencilTest == WhichDepthStencil::Pipeline)
 			transition.AddImage(&PipelineDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false);
 		else if (stencilTest == WhichDepthStencil::Scene)
-			transition.AddImage(&SceneDepthStencil, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false);
+			transition.AddImage(SceneDepthStencilImage(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, false);
 		transition.Execute(fb->GetCommands()->GetDrawCommands());
 
 		view = image->View->view;
@@ -252,7 +260,7 @@ VulkanFramebuffer* VkRenderBuffers::GetOutput(VkPPRenderPassSetup* passSetup, co
 	if (stencilTest == WhichDepthStencil::Pipeline)
 		builder.AddAttachment(PipelineDepthStencil.View.get());
 	else if (stencilTest == WhichDepthStencil::Scene)
-		builder.AddAttachment(SceneDepthStencil.View.get());
+		builder.AddAttachment(SceneDepthStencilImage()->View.get());
 	builder.DebugName("PPOutputFB");
 	*slot = builder.Create(fb->GetDevice());
 	return slot->get();

@@ -1,10 +1,12 @@
 #pragma once
 // The off-screen images of one output (the screen or savegame pictures):
 // the multisampled scene images the 3D view draws into (colour,
-// depth-stencil, normal, fog) and the post-processing chain's two
-// single-sampled pipeline images with their depth-stencil image. They are
-// made again when the output's size or the multisample setting changes,
-// always at the output's size; the scene's own size is only recorded.
+// depth-stencil, normal, fog; without multisampling or ambient occlusion it
+// draws into the first pipeline image instead, see SceneInPipeline) and the
+// post-processing chain's two single-sampled pipeline images with their
+// depth-stencil image. They are made again when the output's size or the
+// multisample setting changes, always at the output's size; the scene's own
+// size is only recorded.
 
 #include "render/postprocess/resources.h"
 #include "render/vulkan/texture_managers.h"
@@ -51,6 +53,20 @@ public:
 	int GetSceneWidth() const { return mSceneWidth; }
 	int GetSceneHeight() const { return mSceneHeight; }
 	bool HasImages() const { return PipelineImage[0].Image != nullptr; }
+
+	// Without multisampling or ambient occlusion the scene draws straight
+	// into the first pipeline image, with the pipeline's depth-stencil, as
+	// the OpenGL backend does: the copy of the whole scene into it was a
+	// large share of a frame on a CPU device, where the copy also waits for
+	// the scene's drawing to end. The pipeline's own depth-stencil, not the
+	// scene's, because the render state keeps one framebuffer per image and
+	// render pass, whatever depth view it was made with.
+	bool SceneInPipeline() const;
+	VkTextureImage* SceneColorImage() { return SceneInPipeline() ? &PipelineImage[0] : &SceneColor; }
+	VkTextureImage* SceneDepthStencilImage()
+	{
+		return SceneInPipeline() ? &PipelineDepthStencil : &SceneDepthStencil;
+	}
 
 	VkTextureImage SceneColor;
 	VkTextureImage SceneDepthStencil;

@@ -367,13 +367,13 @@ VkTextureImage* VkTextureManager::GetTexture(const PPTextureType& type, PPTextur
 	case PPTextureType::PPTexture:
 		return &GetVkTexture(texture)->TexImage;
 	case PPTextureType::SceneColor:
-		return &buffers->SceneColor;
+		return buffers->SceneColorImage();
 	case PPTextureType::SceneFog:
 		return &buffers->SceneFog;
 	case PPTextureType::SceneNormal:
 		return &buffers->SceneNormal;
 	case PPTextureType::SceneDepth:
-		return &buffers->SceneDepthStencil;
+		return buffers->SceneDepthStencilImage();
 	case PPTextureType::SwapChain:
 		return nullptr;
 	case PPTextureType::ShadowMap:

@@ -553,8 +553,8 @@ void VulkanRenderDevice::SetSceneRenderTarget(bool)
 {
 	LeaveOnePassFrame();
 	VkRenderBuffers* buffers = GetBuffers();
-	mRenderState->SetRenderTarget(&buffers->SceneColor, buffers->SceneDepthStencil.View.get(), buffers->GetWidth(),
-		buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, buffers->mSamples);
+	mRenderState->SetRenderTarget(buffers->SceneColorImage(), buffers->SceneDepthStencilImage()->View.get(),
+		buffers->GetWidth(), buffers->GetHeight(), VK_FORMAT_R16G16B16A16_SFLOAT, buffers->mSamples);
 }
 
 void VulkanRenderDevice::ImageTransitionScene(bool unknown)

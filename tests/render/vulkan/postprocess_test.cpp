@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "filesystem/filesystem.h"
 #include "render/postprocess/final_passes.h"
 #include "render/postprocess/resources.h"
+#include "render/scene/flat_vertex_buffer.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_texture.h"
 #include "render/vulkan/lavapipe_device.h"
@@ -45,6 +47,7 @@ EXTERN_CVAR(Bool, vk_debug)
 EXTERN_CVAR(Bool, vk_hdr)
 EXTERN_CVAR(Bool, vid_fullscreen)
 EXTERN_CVAR(Int, gl_multisample)
+EXTERN_CVAR(Int, gl_ssao)
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_saturation)
 EXTERN_CVAR(Int, gl_dither_bpc)
@@ -88,6 +91,13 @@ PFN_vkCmdBlitImage RealBlitImage = nullptr;
 PFN_vkCreateImage RealCreateImage = nullptr;
 PFN_vkCmdDraw RealDraw = nullptr;
 PFN_vkCmdDrawIndexed RealDrawIndexed = nullptr;
+PFN_vkCreateFramebuffer RealCreateFramebuffer = nullptr;
+PFN_vkCmdBeginRenderPass RealBeginRenderPass = nullptr;
+// The views of every framebuffer made, and those of the last render pass
+// begun.
+std::map<VkFramebuffer, std::vector<VkImageView>> FramebufferViews;
+std::vector<VkImageView> LastPassViews;
+int PassesBegun = 0;
 
 void VKAPI_PTR SeenPushConstants(VkCommandBuffer commands, VkPipelineLayout layout, VkShaderStageFlags stages,
 	uint32_t offset, uint32_t size, const void* values)
@@ -131,6 +141,21 @@ void VKAPI_PTR SeenDrawIndexed(VkCommandBuffer commands, uint32_t indices, uint3
 	Seen.draws++;
 	RealDrawIndexed(commands, indices, instances, first, offset, firstInstance);
 }
+VkResult VKAPI_PTR SeenCreateFramebuffer(VkDevice device, const VkFramebufferCreateInfo* info,
+	const VkAllocationCallbacks* allocator, VkFramebuffer* framebuffer)
+{
+	const VkResult result = RealCreateFramebuffer(device, info, allocator, framebuffer);
+	if (result == VK_SUCCESS)
+		FramebufferViews[*framebuffer].assign(info->pAttachments, info->pAttachments + info->attachmentCount);
+	return result;
+}
+void VKAPI_PTR SeenBeginRenderPass(VkCommandBuffer commands, const VkRenderPassBeginInfo* begin,
+	VkSubpassContents contents)
+{
+	LastPassViews = FramebufferViews[begin->framebuffer];
+	PassesBegun++;
+	RealBeginRenderPass(commands, begin, contents);
+}
 VkResult VKAPI_PTR MapFails(VkDevice, VkDeviceMemory, VkDeviceSize, VkDeviceSize, VkMemoryMapFlags, void**)
 {
 	return VK_ERROR_MEMORY_MAP_FAILED;
@@ -160,6 +185,27 @@ struct Watching
 		lavapipe::EntryPointSwap<PFN_vkCreateImage> create{vkCreateImage, SeenCreateImage};
 		lavapipe::EntryPointSwap<PFN_vkCmdDraw> draw{vkCmdDraw, SeenDraw};
 		lavapipe::EntryPointSwap<PFN_vkCmdDrawIndexed> drawIndexed{vkCmdDrawIndexed, SeenDrawIndexed};
+	};
+	std::unique_ptr<Swaps> swaps;
+};
+
+// The render passes begun while one lives, with the views of each pass's
+// framebuffer.
+struct WatchingPasses
+{
+	WatchingPasses()
+	{
+		FramebufferViews.clear();
+		LastPassViews.clear();
+		PassesBegun = 0;
+		RealCreateFramebuffer = vkCreateFramebuffer;
+		RealBeginRenderPass = vkCmdBeginRenderPass;
+		swaps = std::make_unique<Swaps>();
+	}
+	struct Swaps
+	{
+		lavapipe::EntryPointSwap<PFN_vkCreateFramebuffer> framebuffers{vkCreateFramebuffer, SeenCreateFramebuffer};
+		lavapipe::EntryPointSwap<PFN_vkCmdBeginRenderPass> passes{vkCmdBeginRenderPass, SeenBeginRenderPass};
 	};
 	std::unique_ptr<Swaps> swaps;
 };
@@ -212,6 +258,15 @@ protected:
 	}
 
 	VkPostprocess* Postprocess() { return device->GetPostprocess(); }
+
+	// One draw of the render state into its target, which begins its pass.
+	void DrawQuad()
+	{
+		IIndexBuffer* indices = nullptr;
+		IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
+		device->RenderState()->SetVertexBuffer(vertices, 0, 0, indices);
+		device->RenderState()->ClearScreen();
+	}
 
 	F2DDrawer drawer;
 	F2DDrawer* previousDrawer = nullptr;
@@ -372,21 +427,85 @@ TEST_F(VulkanPostprocessOnLavapipe, StepsTurnThePipelineImagesAndPushOnlyTheirUn
 	device->Update();
 }
 
-TEST_F(VulkanPostprocessOnLavapipe, TheSceneIsResolvedWhenMultisampledAndBlittedOtherwise)
+TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampledOrOccluded)
 {
-	for (int samples : {1, 4})
+	// Single-sampled, the scene's pass draws into the image the effects
+	// start from, with the pipeline's depth-stencil, and nothing is copied;
+	// multisampled it is resolved into it, and with ambient occlusion (whose
+	// last step writes the scene's colour with the scene's depth-stencil)
+	// copied. The validation layer checks each frame's layouts.
+	struct SceneCase
 	{
-		gl_multisample = samples;
+		int samples;
+		int ssao;
+		bool inPipeline;
+		int resolves;
+		int blits;
+	};
+	const SceneCase cases[] = {
+		{1, 0, true, 0, 0},
+		{4, 0, false, 1, 0},
+		{1, 1, false, 0, 1},
+		{1, 0, true, 0, 0},
+	};
+	WatchingPasses passes;
+	for (const SceneCase& row : cases)
+	{
+		const std::string what = "samples " + std::to_string(row.samples) + ", ssao " + std::to_string(row.ssao);
+		gl_multisample = row.samples;
+		gl_ssao = row.ssao;
 		device->BeginFrame();
-		device->SetSceneRenderTarget(false);
+		VkRenderBuffers* buffers = device->GetBuffers();
+		device->ImageTransitionScene(true);
+		device->SetSceneRenderTarget(row.ssao != 0);
+		LastPassViews.clear();
+		DrawQuad();
+		const std::vector<VkImageView> pipeline = {buffers->PipelineImage[0].View->view,
+			buffers->PipelineDepthStencil.View->view};
+		const std::vector<VkImageView> scene = {buffers->SceneColor.View->view, buffers->SceneDepthStencil.View->view};
+		EXPECT_EQ(LastPassViews, row.inPipeline ? pipeline : scene) << what;
+
 		Watching watching;
 		int afterBloom = 0;
 		device->PostProcessScene(false, 0, 0.0f, [&] { afterBloom++; });
-		EXPECT_EQ(Seen.resolves, samples == 4 ? 1 : 0) << samples;
-		EXPECT_EQ(Seen.blits, samples == 4 ? 0 : 1) << samples;
-		EXPECT_EQ(afterBloom, 1) << samples;
+		EXPECT_EQ(Seen.resolves, row.resolves) << what;
+		EXPECT_EQ(Seen.blits, row.blits) << what;
+		EXPECT_EQ(afterBloom, 1) << what;
 		device->Update();
 	}
+	gl_ssao = 0;
+}
+
+TEST_F(VulkanPostprocessOnLavapipe, DrawsIntoTheSameImagesShareOnePass)
+{
+	// The scene, what is drawn after it and the 2D layer go into the first
+	// pipeline image in one pass while nothing runs between them; an effect
+	// step between them ends it.
+	gl_multisample = 1;
+	device->BeginFrame();
+	WatchingPasses passes;
+	device->ImageTransitionScene(true);
+	device->SetSceneRenderTarget(false);
+	DrawQuad();
+	Postprocess()->BlitSceneToPostprocess();
+	Postprocess()->SetActiveRenderTarget();
+	DrawQuad();
+	Postprocess()->SetActiveRenderTarget();
+	DrawQuad();
+	EXPECT_EQ(PassesBegun, 1);
+
+	PPShader fill("shaders/pp/testfill.fp", "", {});
+	VkPPRenderState state(device.get());
+	state.Shader = &fill;
+	state.Viewport = {0, 0, device->GetBuffers()->GetWidth(), device->GetBuffers()->GetHeight()};
+	state.SetInput(0, PPTextureType::CurrentPipelineTexture);
+	state.SetOutput(PPTextureType::NextPipelineTexture);
+	state.SetNoBlend();
+	state.Draw();
+	Postprocess()->SetActiveRenderTarget();
+	DrawQuad();
+	EXPECT_EQ(PassesBegun, 3);
+	device->Update();
 }
 
 TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
