@@ -13,7 +13,8 @@
 #     OpenGL the picture's copy to the X server as it costs Vulkan (its
 #     ratio to OpenGL in the window is printed);
 #   - the software renderer in 8-bit and in true colour, one render thread
-#     per core, its picture shown through OpenGL on llvmpipe (offscreen);
+#     per core, its picture shown through OpenGL on llvmpipe (offscreen)
+#     and through Vulkan on lavapipe (in the X server's window);
 # (target on 8 cores: the software renderer >= 60 frames/s; the others are
 # reported beside it). Every run's picture size is checked (the log's
 # "Resolution:" line and a screenshot taken 70 tics in), so a window that
@@ -91,6 +92,8 @@ measure "software 8-bit (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +v
 measure "software true colour (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 1 $software
 measure "OpenGL (llvmpipe)" 0 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 4
 if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
+	measure "software 8-bit (Vulkan on lavapipe, X server)" 60 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 0 $software
+	measure "software true colour (Vulkan, X server)" 60 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 1 $software
 	vulkan="$(measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4)"
 	echo "$vulkan"
 	window_gl="$(measure "OpenGL (llvmpipe, X server)" 0 "${xserver[@]}" env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
