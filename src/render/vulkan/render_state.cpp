@@ -165,7 +165,8 @@ void VkRenderState::SetRenderTarget(VkTextureImage* image, VulkanImageView* dept
 	// go into the first pipeline image, and on lavapipe the two passes ended
 	// and begun again on it cost about 2.7 ms of a 21 ms frame at 1280x720.
 	if (mCommands != nullptr && image == mTarget.Image && depthStencilView == mTarget.DepthStencilView &&
-		width == mTarget.Width && height == mTarget.Height && format == mTarget.Format && samples == mTarget.Samples)
+		width == mTarget.Width && height == mTarget.Height && format == mTarget.Format && samples == mTarget.Samples &&
+		rowsTopDown == mTarget.RowsTopDown)
 		return;
 	EndRenderPass();
 	mTarget.Image = image;
