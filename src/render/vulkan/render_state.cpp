@@ -581,6 +581,15 @@ void VkRenderState::BeginRenderPass(VulkanCommandBuffer* cmd)
 		builder.RenderPass(mPassSetup->GetRenderPass(0));
 		builder.Size(mTarget.Width, mTarget.Height);
 		builder.AddAttachment(mTarget.Image->View.get());
+		// Further draw buffers are the scene's: its fog and its normals, in
+		// the order the render pass gives them.
+		if (mTarget.DrawBufferCount > 1)
+		{
+			VkRenderBuffers* buffers = fb->GetBuffers();
+			builder.AddAttachment(buffers->SceneFog.View.get());
+			if (mTarget.DrawBufferCount > 2)
+				builder.AddAttachment(buffers->SceneNormal.View.get());
+		}
 		if (mTarget.DepthStencilView != nullptr)
 			builder.AddAttachment(mTarget.DepthStencilView);
 		builder.DebugName("VkRenderPassSetup.Framebuffer");

@@ -433,7 +433,8 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampl
 	// start from, with the pipeline's depth-stencil, and nothing is copied;
 	// multisampled it is resolved into it, and with ambient occlusion (whose
 	// last step writes the scene's colour with the scene's depth-stencil)
-	// copied. The validation layer checks each frame's layouts.
+	// copied, its pass holding all three draw buffers. The validation layer
+	// checks each frame's layouts.
 	struct SceneCase
 	{
 		int samples;
@@ -458,12 +459,19 @@ TEST_F(VulkanPostprocessOnLavapipe, TheSceneDrawsIntoThePipelineUnlessMultisampl
 		VkRenderBuffers* buffers = device->GetBuffers();
 		device->ImageTransitionScene(true);
 		device->SetSceneRenderTarget(row.ssao != 0);
+		// The scene draws its fog and normals beside its colour for the
+		// occlusion's steps, as the scene drawer asks.
+		device->RenderState()->EnableDrawBuffers(row.ssao != 0 ? 3 : 1, true);
 		LastPassViews.clear();
 		DrawQuad();
 		const std::vector<VkImageView> pipeline = {buffers->PipelineImage[0].View->view,
 			buffers->PipelineDepthStencil.View->view};
-		const std::vector<VkImageView> scene = {buffers->SceneColor.View->view, buffers->SceneDepthStencil.View->view};
+		const std::vector<VkImageView> scene = row.ssao != 0
+			? std::vector<VkImageView>{buffers->SceneColor.View->view, buffers->SceneFog.View->view,
+				  buffers->SceneNormal.View->view, buffers->SceneDepthStencil.View->view}
+			: std::vector<VkImageView>{buffers->SceneColor.View->view, buffers->SceneDepthStencil.View->view};
 		EXPECT_EQ(LastPassViews, row.inPipeline ? pipeline : scene) << what;
+		device->RenderState()->EnableDrawBuffers(1, true);
 
 		Watching watching;
 		int afterBloom = 0;
