@@ -1,15 +1,23 @@
 #pragma once
 // The software renderer's picture as the back ends' tests of its one pass
 // to the window draw it: a palette of four colours, the picture's texels in
-// quadrants with a patch of index 0, and the settings whose steps read the
-// picture (each turns the one pass off), put back after a test.
+// quadrants with a patch of index 0, the 2D layer drawn over it, the frame
+// the full way, and the settings whose steps read the picture (each turns
+// the one pass off), put back after a test.
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "console/cvars.h"
+#include "draw2d/draw.h"
+#include "draw2d/drawer2d.h"
+#include "draw2d/frame_buffer.h"
 #include "textures/bitmap.h"
 #include "textures/image.h"
+#include "textures/material.h"
+#include "textures/textures.h"
 
 EXTERN_CVAR(Float, vid_gamma)
 EXTERN_CVAR(Float, vid_brightness)
@@ -68,6 +76,60 @@ inline void FillSoftwarePicture(uint8_t* buffer, int pitch, int width, int heigh
 				memcpy(buffer + (size_t(y) * pitch + x) * 4, colours[quadrant], 4);
 		}
 	}
+}
+
+// The pictures a test makes, with their palette; kept until it ends.
+class SoftwarePictures
+{
+public:
+	SoftwarePictures()
+		: palette(std::make_unique<FGameTexture>(new FImageTexture(new FourColourPalette), "palette", ETextureType(15)))
+	{
+	}
+
+	// A picture of that size as the software renderer leaves it (see
+	// FillSoftwarePicture), its palette beside an 8-bit one.
+	FGameTexture* Make(int width, int height, bool paletted)
+	{
+		auto picture =
+			std::make_unique<FGameTexture>(new FWrapperTexture(width, height, paletted ? 0 : 1), "", TexUse_SWCanvas);
+		auto* wrapper = static_cast<FWrapperTexture*>(picture->GetTexture());
+		IHardwareTexture* hardware = wrapper->GetHardwareTexture(0, 0);
+		hardware->AllocateBuffer(width, height, paletted ? 1 : 4);
+		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
+		if (material != nullptr && paletted)
+			material->AddTextureLayer(palette->GetTexture(), 0);
+		FillSoftwarePicture(hardware->MapBuffer(), hardware->GetBufferPitch(), width, height, paletted);
+		hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
+		pictures.push_back(std::move(picture));
+		return pictures.back().get();
+	}
+
+private:
+	std::unique_ptr<FGameTexture> palette;
+	std::vector<std::unique_ptr<FGameTexture>> pictures;
+};
+
+// What the software scene drawer queues over a picture of that size, then
+// the rest of the frame's 2D layer: an opaque and a translucent rectangle.
+inline void DrawWeaponAndHud(DFrameBuffer* frameBuffer, F2DDrawer& drawer, int width, int height)
+{
+	Dim(&drawer, PalEntry(255, 255, 255, 0), 1.0f, width / 2 - 40, height - 100, 80, 100);
+	frameBuffer->Draw2D();
+	drawer.Clear();
+	Dim(&drawer, PalEntry(255, 0, 255, 255), 0.5f, 0, height - 40, width, 40);
+}
+
+// The picture and the 2D layer the full way, as on a device without the
+// one pass.
+inline void DrawFullWay(DFrameBuffer* frameBuffer, F2DDrawer& drawer, FGameTexture* picture, int width, int height)
+{
+	const float* ramp = nullptr;
+	DrawTexture(&drawer, picture, 0, 0, DrawTag_SpecialColormap, ramp);
+	frameBuffer->Draw2D();
+	drawer.Clear();
+	frameBuffer->PostProcessScene(true, 0, 1.f,
+		[frameBuffer, &drawer, width, height] { DrawWeaponAndHud(frameBuffer, drawer, width, height); });
 }
 
 // Each setting that gives the picture a step on its way to the window.

@@ -607,7 +607,7 @@ FShaderManager::~FShaderManager()
 	mActiveShader = nullptr;
 	for (FShaderCollection* collection : mPassShaders) delete collection;
 	mPassShaders.Clear();
-	// The reduced and post-processing programs linked since the start's.
+	// The programs linked since the last frame's end.
 	SaveShaderCache();
 }
 

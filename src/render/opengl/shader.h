@@ -1,7 +1,8 @@
 #pragma once
 // The programs that draw the scene and the 2D layer, and the manager that
-// builds each when a draw first asks for it and selects them per draw. Each program is assembled from the engine archive's shader lumps
-// behind a fixed uniform interface; a program keeps the locations of its
+// builds each when a draw first asks for it and selects them per draw. Each
+// program is assembled from the engine archive's shader lumps behind a
+// fixed uniform interface; a program keeps the locations of its
 // per-draw uniforms and the values it last received, so unchanged values
 // are not sent again.
 

@@ -3,8 +3,9 @@
 // cache folder so that unchanged programs are not compiled again. It is read
 // once per run, at the first lookup, and written after a frame and when the
 // renderer ends, if programs were linked since: not after each one, which
-// would write the growing file dozens of times in a first start's frame. The file is outside data: any defect empties the cache with
-// a console line, and it then fills again from what is compiled.
+// would write the growing file dozens of times in a first start's frame.
+// The file is outside data: any defect empties the cache with a console
+// line, and it then fills again from what is compiled.
 //
 // File layout, integers 32-bit little-endian: "QVSC", the entry count (at
 // most 512), then per entry its 32-character key, the binary format, the

@@ -165,14 +165,13 @@ protected:
 	{
 		PresentationTest::SetUp();
 		if (!Started()) return;
-		palette = std::make_unique<FGameTexture>(new FImageTexture(new testsupport::FourColourPalette), "palette", ETextureType(15));
+		pictures = std::make_unique<testsupport::SoftwarePictures>();
 	}
 	void TearDown() override
 	{
 		StopCounting();
 		testsupport::ResetPictureStepSettings();
-		pictures.clear();
-		palette.reset();
+		pictures.reset();
 		PresentationTest::TearDown();
 	}
 	// The window at the test's size and a frame begun; false when the video
@@ -187,41 +186,12 @@ protected:
 		glClear(GL_COLOR_BUFFER_BIT);
 		return true;
 	}
-	// A picture of the screen's size as the software renderer leaves it,
-	// rows top down, in quadrants: true colour red, green, blue and white
-	// from the top left, or palette indices 1 to 4, with a patch of index 0
-	// in the top left corner (the 2D layer's paletted material would leave
-	// it transparent).
-	FGameTexture* Picture(bool paletted)
-	{
-		auto picture = std::make_unique<FGameTexture>(new FWrapperTexture(PictureWidth, PictureHeight, paletted ? 0 : 1), "", TexUse_SWCanvas);
-		auto* wrapper = static_cast<FWrapperTexture*>(picture->GetTexture());
-		IHardwareTexture* hardware = wrapper->GetHardwareTexture(0, 0);
-		hardware->AllocateBuffer(PictureWidth, PictureHeight, paletted ? 1 : 4);
-		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
-		if (material != nullptr && paletted) material->AddTextureLayer(palette->GetTexture(), 0);
-		testsupport::FillSoftwarePicture(hardware->MapBuffer(), hardware->GetBufferPitch(), PictureWidth, PictureHeight, paletted);
-		hardware->CreateTexture(nullptr, PictureWidth, PictureHeight, 0, false, "swbuffer");
-		pictures.push_back(std::move(picture));
-		return pictures.back().get();
-	}
-	// What the software scene drawer queues over the picture, then the rest
-	// of the frame's 2D layer: an opaque and a translucent rectangle.
-	void DrawWeaponAndHud()
-	{
-		Dim(&drawer, PalEntry(255, 255, 255, 0), 1.0f, 280, 300, 80, 100);
-		frameBuffer->Draw2D();
-		drawer.Clear();
-		Dim(&drawer, PalEntry(255, 0, 255, 255), 0.5f, 0, 360, PictureWidth, 40);
-	}
-	// The picture the full way, as on a device without the one pass.
+	// A picture of the screen's size as the software renderer leaves it.
+	FGameTexture* Picture(bool paletted) { return pictures->Make(PictureWidth, PictureHeight, paletted); }
+	void DrawWeaponAndHud() { testsupport::DrawWeaponAndHud(frameBuffer.get(), drawer, PictureWidth, PictureHeight); }
 	void FullWay(FGameTexture* picture)
 	{
-		const float* ramp = nullptr;
-		DrawTexture(&drawer, picture, 0, 0, DrawTag_SpecialColormap, ramp);
-		frameBuffer->Draw2D();
-		drawer.Clear();
-		frameBuffer->PostProcessScene(true, 0, 1.f, [this] { DrawWeaponAndHud(); });
+		testsupport::DrawFullWay(frameBuffer.get(), drawer, picture, PictureWidth, PictureHeight);
 	}
 	void CountDraws()
 	{
@@ -251,8 +221,7 @@ protected:
 		return pixel;
 	}
 
-	std::unique_ptr<FGameTexture> palette;
-	std::vector<std::unique_ptr<FGameTexture>> pictures;
+	std::unique_ptr<testsupport::SoftwarePictures> pictures;
 };
 
 #define REQUIRE_PICTURE_FRAME() \

@@ -659,7 +659,7 @@ protected:
 		while (!device->CompileNextShader())
 		{
 		}
-		palette = std::make_unique<FGameTexture>(new FImageTexture(new testsupport::FourColourPalette), "palette", ETextureType(15));
+		pictures = std::make_unique<testsupport::SoftwarePictures>();
 		// The swap chain is made when the first frame ends: until then
 		// every frame takes the full way.
 		Frame();
@@ -668,8 +668,7 @@ protected:
 	{
 		testsupport::ResetPictureStepSettings();
 		vid_scalefactor = 1.0f;
-		pictures.clear();
-		palette.reset();
+		pictures.reset();
 		VulkanPostprocessOnLavapipe::TearDown();
 	}
 	int Width() const { return device->GetWidth(); }
@@ -694,46 +693,10 @@ protected:
 		// As the scene's entry does before it asks for the software picture.
 		device->SetActiveRenderTarget();
 	}
-	// A picture of the screen's size as the software renderer leaves it,
-	// rows top down, in quadrants: true colour red, green, blue and white
-	// from the top left, or palette indices 1 to 4, with a patch of index 0
-	// in the top left corner (the 2D layer's paletted material would leave
-	// it transparent).
-	FGameTexture* Picture(bool paletted)
-	{
-		const int width = Width();
-		const int height = Height();
-		auto picture =
-			std::make_unique<FGameTexture>(new FWrapperTexture(width, height, paletted ? 0 : 1), "", TexUse_SWCanvas);
-		auto* wrapper = static_cast<FWrapperTexture*>(picture->GetTexture());
-		IHardwareTexture* hardware = wrapper->GetHardwareTexture(0, 0);
-		hardware->AllocateBuffer(width, height, paletted ? 1 : 4);
-		FMaterial* material = FMaterial::ValidateTexture(picture.get(), 0, true);
-		if (material != nullptr && paletted)
-			material->AddTextureLayer(palette->GetTexture(), 0);
-		testsupport::FillSoftwarePicture(hardware->MapBuffer(), hardware->GetBufferPitch(), width, height, paletted);
-		hardware->CreateTexture(nullptr, width, height, 0, false, "swbuffer");
-		pictures.push_back(std::move(picture));
-		return pictures.back().get();
-	}
-	// What the software scene drawer queues over the picture, then the rest
-	// of the frame's 2D layer: an opaque and a translucent rectangle.
-	void DrawWeaponAndHud()
-	{
-		Dim(&drawer, PalEntry(255, 255, 255, 0), 1.0f, Width() / 2 - 40, Height() - 100, 80, 100);
-		device->Draw2D();
-		drawer.Clear();
-		Dim(&drawer, PalEntry(255, 0, 255, 255), 0.5f, 0, Height() - 40, Width(), 40);
-	}
-	// The picture the full way, as on a device without the one pass.
-	void FullWay(FGameTexture* picture)
-	{
-		const float* ramp = nullptr;
-		DrawTexture(&drawer, picture, 0, 0, DrawTag_SpecialColormap, ramp);
-		device->Draw2D();
-		drawer.Clear();
-		device->PostProcessScene(true, 0, 1.f, [this] { DrawWeaponAndHud(); });
-	}
+	// A picture of the screen's size as the software renderer leaves it.
+	FGameTexture* Picture(bool paletted) { return pictures->Make(Width(), Height(), paletted); }
+	void DrawWeaponAndHud() { testsupport::DrawWeaponAndHud(device.get(), drawer, Width(), Height()); }
+	void FullWay(FGameTexture* picture) { testsupport::DrawFullWay(device.get(), drawer, picture, Width(), Height()); }
 	TArray<uint8_t> Screenshot()
 	{
 		int pitch = 0;
@@ -749,8 +712,7 @@ protected:
 		return pixels;
 	}
 
-	std::unique_ptr<FGameTexture> palette;
-	std::vector<std::unique_ptr<FGameTexture>> pictures;
+	std::unique_ptr<testsupport::SoftwarePictures> pictures;
 };
 
 // A pixel's red, green and blue, as text.
