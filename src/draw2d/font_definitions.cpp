@@ -50,7 +50,7 @@ void ParseDefinition(FScanner& sc, int lump, CarriedSettings& carried)
 	};
 	const auto readLuminosity = [&]() {
 		sc.MustGetValue(true);
-		return std::clamp(int(sc.Float), 0, 255);
+		return ScaledWithin(sc.Float, 1, 0, 255);
 	};
 
 	for (sc.MustGetString(); !sc.Compare("}"); sc.MustGetString())

@@ -133,7 +133,7 @@ void ParseBlend(FScanner& sc, BuildInfo& info, TexPartBuild& part)
 		sc.MustGetFloat();
 		if (sc.Float > 0)
 		{
-			part.Blend.a = uint8_t(std::clamp(int(sc.Float * 255), 1, 254));
+			part.Blend.a = uint8_t(ScaledWithin(sc.Float, 255, 1, 254));
 		}
 		else
 		{

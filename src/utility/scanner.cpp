@@ -979,6 +979,14 @@ void FScriptPosition::Message(int severity, const char* fmt, ...) const
 // ParseHex and VersionInfo
 //==========================================================================
 
+int ScaledWithin(double value, double scale, int low, int high)
+{
+	const double scaled = value * scale;
+	if (!(scaled >= low)) return low;
+	if (!(scaled <= high)) return high;
+	return int(scaled);
+}
+
 int ParseHex(const char* text, FScriptPosition* position)
 {
 	uint32_t value = 0;

@@ -411,3 +411,8 @@ struct FScriptPosition
 
 // Hexadecimal digits without a prefix; anything else warns and gives 0.
 int ParseHex(const char* text, FScriptPosition* position = nullptr);
+
+// A number read from a lump, scaled and made a whole number within low and
+// high: clamped before it becomes an int, since a value outside int (1e10)
+// has no int to become, and a NaN reads as low.
+int ScaledWithin(double value, double scale, int low, int high);

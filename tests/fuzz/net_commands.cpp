@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/type_registry.h"
 #include "game/network/network.h"
+#include "level/level_locals.h"
+#include "simulation/movement/bots/bots.h"
 #include "world/world_state.h"
 #include "utility/engine_errors.h"
 
@@ -49,6 +52,8 @@ void RunStream(const uint8_t* data, size_t size, int player)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();
+	// An addbot command makes the bot's thinker, a class of the registry.
+	fuzzsupport::KeepTypeRegistry();
 	if (size == 0)
 	{
 		return 0;
@@ -63,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	// one byte too far is seen.
 	std::vector<uint8_t> buffer(data + 1, data + size);
 	const uint8_t* bytes = buffer.data();
+
+	// Commands that act on the level (a bot joining links its brain into the
+	// level's thinkers) act on one of this input's own, which is emptied
+	// before it goes, so that the next input starts from the same world.
+	FLevelLocals level;
+	level.MapName = "MAP01";
+	FLevelLocals* const previousLevel = Level;
+	Level = &level;
 
 	FByteReader skipper(bytes, buffer.size());
 	SkipTicCmd(skipper, 4);
@@ -85,5 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 
 	RunStream(bytes, buffer.size(), player);
+	bglobal.RemoveAllBots(&level, true);
+	level.Thinkers.DestroyAllThinkers(true);
+	Level = previousLevel;
 	return 0;
 }

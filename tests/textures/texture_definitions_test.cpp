@@ -68,6 +68,7 @@ TEST_F(TextureDefinitions, PartOptions)
 		texture ICED, 16, 16 { patch PA, 0, 0 { Translation "ICE" } }
 		texture BLENDED, 16, 16 { patch PA, 0, 0 { Blend "ff0000", 1.0 } }
 		texture NOBLEND, 16, 16 { patch PA, 0, 0 { Blend "ff0000", 0 } }
+		texture HUGEALPHA, 16, 16 { patch PA, 0, 0 { Blend "ff0000", 8888888 } }
 		texture MODULATE, 16, 16 { patch PA, 0, 0 { Blend 0, 255, 0 } }
 		texture COLORMAP, 16, 16 { patch PA, 0, 0 { Colormap 1.5, 0.75, 0 } }
 		texture HALF, 16, 16 { patch PA, 0, 0 { alpha 0.5 } }
@@ -87,6 +88,7 @@ TEST_F(TextureDefinitions, PartOptions)
 	EXPECT_EQ(PartOf("ICED", 0).Blend.d, 1u);
 	EXPECT_EQ(PartOf("BLENDED", 0).Blend.d, 0xFEFF0000u);
 	EXPECT_EQ(PartOf("NOBLEND", 0).Blend.d, 0u);
+	EXPECT_EQ(PartOf("HUGEALPHA", 0).Blend.d, 0xFEFF0000u) << "an alpha beyond any int is clamped first";
 	EXPECT_EQ(PartOf("MODULATE", 0).Blend.d, 0xFF00FF00u);
 	EXPECT_EQ(PartOf("COLORMAP", 0).Blend.d, 34u) << "the gold colormap is found, not added";
 	EXPECT_EQ(PartOf("HALF", 0).Alpha, 32768);

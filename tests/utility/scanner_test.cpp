@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "utility/engine_errors.h"
 #include "utility/lump_source.h"
@@ -448,6 +449,29 @@ TEST(Scanner, GetFloat)
 	EXPECT_FALSE(sc.CheckFloat());
 	ASSERT_TRUE(sc.GetString());
 	EXPECT_STREQ(sc.TokenText, "x");
+}
+
+TEST(Scanner, ScaledWithinClampsBeforeTheNumberBecomesAnInt)
+{
+	struct Case
+	{
+		double value, scale;
+		int low, high, expected;
+	};
+	const Case cases[] = {
+		{0.5, 255, 0, 255, 127},
+		{8888888, 255, 1, 254, 254},
+		{-1e300, 255, 1, 254, 1},
+		{1e10, 35, INT_MIN, INT_MAX, INT_MAX},
+		{-1e10, 35, INT_MIN, INT_MAX, INT_MIN},
+		{std::numeric_limits<double>::quiet_NaN(), 1, 3, 9, 3},
+		{std::numeric_limits<double>::infinity(), 1, 3, 9, 9},
+		{-2.75, 1, -10, 10, -2},
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(ScaledWithin(c.value, c.scale, c.low, c.high), c.expected) << c.value << " * " << c.scale;
+	}
 }
 
 TEST(Scanner, GetTokenNumbers)

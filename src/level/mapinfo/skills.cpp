@@ -1,6 +1,7 @@
 #include "level/mapinfo/skills.h"
 
 #include <cctype>
+#include <climits>
 
 #include "draw2d/font.h"
 #include "world/world_state.h"
@@ -8,6 +9,7 @@
 #include "level/mapinfo/map_info.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
+#include "utility/scanner.h"
 #include "utility/string_table.h"
 
 TArray<FSkillInfo> SkillList;
@@ -61,7 +63,7 @@ void FMapInfoParser::ParseSkill()
 		{
 			ParseAssign();
 			sc.MustGetFloat();
-			skill.RespawnCounter = int(sc.Float * 35);
+			skill.RespawnCounter = ScaledWithin(sc.Float, 35, INT_MIN, INT_MAX);
 		}
 		else if (sc.Compare("Aggressiveness"))
 		{

@@ -2,6 +2,7 @@
 // applying the records to map things, lines and sectors; and the extra ACS
 // library that MAPINFO's "loadacs" names.
 #include <cstring>
+#include <climits>
 
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/editor_numbers.h"
@@ -332,7 +333,7 @@ void ParseEDSector(FScanner& sc, EDSectorMap& table)
 			else if (plane == 1)
 			{
 				sc.MustGetFloat();
-				const int value = int(sc.Float);
+				const int value = ScaledWithin(sc.Float, 1, INT_MIN, INT_MAX);
 				sec.Overlayalpha[1] = sc.CheckString("%") ? value / 100. : value / 255.;
 			}
 		}

@@ -6,6 +6,7 @@
 
 #include "console/colors.h"
 #include "utility/printf.h"
+#include "utility/scanner.h"
 #include "filesystem/filesystem.h"
 #include "level/dynamic_light.h"
 #include "level/gamedefs/game_info.h"
@@ -73,17 +74,6 @@ enum
 	LIGHTTAG_DONTLIGHTOTHERS,
 	LIGHTTAG_DONTLIGHTMAP,
 };
-
-// A number of the lump scaled to a whole number within low and high: clamped
-// before it becomes an int, since a value outside int (1e10) has no int to
-// become, and a NaN reads as low.
-int ScaledWithin(double value, double scale, int low, int high)
-{
-	const double scaled = value * scale;
-	if (!(scaled >= low)) return low;
-	if (!(scaled <= high)) return high;
-	return int(scaled);
-}
 
 // The flag bit each switch keyword sets or clears.
 uint32_t SwitchFlag(int tag)

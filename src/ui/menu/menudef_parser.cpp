@@ -721,7 +721,7 @@ void ParseImageScrollerBody(FScanner& sc, DImageScrollerDescriptor* desc, int& i
 		else if (sc.Compare("textBackgroundBrightness"))
 		{
 			sc.MustGetFloat();
-			const int grey = std::clamp(int(sc.Float * 255), 0, 255);
+			const int grey = ScaledWithin(sc.Float, 255, 0, 255);
 			desc->textBackgroundBrightness = 0xFF000000u | uint32_t(grey * 0x10101);
 		}
 		else if (sc.Compare("textScale"))

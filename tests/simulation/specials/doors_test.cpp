@@ -2,6 +2,8 @@
 // reversals, the door specials' conversions, and a door of freedoom's MAP01.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "world/player.h"
 #include "simulation/specials/actions/specials.h"
 #include "simulation/specials/movers/doors.h"
@@ -106,8 +108,10 @@ TEST_F(DoorTest, ManualRaiseReversesAndClosesForPlayers)
 
 TEST_F(DoorTest, SpecialConversions)
 {
-	// Door_CloseWaitOpen: delays in octics.
-	for (const auto& [octics, tics] : { std::pair{ 8, 35 }, std::pair{ 1, 4 } })
+	// Door_CloseWaitOpen: delays in octics; one longer than an int of tics
+	// (a script's or map's argument) waits as long as an int can.
+	for (const auto& [octics, tics] : { std::pair{ 8, 35 }, std::pair{ 1, 4 }, std::pair{ INT_MAX, INT_MAX },
+			 std::pair{ 61356676, 268435457 } })
 	{
 		ASSERT_NE(Hall(), nullptr);
 		kit->Sector(1)->ceilingplane.D = 124;

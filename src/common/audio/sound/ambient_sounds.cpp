@@ -1,6 +1,7 @@
 #include "common/audio/sound/ambient_sounds.h"
 
 #include <strings.h>
+#include <climits>
 
 #include "utility/printf.h"
 #include "utility/scanner.h"
@@ -45,15 +46,15 @@ void S_ReadAmbientSound(FScanner& sc)
 	{
 		ambient.ModeBits |= AMBIENT_Random;
 		sc.MustGetFloat();
-		ambient.IntervalMin = int32_t(sc.Float * 35);
+		ambient.IntervalMin = ScaledWithin(sc.Float, 35, INT_MIN, INT_MAX);
 		sc.MustGetFloat();
-		ambient.IntervalMax = int32_t(sc.Float * 35);
+		ambient.IntervalMax = ScaledWithin(sc.Float, 35, INT_MIN, INT_MAX);
 	}
 	else if (strcasecmp(sc.TokenText, "periodic") == 0)
 	{
 		ambient.ModeBits |= AMBIENT_Periodic;
 		sc.MustGetFloat();
-		ambient.IntervalMin = int32_t(sc.Float * 35);
+		ambient.IntervalMin = ScaledWithin(sc.Float, 35, INT_MIN, INT_MAX);
 	}
 	else
 	{

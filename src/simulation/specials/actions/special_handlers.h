@@ -2,6 +2,10 @@
 // The handlers of the families of specials that are built, by name; the
 // table of special_handlers.cpp puts each in its number's slot.
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/specials.h"
 
@@ -11,10 +15,12 @@ inline double SpecialSpeed(int eighths)
 	return eighths / 8.;
 }
 
-// Times given in eighths of a second, as tics (truncated).
+// Times given in eighths of a second, as tics (truncated). A script or map
+// may give any int: a delay longer than an int of tics waits as long as an
+// int can, instead of overflowing.
 inline int OcticsToTics(int octics)
 {
-	return octics * 35 / 8;
+	return int(std::clamp<int64_t>(int64_t(octics) * 35 / 8, INT_MIN, INT_MAX));
 }
 
 // The change argument of the floor and ceiling specials as the starters'
