@@ -183,17 +183,28 @@ protected:
 		ASSERT_EQ(gamestate, GS_LEVEL);
 		ASSERT_GT(level.lines.Size(), 0u);
 		players[0].health = 100;
+		// The room's own state, for the archives the tests write.
+		level.SnapshotLevel();
+		const FileSys::FCompressedBuffer& snapshot = level.info->Snapshot;
+		roomSnapshot.resize(snapshot.mSize);
+		ASSERT_TRUE(snapshot.Decompress(roomSnapshot.data()));
+		level.info->Snapshot.Clean();
 	}
 
 	std::string SavePath(const char* name) const { return (dir.path() / name).string(); }
 
 	// An archive with the given info.json text (none when empty) and a
 	// globals.json that holds the given text (none when empty).
-	std::string WriteArchive(const char* name, const std::string& info, const std::string& globals = "{}")
+	// With the room started, the level's state is its snapshot unless the
+	// archive is to have none.
+	std::string WriteArchive(const char* name, const std::string& info, const std::string& globals = "{}",
+		bool withSnapshot = true)
 	{
 		testsupport::ZipBuilder zip;
 		if (!info.empty()) zip.member("info.json", info);
 		if (!globals.empty()) zip.member("globals.json", globals, testsupport::ZipBuilder::Deflated);
+		if (withSnapshot && !roomSnapshot.empty())
+			zip.member("map01.map.json", roomSnapshot, testsupport::ZipBuilder::Deflated);
 		return dir.write(name, zip.build()).string();
 	}
 
@@ -206,6 +217,7 @@ protected:
 
 	gltest::CacheHome home;
 	testsupport::TempDir dir;
+	std::string roomSnapshot;
 	FLevelLocals level;
 	FLevelLocals* savedLevel = nullptr;
 	std::filesystem::path savedFolder;
@@ -401,6 +413,7 @@ TEST_F(SavegameTest, LoadGatesReportAndLeaveTheRunningGame)
 	const std::string badInfo = WriteArchive("badinfo.qvs", "{\"Engine\": ");
 	const std::string noMap = WriteArchive("nomap.qvs", Info("VELMOR", 4560, ""));
 	const std::string noGlobals = WriteArchive("noglobals.qvs", Info("VELMOR", 4560), "");
+	const std::string noSnapshot = WriteArchive("nosnapshot.qvs", Info("VELMOR", 4560), "{}", false);
 	const std::string badGlobals = WriteArchive("badglobals.qvs", Info("VELMOR", 4560), "[1, 2");
 	const std::string wads = WriteArchive("wads.qvs",
 		Info("VELMOR", 4560, "MAP01", ", \"Game WAD\": \"base.wad\", \"Map WAD\": \"maps.wad\""));
@@ -417,6 +430,7 @@ TEST_F(SavegameTest, LoadGatesReportAndLeaveTheRunningGame)
 		{ "info.json is no JSON", badInfo, "TXT_FAILEDTOREADSG \n" },
 		{ "no map", noMap, "TXT_NOMAPSG \n" },
 		{ "no globals.json", noGlobals, "TXT_NOGLOBALSJSON \n" },
+		{ "no snapshot of its map", noSnapshot, "TXT_NOSNAPSHOTSG MAP01\n" },
 		{ "globals.json is no JSON", badGlobals, "TXT_SGINFOERR \n" },
 		{ "missing files", wads, "TXT_SAVEGAMENEEDS:\nbase.wad, maps.wad\n" },
 		{ "no archive", notZip, "TXT_COULDNOTREAD: TXT_SGNOTANARCHIVE\n" },
@@ -457,8 +471,13 @@ TEST_F(SavegameTest, AcceptedVersionsAndEngineNamesLoadTheMapAgain)
 	};
 	const Case cases[] = { { "VELMOR", 4556 }, { "velmor", 4560 }, { "Velmor", 4558 } };
 	PrintCapture capture;
+	const std::string current = "\"saveversion\":" + std::to_string(SAVEVER);
+	const size_t versionAt = roomSnapshot.find(current);
+	ASSERT_NE(versionAt, std::string::npos) << roomSnapshot.substr(0, 200);
 	for (const Case& c : cases)
 	{
+		// The level's state was written by the same version.
+		roomSnapshot.replace(versionAt, current.size(), "\"saveversion\":" + std::to_string(c.version));
 		const std::string path = WriteArchive("ok.qvs", Info(c.engine, c.version),
 			"{\"leveltime\": 70, \"ticrate\": 35, \"startpos\": 2, \"nextskill\": 1}");
 		level.time = 5;

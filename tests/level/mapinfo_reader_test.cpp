@@ -125,6 +125,18 @@ TEST_F(MapInfoReader, IncludeLoopsAreErrorsAndRepeatsOnlyMessages)
 	EXPECT_EQ(Parse("TWICE"), "");
 	EXPECT_NE(capture.Take().find("MAPINFO file is processed more than once"), std::string::npos);
 	EXPECT_NE(FindLevelInfo("MAP09", false), nullptr);
+
+	// A chain of distinct includes deeper than the limit is no loop.
+	Lumps chain;
+	for (int i = 0; i <= MAX_MAPINFO_INCLUDE_DEPTH; i++)
+	{
+		chain.push_back({ "CHAIN" + std::to_string(i), "include \"CHAIN" + std::to_string(i + 1) + "\"\n" });
+	}
+	chain.push_back({ "CHAIN" + std::to_string(MAX_MAPINFO_INCLUDE_DEPTH + 1), "map MAP05 \"C\" {}\n" });
+	Mount(chain);
+	error = Parse("CHAIN0");
+	EXPECT_NE(error.find("MAPINFO includes nest more than 32 deep at 'CHAIN33'"), std::string::npos) << error;
+	EXPECT_EQ(error.find("include loop"), std::string::npos) << error;
 }
 
 TEST_F(MapInfoReader, ClustersAndEpisodes)

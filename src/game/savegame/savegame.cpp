@@ -292,6 +292,35 @@ level_info_t* SavegameRecordForMap(const char* mapname)
 	return FindLevelInfo(mapname, true);
 }
 
+// The level information record whose snapshot an archive entry holds, or
+// null for an entry that holds none.
+level_info_t* SnapshotRecord(const char* entryName)
+{
+	if (const char* suffix = strstr(entryName, ".map.json"))
+	{
+		const FString mapname(entryName, size_t(suffix - entryName));
+		return SavegameRecordForMap(mapname.GetChars());
+	}
+	if (strstr(entryName, ".mapd.json") != nullptr)
+	{
+		return &DefaultLevelInfo;
+	}
+	return nullptr;
+}
+
+bool HoldsSnapshotOf(FileSys::FResourceFile& resf, const level_info_t* record)
+{
+	for (uint32_t i = 0; i < resf.EntryCount(); i++)
+	{
+		const char* name = resf.Entries()[i].name;
+		if (name != nullptr && SnapshotRecord(name) == record)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
 } // namespace
 
 void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, const char* description)
@@ -481,6 +510,13 @@ bool G_DoLoadGame()
 	if (map.IsEmpty())
 	{
 		SavegameLoadError("TXT_NOMAPSG");
+		return false;
+	}
+	// The level itself is in its snapshot: without one, the game would start
+	// the map afresh around a player restored as saved (dead, or anywhere).
+	if (!HoldsSnapshotOf(*resfile, SavegameRecordForMap(map.GetChars())))
+	{
+		SavegameLoadError("TXT_NOSNAPSHOTSG", map.GetChars());
 		return false;
 	}
 	if (hidecon && gamestate == GS_FULLCONSOLE)
@@ -677,20 +713,7 @@ void G_ReadSnapshots(FileSys::FResourceFile* resf)
 	for (uint32_t i = 0; i < resf->EntryCount(); i++)
 	{
 		const char* name = resf->Entries()[i].name;
-		if (name == nullptr)
-		{
-			continue;
-		}
-		level_info_t* info = nullptr;
-		if (const char* suffix = strstr(name, ".map.json"))
-		{
-			const FString mapname(name, size_t(suffix - name));
-			info = SavegameRecordForMap(mapname.GetChars());
-		}
-		else if (strstr(name, ".mapd.json") != nullptr)
-		{
-			info = &DefaultLevelInfo;
-		}
+		level_info_t* info = name != nullptr ? SnapshotRecord(name) : nullptr;
 		if (info == nullptr)
 		{
 			continue;

@@ -763,9 +763,14 @@ void FMapInfoParser::ParseMapInfo(int lump, level_info_t& gamedefaults, level_in
 			const FString name = sc.TokenText;
 			const int inclump = fileSystem.CheckNumForFullName(name.GetChars(), true);
 			if (inclump < 0) sc.ScriptError("include file '%s' not found", name.GetChars());
-			if (IsOnIncludeStack(inclump) || IncludeDepth >= MAX_MAPINFO_INCLUDE_DEPTH)
+			if (IsOnIncludeStack(inclump))
 			{
 				sc.ScriptError("MAPINFO include loop: '%s' is already being read", name.GetChars());
+			}
+			if (IncludeDepth >= MAX_MAPINFO_INCLUDE_DEPTH)
+			{
+				sc.ScriptError("MAPINFO includes nest more than %d deep at '%s'", MAX_MAPINFO_INCLUDE_DEPTH,
+					name.GetChars());
 			}
 			if (fileSystem.GetFileContainer(sc.ScriptLump) == 0 && fileSystem.GetFileContainer(inclump) > 0)
 			{
