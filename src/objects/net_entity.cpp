@@ -98,13 +98,22 @@ void NetworkEntityManager::SetClientNetworkEntity(DObject* object, uint32_t play
 	if (holder != nullptr)
 	{
 		// The two swap places: the old holder takes over whatever id the new
-		// one had.
+		// one had. A new one without an id has none to give, and id 0 names
+		// no object (a holder there would never leave the table when it
+		// goes): the old holder gets a general id of its own.
+		holder->ClearNetworkID();
 		const uint32_t previousId = (object->Flags & FlagNetworked) ? object->NetworkId : 0;
-		GrowTable(previousId + 1);
-		s_netEntities[previousId] = holder;
-		holder->Flags |= FlagNetworked;
-		holder->NetworkId = previousId;
 		object->ClearNetworkID();
+		if (previousId != 0)
+		{
+			s_netEntities[previousId] = holder;
+			holder->SetNetworkID(previousId);
+		}
+		else
+		{
+			s_netEntities[id] = nullptr;
+			AddNetworkEntity(holder);
+		}
 	}
 	else
 	{

@@ -142,6 +142,28 @@ TEST_F(NetworkIds, ClientIdChangesHandsWithTheGeneralId)
 	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(9), oldPawn);
 }
 
+// A new pawn without an id of its own (no networking asked) takes the slot:
+// the old holder gets a general id, never id 0, so that the table lets go
+// of it when it goes.
+TEST_F(NetworkIds, ClientIdTakenByAnObjectWithoutAnIdLeavesNoHolderAtZero)
+{
+	DObject* oldPawn = new DObject(RUNTIME_CLASS(DObject));
+	DObject* newPawn = NewObject();
+	NetworkEntityManager::SetClientNetworkEntity(oldPawn, 1);
+	ASSERT_EQ(newPawn->GetNetworkID(), 0u);
+
+	NetworkEntityManager::SetClientNetworkEntity(newPawn, 1);
+	EXPECT_EQ(newPawn->GetNetworkID(), 2u);
+	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(2), newPawn);
+	EXPECT_EQ(oldPawn->GetNetworkID(), 9u);
+	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(9), oldPawn);
+	EXPECT_EQ(NetworkEntityManager::s_netEntities[0], nullptr);
+
+	Free(oldPawn);
+	for (DObject* entry : NetworkEntityManager::s_netEntities) EXPECT_NE(entry, oldPawn);
+	EXPECT_EQ(NetworkEntityManager::GetNetworkEntity(2), newPawn);
+}
+
 TEST_F(NetworkIds, GeneralIdGoesBackWhenAClientIdIsTaken)
 {
 	DObject* pawn = NewObject();
