@@ -247,7 +247,7 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 		// The desktop's file-import sheet: files are imported by dropping
 		// them on the window while it is up, or put into the game folder,
 		// whose path it shows to copy and opens in the file manager.
-		const ImVec2 pickerSize(640, 250);
+		const ImVec2 pickerSize(640, content.folderNotOpened ? 310.0f : 250.0f);
 		const ImVec2 pickerPlace((screenSize.x - pickerSize.x) / 2, (screenSize.y - pickerSize.y) / 2);
 		if (beginLayer("##import-sheet", pickerPlace, pickerSize, 14, SheetBackground))
 		{
@@ -262,11 +262,17 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 			ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - openWidth - 110 - 16) / 2);
 			if (BorderedButton("##import-open-folder", CreateLaunchConfigView::openFolderLabel, font(),
 					ToImColor(*content.importButton.color)))
-				later([folder = content.gameFolder]() { OpenFolder(folder); });
+				later([&editor, folder = content.gameFolder]() { OpenFolder(folder, editor.folderNotOpenedReport()); });
 			ImGui::SameLine(0, 16);
 			if (BorderedButton("##import-cancel", CreateLaunchConfigView::cancelLabel, font(),
 					ToImColor(*content.cancelButton.color), nullptr, {110, 0}))
 				later([&editor]() { editor.closeDocumentPicker(); });
+			// Without an opener the button shows nothing: the sheet says why.
+			if (content.folderNotOpened)
+			{
+				ImGui::Dummy({0, 8});
+				WrappedText(*content.folderNotOpened, font(), fonts, width);
+			}
 		}
 		endLayer();
 	}

@@ -2,20 +2,22 @@
 // main screen, the editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
-// the hand-off that closes the window and its ImGui context, and the
-// multiplayer sheet's form, local list, registry rows and pushed texts over
-// a registry of no one and a local network of the test's own. Input is
-// scripted with SDL_PushEvent; what each frame drew is read from the
-// frame's record of texts and colours.
+// the hand-off that closes the window and its ImGui context, the import
+// sheet's word on a folder it could not open, and the multiplayer sheet's form, local list, registry rows and pushed
+// texts over a registry of no one and a local network of the test's own.
+// Input is scripted with SDL_PushEvent; what each frame drew is read from
+// the frame's record of texts and colours.
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -393,6 +395,54 @@ TEST_F(LauncherWindowTest, TheImportSheetNamesTheGameFolderAndOpensIt)
 	EXPECT_EQ(drawn().find("Open Folder"), nullptr);
 	EXPECT_FALSE(OpenFolder("relative/path"));
 	EXPECT_FALSE(OpenFolder((documents / "missing").string()));
+}
+
+// The search path of the desktop's opener: with no xdg-open at all, or with
+// one that fails as xdg-open does when no program opens folders (status 3).
+struct OpenerPath
+{
+	testsupport::TempDir folder;
+	std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+
+	explicit OpenerPath(std::optional<int> failingStatus = std::nullopt)
+	{
+		if (failingStatus)
+		{
+			const std::filesystem::path script = folder.path() / "xdg-open";
+			std::ofstream(script) << "#!/bin/sh\nexit " << *failingStatus << "\n";
+			std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+		}
+		setenv("PATH", folder.path().c_str(), 1);
+	}
+	~OpenerPath() { setenv("PATH", savedPath.c_str(), 1); }
+};
+
+TEST_F(LauncherWindowTest, TheImportSheetSaysWhyTheFolderWasNotOpened)
+{
+	click("symbol:plus");
+	click("Import Files");
+	const std::string missing = CreateLaunchConfigView::folderNotOpenedText("xdg-open is not installed");
+	{
+		OpenerPath none;
+		click("Open Folder");
+	}
+	EXPECT_TRUE(SameColor(colorOf(missing), screen::red())) << "said in the sheet, in red";
+	EXPECT_NE(drawn().find("copy:" + documents.string()), nullptr) << "the path to open by hand stays";
+	screenshot("import-sheet-without-opener");
+	click("Cancel");
+	click("Import Files");
+	EXPECT_EQ(drawn().find(missing), nullptr) << "a new sheet starts without it";
+
+	// An opener that starts and then fails is heard of when it ends.
+	const std::string failed = CreateLaunchConfigView::folderNotOpenedText("xdg-open could not open it (status 3)");
+	OpenerPath failing(3);
+	click("Open Folder");
+	for (int attempt = 0; attempt < 500 && drawn().find(failed) == nullptr; attempt++)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		frames();
+	}
+	EXPECT_NE(drawn().find(failed), nullptr);
 }
 
 TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)
