@@ -2,8 +2,9 @@
 // main screen, the editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
-// the hand-off that closes the window and its ImGui context, the import
-// sheet's word on a folder it could not open, and the multiplayer sheet's form, local list, registry rows and pushed
+// the hand-off that closes the window and its ImGui context, the category
+// chips wrapped inside the window, the import sheet's word on a folder it
+// could not open, and the multiplayer sheet's form, local list, registry rows and pushed
 // texts over a registry of no one and a local network of the test's own.
 // Input is scripted with SDL_PushEvent; what each frame drew is read from
 // the frame's record of texts and colours.
@@ -443,6 +444,32 @@ TEST_F(LauncherWindowTest, TheImportSheetSaysWhyTheFolderWasNotOpened)
 		frames();
 	}
 	EXPECT_NE(drawn().find(failed), nullptr);
+}
+
+// The chips wrap in the add-on column: every category is in the window, to
+// tap and to drop on, and the list begins below them.
+TEST_F(LauncherWindowTest, EveryCategoryChipLiesInTheWindow)
+{
+	put("doom2.wad", EmptyIwad());
+	put("x.pk3");
+	click("symbol:plus");
+	click("DOOM II");
+	ASSERT_NE(drawn().find("Selected"), nullptr) << "no tab named All beside the chips";
+	int width = 0;
+	int height = 0;
+	SDL_GetWindowSize(window().sdlWindow(), &width, &height);
+	float chipsEnd = 0;
+	for (const FileCategory& category : FileCategory::allCases())
+	{
+		const DrawnText* chip = drawn().find(category.displayName());
+		ASSERT_NE(chip, nullptr) << category.displayName();
+		EXPECT_LE(chip->max.x, float(width)) << category.displayName();
+		chipsEnd = std::max(chipsEnd, chip->max.y);
+	}
+	const DrawnText* row = drawn().find("x.pk3");
+	ASSERT_NE(row, nullptr);
+	EXPECT_GT(row->min.y, chipsEnd);
+	screenshot("editor-chips");
 }
 
 TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)
