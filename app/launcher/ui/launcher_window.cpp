@@ -121,6 +121,11 @@ void LauncherWindowUI::handle(const SDL_Event& event)
 	case SDL_QUIT:
 		quitRequested = true;
 		break;
+	case SDL_KEYDOWN:
+		// The desktop's quit key, which needs no window manager.
+		if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0)
+			quitRequested = true;
+		break;
 	case SDL_WINDOWEVENT:
 		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
 			quitRequested = true;
@@ -191,6 +196,8 @@ void LauncherWindowUI::frame()
 	ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 	SDL_RenderPresent(renderer);
 	screens->runActions();
+	if (screens->quitRequested())
+		quitRequested = true;
 }
 
 void LauncherWindowUI::startFrames()

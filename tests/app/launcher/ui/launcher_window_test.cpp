@@ -2,9 +2,10 @@
 // main screen, the editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
-// the hand-off that closes the window and its ImGui context, the category
-// chips wrapped inside the window, the import sheet's word on a folder it
-// could not open, and the multiplayer sheet's form, local list, registry rows and pushed
+// the hand-off that closes the window and its ImGui context, the way out
+// without a window manager ("Quit", Ctrl+Q), the category chips wrapped
+// inside the window, the import sheet's word on a folder it could not open,
+// and the multiplayer sheet's form, local list, registry rows and pushed
 // texts over a registry of no one and a local network of the test's own.
 // Input is scripted with SDL_PushEvent; what each frame drew is read from
 // the frame's record of texts and colours.
@@ -195,6 +196,9 @@ TEST_F(LauncherWindowTest, FirstFrameOfTheMainScreen)
 	EXPECT_TRUE(SameColor(colorOf("Mirel"), screen::red()));
 	for (const char* text : {"symbol:plus", "symbol:gear", "Help", "Recent", "ABC", "symbol:magnifyingglass"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
+	ASSERT_NE(drawn().find("Quit"), nullptr);
+	EXPECT_TRUE(SameColor(colorOf("Quit"), screen::yellow()));
+	EXPECT_GT(drawn().find("Quit")->min.x, drawn().find("Help")->max.x) << "the way out, at the end of the row";
 	EXPECT_TRUE(SameColor(colorOf("Launch Configurations"), screen::yellow()));
 	EXPECT_TRUE(SameColor(colorOf("Right-click a configuration to edit or delete it."), screen::yellow()))
 		<< "the first hint, in its colour";
@@ -470,6 +474,34 @@ TEST_F(LauncherWindowTest, EveryCategoryChipLiesInTheWindow)
 	ASSERT_NE(row, nullptr);
 	EXPECT_GT(row->min.y, chipsEnd);
 	screenshot("editor-chips");
+}
+
+TEST_F(LauncherWindowTest, QuitOnTheMainScreenClosesTheWindow)
+{
+	EXPECT_FALSE(window().closedByUser());
+	click("Quit");
+	EXPECT_TRUE(window().closedByUser());
+	EXPECT_TRUE(LauncherWindow().closedByUser());
+	EXPECT_TRUE(handedOff.empty());
+}
+
+TEST_F(LauncherWindowTest, CtrlQClosesTheWindowOverAnySheet)
+{
+	click("symbol:gear");
+	ASSERT_NE(drawn().find("General"), nullptr);
+	SDL_Event key{};
+	key.type = SDL_KEYDOWN;
+	key.key.windowID = SDL_GetWindowID(window().sdlWindow());
+	key.key.keysym.scancode = SDL_SCANCODE_Q;
+	key.key.keysym.sym = SDLK_q;
+	key.key.state = SDL_PRESSED;
+	push(key);
+	frames();
+	EXPECT_FALSE(window().closedByUser()) << "q alone types";
+	key.key.keysym.mod = KMOD_LCTRL;
+	push(key);
+	frames();
+	EXPECT_TRUE(window().closedByUser());
 }
 
 TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)
