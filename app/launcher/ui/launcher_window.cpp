@@ -122,8 +122,10 @@ void LauncherWindowUI::handle(const SDL_Event& event)
 		quitRequested = true;
 		break;
 	case SDL_KEYDOWN:
-		// The desktop's quit key, which needs no window manager.
-		if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0)
+		// The desktop's quit keys: Ctrl+Q, and Alt+F4, which a window
+		// manager takes for itself where there is one.
+		if ((event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) ||
+			(event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) != 0))
 			quitRequested = true;
 		break;
 	case SDL_WINDOWEVENT:

@@ -53,7 +53,7 @@ public:
 	void close();
 	bool isOpen() const { return window != nullptr; }
 	// The player closed the window: its close button, "Quit" on the main
-	// screen, or Ctrl+Q.
+	// screen, Ctrl+Q or Alt+F4.
 	bool closedByUser() const { return quitRequested; }
 
 	// What the last frame drew.

@@ -3,7 +3,7 @@
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
 // the hand-off that closes the window and its ImGui context, the way out
-// without a window manager ("Quit", Ctrl+Q), the category chips wrapped
+// without a window manager ("Quit", Ctrl+Q, Alt+F4), the category chips wrapped
 // inside the window, the import sheet's word on a folder it could not open,
 // and the multiplayer sheet's form, local list, registry rows and pushed
 // texts over a registry of no one and a local network of the test's own.
@@ -485,23 +485,35 @@ TEST_F(LauncherWindowTest, QuitOnTheMainScreenClosesTheWindow)
 	EXPECT_TRUE(handedOff.empty());
 }
 
-TEST_F(LauncherWindowTest, CtrlQClosesTheWindowOverAnySheet)
+// Ctrl+Q, and Alt+F4 where no window manager takes it, over any sheet.
+TEST_F(LauncherWindowTest, TheQuitKeysCloseTheWindowOverAnySheet)
 {
-	click("symbol:gear");
-	ASSERT_NE(drawn().find("General"), nullptr);
-	SDL_Event key{};
-	key.type = SDL_KEYDOWN;
-	key.key.windowID = SDL_GetWindowID(window().sdlWindow());
-	key.key.keysym.scancode = SDL_SCANCODE_Q;
-	key.key.keysym.sym = SDLK_q;
-	key.key.state = SDL_PRESSED;
-	push(key);
-	frames();
-	EXPECT_FALSE(window().closedByUser()) << "q alone types";
-	key.key.keysym.mod = KMOD_LCTRL;
-	push(key);
-	frames();
-	EXPECT_TRUE(window().closedByUser());
+	const struct
+	{
+		SDL_Keycode key;
+		SDL_Scancode scancode;
+		Uint16 modifier;
+	} keys[] = {{SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL}, {SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT}};
+	for (const auto& quit : keys)
+	{
+		TearDown();
+		SetUp();
+		click("symbol:gear");
+		ASSERT_NE(drawn().find("General"), nullptr);
+		SDL_Event key{};
+		key.type = SDL_KEYDOWN;
+		key.key.windowID = SDL_GetWindowID(window().sdlWindow());
+		key.key.keysym.scancode = quit.scancode;
+		key.key.keysym.sym = quit.key;
+		key.key.state = SDL_PRESSED;
+		push(key);
+		frames();
+		EXPECT_FALSE(window().closedByUser()) << SDL_GetKeyName(quit.key) << " alone";
+		key.key.keysym.mod = quit.modifier;
+		push(key);
+		frames();
+		EXPECT_TRUE(window().closedByUser()) << SDL_GetKeyName(quit.key);
+	}
 }
 
 TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)
