@@ -140,7 +140,7 @@ bool CentralRegistryClient::send(const char* method, const char* path, std::stri
 {
 	if (baseURL.empty())
 	{
-		log("Registry: no registry address configured");
+		log(NoRegistryLine);
 		return false;
 	}
 	HttpRequest request = registryRequest(method, path, std::move(body));
@@ -184,6 +184,13 @@ void CentralRegistryClient::sendNextWrite()
 void CentralRegistryClient::startPublishingWithPort(int32_t port)
 {
 	log("Registry: Starting to publish game on port " + std::to_string(port));
+	// Without a registry no VPN was asked for: a game on the local network
+	// is all there is.
+	if (baseURL.empty())
+	{
+		log(NoRegistryLine);
+		return;
+	}
 	if (!checkVPNStatus())
 	{
 		log("Registry: Not connected to VPN, cannot publish game");
@@ -359,7 +366,7 @@ void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
 		log("Registry: Unregistering game with ID: " + sentID);
 		if (baseURL.empty())
 		{
-			log("Registry: no registry address configured");
+			log(NoRegistryLine);
 			return;
 		}
 		HttpRequest request = registryRequest("POST", "/unregister", body);
@@ -381,10 +388,23 @@ void CentralRegistryClient::unregisterBeforeExit(TimeInterval limit)
 
 void CentralRegistryClient::discoverGames()
 {
-	log("Registry: Discovering games...");
-	if (!checkVPNStatus())
+	const bool connected = checkVPNStatus();
+	// Without a registry no VPN was asked for, and outside the VPN nothing
+	// can be asked. The sheet asks every few seconds: why nothing was asked
+	// is said when it is first so, not at every turn.
+	const char* skipped = nullptr;
+	if (baseURL.empty())
+		skipped = NoRegistryLine;
+	else if (!connected)
+		skipped = "Registry: Not connected to VPN, skipping discovery";
+	if (skipped != nullptr)
 	{
-		log("Registry: Not connected to VPN, skipping discovery");
+		if (lastSkipped != skipped)
+		{
+			log("Registry: Discovering games...");
+			log(skipped);
+			lastSkipped = skipped;
+		}
 		std::weak_ptr<CentralRegistryClient> weak = weak_from_this();
 		environment.loop->post([weak]() {
 			if (auto client = weak.lock())
@@ -392,6 +412,8 @@ void CentralRegistryClient::discoverGames()
 		});
 		return;
 	}
+	lastSkipped.clear();
+	log("Registry: Discovering games...");
 	auto self = shared_from_this();
 	send("GET", "/discover", {}, [self](HttpResponse response) {
 		if (response.tooLarge)

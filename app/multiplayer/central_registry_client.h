@@ -48,6 +48,7 @@ public:
 	};
 
 	static constexpr TimeInterval HeartbeatInterval = 15;
+	static constexpr const char* NoRegistryLine = "Registry: no registry address configured";
 	// How long a process that ends waits for its game to leave the list.
 	static constexpr TimeInterval ExitUnregisterLimit = 2;
 
@@ -74,7 +75,8 @@ public:
 	std::string serviceName;
 
 	// Checks the VPN, registers this device's game (unregistering one
-	// registered before) and starts the heartbeat.
+	// registered before) and starts the heartbeat; without a registry it
+	// only says so.
 	void startPublishingWithPort(int32_t port);
 	// Both unregister the game when one is registered.
 	void stopPublishing();
@@ -83,7 +85,8 @@ public:
 	void registerGameWithHostName(const std::string& hostName, int64_t port,
 		const std::map<std::string, std::string>& metadata);
 	// Replaces availableGames with the registry's list when the reply is
-	// good; empties it when the device is outside the VPN.
+	// good; empties it when there is no registry or the device is outside
+	// the VPN, which it says once until a discovery goes out again.
 	void discoverGames();
 	// Whether a tunnel interface holds a VPN address; isVPNConnected
 	// follows on the run loop.
@@ -127,6 +130,8 @@ private:
 	std::optional<std::string> writingPath;
 	std::string writingBody;
 	HttpClient::Finished writing;
+	// Why the last discoveries asked nothing; empty after one that asked.
+	std::string lastSkipped;
 };
 
 // "HTTP <code>" for a reply outside 200-299, the transfer's error when there

@@ -12,7 +12,7 @@ struct Entry
 	std::string_view title;
 };
 
-constexpr std::array<Entry, 11> Table = {{
+constexpr std::array<Entry, 17> Table = {{
 	{KnownIWAD::doom, "doom.wad", "DOOM"},
 	{KnownIWAD::doom2, "doom2.wad", "DOOM II"},
 	{KnownIWAD::doomu, "doomu.wad", "DOOM Ultimate"},
@@ -24,7 +24,23 @@ constexpr std::array<Entry, 11> Table = {{
 	{KnownIWAD::chex, "chex.wad", "Chex Quest"},
 	{KnownIWAD::freedoom1, "freedoom1.wad", "FreeDoom: Phase 1"},
 	{KnownIWAD::freedoom2, "freedoom2.wad", "FreeDoom: Phase 2"},
+	{KnownIWAD::freedm, "freedm.wad", "FreeDM"},
+	{KnownIWAD::doom1, "doom1.wad", "DOOM Shareware"},
+	{KnownIWAD::heretic1, "heretic1.wad", "Heretic Shareware"},
+	{KnownIWAD::hexdd, "hexdd.wad", "Hexen: Deathkings of the Dark Citadel"},
+	{KnownIWAD::strife0, "strife0.wad", "Strife: Teaser"},
+	{KnownIWAD::chex3, "chex3.wad", "Chex(R) Quest 3"},
 }};
+
+// Looked up by the case's value.
+static_assert([] {
+	for (size_t index = 0; index < Table.size(); index++)
+	{
+		if (size_t(Table[index].iwad) != index)
+			return false;
+	}
+	return true;
+}());
 
 }
 

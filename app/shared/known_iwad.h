@@ -1,6 +1,9 @@
 #pragma once
 // The base-game files the launcher knows by name, with the titles under
-// which it shows them.
+// which it shows them: the classic eleven, and every other file name the
+// engine's own base-game search asks for (its IWADINFO list), under the
+// engine's name for that game, so that a base game the engine finds is
+// offered the way the others are.
 
 #include <optional>
 #include <string_view>
@@ -18,6 +21,12 @@ enum class KnownIWAD
 	chex,
 	freedoom1,
 	freedoom2,
+	freedm,
+	doom1,
+	heretic1,
+	hexdd,
+	strife0,
+	chex3,
 };
 
 // The lower-case file name.

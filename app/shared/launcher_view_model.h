@@ -44,7 +44,7 @@ public:
 	static constexpr const char* helpFileName = "Add Your Files Here.txt";
 	static constexpr std::string_view helpFileText =
 		"Add your wads and mods to this folder with your file manager, or drop them on the launcher's editor!\n\n"
-		"Allowed extensions: .wad, iwad, .pk3, .ipk3, .ipk7, .zip";
+		"Allowed extensions: .wad, .iwad, .pk3, .ipk3, .ipk7, .zip";
 
 	Observable<std::vector<VelmorFile>> iWadFiles;
 	Observable<std::vector<VelmorFile>> externalFiles;

@@ -17,8 +17,9 @@ TEST(RegistryRoad, HostStartPublishesAndHostEndUnregisters)
 	IOS_StartBonjourService(5029);
 	std::string said = testing::internal::GetCapturedStdout();
 	EXPECT_NE(said.find("Registry: Starting to publish game on port 5029\n"), std::string::npos) << said;
-	// This machine is in no VPN.
-	EXPECT_NE(said.find("Registry: Not connected to VPN, cannot publish game\n"), std::string::npos) << said;
+	// No registry is set up here, so no VPN was asked for.
+	EXPECT_NE(said.find("Registry: no registry address configured\n"), std::string::npos) << said;
+	EXPECT_EQ(said.find("VPN"), std::string::npos) << said;
 
 	// A game registered earlier is taken off the list when hosting ends;
 	// here the registry has no address, so nothing goes out.

@@ -88,11 +88,11 @@ public:
 	static constexpr const char* resetCategoriesText = "Reset categories for external files";
 	static constexpr const char* confirmTitle = "Remove category data";
 	static constexpr const char* confirmMessage =
-		"This will remove the category that have been applied to all external files. Are you sure you want to do "
+		"This will remove the categories that have been applied to all external files. Are you sure you want to do "
 		"this?";
 	static constexpr const char* confirmLabel = "Yes";
 	static constexpr const char* draggingSubtitle =
-		"Allow you to fire and aim at the same time by hold down a touch button and dragging. Only affects "
+		"Allows you to fire and aim at the same time by holding down a touch button and dragging. Only affects "
 		"buttons on the aiming side of the screen.";
 
 	struct Section

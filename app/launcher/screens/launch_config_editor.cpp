@@ -67,9 +67,36 @@ void CreateLaunchConfigView::pressCancel()
 		dismiss();
 }
 
+std::string CreateLaunchConfigView::folderNotOpenedText(const std::string& reason)
+{
+	return "The folder was not opened: " + reason + ". Open it with your file manager at the path above.";
+}
+
+void CreateLaunchConfigView::pressImport()
+{
+	pickerShown = true;
+	folderFailure.reset();
+}
+
+void CreateLaunchConfigView::closeDocumentPicker()
+{
+	pickerShown = false;
+	folderFailure.reset();
+}
+
+std::function<void(const std::string& reason)> CreateLaunchConfigView::folderNotOpenedReport()
+{
+	std::weak_ptr<int> alive = lifetime;
+	return [this, alive](const std::string& reason) {
+		if (!alive.expired() && pickerShown)
+			folderFailure = reason;
+	};
+}
+
 void CreateLaunchConfigView::importFiles(const ImportResult& result)
 {
 	pickerShown = false;
+	folderFailure.reset();
 	if (result.failure)
 	{
 		LauncherLog("failure in import file: " + *result.failure);
@@ -279,6 +306,8 @@ CreateLaunchConfigView::Content CreateLaunchConfigView::content() const
 	shown.importButton = {importLabel, screen::yellow(), screen::launcherFont()};
 	shown.showDocumentPicker = pickerShown;
 	shown.gameFolder = viewModel.documentsPath();
+	if (folderFailure)
+		shown.folderNotOpened = ScreenText{folderNotOpenedText(*folderFailure), screen::red(), {}};
 	if (viewModel.iWadFiles.get().empty())
 	{
 		shown.emptyState = ScreenText{emptyText, {}, {}};

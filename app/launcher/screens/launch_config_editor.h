@@ -44,6 +44,8 @@ public:
 		"Drop the files to import on this window: they are copied into Mirel's game folder. "
 		"Or put them there yourself with your file manager:";
 	static constexpr const char* openFolderLabel = "Open Folder";
+	// The line the import sheet shows when the folder could not be shown.
+	static std::string folderNotOpenedText(const std::string& reason);
 
 	using Haptics = EditorHaptics;
 	// A dropped item, which loads its text (nothing when it holds none) and
@@ -99,6 +101,8 @@ public:
 		bool showDocumentPicker = false;
 		// The folder the import sheet names and opens: Documents.
 		std::string gameFolder;
+		// Why "Open Folder" showed no folder, while the sheet is up.
+		std::optional<ScreenText> folderNotOpened;
 	};
 
 	// presentations: the presenter's chain followed by its own sheet state;
@@ -121,9 +125,13 @@ public:
 	void appear();
 	void pressCancel();
 	// "Import" and "Import Files".
-	void pressImport() { pickerShown = true; }
+	void pressImport();
 	// The file-import sheet closed without picking.
-	void closeDocumentPicker() { pickerShown = false; }
+	void closeDocumentPicker();
+	// "Open Folder" showed no folder, for the reason; said in the sheet while
+	// it is up. The report may come later, and is dropped once the editor
+	// is gone.
+	std::function<void(const std::string& reason)> folderNotOpenedReport();
 	// The file-import sheet closed, with its result.
 	void importFiles(const ImportResult& result);
 
@@ -173,6 +181,7 @@ private:
 	Haptics haptics;
 	std::unique_ptr<ImpactFeedbackGenerator> feedbackGenerator;
 	bool pickerShown = false;
+	std::optional<std::string> folderFailure;
 	std::optional<FileCategory> dragOver;
 	FileSortState sorting;
 	// Sort keys by file name, made once per name.

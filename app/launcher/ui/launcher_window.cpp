@@ -121,6 +121,13 @@ void LauncherWindowUI::handle(const SDL_Event& event)
 	case SDL_QUIT:
 		quitRequested = true;
 		break;
+	case SDL_KEYDOWN:
+		// The desktop's quit keys: Ctrl+Q, and Alt+F4, which a window
+		// manager takes for itself where there is one.
+		if ((event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) ||
+			(event.key.keysym.sym == SDLK_F4 && (event.key.keysym.mod & KMOD_ALT) != 0))
+			quitRequested = true;
+		break;
 	case SDL_WINDOWEVENT:
 		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
 			quitRequested = true;
@@ -191,6 +198,8 @@ void LauncherWindowUI::frame()
 	ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 	SDL_RenderPresent(renderer);
 	screens->runActions();
+	if (screens->quitRequested())
+		quitRequested = true;
 }
 
 void LauncherWindowUI::startFrames()

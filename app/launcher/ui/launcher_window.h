@@ -52,7 +52,8 @@ public:
 	// nothing.
 	void close();
 	bool isOpen() const { return window != nullptr; }
-	// The player closed the window.
+	// The player closed the window: its close button, "Quit" on the main
+	// screen, Ctrl+Q or Alt+F4.
 	bool closedByUser() const { return quitRequested; }
 
 	// What the last frame drew.

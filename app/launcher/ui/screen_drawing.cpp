@@ -247,9 +247,14 @@ void LauncherDrawing::drawMainScreen(LauncherView& view, ImVec2 screenSize, bool
 		later([&view]() { view.pressGear(); });
 	ImFont* helpFont = fonts.of(*content.helpButton.font);
 	const float helpWidth = MeasureText(helpFont, helpFont->FontSize, content.helpButton.text).x + 24;
-	ImGui::SameLine(width - helpWidth + Margin);
+	const float quitWidth = MeasureText(helpFont, helpFont->FontSize, quitLabel).x + 24;
+	ImGui::SameLine(width - quitWidth - 8 - helpWidth + Margin);
 	if (BorderedButton("##help", content.helpButton.text, helpFont, yellow, nullptr, {0, buttonSize.y}))
 		later([&view]() { view.pressHelp(); });
+	// A window without a window manager has no close button of its own.
+	ImGui::SameLine(width - quitWidth + Margin);
+	if (BorderedButton("##quit", quitLabel, helpFont, yellow, nullptr, {0, buttonSize.y}))
+		later([this]() { quitAsked = true; });
 	ImGui::Dummy({0, 8});
 
 	const float hintHeight = 64;

@@ -43,6 +43,13 @@ public:
 	// false when no editor takes them.
 	bool importDropped(const std::vector<std::string>& paths);
 
+	// The main screen's way out, beside "Help", for a desktop: a window
+	// without a window manager has no close button, and a device has no
+	// quit at all.
+	static constexpr const char* quitLabel = "Quit";
+	// The player pressed "Quit".
+	bool quitRequested() const { return quitAsked; }
+
 private:
 	using Action = std::function<void()>;
 
@@ -95,6 +102,7 @@ private:
 	RunLoop& loop;
 	std::vector<Action> actions;
 	Action dismissTop;
+	bool quitAsked = false;
 	bool mainAppeared = false;
 	ImVec2 screen{0, 0};
 

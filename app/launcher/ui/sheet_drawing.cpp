@@ -85,11 +85,39 @@ void CopyableText(const char* id, const std::string& text, ImFont* font, float w
 			ImGui::GetItemRectMax(), {}});
 }
 
+// The size of a rounded chip or tab with the label.
+ImVec2 ChipExtent(ImFont* font, const std::string& label)
+{
+	const ImVec2 extent = MeasureText(font, font->FontSize, label);
+	return {extent.x + 20, std::max(extent.y, font->FontSize) + 10};
+}
+
+// Room around the category chips, which grow while a drag is over one.
+constexpr float ChipMargin = 8;
+constexpr float ChipSpacing = 8;
+
+// Where each category chip lies in a strip of the width: in a row, each
+// line as full as it can be before the next begins.
+std::vector<ImVec2> ChipPlaces(const std::vector<CreateLaunchConfigView::Chip>& chips, ImFont* font, float width)
+{
+	std::vector<ImVec2> places;
+	ImVec2 next(0, 0);
+	for (const CreateLaunchConfigView::Chip& chip : chips)
+	{
+		const ImVec2 size = ChipExtent(font, chip.label.text);
+		if (next.x > 0 && next.x + size.x > width)
+			next = {0, next.y + size.y + ChipSpacing};
+		places.push_back(next);
+		next.x += size.x + ChipSpacing;
+	}
+	return places;
+}
+
 // A rounded chip or tab: the label on its background; true when tapped.
 bool Chip(const char* id, const ScreenText& label, const Color& background, ImFont* font, float scale = 1)
 {
 	const ImVec2 extent = MeasureText(font, font->FontSize, label.text);
-	const ImVec2 size(extent.x + 20, extent.y + 10);
+	const ImVec2 size = ChipExtent(font, label.text);
 	const ImVec2 place = ImGui::GetCursorScreenPos();
 	const bool tapped = ImGui::InvisibleButton(id, size);
 	const ImVec2 centre(place.x + size.x / 2, place.y + size.y / 2);
@@ -247,7 +275,7 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 		// The desktop's file-import sheet: files are imported by dropping
 		// them on the window while it is up, or put into the game folder,
 		// whose path it shows to copy and opens in the file manager.
-		const ImVec2 pickerSize(640, 250);
+		const ImVec2 pickerSize(640, content.folderNotOpened ? 310.0f : 250.0f);
 		const ImVec2 pickerPlace((screenSize.x - pickerSize.x) / 2, (screenSize.y - pickerSize.y) / 2);
 		if (beginLayer("##import-sheet", pickerPlace, pickerSize, 14, SheetBackground))
 		{
@@ -262,11 +290,17 @@ void LauncherDrawing::drawEditor(CreateLaunchConfigView& editor, ImVec2 screenSi
 			ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (width - openWidth - 110 - 16) / 2);
 			if (BorderedButton("##import-open-folder", CreateLaunchConfigView::openFolderLabel, font(),
 					ToImColor(*content.importButton.color)))
-				later([folder = content.gameFolder]() { OpenFolder(folder); });
+				later([&editor, folder = content.gameFolder]() { OpenFolder(folder, editor.folderNotOpenedReport()); });
 			ImGui::SameLine(0, 16);
 			if (BorderedButton("##import-cancel", CreateLaunchConfigView::cancelLabel, font(),
 					ToImColor(*content.cancelButton.color), nullptr, {110, 0}))
 				later([&editor]() { editor.closeDocumentPicker(); });
+			// Without an opener the button shows nothing: the sheet says why.
+			if (content.folderNotOpened)
+			{
+				ImGui::Dummy({0, 8});
+				WrappedText(*content.folderNotOpened, font(), fonts, width);
+			}
 		}
 		endLayer();
 	}
@@ -425,18 +459,22 @@ void LauncherDrawing::drawAddOnArea(CreateLaunchConfigView& editor, float width,
 		ImGui::EndPopup();
 	}
 
-	// The category chips, which also take add-on names dragged onto them.
-	ImGui::BeginChild("##chips", {width, 48}, false,
-		ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_HorizontalScrollbar);
+	// The category chips, which also take add-on names dragged onto them,
+	// wrapped onto as many lines as the column needs: a strip that scrolls
+	// sideways hides chips from a mouse, which can neither swipe it nor drag
+	// a row onto a chip out of sight.
+	const std::vector<ImVec2> chipPlaces = ChipPlaces(content.chips, font(), width);
+	const float chipHeight = ChipExtent(font(), "").y;
+	const float stripHeight = (chipPlaces.empty() ? 0 : chipPlaces.back().y + chipHeight) + 2 * ChipMargin;
+	ImGui::BeginChild("##chips", {width, stripHeight}, false,
+		ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
 	const bool dragging = ImGui::GetDragDropPayload() != nullptr &&
 		ImGui::GetDragDropPayload()->IsDataType(AddOnNamePayload);
 	std::optional<FileCategory> over;
 	for (size_t index = 0; index < content.chips.size(); index++)
 	{
 		const CreateLaunchConfigView::Chip& chip = content.chips[index];
-		if (index > 0)
-			ImGui::SameLine(0, 8);
-		ImGui::SetCursorPosY(8);
+		ImGui::SetCursorPos({chipPlaces[index].x, chipPlaces[index].y + ChipMargin});
 		ImGui::PushID(int(index));
 		const FileCategory category = chip.category;
 		if (Chip("##chip", chip.label, chip.background, font(), float(chip.scale)))

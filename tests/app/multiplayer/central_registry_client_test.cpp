@@ -451,6 +451,42 @@ TEST_F(RegistryTest, DiscoveryReplacesTheListOnlyWithAGoodReply)
 						   "Registry: Not connected to VPN, skipping discovery"}));
 	EXPECT_TRUE(client->availableGames.get().empty());
 	EXPECT_EQ(server.received().size(), before);
+
+	// The sheet asks every few seconds: that the device is outside the VPN
+	// is said once, and again only after a discovery went out.
+	lines.clear();
+	client->discoverGames();
+	client->discoverGames();
+	settle();
+	EXPECT_EQ(texts(), std::vector<std::string>{});
+	interfaces = Connected;
+	discover({200, R"({"games":[]})"});
+	EXPECT_EQ(lines.front().text, "Registry: Discovering games...");
+	interfaces = {};
+	lines.clear();
+	client->discoverGames();
+	settle();
+	EXPECT_EQ(texts(), (std::vector<std::string>{"Registry: Discovering games...",
+						   "Registry: Not connected to VPN, skipping discovery"}));
+}
+
+// Where no registry is set up no VPN was asked for: hosting and the
+// sheet's discoveries never speak of one, and the missing registry is said
+// once by the discoveries.
+TEST_F(RegistryTest, WithoutARegistryTheVPNGoesUnmentioned)
+{
+	interfaces = {};
+	auto unconfigured = makeClient("");
+	unconfigured->startPublishingWithPort(5029);
+	for (int poll = 0; poll < 3; poll++)
+		unconfigured->discoverGames();
+	settle();
+	EXPECT_EQ(texts(), (std::vector<std::string>{"Registry: Starting to publish game on port 5029",
+						   "Registry: no registry address configured", "Registry: Discovering games...",
+						   "Registry: no registry address configured"}));
+	EXPECT_FALSE(unconfigured->isHosting.get());
+	EXPECT_FALSE(unconfigured->gameID.has_value());
+	EXPECT_TRUE(server.received().empty());
 }
 
 }

@@ -281,6 +281,10 @@ TEST_F(SheetTest, StartHostingStoresLaunchesAndCloses)
 
 TEST_F(SheetTest, TimersRunOnlyWhileTheSheetIsOnScreen)
 {
+	// Inside the VPN every discovery goes out and says so; outside it only
+	// the first would.
+	interfaces = InsideVPN;
+	registryServer.answer("/discover", {200, R"({"games":[]})"});
 	auto sheet = open();
 	// Discovery twice at once; the VPN check waits its 2 s.
 	EXPECT_EQ(discoveries(), 2u);

@@ -116,10 +116,10 @@ TEST_F(LauncherViewModelTest, FirstScanWritesTheHelpFileAndTheEngineConfiguratio
 	viewModel().loadFiles();
 	EXPECT_EQ(said.lines.at(0), "Documents path: " + documents.string());
 	const auto help = testsupport::readFile(documents / "Add Your Files Here.txt");
-	EXPECT_EQ(help.size(), 158u);
+	EXPECT_EQ(help.size(), 159u);
 	EXPECT_EQ(std::string(help.begin(), help.end()),
 		"Add your wads and mods to this folder with your file manager, or drop them on the launcher's editor!\n\n"
-		"Allowed extensions: .wad, iwad, .pk3, .ipk3, .ipk7, .zip");
+		"Allowed extensions: .wad, .iwad, .pk3, .ipk3, .ipk7, .zip");
 	EXPECT_EQ(testsupport::readFile(documents / "Preferences" / "velmor.ini"), testsupport::readFile(bundle / "velmor.ini"));
 	EXPECT_TRUE(viewModel().iWadFiles.get().empty());
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <unordered_set>
 
 #include "launcher_fixtures.h"
@@ -48,9 +51,43 @@ TEST(VelmorFileTest, KnownBaseGamesShowTheirTitlesWhateverTheirCase)
 		{"/docs/freedoom.wad", "freedoom.wad"},
 		{"/docs/doom2.wad.bak", "doom2.wad.bak"},
 		{"/docs/Plutonia.WAD", "The Plutonia Experiment"},
+		{"/usr/share/games/doom/freedm.wad", "FreeDM"},
+		{"/docs/HEXDD.WAD", "Hexen: Deathkings of the Dark Citadel"},
+		{"/docs/doom1.wad", "DOOM Shareware"},
 	};
 	for (const auto& row : cases)
 		EXPECT_EQ(VelmorFile::decoded(row.path).displayName(), row.displayName) << row.path;
+}
+
+// Every file name the engine's base-game search looks for (its IWADINFO's
+// file names and the names it tries in every folder) is a base game the
+// launcher knows, so that whatever the engine finds is offered among the
+// games under a game name.
+TEST(VelmorFileTest, EveryFileNameTheEngineLooksForIsAKnownBaseGame)
+{
+	std::ifstream file(ENGINE_IWADINFO);
+	ASSERT_TRUE(file) << ENGINE_IWADINFO;
+	std::set<std::string> names;
+	bool inNames = false;
+	const std::regex fileName(R"re("([^"]+\.wad)")re", std::regex::icase);
+	for (std::string line; std::getline(file, line);)
+	{
+		if (line.starts_with("Names"))
+			inNames = true;
+		else if (line.starts_with("}"))
+			inNames = false;
+		if (inNames || line.find("IWadName") != std::string::npos)
+		{
+			for (std::sregex_iterator match(line.begin(), line.end(), fileName), end; match != end; ++match)
+				names.insert((*match)[1].str());
+		}
+	}
+	EXPECT_GE(names.size(), 16u) << "the list was read";
+	for (const std::string& name : names)
+	{
+		const VelmorFile found = VelmorFile::decoded("/usr/share/games/doom/" + name);
+		EXPECT_NE(found.displayName(), name) << name << " has no game name";
+	}
 }
 
 TEST(VelmorFileTest, SameFileNameInTwoFoldersIsOneFile)

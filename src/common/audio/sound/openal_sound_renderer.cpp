@@ -97,7 +97,7 @@ OpenALSoundRenderer::OpenALSoundRenderer(OpenALDeviceFactory* factory)
 	}
 	if (Sources.Size() == 0)
 	{
-		Printf("\x1cG Error: could not generate any sound sources!\n");
+		Printf("\x1cGError: could not generate any sound sources!\n");
 		TearDownContext();
 		return;
 	}
@@ -114,12 +114,12 @@ bool OpenALSoundRenderer::OpenDevice()
 	if (strcasecmp(*snd_aldevice, "Default") != 0)
 	{
 		Device = Factory->Open(*snd_aldevice);
-		if (Device == nullptr) Printf("\x1cH Failed to open device \x1c+%s\x1cH. Trying default.\n", *snd_aldevice);
+		if (Device == nullptr) Printf("\x1cHFailed to open device \x1c+%s\x1cH. Trying default.\n", *snd_aldevice);
 	}
 	if (Device == nullptr) Device = Factory->Open(nullptr);
 	if (Device == nullptr)
 	{
-		Printf("\x1cG Could not open audio device\n");
+		Printf("\x1cGCould not open audio device\n");
 		return false;
 	}
 	EFXExt = alcIsExtensionPresent(Device, "ALC_EXT_EFX");
@@ -309,7 +309,7 @@ void OpenALSoundRenderer::SetUpResampler()
 			return;
 		}
 	}
-	Printf("\x1cG Failed to find resampler \x1cI%s\n", *snd_alresampler);
+	Printf("\x1cGFailed to find resampler \x1cI%s\n", *snd_alresampler);
 }
 
 void OpenALSoundRenderer::TearDownContext()

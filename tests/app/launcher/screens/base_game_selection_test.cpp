@@ -67,6 +67,23 @@ TEST_F(BaseGameTest, TabsShowKnownOrOtherFilesOrderedByLowerCasedTitle)
 	EXPECT_EQ(view.content().rows[1].title.font, screen::launcherFont(24)) << "the chosen game's title grows";
 }
 
+// Debian's freedoom and freedm packages: the base games the engine finds in
+// its own folder are all offered among the games, each under its game name.
+TEST_F(BaseGameTest, TheEnginesBaseGamesAreGamesUnderTheirGameNames)
+{
+	const std::filesystem::path shared = folder.path() / "doom";
+	for (const char* name : {"freedm.wad", "freedoom2.wad", "freedoom1.wad"})
+		folder.write("doom/" + std::string(name), "IWAD");
+	LauncherPaths withEngineFolder = paths;
+	withEngineFolder.searchFolders = {shared.string()};
+	LauncherViewModel model(withEngineFolder, defaults, loop);
+	model.loadFiles();
+	SelectIWADView view(model);
+	EXPECT_EQ(titlesOf(view), (Names{"FreeDM", "FreeDoom: Phase 1", "FreeDoom: Phase 2"}));
+	view.tapTab(SelectIWADView::DisplayMode::iwads);
+	EXPECT_EQ(titlesOf(view), Names{});
+}
+
 TEST_F(BaseGameTest, ChoosingTakesEveryAddOnOfItsTitleAwayAndChoosingAnotherPutsItBackOnce)
 {
 	const VelmorFile chosen = named("mygame.wad");

@@ -80,6 +80,9 @@ TEST_F(ControlOptionsViewTest, SectionsListTheirRowsInOrder)
 						  "Enable aiming and dragging with touch buttons (with subtitle)", "Gyroscope Aiming",
 						  "Gyroscope Sensitivity", "Invert Y-Axis for Aiming/Right Stick", "Play other audio sources",
 						  "icons: 5"}));
+	const auto& dragging = std::get<OptionsSwitchRow>(shown.sections[1].rows[2]);
+	EXPECT_EQ(dragging.subtitle, "Allows you to fire and aim at the same time by holding down a touch button and "
+								 "dragging. Only affects buttons on the aiming side of the screen.");
 	EXPECT_FALSE(shown.alert.has_value());
 }
 
@@ -180,6 +183,8 @@ TEST_F(ControlOptionsViewTest, CategoriesAreRemovedOnlyAfterYesEvenWhenNoneIsSet
 	screen.pressResetCategories();
 	ASSERT_TRUE(screen.content().alert.has_value());
 	EXPECT_EQ(screen.content().alert->title, "Remove category data");
+	EXPECT_EQ(screen.content().alert->message, "This will remove the categories that have been applied to all "
+											   "external files. Are you sure you want to do this?");
 	EXPECT_EQ(screen.content().alert->destructiveLabel, "Yes");
 	screen.cancelResetCategories();
 	EXPECT_FALSE(screen.showConfirmResetCategories());

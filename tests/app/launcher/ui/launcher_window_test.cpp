@@ -2,20 +2,24 @@
 // main screen, the editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
-// the hand-off that closes the window and its ImGui context, and the
-// multiplayer sheet's form, local list, registry rows and pushed texts over
-// a registry of no one and a local network of the test's own. Input is
-// scripted with SDL_PushEvent; what each frame drew is read from the
-// frame's record of texts and colours.
+// the hand-off that closes the window and its ImGui context, the way out
+// without a window manager ("Quit", Ctrl+Q, Alt+F4), the category chips wrapped
+// inside the window, the import sheet's word on a folder it could not open,
+// and the multiplayer sheet's form, local list, registry rows and pushed
+// texts over a registry of no one and a local network of the test's own.
+// Input is scripted with SDL_PushEvent; what each frame drew is read from
+// the frame's record of texts and colours.
 
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -192,6 +196,9 @@ TEST_F(LauncherWindowTest, FirstFrameOfTheMainScreen)
 	EXPECT_TRUE(SameColor(colorOf("Mirel"), screen::red()));
 	for (const char* text : {"symbol:plus", "symbol:gear", "Help", "Recent", "ABC", "symbol:magnifyingglass"})
 		EXPECT_NE(drawn().find(text), nullptr) << text;
+	ASSERT_NE(drawn().find("Quit"), nullptr);
+	EXPECT_TRUE(SameColor(colorOf("Quit"), screen::yellow()));
+	EXPECT_GT(drawn().find("Quit")->min.x, drawn().find("Help")->max.x) << "the way out, at the end of the row";
 	EXPECT_TRUE(SameColor(colorOf("Launch Configurations"), screen::yellow()));
 	EXPECT_TRUE(SameColor(colorOf("Right-click a configuration to edit or delete it."), screen::yellow()))
 		<< "the first hint, in its colour";
@@ -393,6 +400,120 @@ TEST_F(LauncherWindowTest, TheImportSheetNamesTheGameFolderAndOpensIt)
 	EXPECT_EQ(drawn().find("Open Folder"), nullptr);
 	EXPECT_FALSE(OpenFolder("relative/path"));
 	EXPECT_FALSE(OpenFolder((documents / "missing").string()));
+}
+
+// The search path of the desktop's opener: with no xdg-open at all, or with
+// one that fails as xdg-open does when no program opens folders (status 3).
+struct OpenerPath
+{
+	testsupport::TempDir folder;
+	std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+
+	explicit OpenerPath(std::optional<int> failingStatus = std::nullopt)
+	{
+		if (failingStatus)
+		{
+			const std::filesystem::path script = folder.path() / "xdg-open";
+			std::ofstream(script) << "#!/bin/sh\nexit " << *failingStatus << "\n";
+			std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+		}
+		setenv("PATH", folder.path().c_str(), 1);
+	}
+	~OpenerPath() { setenv("PATH", savedPath.c_str(), 1); }
+};
+
+TEST_F(LauncherWindowTest, TheImportSheetSaysWhyTheFolderWasNotOpened)
+{
+	click("symbol:plus");
+	click("Import Files");
+	const std::string missing = CreateLaunchConfigView::folderNotOpenedText("xdg-open is not installed");
+	{
+		OpenerPath none;
+		click("Open Folder");
+	}
+	EXPECT_TRUE(SameColor(colorOf(missing), screen::red())) << "said in the sheet, in red";
+	EXPECT_NE(drawn().find("copy:" + documents.string()), nullptr) << "the path to open by hand stays";
+	screenshot("import-sheet-without-opener");
+	click("Cancel");
+	click("Import Files");
+	EXPECT_EQ(drawn().find(missing), nullptr) << "a new sheet starts without it";
+
+	// An opener that starts and then fails is heard of when it ends.
+	const std::string failed = CreateLaunchConfigView::folderNotOpenedText("xdg-open could not open it (status 3)");
+	OpenerPath failing(3);
+	click("Open Folder");
+	for (int attempt = 0; attempt < 500 && drawn().find(failed) == nullptr; attempt++)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		frames();
+	}
+	EXPECT_NE(drawn().find(failed), nullptr);
+}
+
+// The chips wrap in the add-on column: every category is in the window, to
+// tap and to drop on, and the list begins below them.
+TEST_F(LauncherWindowTest, EveryCategoryChipLiesInTheWindow)
+{
+	put("doom2.wad", EmptyIwad());
+	put("x.pk3");
+	click("symbol:plus");
+	click("DOOM II");
+	ASSERT_NE(drawn().find("Selected"), nullptr) << "no tab named All beside the chips";
+	int width = 0;
+	int height = 0;
+	SDL_GetWindowSize(window().sdlWindow(), &width, &height);
+	float chipsEnd = 0;
+	for (const FileCategory& category : FileCategory::allCases())
+	{
+		const DrawnText* chip = drawn().find(category.displayName());
+		ASSERT_NE(chip, nullptr) << category.displayName();
+		EXPECT_LE(chip->max.x, float(width)) << category.displayName();
+		chipsEnd = std::max(chipsEnd, chip->max.y);
+	}
+	const DrawnText* row = drawn().find("x.pk3");
+	ASSERT_NE(row, nullptr);
+	EXPECT_GT(row->min.y, chipsEnd);
+	screenshot("editor-chips");
+}
+
+TEST_F(LauncherWindowTest, QuitOnTheMainScreenClosesTheWindow)
+{
+	EXPECT_FALSE(window().closedByUser());
+	click("Quit");
+	EXPECT_TRUE(window().closedByUser());
+	EXPECT_TRUE(LauncherWindow().closedByUser());
+	EXPECT_TRUE(handedOff.empty());
+}
+
+// Ctrl+Q, and Alt+F4 where no window manager takes it, over any sheet.
+TEST_F(LauncherWindowTest, TheQuitKeysCloseTheWindowOverAnySheet)
+{
+	const struct
+	{
+		SDL_Keycode key;
+		SDL_Scancode scancode;
+		Uint16 modifier;
+	} keys[] = {{SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL}, {SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT}};
+	for (const auto& quit : keys)
+	{
+		TearDown();
+		SetUp();
+		click("symbol:gear");
+		ASSERT_NE(drawn().find("General"), nullptr);
+		SDL_Event key{};
+		key.type = SDL_KEYDOWN;
+		key.key.windowID = SDL_GetWindowID(window().sdlWindow());
+		key.key.keysym.scancode = quit.scancode;
+		key.key.keysym.sym = quit.key;
+		key.key.state = SDL_PRESSED;
+		push(key);
+		frames();
+		EXPECT_FALSE(window().closedByUser()) << SDL_GetKeyName(quit.key) << " alone";
+		key.key.keysym.mod = quit.modifier;
+		push(key);
+		frames();
+		EXPECT_TRUE(window().closedByUser()) << SDL_GetKeyName(quit.key);
+	}
 }
 
 TEST_F(LauncherWindowTest, TheHelpShowsTheGameFoldersPathToCopy)

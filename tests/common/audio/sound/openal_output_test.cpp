@@ -200,7 +200,7 @@ TEST(OpenALOutput, StartsOnTheNullDriver)
 	// An unknown device name falls back to the default one.
 	StartOutput start("Bogus");
 	const std::string text = capture.Take();
-	EXPECT_NE(text.find("\x1cH Failed to open device \x1c+" "Bogus\x1cH. Trying default.\n"), std::string::npos) << text;
+	EXPECT_NE(text.find("\x1cHFailed to open device \x1c+" "Bogus\x1cH. Trying default.\n"), std::string::npos) << text;
 	EXPECT_NE(text.find("  Opened device \x1cINo Output\n"), std::string::npos) << text;
 }
 
@@ -213,7 +213,7 @@ TEST(OpenALNoDevice, FallsBackToTheNullOutput)
 		GTEST_SKIP() << "runs with ALSOFT_DRIVERS=wave (the test_sound_no_device entry)";
 	PrintCapture capture;
 	StartOutput start;
-	EXPECT_EQ(capture.Take(), "I_InitSound: Initializing OpenAL\n\x1cG Could not open audio device\n"
+	EXPECT_EQ(capture.Take(), "I_InitSound: Initializing OpenAL\n\x1cGCould not open audio device\n"
 							  "\x1cGSound init failed. Using nosound.\n");
 	ASSERT_NE(soundRenderer, nullptr);
 	EXPECT_TRUE(soundRenderer->IsNull());
