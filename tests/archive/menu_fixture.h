@@ -10,6 +10,8 @@
 
 #include "console/events.h"
 #include "draw2d/font.h"
+#include "draw2d/frame_buffer.h"
+#include "draw2d/video.h"
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
 #include "game/flow/system_callbacks.h"
@@ -32,6 +34,36 @@
 
 namespace archivetest
 {
+
+// The screen, the 2D drawer and both sets of clean factors as they were,
+// put back when the object goes: a test that draws the menus at screen sizes
+// of its own changes all of them.
+class SavedScreen
+{
+public:
+	SavedScreen() = default;
+	~SavedScreen()
+	{
+		activeFrameBuffer = screen;
+		drawer2D = drawer;
+		CleanXfac = factors[0];
+		CleanYfac = factors[1];
+		CleanWidth = factors[2];
+		CleanHeight = factors[3];
+		CleanXfac_1 = factors[4];
+		CleanYfac_1 = factors[5];
+		CleanWidth_1 = factors[6];
+		CleanHeight_1 = factors[7];
+	}
+	SavedScreen(const SavedScreen&) = delete;
+	SavedScreen& operator=(const SavedScreen&) = delete;
+
+private:
+	DFrameBuffer* const screen = activeFrameBuffer;
+	F2DDrawer* const drawer = drawer2D;
+	const int factors[8] = { CleanXfac, CleanYfac, CleanWidth, CleanHeight, CleanXfac_1, CleanYfac_1, CleanWidth_1,
+		CleanHeight_1 };
+};
 
 class MenuFixture : public ::testing::Test
 {

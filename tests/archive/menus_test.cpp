@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -18,9 +20,12 @@
 #include "console/dispatch.h"
 #include "console/events.h"
 #include "console/game_state.h"
+#include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/text_colors.h"
+#include "draw2d/video.h"
 #include "filesystem/filesystem.h"
+#include "game/display/standard_fonts.h"
 #include "level/gamedefs/game_info.h"
 #include "level/gamedefs/teams.h"
 #include "level/mapinfo/map_info.h"
@@ -38,6 +43,7 @@
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
 #include "support/console_commands.h"
+#include "support/fake_frame_buffer.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "textures/palette.h"
@@ -763,6 +769,160 @@ TEST_F(ArchiveMenus, TheDisplayOptionsChooseTheRendererAndTheBackend)
 	M_ClearMenus();
 	set(mode, savedMode.c_str());
 	set(backend, savedBackend.c_str());
+}
+
+// A row of text the frame drew in the small font, as the player sees it:
+// where its letters start and end and the tallest of them, in pixels.
+struct DrawnRow
+{
+	double top, left, right, tallest;
+};
+
+// The small font's letters the drawer was given, gathered into rows: a
+// letter is a quad textured with one of the font's characters, and a row
+// the letters that start within a few pixels of its first.
+std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer)
+{
+	std::set<FGameTexture*> glyphs;
+	for (int code = 33; code < 128; code++)
+	{
+		int width = 0;
+		if (FGameTexture* glyph = SmallFont->GetChar(code, CR_UNTRANSLATED, &width))
+		{
+			glyphs.insert(glyph);
+		}
+	}
+	std::vector<DrawnRow> letters;
+	for (const RenderCommand& command : drawer.commands)
+	{
+		if (command.kind != RenderCommand::Draw || glyphs.count(command.texture) == 0)
+		{
+			continue;
+		}
+		for (int quad = command.firstVertex; quad + 4 <= command.firstVertex + command.vertexCount; quad += 4)
+		{
+			DrawnRow letter{1e9, 1e9, -1e9, 0};
+			double bottom = -1e9;
+			for (int i = quad; i < quad + 4; i++)
+			{
+				letter.top = std::min(letter.top, double(drawer.vertices[i].y));
+				bottom = std::max(bottom, double(drawer.vertices[i].y));
+				letter.left = std::min(letter.left, double(drawer.vertices[i].x));
+				letter.right = std::max(letter.right, double(drawer.vertices[i].x));
+			}
+			letter.tallest = bottom - letter.top;
+			letters.push_back(letter);
+		}
+	}
+	std::sort(letters.begin(), letters.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.top < b.top; });
+	std::vector<DrawnRow> rows;
+	for (const DrawnRow& letter : letters)
+	{
+		if (rows.empty() || letter.top > rows.back().top + 4)
+		{
+			rows.push_back(letter);
+			continue;
+		}
+		DrawnRow& row = rows.back();
+		row.left = std::min(row.left, letter.left);
+		row.right = std::max(row.right, letter.right);
+		row.tallest = std::max(row.tallest, letter.top + letter.tallest - row.top);
+	}
+	return rows;
+}
+
+// The lines of an option menu that show a text: those whose label is not
+// blank.
+size_t TextLines(FName menu)
+{
+	auto* descriptor = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(menu));
+	if (descriptor == nullptr)
+	{
+		return 0;
+	}
+	size_t count = 0;
+	for (DMenuItemBase* item : descriptor->mItems)
+	{
+		const auto* label = static_cast<const FString*>(item->ScriptVar(FName("mLabel"), nullptr));
+		if (label == nullptr)
+		{
+			continue;
+		}
+		FString text = *label;
+		text.StripLeftRight();
+		count += text.IsEmpty() ? 0 : 1;
+	}
+	return count;
+}
+
+// The option menus grow with the screen as the list menus do: their letters
+// are as many times the small font's as the clean scale the menus run at
+// (2 on 640 x 480, 3 on 1280 x 720, 4 on 1920 x 1080), and the options
+// menus, simple and full, show every line inside the screen. The display
+// options, whose longest label and value side by side are wider than a
+// 4:3 screen at that scale, fall back there to the second set of clean
+// factors and keep every line on the screen.
+TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
+{
+	// The game's fonts and string table, as the start-up sets them before
+	// the first menu.
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::SavedScreen saved;
+	ASSERT_NE(SmallFont, nullptr);
+	int glyphWidth = 0;
+	FGameTexture* glyph = SmallFont->GetChar('C', CR_UNTRANSLATED, &glyphWidth);
+	ASSERT_NE(glyph, nullptr);
+	const double letterHeight = glyph->GetDisplayHeight();
+	struct Case
+	{
+		int width, height, menuScale, displayScale;
+	};
+	// A menu the player opens, through the command and then, when named, the
+	// submenu chosen in it, and the menu that shows.
+	struct Menu
+	{
+		const char* command;
+		const char* submenu;
+		FName shown;
+	};
+	for (const Case& c : { Case{ 640, 480, 2, 1 }, Case{ 1280, 720, 3, 3 }, Case{ 1920, 1080, 4, 4 } })
+	{
+		for (const Menu& menu : { Menu{ "menu_options", nullptr, FName("OptionsmenuSimple") },
+				 Menu{ "menu_options", "OptionsmenuFull", FName("Optionsmenu") },
+				 Menu{ "menu_display", nullptr, FName("VideoOptions") } })
+		{
+			const bool display = strcmp(menu.command, "menu_display") == 0;
+			const int scale = display ? c.displayScale : c.menuScale;
+			SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + menu.command + " " +
+				(menu.submenu != nullptr ? menu.submenu : ""));
+			testsupport::FakeFrameBuffer screen(c.width, c.height);
+			F2DDrawer sized{ c.width, c.height };
+			activeFrameBuffer = &screen;
+			drawer2D = &sized;
+			V_OutputResized(c.width, c.height);
+			testsupport::RunCommand(menu.command);
+			if (menu.submenu != nullptr)
+			{
+				M_SetMenu(FName(menu.submenu), -1);
+			}
+			ASSERT_NE(CurrentMenu(), nullptr);
+			sized.Begin();
+			M_Drawer();
+			sized.End();
+			const std::vector<DrawnRow> rows = SmallFontRows(sized);
+			EXPECT_EQ(rows.size(), TextLines(menu.shown)) << "every line with a text is on the screen";
+			for (const DrawnRow& row : rows)
+			{
+				SCOPED_TRACE("the row at " + std::to_string(row.top));
+				EXPECT_EQ(row.tallest, letterHeight * scale);
+				EXPECT_GE(row.left, 0);
+				EXPECT_LE(row.right, c.width);
+				EXPECT_LE(row.top + row.tallest, c.height);
+			}
+			M_ClearMenus();
+		}
+	}
 }
 
 }

@@ -1,12 +1,15 @@
 // The engine archive's marine under tic commands: it walks, turns and runs
 // its walking frames, its eyes sit at the view height and bob with its
-// speed, and a dead marine's view sinks until a press asks for a new life.
+// speed, it looks up and down within its limits where free look is
+// allowed, and a dead marine's view sinks until a press asks for a new life.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
+#include "console/cvars.h"
+#include "level/level_locals.h"
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/vm.h"
 #include "support/script_room.h"
@@ -136,6 +139,54 @@ TEST_F(PlayerMovementTest, TheMarineWalksTurnsAndLooksFromItsEyes)
 		ADD_FAILURE() << error.GetMessage();
 	}
 	EXPECT_EQ(capture.Take(), "");
+}
+
+// A command's pitch counts 65536 to the full turn, positive looking up; the
+// pawn's pitch is negative looking up.
+TEST_F(PlayerMovementTest, TheMarineLooksUpAndDownWithinItsLimitsAndCentres)
+{
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	PrintCapture capture;
+	const int savedDmflags = *dmflags;
+	player().MinPitch = -32;
+	player().MaxPitch = 56;
+	auto look = [&](int16_t pitch, int tics) {
+		player().cmd.ucmd.pitch = pitch;
+		Tics(tics);
+		player().cmd.ucmd.pitch = 0;
+		return pawn->Angles.Pitch.Degrees();
+	};
+	EXPECT_DOUBLE_EQ(look(0x1000, 1), -22.5) << "a sixteenth of a turn up";
+	EXPECT_DOUBLE_EQ(look(0x1000, 1), -32.0) << "stopped at the upper limit";
+	EXPECT_DOUBLE_EQ(look(-0x2000, 1), 13.0);
+	EXPECT_DOUBLE_EQ(look(-0x4000, 1), 56.0) << "stopped at the lower limit";
+
+	// centerview levels the view off over a few tics, looking or not.
+	player().centering = true;
+	EXPECT_DOUBLE_EQ(look(0x1000, 1), 56.0 * 2 / 3);
+	Tics(10);
+	EXPECT_EQ(pawn->Angles.Pitch.Degrees(), 0.0);
+	EXPECT_FALSE(player().centering);
+
+	// A map that forbids free look levels the view and keeps it level,
+	// unless the server's setting allows free look everywhere.
+	look(-0x1000, 1);
+	room->level().flags |= LEVEL_FREELOOK_NO;
+	Tics(10);
+	EXPECT_EQ(pawn->Angles.Pitch.Degrees(), 0.0);
+	EXPECT_EQ(look(-0x1000, 5), 0.0);
+	dmflags = savedDmflags | 0x80000;
+	EXPECT_DOUBLE_EQ(look(-0x1000, 1), 22.5) << "sv_allowfreelook";
+	dmflags = (savedDmflags & ~0x80000) | 0x40000;
+	Tics(10);
+	EXPECT_EQ(look(0x1000, 5), 0.0) << "sv_nofreelook forbids it even where the map allows it";
+	room->level().flags &= ~LEVEL_FREELOOK_NO;
+	dmflags = savedDmflags;
+	player().MinPitch = player().MaxPitch = 0;
+	capture.Take();
 }
 
 TEST_F(PlayerMovementTest, ADeadMarinesViewSinksAndAPressAsksForANewLife)

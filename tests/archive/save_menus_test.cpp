@@ -249,9 +249,7 @@ TEST_F(ArchiveSaveMenus, AGameSavedInMap01LoadsBackFromTheTitle)
 // scale is 1, three times on 1280x720.
 TEST_F(ArchiveSaveMenus, TheMenusAreDrawnAsLargeAsTheirDesignFits)
 {
-	const int saved[] = { CleanXfac, CleanYfac, CleanWidth, CleanHeight, CleanXfac_1, CleanYfac_1, CleanWidth_1,
-		CleanHeight_1 };
-	DFrameBuffer* const savedScreen = activeFrameBuffer;
+	archivetest::SavedScreen saved;
 	struct Case
 	{
 		int width, height, interfaceScale, menuScale;
@@ -281,15 +279,6 @@ TEST_F(ArchiveSaveMenus, TheMenusAreDrawnAsLargeAsTheirDesignFits)
 		M_ClearMenus();
 		drawer2D = &drawer;
 	}
-	activeFrameBuffer = savedScreen;
-	CleanXfac = saved[0];
-	CleanYfac = saved[1];
-	CleanWidth = saved[2];
-	CleanHeight = saved[3];
-	CleanXfac_1 = saved[4];
-	CleanYfac_1 = saved[5];
-	CleanWidth_1 = saved[6];
-	CleanHeight_1 = saved[7];
 }
 
 TEST_F(ArchiveSaveMenus, QuickSaveAsksForTheSlotAndQuickLoadUsesIt)

@@ -62,6 +62,12 @@
 //   mousemotion <dx> <dy>   moves the pointer as the application's touch aim
 //                           does: through the platform's input adapter into
 //                           the event queue (for hookcheck see hook_check.cpp)
+//   keydown <key>, keyup <key>
+//                           a key (the bindings' name, "pgup") goes down or
+//                           up through the same adapter, so that its binding
+//                           is held between the two
+//   viewpitch               prints the console player's pitch and its limits
+//                           in degrees (negative looks up)
 //   framecheck              prints how many frames the display drew while
 //                           a level was on (counted from the first use,
 //                           which starts the count) and how many colours
@@ -88,6 +94,7 @@
 #include <vector>
 
 #include "common/audio/sound/sound_engine.h"
+#include "console/bindings.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "draw2d/frame_buffer.h"
@@ -480,6 +487,49 @@ CCMD(mousemotion)
 		return;
 	}
 	IOSUtils::shared().mouseMove(atof(argv[1]), atof(argv[2]));
+}
+
+namespace
+{
+
+// The key named by the command's argument, 0 (after the usage) when none.
+int NamedKey(FCommandLine& argv)
+{
+	const int key = argv.argc() > 1 ? FKeyBindings::GetKeyFromName(argv[1]) : 0;
+	if (key == 0)
+	{
+		Printf("usage: %s <key name>\n", argv[0]);
+	}
+	return key;
+}
+
+}
+
+CCMD(keydown)
+{
+	if (const int key = NamedKey(argv))
+	{
+		IOSUtils::shared().keyDownInternal(key, argv[1]);
+	}
+}
+
+CCMD(keyup)
+{
+	if (const int key = NamedKey(argv))
+	{
+		IOSUtils::shared().keyUpInternal(key);
+	}
+}
+
+CCMD(viewpitch)
+{
+	if (!InLevel() || players[consoleplayer].mo == nullptr)
+	{
+		Printf("viewpitch: no player in a level\n");
+		return;
+	}
+	const player_t& player = players[consoleplayer];
+	Printf("viewpitch %.3f limits %.0f %.0f\n", player.mo->Angles.Pitch.Degrees(), player.MinPitch, player.MaxPitch);
 }
 
 CCMD(soundcount)

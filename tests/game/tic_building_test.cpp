@@ -35,6 +35,7 @@ EXTERN_CVAR(Int, turnspeedsprintfast)
 EXTERN_CVAR(Int, turnspeedwalkslow)
 EXTERN_CVAR(Int, turnspeedsprintslow)
 EXTERN_CVAR(Flag, sv_nofreelook)
+EXTERN_CVAR(Flag, sv_allowfreelook)
 EXTERN_CVAR(Flag, sv_dontcheckammo)
 EXTERN_CVAR(Int, deathmatch)
 EXTERN_CVAR(Int, displaynametags)
@@ -311,6 +312,49 @@ TEST_F(TicBuilding, LookingStopsShortOfTheTopAndBottom)
 	const usercmd_t looking = Build();
 	EXPECT_EQ(looking.pitch, -450);
 	EXPECT_EQ(looking.forwardmove, 0);
+}
+
+// Looking where it is forbidden says why on the console once, not at every
+// motion of the mouse: again on another map, or after looking has worked.
+TEST_F(TicBuilding, ForbiddenLookingIsToldOnce)
+{
+	const std::string map = "This map does not allow looking up and down\n";
+	const std::string server = "Looking up and down is turned off in this game (sv_nofreelook)\n";
+	FLevelLocals level;
+	level.flags = LEVEL_FREELOOK_NO;
+	level.MapName = "MAP01";
+	Level = &level;
+	PrintCapture capture;
+	for (int i = 0; i < 3; i++)
+	{
+		G_AddViewPitch(5, true);
+		G_AddViewPitch(-5, false);
+	}
+	EXPECT_EQ(LocalViewPitch, 0);
+	EXPECT_EQ(capture.Take(), map);
+	G_AddViewPitch(0, true);
+	EXPECT_EQ(capture.Take(), "") << "no look, nothing to tell";
+
+	sv_allowfreelook = true;
+	G_AddViewPitch(5, true);
+	EXPECT_EQ(LocalViewPitch, 5 * 65536) << "the server allows it on every map";
+	EXPECT_EQ(capture.Take(), "");
+	sv_allowfreelook = false;
+	G_AddViewPitch(5, true);
+	EXPECT_EQ(capture.Take(), map) << "told again after looking worked";
+
+	level.MapName = "MAP02";
+	G_AddViewPitch(5, true);
+	G_AddViewPitch(5, true);
+	EXPECT_EQ(capture.Take(), map) << "told again on the next map";
+
+	level.flags = 0;
+	sv_nofreelook = true;
+	G_AddViewPitch(5, true);
+	G_AddViewPitch(5, true);
+	EXPECT_EQ(capture.Take(), server);
+	sv_nofreelook = false;
+	Level = nullptr;
 }
 
 TEST_F(TicBuilding, RequestsRideOnTheNextCommandOnly)

@@ -16,6 +16,7 @@
 #include "simulation/actors/actor_movement.h"
 #include "world/player.h"
 #include "utility/name.h"
+#include "utility/printf.h"
 
 EXTERN_CVAR(Flag, sv_nofreelook)
 EXTERN_CVAR(Flag, sv_allowfreelook)
@@ -163,6 +164,31 @@ int16_t AngleHighBits(int angle)
 	return int16_t(uint32_t(angle) >> 16);
 }
 
+// Why the player was last told that looking up and down does nothing, and
+// on which map: a mouse that keeps moving tells it once, and again on
+// another map, for another reason, or after looking has worked in between.
+enum class EFreelookRefusal
+{
+	None,
+	ByMap,
+	ByServer,
+};
+EFreelookRefusal FreelookRefusalTold = EFreelookRefusal::None;
+FString FreelookRefusalMap;
+
+void TellFreelookRefused(EFreelookRefusal reason)
+{
+	const FString map = Level != nullptr ? Level->MapName : FString();
+	if (FreelookRefusalTold == reason && FreelookRefusalMap.Compare(map) == 0)
+	{
+		return;
+	}
+	FreelookRefusalTold = reason;
+	FreelookRefusalMap = map;
+	Printf(reason == EFreelookRefusal::ByServer ? "Looking up and down is turned off in this game (sv_nofreelook)\n"
+												: "This map does not allow looking up and down\n");
+}
+
 int ClampMove(int move)
 {
 	const int largest = forwardmove[1];
@@ -204,14 +230,20 @@ void G_AddViewPitch(int look, bool mouse)
 	if (sv_nofreelook || (!sv_allowfreelook && mapForbids))
 	{
 		LocalViewPitch = 0;
+		if (amount != 0)
+		{
+			TellFreelookRefused(sv_nofreelook ? EFreelookRefusal::ByServer : EFreelookRefusal::ByMap);
+		}
 	}
 	else if (amount > 0)
 	{
+		FreelookRefusalTold = EFreelookRefusal::None;
 		// 0x78000000 is 168.75 degrees: past it the view would flip over.
 		LocalViewPitch = int(std::min<int64_t>(int64_t(LocalViewPitch) + amount, 0x78000000));
 	}
 	else if (amount < 0)
 	{
+		FreelookRefusalTold = EFreelookRefusal::None;
 		LocalViewPitch = int(std::max<int64_t>(int64_t(LocalViewPitch) + amount, -0x78000000));
 	}
 	if (amount != 0)

@@ -167,6 +167,8 @@ int FLevelLocals::FinishTravel()
 		{
 			pawn->SetState(pawn->SpawnState);
 		}
+		// The placeholder's spawn cleared the record's view limits.
+		player->SendPitchLimits();
 		for (AActor* item = pawn->Inv; item != nullptr; item = item->Inv)
 		{
 			item->ChangeStatNum(StatInventory);

@@ -295,6 +295,17 @@ class PlayerPawn : Actor
 	virtual void AutoUseHealth(int saveHealth) {}
 	virtual void AutoUseStrifeHealth() {}
 
+	// A new body of the player that plays here has the view limits of this
+	// machine's settings; until they arrive the view cannot look up or down.
+	override void PostBeginPlay()
+	{
+		Super.PostBeginPlay();
+		if (player != null && player.mo == self)
+		{
+			player.SendPitchLimits();
+		}
+	}
+
 	// What the player does in a tic once its command is in.
 	virtual void PlayerThink()
 	{
@@ -322,6 +333,7 @@ class PlayerPawn : Actor
 		}
 		if (!(player.cheats & (CF_FROZEN | CF_TOTALLYFROZEN)))
 		{
+			CheckPitch();
 			MovePlayer();
 		}
 		CalcHeight();
@@ -335,6 +347,37 @@ class PlayerPawn : Actor
 		CheckWeaponFire();
 		CheckWeaponButtons();
 		TickPSprites();
+	}
+
+	// The command's looking up and down, a positive pitch up, within the
+	// player's limits. A view told to centre levels off over a few tics;
+	// where free look is not allowed the view centres and stays level.
+	virtual void CheckPitch()
+	{
+		let player = self.player;
+		if (!Level.IsFreelookAllowed() && Pitch != 0)
+		{
+			player.centering = true;
+		}
+		if (player.centering)
+		{
+			// Two thirds of the way each tic; the last two degrees at once.
+			if (abs(Pitch) > 2)
+			{
+				Pitch *= 2. / 3;
+			}
+			else
+			{
+				Pitch = 0;
+				player.centering = false;
+			}
+			return;
+		}
+		int look = player.cmd.pitch;
+		if (look != 0 && Level.IsFreelookAllowed())
+		{
+			Pitch = clamp(Pitch - look * (360. / 65536), player.MinPitch, player.MaxPitch);
+		}
 	}
 
 	// The command's turning and walking. On the ground the player pushes

@@ -5,6 +5,25 @@ class OptionMenuItem : MenuItemBase
 {
 	String mLabel;
 	bool mCentered;
+	// Whether the menu draws at the second set of clean factors, which it
+	// falls back to where its lines would not fit the screen at the clean
+	// scale; the menu sets it before it draws the line.
+	bool mAltScale;
+
+	// Room left of the labels and right of the values, and between a label
+	// and its value, in menu units.
+	const Margin = 4;
+	const ValueGap = 8;
+
+	// The clean factors of either set.
+	static int XScale(bool alt) { return alt ? CleanXfac_1 : CleanXfac; }
+	static int YScale(bool alt) { return alt ? CleanYfac_1 : CleanYfac; }
+
+	// Text at a screen position, its letters scaled by the set's factors.
+	static void DrawScaledText(bool alt, Font fnt, int color, int x, int y, String text)
+	{
+		Screen.DrawText(fnt, color, x, y, text, Screen.DrawTag_CleanSizeOnly, !alt, Screen.DrawTag_CleanSizeOnlyAlt, alt);
+	}
 
 	protected void InitItem(String label, Name command = 'None', bool center = false)
 	{
@@ -16,20 +35,30 @@ class OptionMenuItem : MenuItemBase
 
 	virtual int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected) { return indent; }
 
+	// The widest value the line shows right of its label, in menu units:
+	// the menu makes room for it.
+	virtual int ValueWidth() { return 0; }
+
 	override bool Selectable() { return true; }
 
 	int DrawLabel(int indent, int y, int color)
 	{
 		String label = Menu.Localized(mLabel);
-		int w = SmallFont.StringWidth(label) * CleanXfac_1;
+		int w = SmallFont.StringWidth(label) * XScale(mAltScale);
 		int x = mCentered ? (Screen.GetWidth() - w) / 2 : indent - w;
-		Screen.DrawText(SmallFont, color, x, y, label, Screen.DrawTag_CleanSizeOnlyAlt, true);
+		DrawScaledText(mAltScale, SmallFont, color, x, y, label);
 		return x;
+	}
+
+	// Where the value starts, in screen pixels.
+	int ValueLeft(int indent)
+	{
+		return indent + ValueGap * XScale(mAltScale);
 	}
 
 	void DrawValue(int indent, int y, int color, String text)
 	{
-		Screen.DrawText(SmallFont, color, indent + 8 * CleanXfac_1, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
+		DrawScaledText(mAltScale, SmallFont, color, ValueLeft(indent), y, text);
 	}
 
 	int LabelColor(bool selected)
@@ -169,8 +198,8 @@ class OptionMenuItemStaticTextSwitchable : OptionMenuItem
 	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
 	{
 		String text = Menu.Localized(mCurrent != 0 ? mAltText : mLabel);
-		int w = SmallFont.StringWidth(text) * CleanXfac_1;
-		Screen.DrawText(SmallFont, mColor < 0 ? OptionMenuSettings.mFontColorHeader : mColor, (Screen.GetWidth() - w) / 2, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
+		int w = SmallFont.StringWidth(text) * XScale(mAltScale);
+		DrawScaledText(mAltScale, SmallFont, mColor < 0 ? OptionMenuSettings.mFontColorHeader : mColor, (Screen.GetWidth() - w) / 2, y, text);
 		return -1;
 	}
 
@@ -217,6 +246,19 @@ class OptionMenuItemOptionBase : OptionMenuItem
 		String text = selection >= 0 ? Menu.Localized(OptionValues.GetText(mValues, selection)) : "Unknown";
 		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, text);
 		return indent;
+	}
+
+	// The widest of the choices, so that the layout stays as it is while
+	// the player steps through them.
+	override int ValueWidth()
+	{
+		int widest = SmallFont.StringWidth("Unknown");
+		int count = OptionValues.GetCount(mValues);
+		for (int i = 0; i < count; i++)
+		{
+			widest = max(widest, SmallFont.StringWidth(Menu.Localized(OptionValues.GetText(mValues, i))));
+		}
+		return widest;
 	}
 
 	override bool MenuEvent(int mkey, bool fromcontroller)
@@ -334,18 +376,28 @@ class OptionMenuItemControlBase : OptionMenuItem
 	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
 	{
 		DrawLabel(indent, y, mWaiting ? OptionMenuSettings.mFontColorHighlight : LabelColor(selected));
-		String keys = "---";
+		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, KeysText());
+		return indent;
+	}
+
+	// The keys bound to the control, "---" for none.
+	String KeysText()
+	{
 		if (mBindings != null)
 		{
 			Array<int> list;
 			mBindings.GetAllKeysForCommand(list, mAction);
 			if (list.Size() > 0)
 			{
-				keys = KeyBindings.NameAllKeys(list);
+				return KeyBindings.NameAllKeys(list);
 			}
 		}
-		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, keys);
-		return indent;
+		return "---";
+	}
+
+	override int ValueWidth()
+	{
+		return SmallFont.StringWidth(KeysText());
 	}
 
 	override bool MenuEvent(int mkey, bool fromcontroller)
@@ -427,9 +479,11 @@ class EnterKey : Menu
 			return;
 		}
 		String text = String.Format(StringTable.Localize("$PLYRMNU_PRESSKEY"), Menu.Localized(mOwner.mLabel));
-		int x = (Screen.GetWidth() - fnt.StringWidth(text) * CleanXfac_1) / 2;
-		int y = Screen.GetHeight() - (fnt.GetHeight() + 8) * CleanYfac_1;
-		Screen.DrawText(fnt, OptionMenuSettings.mFontColorHighlight, x, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
+		// At the scale of the menu below.
+		bool alt = mOwner.mAltScale;
+		int x = (Screen.GetWidth() - fnt.StringWidth(text) * OptionMenuItem.XScale(alt)) / 2;
+		int y = Screen.GetHeight() - (fnt.GetHeight() + 8) * OptionMenuItem.YScale(alt);
+		OptionMenuItem.DrawScaledText(alt, fnt, OptionMenuSettings.mFontColorHighlight, x, y, text);
 	}
 }
 
@@ -476,21 +530,39 @@ class OptionMenuSliderBase : OptionMenuItem
 		DrawLabel(indent, y, LabelColor(selected));
 		double value = GetSliderValue();
 		// A track with a thumb where the value lies between the ends.
-		int x = indent + 8 * CleanXfac_1;
-		int width = TrackWidth * CleanXfac_1;
-		int height = SmallFont.GetHeight() * CleanYfac_1;
+		int xscale = XScale(mAltScale);
+		int yscale = YScale(mAltScale);
+		int x = ValueLeft(indent);
+		int width = TrackWidth * xscale;
+		int height = SmallFont.GetHeight() * yscale;
 		int middle = y + height / 2;
-		Screen.Clear(x, middle - CleanYfac_1, x + width, middle + CleanYfac_1, 0xff707070);
+		Screen.Clear(x, middle - yscale, x + width, middle + yscale, 0xff707070);
 		double fraction = mMax != mMin ? clamp((value - mMin) / (mMax - mMin), 0., 1.) : 0.;
-		int thumbWidth = 3 * CleanXfac_1;
+		int thumbWidth = 3 * xscale;
 		int thumb = x + int(fraction * (width - thumbWidth));
 		Screen.Clear(thumb, y, thumb + thumbWidth, y + height, 0xffe8e8e8);
 		if (mShowValue >= 0)
 		{
-			String text = mShowValue > 0 ? String.Format(String.Format("%%.%df", mShowValue), value) : String.Format("%d", int(value));
-			Screen.DrawText(SmallFont, OptionMenuSettings.mFontColorValue, x + width + 6 * CleanXfac_1, y, text, Screen.DrawTag_CleanSizeOnlyAlt, true);
+			DrawScaledText(mAltScale, SmallFont, OptionMenuSettings.mFontColorValue, x + width + NumberGap * xscale, y, NumberText(value));
 		}
 		return indent;
+	}
+
+	// The room between the track and the number beside it, in menu units.
+	const NumberGap = 6;
+
+	String NumberText(double value)
+	{
+		return mShowValue > 0 ? String.Format(String.Format("%%.%df", mShowValue), value) : String.Format("%d", int(value));
+	}
+
+	override int ValueWidth()
+	{
+		if (mShowValue < 0)
+		{
+			return TrackWidth;
+		}
+		return TrackWidth + NumberGap + max(SmallFont.StringWidth(NumberText(mMin)), SmallFont.StringWidth(NumberText(mMax)));
 	}
 
 	override bool MenuEvent(int mkey, bool fromcontroller)
@@ -561,6 +633,11 @@ class OptionMenuFieldBase : OptionMenuItem
 		DrawLabel(indent, y, LabelColor(selected));
 		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, Represent());
 		return indent;
+	}
+
+	override int ValueWidth()
+	{
+		return SmallFont.StringWidth(Represent());
 	}
 
 	override bool, String GetString(int i)
@@ -723,10 +800,17 @@ class OptionMenuItemColorPicker : OptionMenuItem
 		DrawLabel(indent, y, LabelColor(selected));
 		if (mCVar != null)
 		{
-			int h = SmallFont.GetHeight() * CleanYfac_1;
-			Screen.Clear(indent + 8 * CleanXfac_1, y, indent + 8 * CleanXfac_1 + 3 * h, y + h, GetColor() | 0xff000000);
+			int h = SmallFont.GetHeight() * YScale(mAltScale);
+			int left = ValueLeft(indent);
+			Screen.Clear(left, y, left + 3 * h, y + h, GetColor() | 0xff000000);
 		}
 		return indent;
+	}
+
+	// The sample is three times as wide as the text is high.
+	override int ValueWidth()
+	{
+		return 3 * SmallFont.GetHeight();
 	}
 
 	override bool MenuEvent(int mkey, bool fromcontroller)
@@ -862,11 +946,13 @@ class ColorPickerMenu : OptionMenu
 	{
 		Super.Drawer();
 		int indent = LabelIndent();
-		int w = BoxWidth * CleanXfac_1;
-		int h = BoxHeight * CleanYfac_1;
-		int top = VisBottom + 4 * CleanYfac_1;
-		DrawBox(indent - w - 4 * CleanXfac_1, top, w, h, mStartColor);
-		DrawBox(indent + 4 * CleanXfac_1, top, w, h, Mixed());
+		int xscale = OptionMenuItem.XScale(mAltScale);
+		int yscale = OptionMenuItem.YScale(mAltScale);
+		int w = BoxWidth * xscale;
+		int h = BoxHeight * yscale;
+		int top = VisBottom + 4 * yscale;
+		DrawBox(indent - w - 4 * xscale, top, w, h, mStartColor);
+		DrawBox(indent + 4 * xscale, top, w, h, Mixed());
 	}
 
 	void DrawBox(int left, int top, int w, int h, int rgb)
@@ -902,6 +988,15 @@ class OptionMenu : Menu
 	int VisBottom;
 	bool CanScrollUp;
 	bool CanScrollDown;
+	// Whether the last frame was drawn at the second set of clean factors,
+	// and the widths it was laid out by.
+	bool mAltScale;
+	int mWidestLabel;
+	int mWidestValue;
+	int mWidestCentred;
+
+	// The least room between two lines, in menu units.
+	const LineGap = 3;
 
 	virtual void Init(Menu parent, OptionMenuDescriptor desc)
 	{
@@ -1038,26 +1133,66 @@ class OptionMenu : Menu
 		}
 	}
 
-	// Where the labels end and the values begin, in screen pixels. A menu
-	// without an Indent of its own centres that line, moved right as far as
-	// its widest label needs.
+	// Where the labels end and the values begin, in screen pixels, at the
+	// menu's scale.
 	int LabelIndent()
 	{
+		return IndentAt(mAltScale);
+	}
+
+	// A menu without an Indent of its own centres that line, moved right as
+	// far as its widest label needs and back left as far as its widest value
+	// needs.
+	int IndentAt(bool alt)
+	{
+		int scale = OptionMenuItem.XScale(alt);
+		int width = Screen.GetWidth();
 		if (mDesc.mIndent > 0)
 		{
-			return Screen.GetWidth() / 2 + (mDesc.mIndent - 160) * CleanXfac_1;
+			return width / 2 + (mDesc.mIndent - 160) * scale;
 		}
-		int widest = 0;
+		int indent = max(width / 2, (mWidestLabel + 16) * scale);
+		indent = min(indent, width - (OptionMenuItem.ValueGap + mWidestValue + OptionMenuItem.Margin) * scale);
+		return max(indent, (mWidestLabel + OptionMenuItem.Margin) * scale);
+	}
+
+	// The widest label, value and centred line of the menu, in menu units.
+	void MeasureLines()
+	{
+		mWidestLabel = 0;
+		mWidestValue = 0;
+		mWidestCentred = 0;
 		for (int i = 0; i < mDesc.mItems.Size(); i++)
 		{
 			let item = OptionMenuItem(mDesc.mItems[i]);
-			if (item != null && !item.mCentered)
+			if (item == null)
 			{
-				widest = max(widest, SmallFont.StringWidth(Menu.Localized(item.mLabel)));
+				continue;
+			}
+			int label = SmallFont.StringWidth(Menu.Localized(item.mLabel));
+			if (item.mCentered)
+			{
+				mWidestCentred = max(mWidestCentred, label);
+			}
+			else
+			{
+				mWidestLabel = max(mWidestLabel, label);
+				mWidestValue = max(mWidestValue, item.ValueWidth());
 			}
 		}
-		int indent = max(Screen.GetWidth() / 2, (widest + 16) * CleanXfac_1);
-		return min(indent, Screen.GetWidth() * 3 / 4);
+	}
+
+	// Whether every line of the menu fits the screen's width at the set's
+	// scale, labels and values side by side.
+	bool FitsAt(bool alt)
+	{
+		int scale = OptionMenuItem.XScale(alt);
+		int width = Screen.GetWidth();
+		int margin = OptionMenuItem.Margin;
+		int indent = IndentAt(alt);
+		return indent >= (mWidestLabel + margin) * scale &&
+			indent + (OptionMenuItem.ValueGap + mWidestValue + margin) * scale <= width &&
+			(mWidestCentred + 2 * margin) * scale <= width;
 	}
 
 	override void Drawer()
@@ -1066,6 +1201,12 @@ class OptionMenu : Menu
 		{
 			return;
 		}
+		// The menu grows with the screen as the list menus do, at the clean
+		// scale, unless its lines would not fit the screen's width so.
+		MeasureLines();
+		mAltScale = !FitsAt(false);
+		int xscale = OptionMenuItem.XScale(mAltScale);
+		int yscale = OptionMenuItem.YScale(mAltScale);
 		int y = mDesc.mPosition;
 		Font titleFont = mDesc.mFont != null ? mDesc.mFont : BigFont;
 		if (y <= 0 && titleFont != null)
@@ -1073,8 +1214,8 @@ class OptionMenu : Menu
 			String title = Menu.Localized(mDesc.mTitle);
 			if (title.Length() > 0)
 			{
-				int w = titleFont.StringWidth(title) * CleanXfac_1;
-				Screen.DrawText(titleFont, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - w) / 2, 10 * CleanYfac_1, title, Screen.DrawTag_CleanSizeOnlyAlt, true);
+				int w = titleFont.StringWidth(title) * xscale;
+				OptionMenuItem.DrawScaledText(mAltScale, titleFont, OptionMenuSettings.mTitleColor, (Screen.GetWidth() - w) / 2, 10 * yscale, title);
 				y = -y + titleFont.GetHeight();
 			}
 			else
@@ -1082,10 +1223,18 @@ class OptionMenu : Menu
 				y = -y;
 			}
 		}
-		int lineHeight = OptionMenuSettings.mLinespacing * CleanYfac_1;
-		int ytop = y * CleanYfac_1;
+		int ytop = y * yscale;
 		int indent = LabelIndent();
-		int lastRow = Screen.GetHeight() - SmallFont.GetHeight() * CleanYfac_1;
+		int lastRow = Screen.GetHeight() - SmallFont.GetHeight() * yscale;
+		// The lines stand the menus' line spacing apart where all of them fit
+		// so, else as close as the font's height allows before the menu
+		// scrolls.
+		int count = mDesc.mItems.Size();
+		int lineHeight = OptionMenuSettings.mLinespacing * yscale;
+		if (count > 1 && ytop + (count - 1) * lineHeight > lastRow)
+		{
+			lineHeight = min(lineHeight, (SmallFont.GetHeight() + LineGap) * yscale);
+		}
 		int sel = mDesc.mSelectedItem;
 		// Scroll so that the chosen line shows.
 		int visible = max(1, (lastRow - ytop) / max(1, lineHeight));
@@ -1100,7 +1249,7 @@ class OptionMenu : Menu
 		}
 		int row = ytop;
 		ItemTop = ytop;
-		for (int i = 0; i < mDesc.mItems.Size() && row <= lastRow; i++)
+		for (int i = 0; i < count && row <= lastRow; i++)
 		{
 			if (i >= top && i < top + mDesc.mScrollPos)
 			{
@@ -1109,10 +1258,11 @@ class OptionMenu : Menu
 			let item = OptionMenuItem(mDesc.mItems[i]);
 			if (item != null)
 			{
+				item.mAltScale = mAltScale;
 				int cursorSpace = item.Draw(mDesc, row, indent, i == sel);
 				if (i == sel && cursorSpace >= 0 && (MenuTime() % 16) < 8)
 				{
-					Screen.DrawText(ConFont, OptionMenuSettings.mFontColorSelection, cursorSpace - 12 * CleanXfac_1, row, "\xd", Screen.DrawTag_CleanSizeOnlyAlt, true);
+					OptionMenuItem.DrawScaledText(mAltScale, ConFont, OptionMenuSettings.mFontColorSelection, cursorSpace - 12 * xscale, row, "\xd");
 				}
 			}
 			row += lineHeight;

@@ -72,9 +72,10 @@ class NewPlayerMenu : PlayerMenu
 	override void Drawer()
 	{
 		Super.Drawer();
-		int w = BoxWidth * CleanXfac_1;
-		int left = min(LabelIndent() + BoxGap * CleanXfac_1, Screen.GetWidth() - w - 8 * CleanXfac_1);
-		mPreview.Draw(left, ItemTop, w, BoxHeight * CleanYfac_1, CleanXfac_1);
+		int xscale = OptionMenuItem.XScale(mAltScale);
+		int w = BoxWidth * xscale;
+		int left = min(LabelIndent() + BoxGap * xscale, Screen.GetWidth() - w - 8 * xscale);
+		mPreview.Draw(left, ItemTop, w, BoxHeight * OptionMenuItem.YScale(mAltScale), xscale);
 	}
 }
 

@@ -43,12 +43,21 @@ class OptionMenuItemReverbSelect : OptionMenuItemSubmenu
 	override int Draw(OptionMenuDescriptor desc, int y, int indent, bool selected)
 	{
 		DrawLabel(indent, y, selected ? OptionMenuSettings.mFontColorSelection : OptionMenuSettings.mFontColorMore);
+		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, EnvironmentText());
+		return indent;
+	}
+
+	String EnvironmentText()
+	{
 		String name;
 		int id;
 		[name, id] = ReverbEdit.GetSelectedEnvironment();
-		String text = id < 0 ? "---" : String.Format("(%d, %d) %s", id >> 8, id & 255, name);
-		DrawValue(indent, y, OptionMenuSettings.mFontColorValue, text);
-		return indent;
+		return id < 0 ? "---" : String.Format("(%d, %d) %s", id >> 8, id & 255, name);
+	}
+
+	override int ValueWidth()
+	{
+		return SmallFont.StringWidth(EnvironmentText());
 	}
 }
 
