@@ -386,25 +386,46 @@ protected:
 	static std::vector<const EngineRun*> DemoRuns(const std::vector<Renderer>& renderers)
 	{
 		fs::copy_file(VELMOR_ROUTE_DEMO, scratch / "route.lmp", fs::copy_options::skip_existing);
-		std::vector<std::thread> started;
-		std::vector<const EngineRun*> done;
+		std::vector<Launch> launches;
 		for (const Renderer& renderer : renderers)
 		{
 			const std::string name = std::string("demo_") + renderer.name;
-			const bool known = runs.count(name) > 0;
-			EngineRun& run = runs[name];
-			done.push_back(&run);
-			if (known) continue;
 			const std::string picture = (scratch / (name + "_view.png")).string();
 			const std::string arguments = std::string("-timedemo route +keypress +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
 				renderer.settings + " +'attime " + std::to_string(DemoShotTime) + " \"screenshot " + picture +
 				"\"' +'attime " + std::to_string(DemoShotTime + 5) + " quit'";
-			started.emplace_back([&run, name, display = std::string(renderer.display), arguments] {
-				Start(run, name, VELMOR_PROBE_PROGRAM, display, arguments);
-			});
+			launches.push_back({name, renderer.display, arguments, {"view"}});
+		}
+		return RunSideBySide(launches);
+	}
+
+	// A run started beside others: its name, the display and arguments
+	// Start takes and the shots it takes.
+	struct Launch
+	{
+		std::string name;
+		std::string display;
+		std::string arguments;
+		std::vector<std::string> shots;
+	};
+
+	// Starts the launches that have not run yet side by side, waits for
+	// them and loads their shots.
+	static std::vector<const EngineRun*> RunSideBySide(const std::vector<Launch>& launches)
+	{
+		std::vector<std::thread> started;
+		std::vector<const EngineRun*> done;
+		for (const Launch& launch : launches)
+		{
+			const bool known = runs.count(launch.name) > 0;
+			EngineRun& run = runs[launch.name];
+			done.push_back(&run);
+			if (known) continue;
+			started.emplace_back([&run, &launch] { Start(run, launch.name, VELMOR_PROBE_PROGRAM, launch.display, launch.arguments); });
 		}
 		for (std::thread& thread : started) thread.join();
-		for (const Renderer& renderer : renderers) Load(runs[std::string("demo_") + renderer.name], std::string("demo_") + renderer.name, "view");
+		for (const Launch& launch : launches)
+			for (const std::string& shot : launch.shots) Load(runs[launch.name], launch.name, shot);
 		return done;
 	}
 
@@ -835,16 +856,10 @@ protected:
 	// go side by side.
 	static std::vector<const EngineRun*> SizeRuns(const std::vector<Renderer>& renderers)
 	{
-		static const char* const shots[] = {"title480", "title720", "weapon720", "bare720", "weapon480", "bare480"};
-		std::vector<std::thread> started;
-		std::vector<const EngineRun*> done;
+		std::vector<Launch> launches;
 		for (const Renderer& renderer : renderers)
 		{
 			const std::string name = std::string("sizes_") + renderer.name;
-			const bool known = runs.count(name) > 0;
-			EngineRun& run = runs[name];
-			done.push_back(&run);
-			if (known) continue;
 			auto shot = [&](const char* picture) { return "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; "; };
 			const fs::path commands = scratch / (name + ".cfg");
 			std::ofstream script(commands);
@@ -857,16 +872,12 @@ protected:
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; " << shot("weapon480")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480") << "wait 35; quit\n";
 			script.close();
-			const std::string display = std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD +
-				"' xvfb-run -a -s '-screen 0 1280x720x24'";
-			const std::string arguments = std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" +
-				commands.string() + "'";
-			started.emplace_back([&run, name, display, arguments] { Start(run, name, VELMOR_PROBE_PROGRAM, display, arguments); });
+			launches.push_back({name,
+				std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1280x720x24'",
+				std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" + commands.string() + "'",
+				{"title480", "title720", "weapon720", "bare720", "weapon480", "bare480"}});
 		}
-		for (std::thread& thread : started) thread.join();
-		for (const Renderer& renderer : renderers)
-			for (const char* picture : shots) Load(runs[std::string("sizes_") + renderer.name], std::string("sizes_") + renderer.name, picture);
-		return done;
+		return RunSideBySide(launches);
 	}
 };
 

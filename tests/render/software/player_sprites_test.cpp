@@ -99,43 +99,28 @@ protected:
 		thread.playerSprites->RenderSprite(layer, owner, bobX, 0, 0, 0, 1.0, 160, &normalColormap, false);
 	}
 
-	// The columns the picture was drawn in, [first, end); (0, 0) when none.
-	std::pair<int, int> DrawnColumns()
+	// The columns (or rows) the picture was drawn in, [first, end); (0, 0)
+	// when none.
+	std::pair<int, int> Drawn(bool rows = false)
 	{
+		const int lines = rows ? 400 : 640, across = rows ? 640 : 400;
 		int first = -1, end = -1;
-		for (int x = 0; x < 640; x++)
+		for (int line = 0; line < lines; line++)
 		{
 			bool drawn = false;
-			for (int y = 0; y < 400 && !drawn; y++)
-				drawn = Pixel8(x, y) != 0;
+			for (int at = 0; at < across && !drawn; at++)
+				drawn = (rows ? Pixel8(at, line) : Pixel8(line, at)) != 0;
 			if (drawn)
 			{
 				if (first < 0)
-					first = x;
-				end = x + 1;
+					first = line;
+				end = line + 1;
 			}
 		}
 		return first < 0 ? std::pair<int, int>{ 0, 0 } : std::pair<int, int>{ first, end };
 	}
-
-	// The rows the picture was drawn in, [first, end); (0, 0) when none.
-	std::pair<int, int> DrawnRows()
-	{
-		int first = -1, end = -1;
-		for (int y = 0; y < 400; y++)
-		{
-			bool drawn = false;
-			for (int x = 0; x < 640 && !drawn; x++)
-				drawn = Pixel8(x, y) != 0;
-			if (drawn)
-			{
-				if (first < 0)
-					first = y;
-				end = y + 1;
-			}
-		}
-		return first < 0 ? std::pair<int, int>{ 0, 0 } : std::pair<int, int>{ first, end };
-	}
+	std::pair<int, int> DrawnColumns() { return Drawn(); }
+	std::pair<int, int> DrawnRows() { return Drawn(true); }
 
 	FLevelLocals level;
 	swtest::CodeLevel room;
