@@ -1025,6 +1025,42 @@ TEST_F(AtEachAspect, TheTitlePageKeepsItsShapeOnEveryRenderer)
 	}
 }
 
+// A game's GAMEINFO chooses how full-screen pictures fill the screen: with
+// "fullscreenautoaspect" 4 (stretch to the screen) the title page covers the
+// whole 16:9 screen. A fixture file of one MAPINFO lump says so.
+TEST_F(AtEachAspect, TheGamesFullScreenModeIsTheOneTitlePagesAreDrawnIn)
+{
+	const std::string mapinfo = "gameinfo\n{\n\tfullscreenautoaspect = 4\n}\n";
+	const fs::path wad = scratch / "stretch.wad";
+	{
+		std::ofstream out(wad, std::ios::binary);
+		auto word = [&](uint32_t value) {
+			for (int i = 0; i < 4; i++) out.put(char((value >> (8 * i)) & 0xFF));
+		};
+		out.write("PWAD", 4);
+		word(1);
+		word(uint32_t(12 + mapinfo.size()));
+		out.write(mapinfo.data(), std::streamsize(mapinfo.size()));
+		word(12);
+		word(uint32_t(mapinfo.size()));
+		out.write("MAPINFO\0", 8);
+	}
+	const fs::path commands = scratch / "stretch.cfg";
+	std::ofstream(commands) << "keypress; show_messages 0; wait 35; vid_setsize 1280 720; wait 35; screenshot "
+							<< (scratch / "stretch_title720.png").string() << "; wait 35; quit\n";
+	const std::vector<const EngineRun*> done = RunSideBySide({{"stretch",
+		std::string("xvfb-run -a -s '-screen 0 1280x720x24'"),
+		"+vid_preferbackend 0 -file '" + wad.string() + "' -exec '" + commands.string() + "'", {"title720"}}});
+	std::string reason;
+	const Picture title = Take(*done[0], "title720", reason);
+	if (title.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+	ASSERT_FALSE(title.rgb.empty()) << reason;
+	ASSERT_EQ(title.width, 1280);
+	const std::pair<int, int> lit = LitColumns(title);
+	EXPECT_LE(lit.first, 1);
+	EXPECT_GE(lit.second, 1279);
+}
+
 } // namespace
 
 // Each renderer as a player meets it: the screenshot of the view, the
