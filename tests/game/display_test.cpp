@@ -318,14 +318,16 @@ TEST_F(DisplayTest, DemoScreenShowsPageAndAdvisory)
 	Subtitle = nullptr;
 	wipegamestate = GS_DEMOSCREEN;
 	Frame(GS_DEMOSCREEN);
-	// The screen is cleared first, then the page fills it.
+	// The screen is cleared first, then the page is drawn: placed by the
+	// full-screen scaling mode, which keeps its shape, not stretched to the
+	// screen's size (where a real page goes: golden_frame_aspects).
 	ASSERT_FALSE(drawer.quads.empty());
 	EXPECT_EQ(drawer.quads[0].width, 640);
 	EXPECT_EQ(drawer.quads[0].height, 400);
 	ASSERT_EQ(drawer.pictures.size(), 2u);
 	EXPECT_EQ(drawer.pictures[0].texture, 5);
-	EXPECT_EQ(drawer.pictures[0].parms.targetWidth, 640);
-	EXPECT_EQ(drawer.pictures[0].parms.targetHeight, 400);
+	EXPECT_EQ(drawer.pictures[0].parms.targetWidth, -1);
+	EXPECT_EQ(drawer.pictures[0].parms.targetHeight, -1);
 	EXPECT_EQ(drawer.pictures[1].texture, 7);
 	EXPECT_EQ(drawer.pictures[1].x, 4);
 	EXPECT_EQ(drawer.pictures[1].y, 160);

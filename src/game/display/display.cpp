@@ -360,9 +360,10 @@ void D_PageDrawer()
 	if (drawer == nullptr)
 		return;
 	drawer->AddColorOnlyQuad(0, 0, drawer->GetWidth(), drawer->GetHeight(), 0xff000000);
+	// Placed by the full-screen scaling mode, which keeps the page's shape:
+	// a 4:3 page on a wider screen stands between black bars.
 	if (Page.isValid())
-		DrawTexture(drawer, Page, false, 0, 0, DrawTag_TargetWidth, drawer->GetWidth(), DrawTag_TargetHeight,
-			drawer->GetHeight(), DrawTag_End);
+		DrawTexture(drawer, Page, false, 0, 0, DrawTag_FillScreen, true, DrawTag_End);
 	if (Subtitle != nullptr)
 	{
 		FFont* font = generic_ui ? NewSmallFont : SmallFont;

@@ -693,6 +693,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	}
 	if (Args->CheckParm("-norun") > 0 || batchrun)
 		return 1337;
+	// The game's choice of how full-screen pictures (title pages, text
+	// screens) fill a screen of another shape.
+	screenDrawer.fullscreenScaleMode = gameinfo.fullscreenautoaspect;
 	if (const char* loadgame = Args->CheckValue("-loadgame"))
 	{
 		// A name is looked for in the savegame folder; a whole path, which

@@ -241,8 +241,15 @@ void RenderPlayerSprites::RenderSprite(DPSprite* pspr, AActor* owner, float bobx
 	const double left = std::trunc(gameTexture->GetTexelLeftOffset(1) / gameTexture->GetScaleX());
 	const double width = std::trunc(gameTexture->GetDisplayWidth());
 	const double t = (pspr->Flags & PSPF_MIRROR) ? left - sx + (160 - width) : sx - 160 - left;
-	const double g = viewport->viewWindow.CenterX * 0.00625;
-	const double f = pspr->scale.X * g;
+	// The weapon's 160 columns each side of the centre span the wide centre
+	// column, not half the view: a view wider than 4:3 shows more to the
+	// sides, not a larger weapon (the world is scaled the same way).
+	const double g = viewport->viewWindow.CenterXScaled * 0.00625;
+	// The weapon's own scale (its WeaponScaleX and WeaponScaleY: 1 and 1.2
+	// unless it says otherwise, the tall pixels of the 320 x 200 screen it
+	// was drawn for) comes first, the layer's on top, as on the hardware
+	// scene.
+	const double f = pspr->baseScale.X * pspr->scale.X * g;
 	const double c = std::nearbyint(viewport->centerX);
 	const int x1 = int(std::nearbyint(t * f + c));
 	const int x2 = int(std::nearbyint((t + width) * f + c));
@@ -254,7 +261,7 @@ void RenderPlayerSprites::RenderSprite(DPSprite* pspr, AActor* owner, float bobx
 		return;
 
 	NoAccelPlayerSprite vis;
-	vis.textureMid = (200 - sy - 120 / pspr->scale.Y) * picture->GetScaleY() + gameTexture->GetTexelTopOffset(1);
+	vis.textureMid = (200 - sy - 120 / pspr->baseScale.Y) * picture->GetScaleY() + gameTexture->GetTexelTopOffset(1);
 	if (owner->player != nullptr)
 	{
 		DCanvas* target = viewport->renderTarget;
@@ -270,7 +277,7 @@ void RenderPlayerSprites::RenderSprite(DPSprite* pspr, AActor* owner, float bobx
 	vis.xScale = int32_t(f * 65536 / picture->GetScaleX());
 	const double screenWidth = activeFrameBuffer != nullptr ? activeFrameBuffer->GetWidth() : ViewWidth;
 	const double screenHeight = activeFrameBuffer != nullptr ? activeFrameBuffer->GetHeight() : ViewHeight;
-	vis.yScale = float(g * MainViewWindow.AspectRatio * pspr->scale.Y * screenHeight
+	vis.yScale = float(g * MainViewWindow.AspectRatio * pspr->baseScale.Y * pspr->scale.Y * screenHeight
 		/ (picture->GetScaleY() * screenWidth));
 	vis.picture = picture;
 	vis.xStep = int32_t(picture->GetScaleX() * 65536 / f);

@@ -236,7 +236,10 @@ void RenderVoxel::DrawVoxel(RenderThread* thread, SpriteDrawerArgs& drawerargs, 
 	if (mip.GetSlabData(false) == nullptr || mip.OffsetX == nullptr || mip.OffsetXY == nullptr)
 		return;
 
-	const int32_t W = viewport->viewWindow.CenterX;
+	// The focal length here comes from the unwidened field of view, so the
+	// columns scale by the wide centre column, as the world's do by the
+	// centre column over the widened focal tangent.
+	const int32_t W = viewport->viewWindow.CenterXScaled;
 	const int32_t xd = int32_t(W * (409.6 * viewport->yAspectMul));
 	ax = int32_t(uint32_t(ax) << (k + 8));
 	ay = int32_t(uint32_t(ay) << (k + 8));

@@ -52,12 +52,12 @@ struct Picture
 	std::vector<uint8_t> rgb;
 };
 
-// Each output pixel is the mean of a Reduction-square block.
-Picture Reduce(const Picture& full)
+// Each output pixel is the mean of a square block of the factor's side.
+Picture Reduce(const Picture& full, int factor = Reduction)
 {
 	Picture small;
-	small.width = full.width / Reduction;
-	small.height = full.height / Reduction;
+	small.width = full.width / factor;
+	small.height = full.height / factor;
 	small.rgb.resize(size_t(small.width) * size_t(small.height) * 3);
 	for (int y = 0; y < small.height; y++)
 	{
@@ -66,15 +66,15 @@ Picture Reduce(const Picture& full)
 			for (int c = 0; c < 3; c++)
 			{
 				int sum = 0;
-				for (int dy = 0; dy < Reduction; dy++)
+				for (int dy = 0; dy < factor; dy++)
 				{
-					for (int dx = 0; dx < Reduction; dx++)
+					for (int dx = 0; dx < factor; dx++)
 					{
-						sum += full.rgb[(size_t(y * Reduction + dy) * size_t(full.width) + size_t(x * Reduction + dx)) * 3 + size_t(c)];
+						sum += full.rgb[(size_t(y * factor + dy) * size_t(full.width) + size_t(x * factor + dx)) * 3 + size_t(c)];
 					}
 				}
 				small.rgb[(size_t(y) * size_t(small.width) + size_t(x)) * 3 + size_t(c)] =
-					uint8_t((sum + Reduction * Reduction / 2) / (Reduction * Reduction));
+					uint8_t((sum + factor * factor / 2) / (factor * factor));
 			}
 		}
 	}
@@ -386,25 +386,46 @@ protected:
 	static std::vector<const EngineRun*> DemoRuns(const std::vector<Renderer>& renderers)
 	{
 		fs::copy_file(VELMOR_ROUTE_DEMO, scratch / "route.lmp", fs::copy_options::skip_existing);
-		std::vector<std::thread> started;
-		std::vector<const EngineRun*> done;
+		std::vector<Launch> launches;
 		for (const Renderer& renderer : renderers)
 		{
 			const std::string name = std::string("demo_") + renderer.name;
-			const bool known = runs.count(name) > 0;
-			EngineRun& run = runs[name];
-			done.push_back(&run);
-			if (known) continue;
 			const std::string picture = (scratch / (name + "_view.png")).string();
 			const std::string arguments = std::string("-timedemo route +keypress +cl_capfps 1 +show_messages 0 +screenblocks 10 ") +
 				renderer.settings + " +'attime " + std::to_string(DemoShotTime) + " \"screenshot " + picture +
 				"\"' +'attime " + std::to_string(DemoShotTime + 5) + " quit'";
-			started.emplace_back([&run, name, display = std::string(renderer.display), arguments] {
-				Start(run, name, VELMOR_PROBE_PROGRAM, display, arguments);
-			});
+			launches.push_back({name, renderer.display, arguments, {"view"}});
+		}
+		return RunSideBySide(launches);
+	}
+
+	// A run started beside others: its name, the display and arguments
+	// Start takes and the shots it takes.
+	struct Launch
+	{
+		std::string name;
+		std::string display;
+		std::string arguments;
+		std::vector<std::string> shots;
+	};
+
+	// Starts the launches that have not run yet side by side, waits for
+	// them and loads their shots.
+	static std::vector<const EngineRun*> RunSideBySide(const std::vector<Launch>& launches)
+	{
+		std::vector<std::thread> started;
+		std::vector<const EngineRun*> done;
+		for (const Launch& launch : launches)
+		{
+			const bool known = runs.count(launch.name) > 0;
+			EngineRun& run = runs[launch.name];
+			done.push_back(&run);
+			if (known) continue;
+			started.emplace_back([&run, &launch] { Start(run, launch.name, VELMOR_PROBE_PROGRAM, launch.display, launch.arguments); });
 		}
 		for (std::thread& thread : started) thread.join();
-		for (const Renderer& renderer : renderers) Load(runs[std::string("demo_") + renderer.name], std::string("demo_") + renderer.name, "view");
+		for (const Launch& launch : launches)
+			for (const std::string& shot : launch.shots) Load(runs[launch.name], launch.name, shot);
 		return done;
 	}
 
@@ -799,6 +820,245 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 		std::printf("%s against %s: luminance %.3f, edges %.3f; mirrored: luminance %.3f, edges %.3f\n",
 			renderer.name, renderers[0].name, luminance, edges, mirroredLuminance, mirroredEdges);
 	}
+}
+
+// What stands where on a 4:3 and on a 16:9 screen, on every renderer: one
+// run each in a window of a private X server of 1280 x 720, started at
+// 640 x 480 and made 1280 x 720 on the title page (vid_setsize, as a window
+// manager that grants the full screen resizes the window), then 640 x 480
+// again on the level. SDL's offscreen driver keeps its first surface size.
+class AtEachAspect : public GoldenFrame
+{
+protected:
+	struct Renderer
+	{
+		const char* name;
+		const char* settings;
+	};
+
+	static std::vector<Renderer> Renderers()
+	{
+		std::vector<Renderer> renderers = {
+			{"opengl", "+vid_preferbackend 0 +vid_rendermode 4"},
+			{"software", "+vid_preferbackend 0 +vid_rendermode 0"},
+			{"truecolor", "+vid_preferbackend 0 +vid_rendermode 1"},
+		};
+		if (HasVulkan())
+			renderers.push_back({"vulkan", "+vid_preferbackend 1"});
+		else
+			std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
+		return renderers;
+	}
+
+	// The title page at both sizes, then on a ledge of MAP01's north yard
+	// (nothing there moves or blinks near the weapon) the view with and
+	// without the weapon at both sizes; the status bar is shown. The runs
+	// go side by side.
+	static std::vector<const EngineRun*> SizeRuns(const std::vector<Renderer>& renderers)
+	{
+		std::vector<Launch> launches;
+		for (const Renderer& renderer : renderers)
+		{
+			const std::string name = std::string("sizes_") + renderer.name;
+			auto shot = [&](const char* picture) { return "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; "; };
+			const fs::path commands = scratch / (name + ".cfg");
+			std::ofstream script(commands);
+			// A screenshot is taken by the next frame drawn, which on a loaded
+			// machine may come tics later: each waits a second before the
+			// next change.
+			script << "keypress; show_messages 0; wait 35; " << shot("title480") << "wait 35; vid_setsize 1280 720; wait 35; "
+				   << shot("title720") << "wait 35; map MAP01; wait 150; warp 620 1440; wait 70; " << shot("weapon720")
+				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare720")
+				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; " << shot("weapon480")
+				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480") << "wait 35; quit\n";
+			script.close();
+			launches.push_back({name,
+				std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1280x720x24'",
+				std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" + commands.string() + "'",
+				{"title480", "title720", "weapon720", "bare720", "weapon480", "bare480"}});
+		}
+		return RunSideBySide(launches);
+	}
+};
+
+// The bounds of what differs between two pictures, [left, right) and
+// [top, bottom), searched within the middle half of the columns and the
+// lower half of the rows, where the weapon stands.
+struct Bounds
+{
+	int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Bounds Difference(const Picture& a, const Picture& b)
+{
+	Bounds bounds{a.width, a.height, 0, 0};
+	for (int y = a.height / 2; y < a.height; y++)
+	{
+		for (int x = a.width / 4; x < a.width * 3 / 4; x++)
+		{
+			const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
+			int change = 0;
+			for (size_t c = 0; c < 3; c++) change += std::abs(int(a.rgb[at + c]) - int(b.rgb[at + c]));
+			if (change <= 48) continue;
+			bounds.left = std::min(bounds.left, x);
+			bounds.top = std::min(bounds.top, y);
+			bounds.right = std::max(bounds.right, x + 1);
+			bounds.bottom = std::max(bounds.bottom, y + 1);
+		}
+	}
+	return bounds;
+}
+
+// The first and one past the last column that has a pixel brighter than
+// black.
+std::pair<int, int> LitColumns(const Picture& picture)
+{
+	int first = picture.width, end = 0;
+	for (int y = 0; y < picture.height; y++)
+	{
+		for (int x = 0; x < picture.width; x++)
+		{
+			const uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+			if (pixel[0] + pixel[1] + pixel[2] <= 12) continue;
+			first = std::min(first, x);
+			end = std::max(end, x + 1);
+		}
+	}
+	return {first, end};
+}
+
+// The columns [left, left + width) of the picture.
+Picture Columns(const Picture& picture, int left, int width)
+{
+	Picture part;
+	part.width = width;
+	part.height = picture.height;
+	for (int y = 0; y < picture.height; y++)
+	{
+		const auto row = picture.rgb.begin() + std::ptrdiff_t((size_t(y) * size_t(picture.width) + size_t(left)) * 3);
+		part.rgb.insert(part.rgb.end(), row, row + width * 3);
+	}
+	return part;
+}
+
+// The pistol stands where OpenGL puts it on every renderer, at 4:3 and at
+// 16:9: its left, right and top edges (of the pixels the weapon changes)
+// within a few pixels of OpenGL's, and it is 1.5 times as wide at 720 rows
+// as at 480 on each. Its bottom is the status bar's top, below which the
+// face looks about between the pictures. The software renderers once
+// scaled it by half the view's width, a third larger at 16:9 and about 90
+// pixels lower, its hand behind the status bar, and left out the weapon's
+// own scale: 25 pixels lower at 640 x 480, its pixels square.
+TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
+{
+	const std::vector<Renderer> renderers = Renderers();
+	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
+	std::map<std::string, Bounds> reference;
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		std::map<std::string, Bounds> weapon;
+		for (const char* size : {"720", "480"})
+		{
+			SCOPED_TRACE(size);
+			std::string reason;
+			const Picture with = Take(*sizeRuns[i], std::string("weapon") + size, reason);
+			if (with.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+			ASSERT_FALSE(with.rgb.empty()) << reason;
+			const Picture without = Take(*sizeRuns[i], std::string("bare") + size, reason);
+			ASSERT_FALSE(without.rgb.empty()) << reason;
+			EXPECT_EQ(with.height, std::atoi(size));
+			ASSERT_EQ(with.width, without.width);
+			ASSERT_EQ(with.height, without.height);
+			const Bounds bounds = Difference(with, without);
+			ASSERT_LT(bounds.left, bounds.right) << "no weapon drawn";
+			std::printf("%s at %s rows: weapon columns %d to %d, rows %d to %d\n", renderers[i].name, size, bounds.left,
+				bounds.right, bounds.top, bounds.bottom);
+			weapon[size] = bounds;
+			if (i == 0)
+			{
+				reference[size] = bounds;
+				continue;
+			}
+			const Bounds& expected = reference[size];
+			EXPECT_NEAR(bounds.left, expected.left, 3);
+			EXPECT_NEAR(bounds.right, expected.right, 3);
+			EXPECT_NEAR(bounds.top, expected.top, 3);
+		}
+		EXPECT_NEAR((weapon["720"].right - weapon["720"].left) * 2, (weapon["480"].right - weapon["480"].left) * 3, 8);
+	}
+}
+
+// The title page keeps its 4:3 shape: at 1280 x 720 it is 960 columns wide,
+// centred between black bars, and shows what the 640 x 480 screen shows,
+// which it fills. It was once stretched over the whole screen.
+TEST_F(AtEachAspect, TheTitlePageKeepsItsShapeOnEveryRenderer)
+{
+	const std::vector<Renderer> renderers = Renderers();
+	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		std::string reason;
+		const Picture narrow = Take(*sizeRuns[i], "title480", reason);
+		if (narrow.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(narrow.rgb.empty()) << reason;
+		const Picture wide = Take(*sizeRuns[i], "title720", reason);
+		ASSERT_FALSE(wide.rgb.empty()) << reason;
+		ASSERT_EQ(narrow.width, 640);
+		ASSERT_EQ(narrow.height, 480);
+		ASSERT_EQ(wide.width, 1280);
+		ASSERT_EQ(wide.height, 720);
+		const std::pair<int, int> filled = LitColumns(narrow);
+		EXPECT_LE(filled.first, 1);
+		EXPECT_GE(filled.second, 639);
+		const std::pair<int, int> boxed = LitColumns(wide);
+		EXPECT_NEAR(boxed.first, 160, 2) << "the left bar";
+		EXPECT_NEAR(boxed.second, 1120, 2) << "the right bar";
+		// Reduced to 80 x 60 both show the page's blocks alike.
+		const Picture small = Reduce(narrow);
+		const Picture large = Reduce(Columns(wide, 160, 960), 12);
+		const double share = Matching(small, large, 24);
+		std::printf("%s: title page lit from column %d to %d at 1280 x 720, %.3f of its blocks as at 640 x 480\n",
+			renderers[i].name, boxed.first, boxed.second, share);
+		EXPECT_GE(share, 0.95) << "the page at 1280 x 720 shows the 640 x 480 picture";
+	}
+}
+
+// A game's GAMEINFO chooses how full-screen pictures fill the screen: with
+// "fullscreenautoaspect" 4 (stretch to the screen) the title page covers the
+// whole 16:9 screen. A fixture file of one MAPINFO lump says so.
+TEST_F(AtEachAspect, TheGamesFullScreenModeIsTheOneTitlePagesAreDrawnIn)
+{
+	const std::string mapinfo = "gameinfo\n{\n\tfullscreenautoaspect = 4\n}\n";
+	const fs::path wad = scratch / "stretch.wad";
+	{
+		std::ofstream out(wad, std::ios::binary);
+		auto word = [&](uint32_t value) {
+			for (int i = 0; i < 4; i++) out.put(char((value >> (8 * i)) & 0xFF));
+		};
+		out.write("PWAD", 4);
+		word(1);
+		word(uint32_t(12 + mapinfo.size()));
+		out.write(mapinfo.data(), std::streamsize(mapinfo.size()));
+		word(12);
+		word(uint32_t(mapinfo.size()));
+		out.write("MAPINFO\0", 8);
+	}
+	const fs::path commands = scratch / "stretch.cfg";
+	std::ofstream(commands) << "keypress; show_messages 0; wait 35; vid_setsize 1280 720; wait 35; screenshot "
+							<< (scratch / "stretch_title720.png").string() << "; wait 35; quit\n";
+	const std::vector<const EngineRun*> done = RunSideBySide({{"stretch",
+		std::string("xvfb-run -a -s '-screen 0 1280x720x24'"),
+		"+vid_preferbackend 0 -file '" + wad.string() + "' -exec '" + commands.string() + "'", {"title720"}}});
+	std::string reason;
+	const Picture title = Take(*done[0], "title720", reason);
+	if (title.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+	ASSERT_FALSE(title.rgb.empty()) << reason;
+	ASSERT_EQ(title.width, 1280);
+	const std::pair<int, int> lit = LitColumns(title);
+	EXPECT_LE(lit.first, 1);
+	EXPECT_GE(lit.second, 1279);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../../objects/objects_support.h"
+#include "draw2d/screen_geometry.h"
 #include "objects/class_registry.h"
 #include "render/software/level_fixture.h"
 #include "render/software/player_sprites.h"
@@ -98,24 +99,28 @@ protected:
 		thread.playerSprites->RenderSprite(layer, owner, bobX, 0, 0, 0, 1.0, 160, &normalColormap, false);
 	}
 
-	// The columns the picture was drawn in, [first, end); (0, 0) when none.
-	std::pair<int, int> DrawnColumns()
+	// The columns (or rows) the picture was drawn in, [first, end); (0, 0)
+	// when none.
+	std::pair<int, int> Drawn(bool rows = false)
 	{
+		const int lines = rows ? 400 : 640, across = rows ? 640 : 400;
 		int first = -1, end = -1;
-		for (int x = 0; x < 640; x++)
+		for (int line = 0; line < lines; line++)
 		{
 			bool drawn = false;
-			for (int y = 0; y < 400 && !drawn; y++)
-				drawn = Pixel8(x, y) != 0;
+			for (int at = 0; at < across && !drawn; at++)
+				drawn = (rows ? Pixel8(at, line) : Pixel8(line, at)) != 0;
 			if (drawn)
 			{
 				if (first < 0)
-					first = x;
-				end = x + 1;
+					first = line;
+				end = line + 1;
 			}
 		}
 		return first < 0 ? std::pair<int, int>{ 0, 0 } : std::pair<int, int>{ first, end };
 	}
+	std::pair<int, int> DrawnColumns() { return Drawn(); }
+	std::pair<int, int> DrawnRows() { return Drawn(true); }
 
 	FLevelLocals level;
 	swtest::CodeLevel room;
@@ -222,6 +227,46 @@ TEST_F(PlayerSpritesTest, TheMirrorFlagReflectsThePlacementAndNegatesTheBob)
 	EXPECT_NEAR(mirrored.first, 640 - plain.second, 1);
 	EXPECT_NEAR(mirrored.second, 640 - plain.first, 1);
 	EXPECT_LT(mirrored.second, 320);
+}
+
+TEST_F(PlayerSpritesTest, AtEveryAspectRatioTheLayerStandsWhereTheHardwareSceneDrawsIt)
+{
+	// The hardware scene's weapon quad in this 640 x 400 view, for the
+	// weapon's scale (WeaponScaleX 1, WeaponScaleY b): per texel
+	// 640 / 320 x (4:3 / ratio) columns and b x 400 x 640 / (640 x 240) rows,
+	// its top (with the picture's top offset 0) at 200 + (y - 100 +
+	// 120 / b - 100) rows. Wider than 4:3 the window's wide centre column
+	// (R_SetWindow's) is less than half the view; a layer scaled by half the
+	// view came out a third larger at 16:9, and one that left out the
+	// weapon's scale stood 20 weapon rows lower and 1.2 times less tall.
+	struct Case
+	{
+		float ratio;
+		int wideCenter;
+		double baseScaleY;
+	};
+	r_noaccel = true;
+	for (const Case& c : { Case{ 4.f / 3, 320, 1.2 }, Case{ 1.6f, 266, 1.2 }, Case{ 16.f / 9, 240, 1.2 },
+			 Case{ 16.f / 9, 240, 1.0 } })
+	{
+		SCOPED_TRACE(testing::Message() << c.ratio << " " << c.baseScaleY);
+		ASSERT_EQ(320 * AspectMultiplier(c.ratio) / 48, c.wideCenter);
+		thread.viewport->viewWindow.AspectRatio = c.ratio;
+		thread.viewport->viewWindow.CenterXScaled = c.wideCenter;
+		MainViewWindow.AspectRatio = c.ratio;
+		Fill8(0);
+		DPSprite* layer = Layer();
+		layer->baseScale.Y = c.baseScaleY;
+		Draw(layer);
+		const std::pair<int, int> columns = DrawnColumns();
+		const std::pair<int, int> rows = DrawnRows();
+		const double columnsPerTexel = 640.0 / 320 * (4.0 / 3 / c.ratio);
+		const double rowsPerTexel = c.baseScaleY * 400 * 640 / (640 * 240);
+		EXPECT_NEAR(columns.second - columns.first, 32 * columnsPerTexel, 1);
+		EXPECT_NEAR(columns.first + columns.second, 640, 1) << "centred";
+		EXPECT_NEAR(rows.second - rows.first, 16 * rowsPerTexel, 1);
+		EXPECT_NEAR(rows.first, 200 + (32 - 100 + (120 / c.baseScaleY - 100)) * rowsPerTexel, 1.5);
+	}
 }
 
 TEST_F(PlayerSpritesTest, AFrameFlipAndTheLayerFlipCancel)

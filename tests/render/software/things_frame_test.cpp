@@ -259,10 +259,12 @@ protected:
 // positions from fixed anchors, again once a player record made outside
 // spawning (as this one) no longer started with a fixed light level of 0,
 // which drew the whole view full bright, and again when the colormaps took
-// the palette's black (247) for the transparent index 0; a change to the
-// walk, the walls, the planes, the things' sprites, the weapon layer or the
-// drawers shows here.
-constexpr uint32_t ApprovedCrc = 0x343167fa;
+// the palette's black (247) for the transparent index 0, and again when the
+// weapon layer took the weapon's own scale (WeaponScaleY 1.2: the pistol
+// 1.2 times taller and higher, as the hardware scene draws it); a change to
+// the walk, the walls, the planes, the things' sprites, the weapon layer or
+// the drawers shows here.
+constexpr uint32_t ApprovedCrc = 0x554eec9a;
 
 TEST_F(SoftwareThingsFrame, Map01WithThingsAndAPistolIsStableAndTheWeaponStaysInItsColumns)
 {

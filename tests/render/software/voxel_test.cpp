@@ -153,6 +153,29 @@ TEST_F(VoxelTest, ScalesBelowTheLimitDrawNothing)
 	EXPECT_TRUE(noting->batches.empty());
 }
 
+TEST_F(VoxelTest, AVoxelIsAsWideAsTheWorldAroundItOnAWideScreen)
+{
+	// A 16:9 window of the same 90 degrees: its centre column stays half
+	// the view, the wide centre column (R_SetWindow's) is three quarters of
+	// it and the focal tangent widens by as much, so the world and a voxel
+	// in it are three quarters as wide as in the 4:3 view. Scaled by the
+	// centre column, the voxel stayed as wide as there.
+	FVoxel model;
+	BuildModel(model, 8, 8, 8, 9);
+	RenderVoxel* narrow = Voxel(&model, 128, 4 * 65536);
+	ASSERT_TRUE(Measure(narrow, narrow->voxelXScale, int(narrow->screenYScale * 65536)));
+	const int narrowWidth = narrow->endColumn - narrow->firstColumn;
+	ASSERT_GT(narrowWidth, 40);
+	ASSERT_GT(narrow->firstColumn, 0) << "the whole voxel lies within the view";
+
+	thread.viewport->viewWindow.CenterXScaled = 240;
+	thread.viewport->viewWindow.FocalTangent = 320.0 / 240;
+	RenderVoxel* wide = Voxel(&model, 128, 4 * 65536);
+	ASSERT_TRUE(Measure(wide, wide->voxelXScale, int(wide->screenYScale * 65536)));
+	EXPECT_NEAR(wide->endColumn - wide->firstColumn, narrowWidth * 0.75, 2);
+	EXPECT_NEAR(wide->firstColumn + wide->endColumn, narrow->firstColumn + narrow->endColumn, 2) << "centred alike";
+}
+
 TEST_F(VoxelTest, AOneVoxelSlabShowsItsSingleColour)
 {
 	FVoxel model;
