@@ -28,6 +28,11 @@ private:
 	FString TheNetMessage;
 	int NetMaxPos = 0;
 	int NetCurPos = 0;
+	// Whether standard error is a terminal, where the wait's line is
+	// rewritten in place; a log gets a line for each change instead.
+	bool ShowsOnTerminal = true;
+	// The last line a log got, which it is not given again.
+	FString LoggedNetLine;
 	bool TerminalChanged = false;
 	termios OldTermIOS{};
 };
