@@ -87,15 +87,19 @@ void FTTYStartupScreen::NetProgress(int count)
 		NetCurPos++;
 	else if (count > 0)
 		NetCurPos = count;
-	FString text;
-	// What a log is told: it changes with the count, not with the spinner.
-	FString news;
+	// The application's message, the line standard error shows, and what
+	// a log keeps of that line: it changes with the count, not with the
+	// spinner, which it shows at its first turn.
+	FString modal;
+	FString line;
+	FString logged;
 	const char* title;
 	if (NetMaxPos == 0)
 	{
 		static const char spinner[4] = {'|', '/', '-', '\\'};
-		text.Format("%s: %c", TheNetMessage.GetChars(), spinner[NetCurPos & 3]);
-		news.Format("%s: %c", TheNetMessage.GetChars(), spinner[1]);
+		line.Format("%s: %c", TheNetMessage.GetChars(), spinner[NetCurPos & 3]);
+		logged.Format("%s: %c", TheNetMessage.GetChars(), spinner[1]);
+		modal = line;
 		title = "Joining Game";
 	}
 	else if (NetMaxPos > 1)
@@ -105,8 +109,9 @@ void FTTYStartupScreen::NetProgress(int count)
 		FString dots;
 		for (int i = 0; i < NetCurPos; i++)
 			dots += '.';
-		text.Format("%s: %*c[%2d/%2d]", TheNetMessage.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
-		news.Format("%s: %s%*c[%2d/%2d]", TheNetMessage.GetChars(), dots.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
+		modal.Format("%s: %*c[%2d/%2d]", TheNetMessage.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
+		line.Format("%s: %s%*c[%2d/%2d]", TheNetMessage.GetChars(), dots.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
+		logged = line;
 		title = "Multiplayer Setup";
 	}
 	else
@@ -115,19 +120,18 @@ void FTTYStartupScreen::NetProgress(int count)
 	}
 	if (ShowsOnTerminal)
 	{
-		// The wait's line is rewritten in place.
-		fprintf(stderr, "\r%s", NetMaxPos == 0 ? text.GetChars() : news.GetChars());
+		fprintf(stderr, "\r%s", line.GetChars());
 		fflush(stderr);
 	}
-	else if (news.Compare(LoggedNetLine) != 0)
+	else if (logged.Compare(LoggedNetLine) != 0)
 	{
 		// A line when the news changes, not the same line again at every
 		// poll of the wait.
-		fprintf(stderr, "%s\n", news.GetChars());
+		fprintf(stderr, "%s\n", logged.GetChars());
 		fflush(stderr);
-		LoggedNetLine = news;
+		LoggedNetLine = logged;
 	}
-	IOS_ShowSystemModal(title, text.GetChars());
+	IOS_ShowSystemModal(title, modal.GetChars());
 	IOS_SpinRunLoop();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The terminal start-up screen: progress on the terminal's last line, and a
-// network wait shown both on standard error and as the application's modal
+// network wait shown both on standard error (a line rewritten in place on a
+// terminal, a line per change in a log) and as the application's modal
 // message. 'Q' on the terminal, or cancelling the message, gives the wait up.
 
 #include <termios.h>
