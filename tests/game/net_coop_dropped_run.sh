@@ -13,10 +13,7 @@ victim="$2"
 . "$(dirname "$0")/net_coop_host.sh"
 
 play="+routedrive sent +attime 150 gameflow +attime 700 \"gameflow;quit\""
-start_coop_host "+map MAP01 $play"
-run_engine "-join 127.0.0.1:$port $play" > guest.txt 2>&1 &
-guestpid=$!
-pids="$pids $guestpid"
+start_coop_game "$play"
 case "$victim" in
 guest) killed=guest; killedpid=$guestpid; survivor=host; survivorpid=$hostpid ;;
 host) killed=host; killedpid=$hostpid; survivor=guest; survivorpid=$guestpid ;;

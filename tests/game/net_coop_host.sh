@@ -1,7 +1,7 @@
 # Sourced by the scripts that play a co-operative game between two engine
 # processes on 127.0.0.1, after headless_setup.sh: the processes end with the
-# script, a failure shows every log, and the host starts on a free port.
-# Needs program and iwad.
+# script (unless it sets a trap of its own), a failure shows every log, and
+# the host starts on a free port. Needs program and iwad.
 pids=""
 trap 'kill $pids 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; for f in "$scratch"/*.txt; do echo "== $f"; cat "$f"; done; exit 1; }
@@ -55,4 +55,14 @@ start_coop_host() {
 		kill -0 "$hostpid" 2>/dev/null || { skip_without_context host.txt; fail "the host stopped before the game"; }
 		return
 	done
+}
+
+# Starts a co-operative game of MAP01 for the host and a guest joining it by
+# its address, each with the further arguments (quoted for eval), their
+# output in host.txt and guest.txt; sets port, hostpid and guestpid.
+start_coop_game() {
+	start_coop_host "+map MAP01 $1"
+	run_engine "-join 127.0.0.1:$port $1" > guest.txt 2>&1 &
+	guestpid=$!
+	pids="$pids $guestpid"
 }

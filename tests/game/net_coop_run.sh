@@ -14,10 +14,7 @@ program=$(realpath "$1")
 
 # Each side quits once it has printed its hash; neither waits for the other.
 play="+routedrive sent +attime 2100 \"statehash;quit\""
-start_coop_host "+map MAP01 $play"
-run_engine "-join 127.0.0.1:$port $play" > guest.txt 2>&1 &
-guestpid=$!
-pids="$pids $guestpid"
+start_coop_game "$play"
 wait_for "$hostpid" 400
 wait_for "$guestpid" 60
 

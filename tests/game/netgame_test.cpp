@@ -227,6 +227,18 @@ protected:
 		nodeforplayer[1] = 1;
 	}
 
+	// A packet server of three players whose arbitrator is node 1's player.
+	void PacketServerOfThree()
+	{
+		TwoNodeGame();
+		NetMode = NET_PacketServer;
+		Net_Arbitrator = 1;
+		doomcom.numnodes = 3;
+		playeringame[2] = nodeingame[2] = true;
+		nodeforplayer[2] = 2;
+		playerfornode[2] = 2;
+	}
+
 	sockaddr_in driverAddress {};
 	PrintCapture capture;
 };
@@ -1165,13 +1177,7 @@ namespace
 
 TEST_F(NetGame, APacketServersExitMustListEveryOtherPlayer)
 {
-	TwoNodeGame();
-	NetMode = NET_PacketServer;
-	Net_Arbitrator = 1;
-	doomcom.numnodes = 3;
-	playeringame[2] = nodeingame[2] = true;
-	nodeforplayer[2] = 2;
-	playerfornode[2] = 2;
+	PacketServerOfThree();
 	auto receive = [&](const Bytes& packet) {
 		memcpy(doomcom.data, packet.data(), packet.size());
 		doomcom.peer = 1;
@@ -1198,13 +1204,7 @@ TEST_F(NetGame, APacketServersExitMustListEveryOtherPlayer)
 // same, and the others are sent new tics and ask for the rest.
 TEST_F(NetGame, APacketServersArbitratorWhoseMachineIsGoneLeaves)
 {
-	TwoNodeGame();
-	NetMode = NET_PacketServer;
-	Net_Arbitrator = 1;
-	doomcom.numnodes = 3;
-	playeringame[2] = nodeingame[2] = true;
-	nodeforplayer[2] = 2;
-	playerfornode[2] = 2;
+	PacketServerOfThree();
 	nodeaddr[1] = ClosedPort();
 	maketic = 40;
 	SendTo(1, {0x01, 0x00, 0x00, 0x10, 0x20, 0x30});

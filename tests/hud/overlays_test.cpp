@@ -368,8 +368,13 @@ TEST_F(Overlays, NetworkNoticesNameThePlayersConcerned)
 // font's height times the clean factor, its line centred.
 TEST_F(Overlays, TheWaitingNoticeFollowsTheCleanScale)
 {
-	const int saved[] = {CleanXfac, CleanYfac, CleanWidth, CleanHeight, CleanXfac_1, CleanYfac_1, CleanWidth_1,
-		CleanHeight_1};
+	int* const scale[] = {&CleanXfac, &CleanYfac, &CleanWidth, &CleanHeight, &CleanXfac_1, &CleanYfac_1,
+		&CleanWidth_1, &CleanHeight_1};
+	int saved[8];
+	for (int i = 0; i < 8; i++)
+	{
+		saved[i] = *scale[i];
+	}
 	DFrameBuffer* const savedScreen = activeFrameBuffer;
 	hudtest::GlyphFont glyphs;
 	SmallFont = &glyphs;
@@ -405,14 +410,10 @@ TEST_F(Overlays, TheWaitingNoticeFollowsTheCleanScale)
 		EXPECT_NEAR(left + right, c.width, 8.0 * c.factor) << "centred";
 	}
 	activeFrameBuffer = savedScreen;
-	CleanXfac = saved[0];
-	CleanYfac = saved[1];
-	CleanWidth = saved[2];
-	CleanHeight = saved[3];
-	CleanXfac_1 = saved[4];
-	CleanYfac_1 = saved[5];
-	CleanWidth_1 = saved[6];
-	CleanHeight_1 = saved[7];
+	for (int i = 0; i < 8; i++)
+	{
+		*scale[i] = saved[i];
+	}
 	playernet[1] = savedNet;
 	playeringame[1] = false;
 	netgame = false;
