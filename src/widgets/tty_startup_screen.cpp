@@ -31,7 +31,8 @@ void FTTYStartupScreen::EndWait()
 	{
 		tcsetattr(STDIN_FILENO, TCSANOW, &OldTermIOS);
 		TerminalChanged = false;
-		fputc('\n', stderr);
+		if (ShowsOnTerminal)
+			fputc('\n', stderr);
 	}
 	DidNetInit = false;
 	IOS_DismissSystemModal();
@@ -49,10 +50,15 @@ void FTTYStartupScreen::NetInit(const char* message, int numplayers)
 {
 	if (!DidNetInit)
 	{
+		// On a terminal the wait's line is rewritten in place; a log, which
+		// would keep every version of it on one line, gets whole lines.
+		ShowsOnTerminal = isatty(STDERR_FILENO) != 0;
 		// Console output must not draw the bar back under the wait's line.
 		StartScreenShowsProgress = false;
 		CleanProgressBar();
-		fputs("Press 'Q' to abort network game synchronization.", stderr);
+		fputs(ShowsOnTerminal ? "Press 'Q' to abort network game synchronization."
+							  : "Press 'Q' to abort network game synchronization.\n",
+			stderr);
 		// Single key presses without echo, so 'Q' works without Return.
 		termios rawMode;
 		if (tcgetattr(STDIN_FILENO, &OldTermIOS) == 0)
@@ -64,13 +70,14 @@ void FTTYStartupScreen::NetInit(const char* message, int numplayers)
 		DidNetInit = true;
 	}
 	if (numplayers == 1)
-		fprintf(stderr, "\n%s.", message);
-	else
+		fprintf(stderr, ShowsOnTerminal ? "\n%s." : "%s.\n", message);
+	else if (ShowsOnTerminal)
 		fprintf(stderr, "\n%s: ", message);
 	fflush(stderr);
 	TheNetMessage = message;
 	NetMaxPos = numplayers;
 	NetCurPos = 0;
+	LoggedNetLine = "";
 	NetProgress(1);
 }
 
@@ -80,30 +87,52 @@ void FTTYStartupScreen::NetProgress(int count)
 		NetCurPos++;
 	else if (count > 0)
 		NetCurPos = count;
+	// The application's message, the line standard error shows, and what
+	// a log keeps of that line: it changes with the count, not with the
+	// spinner, which it shows at its first turn.
+	FString modal;
+	FString line;
+	FString logged;
+	const char* title;
 	if (NetMaxPos == 0)
 	{
 		static const char spinner[4] = {'|', '/', '-', '\\'};
-		FString text;
-		text.Format("%s: %c", TheNetMessage.GetChars(), spinner[NetCurPos & 3]);
-		fprintf(stderr, "\r%s", text.GetChars());
-		fflush(stderr);
-		IOS_ShowSystemModal("Joining Game", text.GetChars());
-		IOS_SpinRunLoop();
+		line.Format("%s: %c", TheNetMessage.GetChars(), spinner[NetCurPos & 3]);
+		logged.Format("%s: %c", TheNetMessage.GetChars(), spinner[1]);
+		modal = line;
+		title = "Joining Game";
 	}
 	else if (NetMaxPos > 1)
 	{
-		fprintf(stderr, "\r%s: ", TheNetMessage.GetChars());
-		for (int i = 0; i < NetCurPos; i++)
-			fputc('.', stderr);
 		// More arrivals than expected must not make the padding negative.
 		const int padding = NetMaxPos + 1 - NetCurPos > 1 ? NetMaxPos + 1 - NetCurPos : 1;
-		fprintf(stderr, "%*c[%2d/%2d]", padding, ' ', NetCurPos, NetMaxPos);
-		fflush(stderr);
-		FString text;
-		text.Format("%s: %*c[%2d/%2d]", TheNetMessage.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
-		IOS_ShowSystemModal("Multiplayer Setup", text.GetChars());
-		IOS_SpinRunLoop();
+		FString dots;
+		for (int i = 0; i < NetCurPos; i++)
+			dots += '.';
+		modal.Format("%s: %*c[%2d/%2d]", TheNetMessage.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
+		line.Format("%s: %s%*c[%2d/%2d]", TheNetMessage.GetChars(), dots.GetChars(), padding, ' ', NetCurPos, NetMaxPos);
+		logged = line;
+		title = "Multiplayer Setup";
 	}
+	else
+	{
+		return;
+	}
+	if (ShowsOnTerminal)
+	{
+		fprintf(stderr, "\r%s", line.GetChars());
+		fflush(stderr);
+	}
+	else if (logged.Compare(LoggedNetLine) != 0)
+	{
+		// A line when the news changes, not the same line again at every
+		// poll of the wait.
+		fprintf(stderr, "%s\n", logged.GetChars());
+		fflush(stderr);
+		LoggedNetLine = logged;
+	}
+	IOS_ShowSystemModal(title, modal.GetChars());
+	IOS_SpinRunLoop();
 }
 
 void FTTYStartupScreen::NetDone()
@@ -148,14 +177,17 @@ bool FTTYStartupScreen::NetLoop(bool (*timer_callback)(void*), void* userdata)
 		{
 			if (key == 'Q' || key == 'q')
 			{
-				fputs("\nNetwork game synchronization aborted.", stderr);
+				fputs(ShowsOnTerminal ? "\nNetwork game synchronization aborted."
+									  : "Network game synchronization aborted.\n",
+					stderr);
 				return false;
 			}
 			continue;
 		}
 		if (timer_callback(userdata))
 		{
-			fputc('\n', stderr);
+			if (ShowsOnTerminal)
+				fputc('\n', stderr);
 			return true;
 		}
 	}

@@ -34,6 +34,7 @@ program=$(realpath "$1")
 drive=$(realpath "$2")
 . "$(dirname "$0")/headless_setup.sh"
 . "$(dirname "$0")/coop_end_state.sh"
+. "$(dirname "$0")/net_coop_host.sh"
 pids=""
 # The engines first, the daemons last (the list is kept newest first).
 # Whatever is left ends with this script: it is the first process of the
@@ -43,14 +44,6 @@ stop_all() {
 	rm -rf "$scratch"
 }
 trap stop_all EXIT
-fail() { echo "FAILED: $*"; for f in "$scratch"/*.txt; do echo "== $f"; cat "$f"; done; exit 1; }
-skip_without_context() {
-	if grep -Eq "Could not create OpenGL window|Could not initialize SDL video|Failed to initialize display" "$1"; then
-		echo "skipped: no OpenGL context on SDL's offscreen driver"
-		cat "$1"
-		exit 77
-	fi
-}
 # wait_until <seconds> <what> <command...>: runs the command every tenth of
 # a second until it succeeds.
 wait_until() {
@@ -58,13 +51,6 @@ wait_until() {
 	shift 2
 	until "$@"; do
 		[ "$waited" -ge $((limit * 10)) ] && fail "$what within ${limit}s"
-		sleep 0.1; waited=$((waited + 1))
-	done
-}
-wait_for_exit() {
-	pid=$1; limit=$2; waited=0
-	while kill -0 "$pid" 2>/dev/null; do
-		[ "$waited" -ge $((limit * 10)) ] && fail "process $pid still running after ${limit}s"
 		sleep 0.1; waited=$((waited + 1))
 	done
 }
@@ -160,8 +146,8 @@ VELMOR_HOME="$scratch/guest" "$program" "$@" -nosound -nodraw +routedrive sent +
 	> guest.txt 2>&1 &
 guestpid=$!
 pids="$guestpid $pids"
-wait_for_exit "$hostpid" 400
-wait_for_exit "$guestpid" 60
+wait_for "$hostpid" 400
+wait_for "$guestpid" 60
 
 same_end_state host.txt guest.txt
 echo "the guest found the host's announced game; both players end in state $host"

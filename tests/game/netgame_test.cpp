@@ -227,6 +227,18 @@ protected:
 		nodeforplayer[1] = 1;
 	}
 
+	// A packet server of three players whose arbitrator is node 1's player.
+	void PacketServerOfThree()
+	{
+		TwoNodeGame();
+		NetMode = NET_PacketServer;
+		Net_Arbitrator = 1;
+		doomcom.numnodes = 3;
+		playeringame[2] = nodeingame[2] = true;
+		nodeforplayer[2] = 2;
+		playerfornode[2] = 2;
+	}
+
 	sockaddr_in driverAddress {};
 	PrintCapture capture;
 };
@@ -319,6 +331,92 @@ TEST_F(NetGame, UnlistedSendersOfHandshakesLearnThatTheGameRuns)
 	}
 	EXPECT_EQ((Bytes {HS_MARKER, HS_STARTED}), stranger.Receive());
 	EXPECT_TRUE(stranger.Receive().empty());
+}
+
+// A program that ended leaves its port closed, and the machine answers
+// what is sent there with an ICMP "port unreachable"; Linux passes that to
+// an unconnected socket only through its error queue.
+sockaddr_in ClosedPort()
+{
+	FPeer gone;
+	return gone.self;
+}
+
+// What the driver hands the core for one receive, after what was sent has
+// had its time to arrive (and its refusal to come back).
+Bytes Receive()
+{
+	usleep(3000);
+	doomcom.request = CMD_GET;
+	PacketGet();
+	return doomcom.peer == -1 ? Bytes() : Bytes(doomcom.data, doomcom.data + doomcom.length);
+}
+
+void SendTo(int node, const Bytes& packet)
+{
+	memcpy(doomcom.data, packet.data(), packet.size());
+	doomcom.peer = int16_t(node);
+	doomcom.length = int16_t(packet.size());
+	PacketSend();
+}
+
+TEST_F(NetGame, APeerWhosePortClosedLeavesOnceAndStaysGone)
+{
+	OpenDriver();
+	FPeer live;
+	doomcom.numnodes = 3;
+	nodeaddr[1] = live.self;
+	nodeaddr[2] = ClosedPort();
+	nodeplayernum[2] = 2;
+	const Bytes packet {0x01, 0x00, 0x00, 0x10, 0x20, 0x30};
+
+	// The datagram to the live node right after the refused one still goes:
+	// the refusal is reported on the socket's next call, a send too.
+	SendTo(2, packet);
+	usleep(3000);
+	SendTo(1, packet);
+	EXPECT_EQ(packet, live.Receive());
+	capture.Take();
+	EXPECT_EQ((Bytes {NCMD_EXIT}), Receive());
+	EXPECT_EQ(2, doomcom.peer);
+	EXPECT_NE(std::string::npos, capture.Take().find("The connection from Player 3 was dropped."));
+
+	// Said once: what was still on its way there is refused again.
+	SendTo(2, packet);
+	EXPECT_TRUE(Receive().empty());
+	EXPECT_EQ("", capture.Take());
+
+	// A refusal from an address that is no node drops nobody, and the live
+	// node's packet behind it arrives.
+	const sockaddr_in stranger = ClosedPort();
+	PreSend(packet.data(), int(packet.size()), &stranger);
+	usleep(3000);
+	live.SendTo(driverAddress, packet);
+	EXPECT_EQ(packet, Receive());
+	EXPECT_EQ(1, doomcom.peer);
+	EXPECT_TRUE(Receive().empty());
+	EXPECT_EQ("", capture.Take());
+
+	// A program that starts again on the gone node's port is not that node:
+	// it is told that the game runs, and its game packets go nowhere.
+	FPeer restarted;
+	close(restarted.fd);
+	restarted.fd = socket(AF_INET, SOCK_DGRAM, 0);
+	ASSERT_EQ(0, bind(restarted.fd, reinterpret_cast<const sockaddr*>(&nodeaddr[2]), sizeof(nodeaddr[2])));
+	fcntl(restarted.fd, F_SETFL, fcntl(restarted.fd, F_GETFL) | O_NONBLOCK);
+	restarted.SendTo(driverAddress, {HS_MARKER, HS_JOIN});
+	restarted.SendTo(driverAddress, packet);
+	EXPECT_TRUE(Receive().empty());
+	EXPECT_TRUE(Receive().empty());
+	EXPECT_EQ((Bytes {HS_MARKER, HS_STARTED}), restarted.Receive());
+
+	// The next game starts with every node in it again.
+	CloseNetwork();
+	OpenDriver();
+	doomcom.numnodes = 3;
+	restarted.SendTo(driverAddress, packet);
+	EXPECT_EQ(packet, Receive());
+	EXPECT_EQ(2, doomcom.peer);
 }
 
 TEST_F(NetGame, AddressesTakeTheirPortOrTheGamePort)
@@ -485,6 +583,48 @@ TEST_F(NetGame, AFailedHandshakeReceiveRemovesOnlyItsSender)
 	hostingGame = false;
 	ExpectFatal([&] { PreGet(buffer, sizeof(buffer), &received, false); }, "The host disbanded the game unexpectedly");
 	netsocket = open;
+}
+
+TEST_F(NetGame, AMachineWhosePortClosedLeavesTheHandshake)
+{
+	OpenDriver();
+	hostingGame = true;
+	FPeer first;
+	doomcom.numnodes = 3;
+	nodeaddr[1] = first.self;
+	nodeaddr[2] = ClosedPort();
+	const uint8_t joined[] = {HS_MARKER, HS_JOINED, 3, 2};
+	uint8_t buffer[68];
+	int received = 0;
+	// The guest that spoke last stays; the one whose port refused the
+	// host's count goes.
+	first.SendTo(driverAddress, {HS_MARKER, HS_WAITING});
+	usleep(3000);
+	ASSERT_NE(nullptr, PreGet(buffer, sizeof(buffer), &received, false));
+	PreSend(joined, sizeof(joined), &nodeaddr[2]);
+	usleep(3000);
+	capture.Take();
+	EXPECT_EQ(nullptr, PreGet(buffer, sizeof(buffer), &received, false));
+	EXPECT_EQ(2, doomcom.numnodes);
+	EXPECT_EQ(first.self.sin_port, nodeaddr[1].sin_port);
+	EXPECT_NE(std::string::npos, capture.Take().find("Got unexpected disconnect."));
+
+	// A guest knocking before its host is there is refused without harm,
+	// and the refusals are forgotten once it waits for the others.
+	hostingGame = false;
+	doomcom.numnodes = 2;
+	nodeaddr[1] = ClosedPort();
+	for (int i = 0; i < 3; i++)
+	{
+		PreSend(joined, 2, &nodeaddr[1]);
+	}
+	usleep(3000);
+	EXPECT_EQ(nullptr, PreGet(buffer, sizeof(buffer), &received, true));
+	EXPECT_EQ(nullptr, PreGet(buffer, sizeof(buffer), &received, false));
+	// A host that is gone while the guest waits ends the start.
+	PreSend(joined, 2, &nodeaddr[1]);
+	usleep(3000);
+	ExpectFatal([&] { PreGet(buffer, sizeof(buffer), &received, false); }, "The host disbanded the game unexpectedly");
 }
 
 // ---------------------------------------------------------------------------
@@ -1037,13 +1177,7 @@ namespace
 
 TEST_F(NetGame, APacketServersExitMustListEveryOtherPlayer)
 {
-	TwoNodeGame();
-	NetMode = NET_PacketServer;
-	Net_Arbitrator = 1;
-	doomcom.numnodes = 3;
-	playeringame[2] = nodeingame[2] = true;
-	nodeforplayer[2] = 2;
-	playerfornode[2] = 2;
+	PacketServerOfThree();
 	auto receive = [&](const Bytes& packet) {
 		memcpy(doomcom.data, packet.data(), packet.size());
 		doomcom.peer = 1;
@@ -1064,6 +1198,24 @@ TEST_F(NetGame, APacketServersExitMustListEveryOtherPlayer)
 	EXPECT_TRUE(players[0].settings_controller);
 }
 
+
+// The driver's word for a machine that is gone is a one-byte exit, with no
+// positions to resume from: the packet server's arbitrator leaves all the
+// same, and the others are sent new tics and ask for the rest.
+TEST_F(NetGame, APacketServersArbitratorWhoseMachineIsGoneLeaves)
+{
+	PacketServerOfThree();
+	nodeaddr[1] = ClosedPort();
+	maketic = 40;
+	SendTo(1, {0x01, 0x00, 0x00, 0x10, 0x20, 0x30});
+	usleep(3000);
+	GetPackets();
+	EXPECT_FALSE(nodeingame[1]);
+	EXPECT_EQ(PST_GONE, players[1].playerstate);
+	EXPECT_EQ(0, Net_Arbitrator);
+	EXPECT_EQ(40, resendto[2]);
+	maketic = 0;
+}
 }
 
 namespace

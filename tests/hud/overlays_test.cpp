@@ -12,6 +12,8 @@
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "draw2d/font.h"
+#include "draw2d/video.h"
+#include "support/fake_frame_buffer.h"
 #include "hud/automap_overlay.h"
 #include "hud/score_board.h"
 #include "hud/view_border.h"
@@ -359,6 +361,62 @@ TEST_F(Overlays, NetworkNoticesNameThePlayersConcerned)
 	{
 		playeringame[i] = i == 0;
 	}
+}
+
+// The waiting notice grows with the screen as the interface's clean scale
+// does, so that it stays readable on a large screen: its letters are the
+// font's height times the clean factor, its line centred.
+TEST_F(Overlays, TheWaitingNoticeFollowsTheCleanScale)
+{
+	int* const scale[] = {&CleanXfac, &CleanYfac, &CleanWidth, &CleanHeight, &CleanXfac_1, &CleanYfac_1,
+		&CleanWidth_1, &CleanHeight_1};
+	int saved[8];
+	for (int i = 0; i < 8; i++)
+	{
+		saved[i] = *scale[i];
+	}
+	DFrameBuffer* const savedScreen = activeFrameBuffer;
+	hudtest::GlyphFont glyphs;
+	SmallFont = &glyphs;
+	netgame = true;
+	playeringame[0] = playeringame[1] = true;
+	players[1].userinfo.Reset(1);
+	D_ReadUserInfoStrings(1, "\\name\\Player", false);
+	const FPlayerNetState savedNet = playernet[1];
+	playernet[1].waiting = true;
+	struct Case
+	{
+		int width, height, factor;
+	};
+	for (const Case& c : {Case{640, 480, 1}, Case{1280, 720, 3}, Case{1920, 1080, 3}})
+	{
+		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+		testsupport::FakeFrameBuffer screen(c.width, c.height);
+		activeFrameBuffer = &screen;
+		Resize(c.width, c.height);
+		V_OutputResized(c.width, c.height);
+		ASSERT_EQ(CleanYfac, c.factor);
+		bar->DrawWaiting();
+		const std::vector<hudtest::DrawnQuad> letters = hudtest::DrawnQuads(drawer);
+		ASSERT_FALSE(letters.empty());
+		double left = letters.front().left, right = letters.front().right;
+		for (const hudtest::DrawnQuad& letter : letters)
+		{
+			EXPECT_DOUBLE_EQ(letter.Height(), 10.0 * c.factor);
+			EXPECT_DOUBLE_EQ(letter.top, 0);
+			left = std::min(left, letter.left);
+			right = std::max(right, letter.right);
+		}
+		EXPECT_NEAR(left + right, c.width, 8.0 * c.factor) << "centred";
+	}
+	activeFrameBuffer = savedScreen;
+	for (int i = 0; i < 8; i++)
+	{
+		*scale[i] = saved[i];
+	}
+	playernet[1] = savedNet;
+	playeringame[1] = false;
+	netgame = false;
 }
 
 class ScoreBoard : public Overlays

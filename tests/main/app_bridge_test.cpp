@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <pty.h>
 #include <string>
 #include <unistd.h>
@@ -157,6 +158,65 @@ bool CountCalls(void* userdata)
 	return ++calls >= 3;
 }
 
+// Standard input and standard error on a pseudo-terminal, as when the
+// engine runs in a terminal window; Take reads what was written there.
+class FTerminal
+{
+public:
+	FTerminal()
+	{
+		if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+		{
+			master = slave = -1;
+			return;
+		}
+		fflush(stderr);
+		savedStdin = dup(STDIN_FILENO);
+		savedStderr = dup(STDERR_FILENO);
+		dup2(slave, STDIN_FILENO);
+		dup2(slave, STDERR_FILENO);
+		fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+	}
+	~FTerminal()
+	{
+		if (master == -1)
+			return;
+		Restore();
+		close(slave);
+		close(master);
+	}
+	bool Open() const { return master != -1; }
+	int Keyboard() const { return master; }
+	// Puts standard input and error back and returns what the terminal got.
+	std::string Take()
+	{
+		Restore();
+		std::string output;
+		char buffer[4096];
+		for (ssize_t got; (got = read(master, buffer, sizeof(buffer))) > 0;)
+			output.append(buffer, size_t(got));
+		return output;
+	}
+
+private:
+	void Restore()
+	{
+		if (savedStdin == -1)
+			return;
+		fflush(stderr);
+		dup2(savedStdin, STDIN_FILENO);
+		dup2(savedStderr, STDERR_FILENO);
+		close(savedStdin);
+		close(savedStderr);
+		savedStdin = savedStderr = -1;
+	}
+
+	int master = -1;
+	int slave = -1;
+	int savedStdin = -1;
+	int savedStderr = -1;
+};
+
 TEST(StartupScreens, BasicScreenCountsUpToItsMaximum)
 {
 	testing::internal::CaptureStderr();
@@ -190,17 +250,12 @@ TEST(StartupScreens, BasicScreenCountsUpToItsMaximum)
 
 TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 {
-	int master = -1;
-	int slave = -1;
-	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+	FTerminal terminal;
+	if (!terminal.Open())
 		GTEST_SKIP() << "no pseudo-terminal here";
-	const int savedStdin = dup(STDIN_FILENO);
-	dup2(slave, STDIN_FILENO);
 	auto window = std::make_shared<testsupport::RecordingModalPresenter>();
 	SystemModalManager& modal = SystemModalManager::shared();
 	modal.setRootViewController(window);
-	testing::internal::CaptureStderr();
-	std::string output;
 	{
 		FTTYStartupScreen screen(4);
 		EXPECT_TRUE(StartScreenShowsProgress);
@@ -212,7 +267,7 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 		EXPECT_TRUE(window->isShowing(*modal.alertController()));
 		EXPECT_EQ(modal.alertController()->attributedTitle()->text, "Multiplayer Setup");
 		// 'q' typed on the terminal gives the wait up.
-		ASSERT_EQ(write(master, "q", 1), 1);
+		ASSERT_EQ(write(terminal.Keyboard(), "q", 1), 1);
 		int calls = 0;
 		EXPECT_FALSE(screen.NetLoop(CountCalls, &calls));
 		EXPECT_EQ(calls, 0);
@@ -220,11 +275,7 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 		EXPECT_FALSE(window->isShowing(*modal.alertController()));
 	}
 	EXPECT_FALSE(StartScreenShowsProgress);
-	output = testing::internal::GetCapturedStderr();
-	dup2(savedStdin, STDIN_FILENO);
-	close(savedStdin);
-	close(slave);
-	close(master);
+	const std::string output = terminal.Take();
 	EXPECT_NE(output.find("Press 'Q' to abort network game synchronization."), std::string::npos) << output;
 	const size_t line = output.find("\rHosting game: .");
 	ASSERT_NE(line, std::string::npos) << output;
@@ -233,18 +284,50 @@ TEST(StartupScreens, TerminalScreenShowsTheNetworkWait)
 	modal.setRootViewController({});
 }
 
-TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
+// Written to a log, the wait's line is not rewritten at every poll (which
+// a log keeps as one line growing without end): a line each time the count
+// changes, and the spinner's activity once.
+TEST(StartupScreens, ALogGetsALineForEachChangeOfTheWait)
 {
-	int master = -1;
-	int slave = -1;
-	if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-		GTEST_SKIP() << "no pseudo-terminal here";
-	const int savedStdin = dup(STDIN_FILENO);
-	dup2(slave, STDIN_FILENO);
 	auto window = std::make_shared<testsupport::RecordingModalPresenter>();
 	SystemModalManager& modal = SystemModalManager::shared();
 	modal.setRootViewController(window);
 	testing::internal::CaptureStderr();
+	{
+		FTTYStartupScreen screen(1);
+		screen.NetInit("Contacting host", 0);
+		for (int i = 0; i < 6; i++)
+			screen.NetProgress(0);
+		screen.NetInit("Hosting game", 3);
+		for (int i = 0; i < 20; i++)
+			screen.NetProgress(1);
+		screen.NetProgress(2);
+		screen.NetProgress(2);
+		screen.NetProgress(3);
+		EXPECT_TRUE(screen.NetLoop([](void*) { return true; }, nullptr));
+		screen.NetInit("Done waiting", 1);
+		screen.NetDone();
+	}
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+		"Press 'Q' to abort network game synchronization.\n"
+		"Contacting host: /\n"
+		"Hosting game: .   [ 1/ 3]\n"
+		"Hosting game: ..  [ 2/ 3]\n"
+		"Hosting game: ... [ 3/ 3]\n"
+		"Done waiting.\n");
+	// The modal message still follows every tick.
+	EXPECT_EQ(modal.alertController()->attributedMessage()->text, "Hosting game:  [ 3/ 3]");
+	modal.setRootViewController({});
+}
+
+TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
+{
+	FTerminal terminal;
+	if (!terminal.Open())
+		GTEST_SKIP() << "no pseudo-terminal here";
+	auto window = std::make_shared<testsupport::RecordingModalPresenter>();
+	SystemModalManager& modal = SystemModalManager::shared();
+	modal.setRootViewController(window);
 	int calls = 0;
 	bool result = false;
 	{
@@ -253,11 +336,7 @@ TEST(StartupScreens, TerminalScreenSpinsUntilTheCallbackSucceeds)
 		screen.NetProgress(0);
 		result = screen.NetLoop(CountCalls, &calls);
 	}
-	const std::string output = testing::internal::GetCapturedStderr();
-	dup2(savedStdin, STDIN_FILENO);
-	close(savedStdin);
-	close(slave);
-	close(master);
+	const std::string output = terminal.Take();
 	EXPECT_TRUE(result);
 	EXPECT_EQ(calls, 3);
 	EXPECT_NE(output.find("\rContacting host: /"), std::string::npos) << output;

@@ -295,6 +295,17 @@ bool ReadExitPositions(FByteReader& stream, int leaving)
 	return true;
 }
 
+void ResumeWithoutPositions(int leaving)
+{
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (playeringame[i] && i != leaving && i != consoleplayer)
+		{
+			resendto[nodeforplayer[i]] = NetTics();
+		}
+	}
+}
+
 int LowestNetTics()
 {
 	int lowtic = INT32_MAX;
@@ -795,7 +806,14 @@ void GetPackets()
 			}
 			if (NetMode == NET_PeerToPeer || sender == Net_Arbitrator)
 			{
-				if (NetMode == NET_PacketServer)
+				if (NetMode == NET_PacketServer && length == 1)
+				{
+					// The packet driver's word for a machine that is gone
+					// lists no positions: the other nodes are sent new tics
+					// only and ask for the ones they lack.
+					ResumeWithoutPositions(sender);
+				}
+				else if (NetMode == NET_PacketServer)
 				{
 					FByteReader positions(doomcom.data + 2, length > 2 ? size_t(length - 2) : 0);
 					if (!ReadExitPositions(positions, sender))

@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/errqueue.h>
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -100,9 +102,137 @@ bool ConnectionReset(int error)
 	return error == ECONNRESET || error == ECONNREFUSED;
 }
 
+// The errors a socket reports for ICMP answers to what it sent, some time
+// after the send: they say something of a peer, not of the socket.
+bool NetworkReport(int error)
+{
+	switch (error)
+	{
+	case ECONNRESET:
+	case ECONNREFUSED:
+	case EHOSTUNREACH:
+	case ENETUNREACH:
+	case EHOSTDOWN:
+	case ENONET:
+	case EMSGSIZE:
+	case EPROTO:
+	case ENOPROTOOPT:
+	case EACCES:
+	case EOPNOTSUPP: return true;
+	default: return false;
+	}
+}
+
 void SendDatagram(const void* data, int length, const sockaddr_in* to)
 {
-	sendto(netsocket, data, size_t(length), 0, reinterpret_cast<const sockaddr*>(to), sizeof(*to));
+	const auto send = [&] {
+		return sendto(netsocket, data, size_t(length), 0, reinterpret_cast<const sockaddr*>(to), sizeof(*to));
+	};
+	// A refused datagram to one peer is reported on the socket's next call,
+	// whichever it is: a send to another peer would be lost for it. The
+	// report itself stays in the error queue for the receive.
+	if (send() == -1 && ConnectionReset(errno))
+	{
+		send();
+	}
+}
+
+// The next report the system queued for the socket: the ICMP answers to
+// datagrams sent (a closed port, an unreachable host) and errors of its
+// own. Linux tells an unconnected UDP socket of them only this way (with
+// IP_RECVERR set), and keeps the socket's pending error up while any wait
+// here. False when none is queued; *to is then untouched.
+bool TakeQueuedError(sockaddr_in* to, int* error, bool* fromNetwork)
+{
+	// The start of the datagram that failed comes along; it is not needed.
+	uint8_t payload[16];
+	iovec part {payload, sizeof(payload)};
+	alignas(cmsghdr) uint8_t control[256];
+	sockaddr_in destination {};
+	msghdr message {};
+	message.msg_name = &destination;
+	message.msg_namelen = sizeof(destination);
+	message.msg_iov = &part;
+	message.msg_iovlen = 1;
+	message.msg_control = control;
+	message.msg_controllen = sizeof(control);
+	if (recvmsg(netsocket, &message, MSG_ERRQUEUE | MSG_DONTWAIT) == -1)
+	{
+		return false;
+	}
+	*error = 0;
+	*fromNetwork = false;
+	for (cmsghdr* item = CMSG_FIRSTHDR(&message); item != nullptr; item = CMSG_NXTHDR(&message, item))
+	{
+		if (item->cmsg_level == IPPROTO_IP && item->cmsg_type == IP_RECVERR &&
+			item->cmsg_len >= CMSG_LEN(sizeof(sock_extended_err)))
+		{
+			sock_extended_err report;
+			memcpy(&report, CMSG_DATA(item), sizeof(report));
+			*error = int(report.ee_errno);
+			*fromNetwork = report.ee_origin == SO_EE_ORIGIN_ICMP;
+		}
+	}
+	// The name is the address and port the failed datagram was sent to.
+	*to = destination;
+	return true;
+}
+
+// The address of a peer whose port a queued report says is closed.
+bool TakeRefusal(sockaddr_in* to)
+{
+	int error = 0;
+	bool fromNetwork = false;
+	while (TakeQueuedError(to, &error, &fromNetwork))
+	{
+		if (fromNetwork && ConnectionReset(error))
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// Whether reports wait in the socket's error queue.
+bool ErrorsQueued()
+{
+	pollfd socketState {netsocket, 0, 0};
+	return poll(&socketState, 1, 0) == 1 && (socketState.revents & POLLERR) != 0;
+}
+
+// Forgets every queued report: they are about datagrams of the handshake,
+// sent before their receiver was there.
+void ForgetQueuedErrors()
+{
+	sockaddr_in to;
+	int error = 0;
+	bool fromNetwork = false;
+	while (TakeQueuedError(&to, &error, &fromNetwork))
+	{
+	}
+}
+
+// Nodes whose connection the driver found dropped in this game.
+bool nodeDropped[MAXNETNODES];
+
+// The node's machine is gone: said once, and handed to the network core as
+// the leaving player's own exit packet.
+void ReportDropped(int node)
+{
+	nodeDropped[node] = true;
+	const FString name = GetPlayerName(node);
+	if (StartWindow != nullptr)
+	{
+		// The message gets its line end there.
+		I_NetMessage("The connection from %s was dropped.", name.GetChars());
+	}
+	else
+	{
+		Printf("The connection from %s was dropped.\n", name.GetChars());
+	}
+	doomcom.data[0] = 0x80;
+	doomcom.peer = int16_t(node);
+	doomcom.length = 1;
 }
 
 void SendHandshake(uint8_t kind, const sockaddr_in* to, int count = -1, int player = -1)
@@ -190,6 +320,11 @@ void MarkSetUp()
 {
 	doomcom.magic = DOOMCOM_ID;
 	doomcom.numplayers = doomcom.numnodes;
+	// A node that is gone now shows again when the game sends to it.
+	if (netsocket != -1)
+	{
+		ForgetQueuedErrors();
+	}
 }
 
 bool HostGame(int position)
@@ -356,6 +491,12 @@ void StartNetwork(bool anyPort)
 	netsocket = UDPsocket();
 	BindToLocalPort(netsocket, anyPort ? 0 : netport);
 	fcntl(netsocket, F_SETFL, fcntl(netsocket, F_GETFL) | O_NONBLOCK);
+	// Without it Linux keeps the ICMP answer to a datagram sent to a closed
+	// port from an unconnected socket, and a peer whose program ended would
+	// be waited for like one that went silent.
+	const int on = 1;
+	setsockopt(netsocket, IPPROTO_IP, IP_RECVERR, &on, sizeof(on));
+	memset(nodeDropped, 0, sizeof(nodeDropped));
 }
 
 void CloseNetwork()
@@ -406,43 +547,58 @@ void PacketSend()
 
 void PacketGet()
 {
-	sockaddr_in from {};
-	socklen_t fromLength = sizeof(from);
-	const ssize_t received =
-		recvfrom(netsocket, TransmitBuffer, sizeof(TransmitBuffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
 	doomcom.peer = -1;
 	doomcom.length = 0;
-	const int node = received >= 0 || fromLength == sizeof(from) ? FindNode(&from) : -1;
-	if (received == -1)
+	sockaddr_in from {};
+	ssize_t received = -1;
+	// Each round reads the queued reports first: a refusal names the node
+	// that is gone. A failed receive whose report was queued meanwhile goes
+	// round again; the bound keeps a flood of reports from holding the game.
+	for (int round = 0; round < 16; round++)
 	{
+		sockaddr_in refused;
+		while (TakeRefusal(&refused))
+		{
+			const int node = FindNode(&refused);
+			if (node > 0 && !nodeDropped[node])
+			{
+				ReportDropped(node);
+				return;
+			}
+		}
+		socklen_t fromLength = sizeof(from);
+		received = recvfrom(
+			netsocket, TransmitBuffer, sizeof(TransmitBuffer), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+		if (received >= 0)
+		{
+			break;
+		}
 		const int error = errno;
 		if (WouldBlock(error))
 		{
 			return;
 		}
-		if (ConnectionReset(error))
+		if (ErrorsQueued())
 		{
-			if (node < 0)
-			{
-				return;
-			}
-			const FString name = GetPlayerName(node);
-			if (StartWindow != nullptr)
-			{
-				I_NetMessage("The connection from %s was dropped.\n", name.GetChars());
-			}
-			else
-			{
-				Printf("The connection from %s was dropped.\n", name.GetChars());
-			}
-			// Turned into the leaving player's own exit packet.
-			doomcom.data[0] = 0x80;
-			doomcom.peer = int16_t(node);
-			doomcom.length = 1;
+			continue;
+		}
+		// Without its report nothing says whose port was closed: a failed
+		// receive leaves no sender behind. An unreachable machine is waited
+		// for like a silent one.
+		if (NetworkReport(error))
+		{
 			return;
 		}
 		I_Error("GetPacket: %s", strerror(error));
 	}
+	if (received < 0)
+	{
+		return;
+	}
+	const int found = FindNode(&from);
+	// A node that is gone stays gone: whatever comes from its address now
+	// comes from another program there, which is not in this game.
+	const int node = found > 0 && nodeDropped[found] ? -1 : found;
 	if (node < 0)
 	{
 		// A machine still in its handshake learns that it came too late.
@@ -488,9 +644,29 @@ const sockaddr_in* PreGet(uint8_t* buffer, int bufferLength, int* received, bool
 		return &handshakefrom;
 	}
 	const int error = errno;
-	if (WouldBlock(error) || (tolerateReset && ConnectionReset(error)))
+	if (WouldBlock(error))
 	{
 		return nullptr;
+	}
+	if (NetworkReport(error))
+	{
+		// An answer to something sent. Only a closed port says that a
+		// machine is gone, and its report names the machine: that is the
+		// sender this failed receive leaves behind. One out of the game, or
+		// an unreachable one, is waited for.
+		sockaddr_in refused;
+		if (!TakeRefusal(&refused) || FindNode(&refused) <= 0)
+		{
+			return nullptr;
+		}
+		if (tolerateReset)
+		{
+			// A guest knocks before its host is there; the refusals of
+			// those knocks say nothing once it is.
+			ForgetQueuedErrors();
+			return nullptr;
+		}
+		handshakefrom = refused;
 	}
 	if (!hostingGame)
 	{
