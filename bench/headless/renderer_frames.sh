@@ -10,22 +10,26 @@
 #     take longest;
 #   - OpenGL on llvmpipe in the same kind of X window, the measure Vulkan is
 #     compared with: the offscreen driver shows nothing, an X window costs
-#     OpenGL the picture's copy to the X server as it costs Vulkan (its
-#     ratio to OpenGL in the window is printed);
+#     OpenGL the picture's copy to the X server as it costs Vulkan;
 #   - the software renderer in 8-bit and in true colour, one render thread
 #     per core, its picture shown through OpenGL on llvmpipe (offscreen)
 #     and through Vulkan on lavapipe (in the X server's window);
 # (target on 8 cores: the software renderer >= 60 frames/s; the others are
-# reported beside it). Every run's picture size is checked (the log's
-# "Resolution:" line and a screenshot taken 70 tics in), so a window that
-# kept another size fails the run instead of giving a figure. The window is
-# VELMOR_SCREEN's size, windowed: full screen, it would take the offscreen
-# driver's display size; the screen of the X server is VELMOR_SCREEN's size
-# too.
-# Then a drawn start of MAP12 to its first frame and quit, on OpenGL and on
-# Vulkan: the CPU time (user and system) of a first start, with an empty
-# cache folder (and Mesa's), and the median of [runs] second starts, with
-# the caches the first one filled (targets: first <= 1 s, second <= 0.5 s).
+# reported beside it). The configurations that are compared run in turn, one
+# run of each in every round, so that a change of the machine's load falls
+# on all of them alike; each ratio is the median of the rounds' own ratios
+# (paired), printed beside the ratio of the medians. Every run's picture
+# size is checked (the log's "Resolution:" line and a screenshot taken 70
+# tics in), so a window that kept another size fails the run instead of
+# giving a figure. The window is VELMOR_SCREEN's size, windowed: full
+# screen, it would take the offscreen driver's display size; the screen of
+# the X server is VELMOR_SCREEN's size too.
+# Then drawn starts of MAP12 to the first frame and quit, on OpenGL and on
+# Vulkan, each with its CPU time (user and system): the first start, with an
+# empty cache folder (and Mesa's); the second, with the caches the first
+# left (Mesa's cache still grows then: the first frame's programs are
+# written at the second start too); and the warm start, the median of [runs]
+# starts after those (targets: first <= 1 s, second <= 0.5 s).
 #   bench/headless/renderer_frames.sh [runs]      (default 3)
 set -euo pipefail
 width=1280
@@ -65,12 +69,34 @@ timed_run() {
 	echo "$timed $split"
 }
 
-# Runs a configuration the given number of times and prints its line: the
-# median frames/s and, for the run of that median, its split.
-measure() {
-	local label="$1" target="$2" results; shift 2
-	repeat_runs "$@"
-	python3 - "$label" "$target" $results <<'PYTHON'
+# Each configuration is an array of this script holding its command; a
+# group names them as label=array pairs.
+
+# measure_group <label=array>...: runs every configuration of the group once
+# a round, runs rounds, and prints a line for each: the median frames/s
+# and, for the run of that median, its split. The rounds' rates stay in
+# rates_<array> for the ratios.
+measure_group() {
+	local pair label name index
+	declare -ga group_names=()
+	for pair in "$@"; do
+		group_names+=("${pair#*=}")
+		eval "rates_${pair#*=}=''; rows_${pair#*=}=''"
+	done
+	for _ in $(seq 1 "$runs"); do
+		for name in "${group_names[@]}"; do
+			local -n command="$name"
+			local row
+			row="$(timed_run "${command[@]}")"
+			eval "rows_$name=\"\${rows_$name} $row\""
+			unset -n command
+		done
+	done
+	for pair in "$@"; do
+		label="${pair%%=*}"
+		name="${pair#*=}"
+		eval "local rows=\"\${rows_$name}\""
+		python3 - "$label" "$(target_of "$name")" $rows <<'PYTHON'
 import sys
 label, target = sys.argv[1], float(sys.argv[2])
 values = sys.argv[3:]
@@ -84,28 +110,55 @@ print(f"{label:40} {rate:7.1f} frames/s ({1000.0 / rate:6.2f} ms): scene {scene:
       f" present {present:6.2f}, rest {rest:6.2f} ms  {goal}   [frames/s: "
       + ", ".join(f"{r:.1f}" for r, _ in runs) + "]")
 PYTHON
+	done
 }
 
-echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) before the runs; ${width}x${height}, $runs runs each"
-software="+r_multithreaded 1 +r_scene_multithreaded 1"
-measure "software 8-bit (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 0 $software
-measure "software true colour (OpenGL on llvmpipe)" 60 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 1 $software
-measure "OpenGL (llvmpipe)" 0 "${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 4
-if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
-	measure "software 8-bit (Vulkan on lavapipe, X server)" 60 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 0 $software
-	measure "software true colour (Vulkan, X server)" 60 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 1 $software
-	vulkan="$(measure "Vulkan (lavapipe, X server)" 0 "${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4)"
-	echo "$vulkan"
-	window_gl="$(measure "OpenGL (llvmpipe, X server)" 0 "${xserver[@]}" env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
-		"$program" +vid_preferbackend 0 +vid_rendermode 4)"
-	echo "$window_gl"
-	# Target: Vulkan at least OpenGL's rate in the same kind of window.
-	python3 - "$vulkan" "$window_gl" <<'PYTHON'
-import sys
-vulkan, opengl = (float(line.split("frames/s")[0].split()[-1]) for line in sys.argv[1:3])
-ratio = vulkan / opengl
-print(f"{'Vulkan / OpenGL in an X window':40} {ratio:7.2f}  target >= 1: {'met' if ratio >= 1 else 'MISSED'}")
+# paired_ratio <label> <target> <array a> <array b>: a's rate over b's, the
+# median of the rounds' ratios (each round ran both), and the ratio of the
+# medians beside it.
+paired_ratio() {
+	local label="$1" target="$2"
+	eval "local rows_a=\"\${rows_$3}\" rows_b=\"\${rows_$4}\""
+	python3 - "$label" "$target" "$rows_a" "$rows_b" <<'PYTHON'
+import statistics, sys
+label, target = sys.argv[1], float(sys.argv[2])
+def rates(text):
+    values = text.split()
+    return [int(values[i]) * 1000.0 / float(values[i + 1]) for i in range(0, len(values), 6)]
+a, b = rates(sys.argv[3]), rates(sys.argv[4])
+paired = statistics.median(x / y for x, y in zip(a, b))
+of_medians = statistics.median(a) / statistics.median(b)
+goal = f"target >= {target:g}: {'met' if paired >= target else 'MISSED'}" if target > 0 else "reported"
+print(f"{label:40} {paired:7.2f} paired (ratio of the medians {of_medians:.2f})  {goal}   [rounds: "
+      + ", ".join(f"{x / y:.2f}" for x, y in zip(a, b)) + "]")
 PYTHON
+}
+
+software="+r_multithreaded 1 +r_scene_multithreaded 1"
+software_8bit_gl=("${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 0 $software)
+software_truecolour_gl=("${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 1 $software)
+opengl=("${offscreen[@]}" "$program" +vid_preferbackend 0 +vid_rendermode 4)
+software_8bit_vulkan=("${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 0 $software)
+software_truecolour_vulkan=("${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 1 $software)
+vulkan=("${xserver[@]}" "$program" +vid_preferbackend 1 +vid_rendermode 4)
+opengl_window=("${xserver[@]}" env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe "$program" +vid_preferbackend 0
+	+vid_rendermode 4)
+# The software renderer's target; the others are reported.
+target_of() {
+	case "$1" in software_*) echo 60 ;; *) echo 0 ;; esac
+}
+
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg) before the runs; ${width}x${height}, $runs rounds"
+measure_group "software 8-bit (OpenGL on llvmpipe)=software_8bit_gl" \
+	"software true colour (OpenGL on llvmpipe)=software_truecolour_gl" "OpenGL (llvmpipe)=opengl"
+paired_ratio "software 8-bit / OpenGL, offscreen" 0 software_8bit_gl opengl
+if [ -n "$lavapipe" ] && command -v xvfb-run > /dev/null; then
+	measure_group "software 8-bit (Vulkan on lavapipe, X server)=software_8bit_vulkan" \
+		"software true colour (Vulkan, X server)=software_truecolour_vulkan" \
+		"Vulkan (lavapipe, X server)=vulkan" "OpenGL (llvmpipe, X server)=opengl_window"
+	# Target: Vulkan at least OpenGL's rate in the same kind of window.
+	paired_ratio "Vulkan / OpenGL in an X window" 1 vulkan opengl_window
+	paired_ratio "software 8-bit / Vulkan, X server" 0 software_8bit_vulkan vulkan
 else
 	echo "Vulkan skipped: no lavapipe (mesa-vulkan-drivers) or no xvfb-run"
 fi
@@ -123,21 +176,24 @@ start_run() {
 	awk '{ printf "%.3f\n", $1 + $2 }' "$home/time.txt"
 }
 
-# A first start from empty caches, then the median of the second starts.
+# The first start from empty caches, the second start after it, and the
+# median of the warm starts that follow.
 measure_start() {
-	local label="$1" backend="$2" home="$scratch/start-$2" first seconds=""; shift 2
+	local label="$1" backend="$2" home="$scratch/start-$2" first second seconds=""; shift 2
 	first="$(start_run "$home" "$backend" "$@")"
+	second="$(start_run "$home" "$backend" "$@")"
 	for _ in $(seq 1 "$runs"); do
 		seconds="$seconds $(start_run "$home" "$backend" "$@")"
 	done
-	python3 - "$label" "$first" $seconds <<'PYTHON'
+	python3 - "$label" "$first" "$second" $seconds <<'PYTHON'
 import sys
-label, first = sys.argv[1], float(sys.argv[2])
-again = sorted(float(v) for v in sys.argv[3:])
-median = again[len(again) // 2]
+label, first, second = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
+warm = sorted(float(v) for v in sys.argv[4:])
+median = warm[len(warm) // 2]
 verdict = lambda value, target: "met" if value <= target else "MISSED"
-print(f"{label:40} first start {first:5.2f} s of CPU (target <= 1 s: {verdict(first, 1.0)}), second start {median:5.2f} s"
-      f" (target <= 0.5 s: {verdict(median, 0.5)})   [second starts: " + ", ".join(f"{v:.2f}" for v in again) + "]")
+print(f"{label:40} first start {first:5.2f} s of CPU (target <= 1 s: {verdict(first, 1.0)}), second start {second:5.2f} s"
+      f" (target <= 0.5 s: {verdict(second, 0.5)}), warm start {median:5.2f} s   [warm starts: "
+      + ", ".join(f"{v:.2f}" for v in warm) + "]")
 PYTHON
 }
 
