@@ -9,6 +9,7 @@
 
 #include "game/configuration/game_config_file.h"
 #include "launcher/screens/launcher_host.h"
+#include "platform/display_check.h"
 #include "platform/launch_handoff.h"
 #include "runloop/run_loop.h"
 #include "utility/cmdlib.h"
@@ -110,13 +111,23 @@ std::shared_ptr<LauncherHost> SDL_iOS_GetLaunchViewController()
 	return LauncherHost::create(std::move(paths), std::move(environment));
 }
 
-bool I_RunLaunchHook()
+LaunchHookResult I_RunLaunchHook()
 {
 	std::shared_ptr<LauncherHost> host = SDL_iOS_GetLaunchViewController();
 	if (!host)
-		return true;
+		return LaunchHookResult::StartEngine;
 	ProcessHost() = host;
 	LauncherWindowHooks& window = LauncherWindow();
+	// A launcher no one sees would wait for a launch no one can ask for.
+	const std::string noDisplay = window.show ? I_CheckDisplay() : "";
+	if (!noDisplay.empty())
+	{
+		fprintf(stderr, "%s\n", noDisplay.c_str());
+		ProcessHost().reset();
+		if (chdir(StartFolder().c_str()) != 0)
+			perror(("Launcher: cannot return to " + StartFolder()).c_str());
+		return LaunchHookResult::NoDisplay;
+	}
 	if (!window.show || !window.show(*host))
 	{
 		// Nothing to draw the launcher with: the program starts as it did
@@ -126,14 +137,14 @@ bool I_RunLaunchHook()
 		ProcessHost().reset();
 		if (chdir(StartFolder().c_str()) != 0)
 			perror(("Launcher: cannot return to " + StartFolder()).c_str());
-		return true;
+		return LaunchHookResult::StartEngine;
 	}
 	RunLoop& loop = RunLoop::main();
 	while (!host->handedOff())
 	{
 		if (window.closedByUser && window.closedByUser())
-			return false;
+			return LaunchHookResult::Closed;
 		loop.runOnce(0.05);
 	}
-	return true;
+	return LaunchHookResult::StartEngine;
 }

@@ -21,9 +21,23 @@ std::string LauncherResourcesFolder(const std::string& programFolder);
 // any, and then nothing is changed.
 std::shared_ptr<LauncherHost> SDL_iOS_GetLaunchViewController();
 
+// What the process does once the launch hook returns.
+enum class LaunchHookResult
+{
+	// With the words the launcher handed over, or with the process's own.
+	StartEngine,
+	// The player closed the launcher's window: the process ends without the
+	// engine.
+	Closed,
+	// No display to show the launcher on (said on the error output): the
+	// process ends with a failure, as the engine's window could not be seen
+	// either.
+	NoDisplay,
+};
+
 // Runs the launcher when there is one to run: until its hand-off, or until
-// the player closes its window, which answers false (the process then ends
-// without the engine). Without a launcher, or with no window to draw it in,
-// true at once: the engine starts with the process's own arguments, in the
-// working folder it was started in.
-bool I_RunLaunchHook();
+// the player closes its window. Without a launcher, or with no window to
+// draw it in, StartEngine at once: the engine starts with the process's own
+// arguments, in the working folder it was started in. Where no window can be
+// seen (I_CheckDisplay), NoDisplay before any window is made.
+LaunchHookResult I_RunLaunchHook();

@@ -15,9 +15,14 @@ int main(int argc, char** argv)
 	// Without arguments the launcher runs here and hands the engine's
 	// command line over before it returns; with any, the engine gets the
 	// process's own arguments.
-	if (!I_RunLaunchHook())
+	switch (I_RunLaunchHook())
 	{
+	case LaunchHookResult::Closed:
 		return 0;
+	case LaunchHookResult::NoDisplay:
+		return 1;
+	case LaunchHookResult::StartEngine:
+		break;
 	}
 	const FMainArguments arguments = I_MainArguments();
 	return I_Main(arguments.argc, arguments.argv);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <strings.h>
 
 #include "common/audio/music/sound_pausing.h"
@@ -15,6 +16,7 @@
 #include "console/dispatch.h"
 #include "console/printf.h"
 #include "platform/app_bridge.h"
+#include "platform/display_check.h"
 #include "platform/window_focus.h"
 #include "platform/x11_window_size.h"
 #include "utility/arguments.h"
@@ -694,6 +696,10 @@ void I_InitGraphics()
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
 		I_FatalError("Could not initialize SDL video:\n%s\n", SDL_GetError());
 	Printf("Using video driver %s\n", SDL_GetCurrentVideoDriver());
+	// A timed demo may run unseen: it measures the drawing, not a picture.
+	const std::string unseen = I_UnseenVideoReason();
+	if (!unseen.empty() && (Args == nullptr || Args->CheckParm("-timedemo") == 0))
+		I_FatalError("%s", I_NoDisplayMessage(unseen).c_str());
 	videoDevice = gl_CreateVideo();
 	if (videoDevice == nullptr)
 		I_FatalError("Failed to initialize display");

@@ -345,6 +345,33 @@ TEST_F(IWadSearch, FreedoomGamesAreIdentified)
 	}
 }
 
+// Debian's freedm package puts FreeDM in the engine's own base-game folder: a
+// new user's configuration finds it there by its name.
+TEST_F(IWadSearch, FreeDMIsFoundWhereDebianPutsIt)
+{
+	const std::string wad = "/usr/share/games/doom/freedm.wad";
+	if (!std::filesystem::exists(wad))
+	{
+		GTEST_SKIP() << "the freedm package is not installed";
+	}
+	::GameConfig = new FGameConfigFile;
+	std::vector<std::string> engines{EngineArchive(SourceIwadInfo())};
+	if (std::filesystem::exists(VELMOR_ENGINE_ARCHIVE)) engines.push_back(VELMOR_ENGINE_ARCHIVE);
+	for (const std::string& engine : engines)
+	{
+		args.FlushArgs();
+		args.AppendArg("velmor");
+		args.AppendArg("-iwad");
+		args.AppendArg("freedm");
+		FIWadManager manager(engine.c_str(), nullptr);
+		std::vector<std::string> files;
+		const int index = manager.IdentifyVersion(files, "", engine.c_str(), nullptr);
+		ASSERT_GE(index, 0) << engine;
+		EXPECT_EQ(manager.GetIWadInfo(unsigned(index)).Name, "FreeDM") << engine;
+		EXPECT_EQ(files, (std::vector<std::string>{engine, wad}));
+	}
+}
+
 TEST_F(IWadSearch, RelativeOptionNameTakesTheFirstIdentifiedCopy)
 {
 	const std::string first = Folder(games, "first");

@@ -1,7 +1,8 @@
 // The launch hook: any argument starts the engine as before; none gives
 // the launcher in its resource folder, which hands the engine its words
 // once a launch is made, or lets the engine start as before when there is
-// no window to show it in.
+// no window to show it in; where no display can be seen, the process ends
+// with the message.
 
 #include <unistd.h>
 
@@ -9,14 +10,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "launcher/screens/launcher_host.h"
 #include "main/launch_hook.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
+#include "platform/display_check.h"
 #include "platform/launch_handoff.h"
 #include "support/tempdir.h"
 #include "utility/user_paths.h"
@@ -40,6 +44,14 @@ protected:
 		if (const char* home = getenv("VELMOR_HOME"))
 			savedHome = home;
 		setenv("VELMOR_HOME", home.path().c_str(), 1);
+		// The launcher is asked for offscreen, as the window tests have it;
+		// the test of a machine without a display takes the names away.
+		for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+		{
+			if (const char* value = getenv(name))
+				savedDisplay.emplace_back(name, value);
+		}
+		setenv("SDL_VIDEODRIVER", "offscreen", 1);
 		startFolder = std::filesystem::current_path();
 	}
 
@@ -50,6 +62,10 @@ protected:
 			setenv("VELMOR_HOME", savedHome->c_str(), 1);
 		else
 			unsetenv("VELMOR_HOME");
+		for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+			unsetenv(name);
+		for (const auto& [name, value] : savedDisplay)
+			setenv(name.c_str(), value.c_str(), 1);
 		LauncherWindow() = {};
 		BonjourServicePublisher::shared().setLauncherVM(nullptr);
 		CentralRegistryClient::shared().launcherVM.reset();
@@ -63,6 +79,7 @@ protected:
 
 	testsupport::TempDir home;
 	std::optional<std::string> savedHome;
+	std::vector<std::pair<std::string, std::string>> savedDisplay;
 	std::filesystem::path startFolder;
 };
 
@@ -100,7 +117,7 @@ TEST_F(LaunchHookTest, ResourceFolderIsTheBuildTreesOrTheInstalledOne)
 TEST_F(LaunchHookTest, WithoutAWindowTheEngineStartsAsBefore)
 {
 	I_SaveMainArguments(1, BareArguments);
-	EXPECT_TRUE(I_RunLaunchHook());
+	EXPECT_EQ(I_RunLaunchHook(), LaunchHookResult::StartEngine);
 	EXPECT_EQ(std::filesystem::current_path(), startFolder);
 	const FMainArguments arguments = I_MainArguments();
 	EXPECT_FALSE(arguments.handedOff);
@@ -109,7 +126,7 @@ TEST_F(LaunchHookTest, WithoutAWindowTheEngineStartsAsBefore)
 	I_SaveMainArguments(3, IwadArguments);
 	bool shown = false;
 	LauncherWindow().show = [&shown](LauncherHost&) { return shown = true; };
-	EXPECT_TRUE(I_RunLaunchHook());
+	EXPECT_EQ(I_RunLaunchHook(), LaunchHookResult::StartEngine);
 	EXPECT_FALSE(shown) << "an argument starts no launcher";
 }
 
@@ -123,7 +140,7 @@ TEST_F(LaunchHookTest, ALaunchFromTheWindowGivesTheEngineItsWords)
 		return true;
 	};
 	LauncherWindow().close = [&closed]() { closed++; };
-	EXPECT_TRUE(I_RunLaunchHook());
+	EXPECT_EQ(I_RunLaunchHook(), LaunchHookResult::StartEngine);
 	EXPECT_EQ(closed, 1);
 	const FMainArguments arguments = I_MainArguments();
 	ASSERT_TRUE(arguments.handedOff);
@@ -136,8 +153,41 @@ TEST_F(LaunchHookTest, ALaunchFromTheWindowGivesTheEngineItsWords)
 	I_SaveMainArguments(1, BareArguments);
 	LauncherWindow().show = [](LauncherHost&) { return true; };
 	LauncherWindow().closedByUser = []() { return true; };
-	EXPECT_FALSE(I_RunLaunchHook());
+	EXPECT_EQ(I_RunLaunchHook(), LaunchHookResult::Closed);
 	EXPECT_FALSE(I_MainArguments().handedOff);
+}
+
+TEST_F(LaunchHookTest, WithoutADisplayTheLauncherSaysSoAndNoWindowIsMade)
+{
+	for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+		unsetenv(name);
+	if (I_CheckDisplay().empty())
+		GTEST_SKIP() << "SDL opened a display without DISPLAY (a console's KMSDRM)";
+	I_SaveMainArguments(1, BareArguments);
+	bool shown = false;
+	LauncherWindow().show = [&shown](LauncherHost&) { return shown = true; };
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(I_RunLaunchHook(), LaunchHookResult::NoDisplay);
+	const std::string said = testing::internal::GetCapturedStderr();
+	EXPECT_FALSE(shown);
+	// (Wayland's library may say first that it has no runtime folder.)
+	const size_t message = said.find("No display could be opened (SDL's ");
+	ASSERT_NE(message, std::string::npos) << said;
+	EXPECT_NE(said.find(" found no display; DISPLAY is not set): set DISPLAY, or use -nodraw or -timedemo for a run "
+						"without a window\n",
+				  message),
+		std::string::npos)
+		<< said;
+	EXPECT_EQ(std::filesystem::current_path(), startFolder);
+	EXPECT_FALSE(I_MainArguments().handedOff);
+	EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the check leaves the video as it found it";
+
+	// Asked for, offscreen serves: the launcher is shown.
+	setenv("SDL_VIDEODRIVER", "x11,offscreen", 1);
+	EXPECT_EQ(I_CheckDisplay(), "");
+	LauncherWindow().closedByUser = []() { return true; };
+	EXPECT_EQ(I_RunLaunchHook(), LaunchHookResult::Closed);
+	EXPECT_TRUE(shown);
 }
 
 }

@@ -170,8 +170,15 @@ int main(int argc, char** argv)
 		hand.start();
 		return true;
 	};
-	if (!I_RunLaunchHook())
+	switch (I_RunLaunchHook())
+	{
+	case LaunchHookResult::Closed:
 		return 0;
+	case LaunchHookResult::NoDisplay:
+		return 1;
+	case LaunchHookResult::StartEngine:
+		break;
+	}
 	const FMainArguments arguments = I_MainArguments();
 	if (!arguments.handedOff)
 	{

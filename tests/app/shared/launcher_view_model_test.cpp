@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -108,6 +109,23 @@ TEST_F(LauncherViewModelTest, TheEnginesBaseGameFoldersOfferTheirBaseGamesReadOn
 	for (const std::string& outside : {(shared / "../x.wad").string(), (shared / "a/b.wad").string(), shared.string() + "/",
 			 shared.string() + "x/y.wad"})
 		EXPECT_TRUE(CheckFilePath(paths, outside)) << outside;
+}
+
+// Debian's freedoom and freedm packages put their games in the engine's own
+// base-game folder, which the launcher reads: both are offered from there.
+TEST_F(LauncherViewModelTest, DebiansGameDataIsOfferedFromItsFolder)
+{
+	const std::string folder = "/usr/share/games/doom";
+	for (const char* name : {"freedm.wad", "freedoom2.wad"})
+	{
+		if (!std::filesystem::exists(folder + "/" + name))
+			GTEST_SKIP() << folder << "/" << name << " is missing (Debian's freedm and freedoom packages)";
+	}
+	paths.searchFolders = {folder};
+	viewModel().loadFiles();
+	const Words offered = pathsOf(viewModel().iWadFiles.get());
+	for (const char* name : {"freedm.wad", "freedoom2.wad"})
+		EXPECT_NE(std::find(offered.begin(), offered.end(), folder + "/" + name), offered.end()) << name;
 }
 
 TEST_F(LauncherViewModelTest, FirstScanWritesTheHelpFileAndTheEngineConfigurationOnce)
