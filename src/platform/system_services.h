@@ -9,8 +9,15 @@
 struct WadStuff;
 
 // Shows a fatal error: "Fatal error: <message>" on standard error, then in
-// the system log. SDL is shut down first so that the window goes away.
+// the system log. SDL is shut down first so that the window goes away. A
+// game started from the launcher has no terminal to read: its player gets
+// the message in a window too (FatalErrorBox), which the call waits for the
+// player to close.
 void I_ShowFatalError(const char* message);
+
+// Puts a fatal error before the player: SDL's message box, over no window.
+// A test program that drives the launcher puts a recorder of its own here.
+extern void (*FatalErrorBox)(const char* title, const char* message);
 
 // Reports a configuration file that could not be written, with the system's
 // reason; returns false (no retry).

@@ -14,7 +14,9 @@
 //                      folder VELMOR_LAUNCHER_SCREENSHOTS names (if set)
 //   quit               closes the window as its close button does
 // A step that cannot be played prints the step and the texts on screen and
-// ends the program with status 3.
+// ends the program with status 3. A fatal error of the engine is not put in
+// a window here, where no one would close it: the box's title and text are
+// printed as "launcher drive: fatal error box" lines.
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "main/entry.h"
 #include "main/launch_hook.h"
 #include "platform/launch_handoff.h"
+#include "platform/system_services.h"
 #include "runloop/run_loop.h"
 
 namespace
@@ -160,6 +163,10 @@ int main(int argc, char** argv)
 			steps.push_back(line);
 	}
 	ScriptedHand hand(std::move(steps));
+	FatalErrorBox = [](const char* title, const char* message) {
+		printf("launcher drive: fatal error box \"%s\": %s\n", title, message);
+		fflush(stdout);
+	};
 
 	I_SaveMainArguments(argc, argv);
 	InstallLauncherWindow();

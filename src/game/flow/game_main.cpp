@@ -1169,6 +1169,10 @@ int GameMain()
 	}
 	catch (const std::exception& error)
 	{
+		// Whatever its kind, the error that ended the run is the log's last
+		// words: the log is where a player who started from the launcher
+		// finds it again.
+		I_EndRunWithError(error.what());
 		I_ShowFatalError(error.what());
 		exitCode = -1;
 	}
