@@ -18,22 +18,21 @@
 #include "platform/launch_handoff.h"
 #include "utility/printf.h"
 
-namespace
+bool I_ShowErrorBox(const char* title, const char* message)
 {
-
-void ShowErrorBox(const char* title, const char* message)
-{
-	// Without a display the box cannot be shown; the message has gone to
-	// standard error, the system log and the log file already.
-	if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) != 0)
+	if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0)
 	{
-		fprintf(stderr, "The fatal error could not be shown in a window: %s\n", SDL_GetError());
+		return true;
 	}
+	fprintf(stderr, "SDL's message box cannot be shown: %s\n", SDL_GetError());
+	return false;
 }
 
-}
-
-void (*FatalErrorBox)(const char* title, const char* message) = &ShowErrorBox;
+void (*FatalErrorBox)(const char* title, const char* message) = [](const char* title, const char* message) {
+	// Without a display nothing more can be done: the message has gone to
+	// standard error, the system log and the log file already.
+	I_ShowErrorBox(title, message);
+};
 
 void I_ShowFatalError(const char* message)
 {

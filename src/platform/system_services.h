@@ -15,8 +15,12 @@ struct WadStuff;
 // player to close.
 void I_ShowFatalError(const char* message);
 
-// Puts a fatal error before the player: SDL's message box, over no window.
-// A test program that drives the launcher puts a recorder of its own here.
+// SDL's message box, over no window; false, with SDL's reason on standard
+// error, where it cannot be shown (on X it needs the desktop's core fonts or
+// zenity).
+bool I_ShowErrorBox(const char* title, const char* message);
+// Puts a fatal error before the player: I_ShowErrorBox, unless the program
+// puts its own here (the launcher's window where SDL's box cannot be shown).
 extern void (*FatalErrorBox)(const char* title, const char* message);
 
 // Reports a configuration file that could not be written, with the system's
