@@ -185,12 +185,17 @@ void LauncherWindowUI::frame()
 	SDL_GetWindowSize(window, &width, &height);
 	screens->draw({float(width), float(height)});
 	CurrentFrameRecord() = nullptr;
+	PresentImGuiFrame(renderer);
+	screens->runActions();
+}
+
+void PresentImGuiFrame(SDL_Renderer* renderer)
+{
 	ImGui::Render();
 	SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 	SDL_RenderClear(renderer);
 	ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 	SDL_RenderPresent(renderer);
-	screens->runActions();
 }
 
 void LauncherWindowUI::startFrames()

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "launcher/ui/launcher_window.h"
 #include "platform/system_services.h"
 
 #include <algorithm>
@@ -175,11 +176,7 @@ bool ShowLauncherMessageWindow(const std::string& title, const std::string& mess
 		CurrentFrameRecord() = &record;
 		closing = DrawMessage(fonts, title, message, window) || closing;
 		CurrentFrameRecord() = nullptr;
-		ImGui::Render();
-		SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-		SDL_RenderClear(renderer);
-		ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-		SDL_RenderPresent(renderer);
+		PresentImGuiFrame(renderer);
 		if (watcher)
 			watcher(record);
 		// The player reads; a message needs no more than a few frames a

@@ -9,23 +9,12 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include "app/launcher/ui/scripted_input.h"
 #include "launcher/ui/message_window.h"
 #include "support/graphics_libraries.h"
 
 namespace
 {
-
-SDL_Event Click(ImVec2 place, bool pressed)
-{
-	SDL_Event event{};
-	event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-	event.button.button = SDL_BUTTON_LEFT;
-	event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-	event.button.clicks = 1;
-	event.button.x = int(place.x);
-	event.button.y = int(place.y);
-	return event;
-}
 
 struct MessageWindow : testing::Test
 {
@@ -57,18 +46,12 @@ TEST_F(MessageWindow, ShowsTheMessageUntilCloseIsClicked)
 			}
 			const DrawnText* close = drawn.find("Close");
 			ASSERT_NE(close, nullptr);
-			SDL_Event motion{};
-			motion.type = SDL_MOUSEMOTION;
-			motion.motion.x = int(close->centre().x);
-			motion.motion.y = int(close->centre().y);
-			SDL_PushEvent(&motion);
-			SDL_Event press = Click(close->centre(), true);
-			SDL_PushEvent(&press);
+			launcherscript::Push(launcherscript::MouseMotion(0, close->centre()));
+			launcherscript::Push(launcherscript::MouseButton(0, close->centre(), SDL_BUTTON_LEFT, true));
 		}
 		else if (frames == 3)
 		{
-			SDL_Event release = Click(drawn.find("Close")->centre(), false);
-			SDL_PushEvent(&release);
+			launcherscript::Push(launcherscript::MouseButton(0, drawn.find("Close")->centre(), SDL_BUTTON_LEFT, false));
 		}
 		if (frames == 50)
 		{
