@@ -24,7 +24,7 @@ bool execLogfile(const char* path, bool append)
 	Logfile = fopen(path, append ? "a" : "w");
 	if (Logfile == nullptr)
 	{
-		Printf("Could not start log\n");
+		Printf("Could not start log %s: %s\n", path, strerror(errno));
 		return false;
 	}
 	Printf("Log started: %s\n", myasctime());

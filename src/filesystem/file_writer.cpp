@@ -1,6 +1,7 @@
 #include "filesystem/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -17,7 +18,10 @@ FileWriter* FileWriter::Open(const char* filename)
 	auto writer = new FileWriter;
 	if (!writer->OpenDirect(filename))
 	{
+		// The caller reports the system's reason.
+		const int error = errno;
 		delete writer;
+		errno = error;
 		return nullptr;
 	}
 	return writer;

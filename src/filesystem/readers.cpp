@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileSys
@@ -41,6 +42,17 @@ bool StdFileReader::Open(const char* filename, int64_t start, int64_t length)
 	file = myfopen(filename, "rb");
 	if (file == nullptr) return false;
 	descriptor = fileno(file);
+	// A folder opens for reading but reads nothing, and its end lies at the
+	// largest offset there is: a reader of its "length" would ask for all
+	// memory (a configuration file that is a folder ended the start-up so).
+	struct stat info;
+	if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode))
+	{
+		fclose(file);
+		file = nullptr;
+		errno = EISDIR;
+		return false;
+	}
 	if (start < 0) start = 0;
 	windowStart = current = start;
 	fseeko(file, 0, SEEK_END);

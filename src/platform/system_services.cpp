@@ -15,7 +15,24 @@
 #include <SDL.h>
 
 #include "console/working_folder.h"
+#include "platform/launch_handoff.h"
 #include "utility/printf.h"
+
+bool I_ShowErrorBox(const char* title, const char* message)
+{
+	if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0)
+	{
+		return true;
+	}
+	fprintf(stderr, "SDL's message box cannot be shown: %s\n", SDL_GetError());
+	return false;
+}
+
+void (*FatalErrorBox)(const char* title, const char* message) = [](const char* title, const char* message) {
+	// Without a display nothing more can be done: the message has gone to
+	// standard error, the system log and the log file already.
+	I_ShowErrorBox(title, message);
+};
 
 void I_ShowFatalError(const char* message)
 {
@@ -27,6 +44,12 @@ void I_ShowFatalError(const char* message)
 	openlog("velmor", LOG_PID, LOG_USER);
 	syslog(LOG_ERR, "Fatal error: %s", message);
 	closelog();
+	// Started from the launcher, the game was the player's only window, and
+	// it has gone: without this the game would vanish without a word.
+	if (I_MainArguments().handedOff && FatalErrorBox != nullptr)
+	{
+		FatalErrorBox("Velmor: Fatal error", message);
+	}
 }
 
 bool I_WriteIniFailed(const char* filename)

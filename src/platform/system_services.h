@@ -9,8 +9,19 @@
 struct WadStuff;
 
 // Shows a fatal error: "Fatal error: <message>" on standard error, then in
-// the system log. SDL is shut down first so that the window goes away.
+// the system log. SDL is shut down first so that the window goes away. A
+// game started from the launcher has no terminal to read: its player gets
+// the message in a window too (FatalErrorBox), which the call waits for the
+// player to close.
 void I_ShowFatalError(const char* message);
+
+// SDL's message box, over no window; false, with SDL's reason on standard
+// error, where it cannot be shown (on X it needs the desktop's core fonts or
+// zenity).
+bool I_ShowErrorBox(const char* title, const char* message);
+// Puts a fatal error before the player: I_ShowErrorBox, unless the program
+// puts its own here (the launcher's window where SDL's box cannot be shown).
+extern void (*FatalErrorBox)(const char* title, const char* message);
 
 // Reports a configuration file that could not be written, with the system's
 // reason; returns false (no retry).

@@ -34,6 +34,37 @@ void I_Error(const char* format, ...)
 	throw CRecoverableError(message);
 }
 
+namespace
+{
+
+// The log's last words; a message's own closing line breaks are left out, so
+// that its text is the log's last line.
+void WriteLastWords(const char* message)
+{
+	if (Logfile == nullptr)
+	{
+		return;
+	}
+	size_t length = strlen(message);
+	while (length > 0 && message[length - 1] == '\n')
+	{
+		length--;
+	}
+	fprintf(Logfile, "\n**** DIED WITH FATAL ERROR:\n%.*s\n", int(length), message);
+	fflush(Logfile);
+}
+
+}
+
+void I_EndRunWithError(const char* message)
+{
+	ConsoleOutputClosed = true;
+	if (!FatalErrorRaised)
+	{
+		WriteLastWords(message);
+	}
+}
+
 void I_FatalError(const char* format, ...)
 {
 	ConsoleOutputClosed = true;
@@ -51,11 +82,7 @@ void I_FatalError(const char* format, ...)
 	vsnprintf(message, sizeof(message), format, arguments);
 	va_end(arguments);
 
-	if (Logfile != nullptr)
-	{
-		fprintf(Logfile, "\n**** DIED WITH FATAL ERROR:\n%s\n", message);
-		fflush(Logfile);
-	}
+	WriteLastWords(message);
 	throw CFatalError(message);
 }
 

@@ -109,6 +109,12 @@ private:
 // (a fatal error while one is being raised or reported) ends the process
 // with std::terminate.
 [[noreturn]] void I_FatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The end of a run by an error that reached the engine's main function as
+// another kind than the fatal one (a script error during the start-up, which
+// no main loop catches yet): the console output closes as I_FatalError
+// closes it, and the log gets the message as its last words, unless
+// I_FatalError has written them already.
+void I_EndRunWithError(const char* message);
 
 // Debug-output hooks; this platform has no debugger console, so they do nothing.
 void I_DebugPrint(const char* text);

@@ -1,10 +1,13 @@
 #include "utility/user_paths.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "utility/cmdlib.h"
 
@@ -78,6 +81,28 @@ FString CacheFolder()
 FString ProgramFolder()
 {
 	return progdir.IsEmpty() ? FString(".") : WithoutTrailingSlash(progdir.GetChars());
+}
+
+// Makes the folder and those above it; 0 when it exists and can be written,
+// else the system's error number for the first step that failed.
+int MakeFolder(const FString& path)
+{
+	const char* text = path.GetChars();
+	for (const char* slash = strchr(text + 1, '/');; slash = strchr(slash + 1, '/'))
+	{
+		const FString prefix = slash == nullptr ? path : FString(text, size_t(slash - text));
+		struct stat info;
+		if (stat(prefix.GetChars(), &info) == 0)
+		{
+			if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+		}
+		else if (errno != ENOENT || (mkdir(prefix.GetChars(), 0755) != 0 && errno != EEXIST))
+		{
+			return errno;
+		}
+		if (slash == nullptr) break;
+	}
+	return access(text, W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 FString DataSubfolder(const char* name, bool create)
@@ -198,6 +223,34 @@ FString M_GetNormalizedPath(const char* path)
 		cursor = end;
 	}
 	return result;
+}
+
+FString M_UnusableUserFolders()
+{
+	struct Role
+	{
+		const char* name;
+		FString folder;
+	};
+	const Role roles[] = {{"configuration", ConfigFolder()}, {"data", DataFolder()}, {"cache", CacheFolder()}};
+	FString text;
+	for (const Role& role : roles)
+	{
+		if (role.folder.IsEmpty()) continue;
+		if (const int error = MakeFolder(role.folder); error != 0)
+		{
+			text.AppendFormat("Cannot use the %s folder %s: %s\n", role.name, role.folder.GetChars(), strerror(error));
+			// M_GetConfigPath falls back on the current folder only when
+			// its own folder is missing.
+			if (&role == &roles[0] && !DirExists(role.folder))
+			{
+				char current[PATH_MAX];
+				text.AppendFormat("The settings are kept in %s instead\n",
+					getcwd(current, sizeof(current)) != nullptr ? current : "the current folder");
+			}
+		}
+	}
+	return text;
 }
 
 FString ProgramDirectory(const char* argument0)

@@ -42,6 +42,15 @@ void M_GetMacSearchDirectories(FString& documents, FString& userSupport, FString
 // names in letter case only; the path unchanged when nothing matches.
 FString M_GetNormalizedPath(const char* path);
 
+// What of the user's folders this run cannot use, for the player to be told
+// at start: a line for each of the configuration, data and cache folders
+// that neither exists nor can be made, or cannot be written, with the
+// system's reason, and where the settings go instead when the configuration
+// folder is one of them. Empty when every folder serves, and without a home
+// (the current folder then serves by design). The folders are made as far as
+// they can be.
+FString M_UnusableUserFolders();
+
 // The folder of the program, with a trailing '/': "./" for a name without
 // one; a path realpath cannot resolve is cut after its last '/'.
 FString ProgramDirectory(const char* argument0);

@@ -358,7 +358,7 @@ TEST_F(LogFileCommand, AnUnopenableLogLeavesNoLogActive)
 	const std::string terminal = Terminal();
 	EXPECT_FALSE(opened);
 	EXPECT_EQ(Logfile, nullptr);
-	EXPECT_EQ(terminal, "Could not start log\n");
+	EXPECT_EQ(terminal, "Could not start log " + path.string() + ": No such file or directory\n");
 
 	// Text of untrusted origin may not redirect the log.
 	UnsafeContext = true;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -227,6 +228,15 @@ TEST(FileReader, OpenFileFailureKeepsTheOldReader)
 	reader.OpenMemory("abc", 3);
 	EXPECT_FALSE(reader.OpenFile("/nonexistent/velmor/file.bin"));
 	EXPECT_TRUE(reader.isOpen());
+	EXPECT_EQ(reader.GetLength(), 3);
+
+	// A folder is no file: it would open with the largest length there is
+	// and read nothing (a configuration file that was a folder asked for all
+	// memory at start).
+	TempDir folder;
+	errno = 0;
+	EXPECT_FALSE(reader.OpenFile(folder.path().string().c_str()));
+	EXPECT_EQ(errno, EISDIR);
 	EXPECT_EQ(reader.GetLength(), 3);
 }
 

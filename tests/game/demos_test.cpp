@@ -785,11 +785,12 @@ TEST_F(DemoTest, CommandsAskForPlaybackAndRecordingsEnd)
 	DemoBytes body { NETCMD_USERCMD, 0x08, 0, 50, DEM_STOP };
 	EXPECT_EQ(chunks.back().data, body);
 
-	// A file that cannot be written is reported and leaves nothing behind.
+	// A file that cannot be written is reported with the system's reason and
+	// leaves nothing behind.
 	G_RecordDemo((dir.path() / "no_folder" / "x").string().c_str());
 	G_BeginRecording("MAP01");
 	G_CheckDemoStatus();
-	EXPECT_EQ(capture.Take(), "Demo " + (dir.path() / "no_folder" / "x.lmp").string() + " could not be saved\n");
+	EXPECT_EQ(capture.Take(), "Demo " + (dir.path() / "no_folder" / "x.lmp").string() + " could not be saved: No such file or directory\n");
 	EXPECT_FALSE(demorecording);
 }
 

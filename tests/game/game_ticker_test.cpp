@@ -182,8 +182,10 @@ TEST_F(GameTickerTest, StartupWithNothingToDoGoesToTheFullConsole)
 
 // A savegame cut short (-loadgame at start-up, or a load typed at the full
 // console) is refused with the reason, and the title starts: the player is
-// not left at an empty console.
-TEST_F(GameTickerTest, ARefusedSavegameWithNoGameRunningStartsTheTitle)
+// not left at an empty console, and is shown the reason in a message box.
+// This program compiles no menu classes, so the box is asked for and
+// refused for its missing class (headless_failed_load sees it shown).
+TEST_F(GameTickerTest, ARefusedSavegameWithNoGameRunningStartsTheTitleAndSaysWhy)
 {
 	testsupport::TempDir dir;
 	std::vector<uint8_t> save = testsupport::ZipBuilder().member("info.json", "{}").member("globals.json", "{}").build();
@@ -195,7 +197,15 @@ TEST_F(GameTickerTest, ARefusedSavegameWithNoGameRunningStartsTheTitle)
 		advancedemo = false;
 		G_LoadGame(path.c_str());
 		PrintCapture print;
-		G_Ticker();
+		try
+		{
+			G_Ticker();
+			ADD_FAILURE() << state << ": the player is shown no message";
+		}
+		catch (const CRecoverableError& refused)
+		{
+			EXPECT_STREQ(refused.what(), "The message box class MessageBoxMenu is missing");
+		}
 		EXPECT_NE(print.text.find(": The file is damaged or cut short: the end of its directory is missing.\n"),
 			std::string::npos) << print.text;
 		EXPECT_EQ(gameaction, ga_nothing) << state << ": not sent to the full console";

@@ -264,12 +264,24 @@ TEST_F(Screenshots, FailuresPrintTheirMessagesUnlessQuiet)
 	EXPECT_EQ(prints.Take(), "Could not create screenshot.\n");
 	EXPECT_TRUE(FilesInFolder().empty());
 
-	// An unwritable file is reported even when quiet.
+	// An unwritable file is reported even when quiet, with the system's
+	// reason.
 	frameBuffer.pixels = PictureFrameBuffer(5, 3).pixels;
 	screenshot_quiet = true;
 	const std::string unwritable = folder + "/missing/folder/shot";
 	M_ScreenShot(unwritable.c_str());
-	EXPECT_EQ(prints.Take(), "Could not open " + unwritable + ".png\n");
+	EXPECT_EQ(prints.Take(), "Could not open " + unwritable + ".png: No such file or directory\n");
+
+	// A picture the disk has no room for is no screenshot: a file that
+	// opens but takes no bytes (/dev/full) is reported, not "Captured".
+	if (std::filesystem::exists("/dev/full"))
+	{
+		const std::string full = folder + "/full";
+		std::filesystem::create_symlink("/dev/full", full + ".png");
+		M_ScreenShot(full.c_str());
+		EXPECT_EQ(prints.Take(), "Could not write " + full + ".png: " + strerror(ENOSPC) + "\n");
+		EXPECT_FALSE(std::filesystem::is_symlink(full + ".png")) << "what was written is removed";
+	}
 }
 
 std::vector<uint8_t> WritePCX(const std::vector<uint8_t>& pixels, ESSType type, int width, int height, int pitch,

@@ -24,6 +24,9 @@
 //                           save command's network command does
 //   gameflow                prints the game state (level, cutscene for
 //                           the intermission, ...), the map and its time
+//   menustate               prints the menu on screen ("menustate none" when
+//                           there is none) and, for a message box, each line
+//                           it draws of its text as a "menutext" line
 //   face <degrees>          turns the console player to face the angle
 //                           (0 east, 90 north) at once, as no player's
 //                           turning keys can do to the degree
@@ -97,6 +100,7 @@
 #include "console/bindings.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "draw2d/broken_lines.h"
 #include "draw2d/frame_buffer.h"
 #include "fixture_demo.h"
 #include "game/demos/demos.h"
@@ -117,6 +121,7 @@
 #include "world/states.h"
 #include "world/world_state.h"
 #include "textures/textures.h"
+#include "ui/menu/menu.h"
 
 namespace
 {
@@ -467,6 +472,27 @@ CCMD(gameflow)
 	Printf("gameflow state %s map %s time %d\n",
 		state >= 0 && state < int(sizeof(names) / sizeof(names[0])) ? names[state] : "other",
 		Level != nullptr ? Level->MapName.GetChars() : "-", Level != nullptr ? Level->time : -1);
+}
+
+CCMD(menustate)
+{
+	DMenu* menu = CurrentMenu();
+	Printf("menustate %s\n", menu != nullptr ? menu->GetClass()->TypeName() : "none");
+	if (menu == nullptr || !menu->GetClass()->IsDescendantOf(FName("MessageBoxMenu")))
+	{
+		return;
+	}
+	// The box holds its text as the lines it draws.
+	auto* message = static_cast<DObject**>(menu->ScriptVar(FName("mMessage"), nullptr));
+	if (message == nullptr || *message == nullptr || !(*message)->IsKindOf(RUNTIME_CLASS(DBrokenLines)))
+	{
+		return;
+	}
+	auto* broken = static_cast<DBrokenLines*>(*message);
+	for (const FBrokenLines& line : broken->lines)
+	{
+		Printf("menutext %s\n", line.Text.GetChars());
+	}
 }
 
 CCMD(face)

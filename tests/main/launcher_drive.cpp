@@ -14,7 +14,11 @@
 //                      folder VELMOR_LAUNCHER_SCREENSHOTS names (if set)
 //   quit               closes the window as its close button does
 // A step that cannot be played prints the step and the texts on screen and
-// ends the program with status 3.
+// ends the program with status 3. A fatal error of the engine is shown as
+// the program shows it; where that is the launcher's own window (SDL's box
+// cannot be shown without a display), the texts of its first frame are
+// printed as "launcher drive: fatal error window" lines and the window is
+// closed as its Close button does.
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,7 @@
 #include "app/launcher/ui/scripted_input.h"
 #include "foundation/time_zone.h"
 #include "launcher/ui/launcher_window.h"
+#include "launcher/ui/message_window.h"
 #include "main/entry.h"
 #include "main/launch_hook.h"
 #include "platform/launch_handoff.h"
@@ -160,6 +165,18 @@ int main(int argc, char** argv)
 			steps.push_back(line);
 	}
 	ScriptedHand hand(std::move(steps));
+	InstallFatalErrorWindow([shown = false](const FrameRecord& frame) mutable {
+		if (shown)
+			return;
+		shown = true;
+		for (const DrawnText& text : frame.texts)
+			printf("launcher drive: fatal error window: %s\n", text.text.c_str());
+		fflush(stdout);
+		SDL_Event close{};
+		close.type = SDL_KEYDOWN;
+		close.key.keysym.sym = SDLK_RETURN;
+		SDL_PushEvent(&close);
+	});
 
 	I_SaveMainArguments(argc, argv);
 	InstallLauncherWindow();

@@ -13,6 +13,7 @@
 #include "game/configuration/iwad.h"
 #include "platform/clipboard.h"
 #include "platform/cpu_speed.h"
+#include "platform/launch_handoff.h"
 #include "platform/system_services.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -21,12 +22,31 @@
 namespace
 {
 
-TEST(SystemServices, FatalErrorReachesStandardErrorWhole)
+// Whole on standard error; in a window too, but only for a game the launcher
+// started, whose player has no terminal (a start from a shell, a script or a
+// test would wait for a window no one closes).
+TEST(SystemServices, FatalErrorReachesStandardErrorWholeAndTheLaunchersPlayerInAWindow)
 {
-	::testing::internal::CaptureStderr();
-	I_ShowFatalError("Kein Zugriff auf \xC3\xA9t\xC3\xA9.wad");
-	const std::string written = ::testing::internal::GetCapturedStderr();
-	EXPECT_EQ(written, "Fatal error: Kein Zugriff auf \xC3\xA9t\xC3\xA9.wad\n");
+	static std::string boxed;
+	const auto savedBox = FatalErrorBox;
+	FatalErrorBox = [](const char* title, const char* message) { boxed = std::string(title) + "|" + message; };
+	const char* const message = "Kein Zugriff auf \xC3\xA9t\xC3\xA9.wad";
+	for (const bool launched : {false, true})
+	{
+		I_SaveMainArguments(0, nullptr);
+		if (launched)
+		{
+			ASSERT_TRUE(startSDLMainWithArgs({"-iwad", "x.wad"}));
+		}
+		boxed.clear();
+		::testing::internal::CaptureStderr();
+		I_ShowFatalError(message);
+		const std::string written = ::testing::internal::GetCapturedStderr();
+		EXPECT_EQ(written, std::string("Fatal error: ") + message + "\n") << launched;
+		EXPECT_EQ(boxed, launched ? std::string("Velmor: Fatal error|") + message : "") << launched;
+	}
+	I_SaveMainArguments(0, nullptr);
+	FatalErrorBox = savedBox;
 }
 
 TEST(SystemServices, PickerTakesTheDefaultOrTheFirstGame)

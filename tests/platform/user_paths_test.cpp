@@ -115,6 +115,40 @@ TEST(UserPaths, WithoutAHomeTheCurrentFolderServes)
 	EXPECT_TRUE(appData.size() > 7 && appData.compare(appData.size() - 7, 7, "/velmor") == 0) << appData;
 }
 
+// A home that names a file (VELMOR_HOME=/etc/passwd/x) makes none of the
+// folders: each is named with the system's reason, with where the settings
+// go instead. A home that serves, or none at all, says nothing.
+TEST(UserPaths, UnusableFoldersAreNamedWithTheReason)
+{
+	testsupport::TempDir folder;
+	const std::string file = (folder.path() / "passwd").string();
+	FILE* made = fopen(file.c_str(), "w");
+	ASSERT_NE(made, nullptr);
+	fclose(made);
+	Environment environment;
+	environment.Set("XDG_CONFIG_HOME", nullptr);
+	environment.Set("XDG_DATA_HOME", nullptr);
+	environment.Set("XDG_CACHE_HOME", nullptr);
+
+	const std::string home = file + "/x";
+	environment.Set("VELMOR_HOME", home.c_str());
+	const std::string current = std::filesystem::current_path().string();
+	EXPECT_EQ(Str(M_UnusableUserFolders()),
+		"Cannot use the configuration folder " + home + "/.config/velmor: Not a directory\n"
+		"The settings are kept in " + current + " instead\n"
+		"Cannot use the data folder " + home + "/.local/share/velmor: Not a directory\n"
+		"Cannot use the cache folder " + home + "/.cache/velmor: Not a directory\n");
+
+	const std::string usable = (folder.path() / "home").string();
+	environment.Set("VELMOR_HOME", usable.c_str());
+	EXPECT_EQ(Str(M_UnusableUserFolders()), "");
+	EXPECT_TRUE(std::filesystem::is_directory(usable + "/.local/share/velmor")) << "made on the way";
+
+	environment.Set("VELMOR_HOME", nullptr);
+	environment.Set("HOME", nullptr);
+	EXPECT_EQ(Str(M_UnusableUserFolders()), "");
+}
+
 TEST(UserPaths, NormalizedPathFindsTheDisksLetterCase)
 {
 	testsupport::TempDir folder;

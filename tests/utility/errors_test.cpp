@@ -195,6 +195,43 @@ TEST(EngineErrorsDeathTest, FatalErrorWritesItsLastWordsToTheLog)
 		testing::ExitedWithCode(Passed), "");
 }
 
+// A script error that ends the run during the start-up reaches the end of
+// the run as a recoverable one: its text still ends the log, its own closing
+// line breaks left out, and nothing printed after it reaches the log; after
+// a fatal error, whose last words are written already, nothing is added.
+TEST(EngineErrorsDeathTest, AnyErrorThatEndsTheRunEndsTheLog)
+{
+	EXPECT_EXIT(
+		{
+			Logfile = tmpfile();
+			fputs("Log started\n", Logfile);
+			I_EndRunWithError("Script error, \"a.pk3:mapinfo.txt\" line 1:\ngarbage: Unknown top level keyword\n");
+			const bool closed = ConsoleOutputClosed;
+			char text[256] = {};
+			ssize_t length = pread(fileno(Logfile), text, sizeof(text) - 1, 0);
+			const bool matches = length > 0 && strcmp(text, "Log started\n\n**** DIED WITH FATAL ERROR:\n"
+				"Script error, \"a.pk3:mapinfo.txt\" line 1:\ngarbage: Unknown top level keyword\n") == 0;
+			_exit(matches && closed ? Passed : WrongLog);
+		},
+		testing::ExitedWithCode(Passed), "");
+	EXPECT_EXIT(
+		{
+			Logfile = tmpfile();
+			try
+			{
+				I_FatalError("Bad lump %d", 7);
+			}
+			catch (const CFatalError& error)
+			{
+				I_EndRunWithError(error.what());
+			}
+			char text[256] = {};
+			ssize_t length = pread(fileno(Logfile), text, sizeof(text) - 1, 0);
+			_exit(length > 0 && strcmp(text, "\n**** DIED WITH FATAL ERROR:\nBad lump 7\n") == 0 ? Passed : WrongLog);
+		},
+		testing::ExitedWithCode(Passed), "");
+}
+
 TEST(EngineErrorsDeathTest, SecondFatalErrorTerminates)
 {
 	EXPECT_EXIT(

@@ -192,14 +192,19 @@ void LauncherWindowUI::frame()
 	SDL_GetWindowSize(window, &width, &height);
 	screens->draw({float(width), float(height)});
 	CurrentFrameRecord() = nullptr;
+	PresentImGuiFrame(renderer);
+	screens->runActions();
+	if (screens->quitRequested())
+		quitRequested = true;
+}
+
+void PresentImGuiFrame(SDL_Renderer* renderer)
+{
 	ImGui::Render();
 	SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
 	SDL_RenderClear(renderer);
 	ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 	SDL_RenderPresent(renderer);
-	screens->runActions();
-	if (screens->quitRequested())
-		quitRequested = true;
 }
 
 void LauncherWindowUI::startFrames()

@@ -91,5 +91,7 @@ private:
 
 // Fills the process's launcher window hooks with this window on the loop.
 void InstallLauncherWindow(RunLoop& loop = RunLoop::main(), LauncherWindowUI::Options options = {});
+// Ends the current ImGui frame and shows it in the renderer, over black.
+void PresentImGuiFrame(SDL_Renderer* renderer);
 // The window the hooks opened, while it is open.
 LauncherWindowUI* InstalledLauncherWindow();

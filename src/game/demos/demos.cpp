@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -856,17 +857,30 @@ bool G_CheckDemoStatus()
 
 		const size_t fileLength = size_t(demo_p - demobuffer);
 		bool saved = false;
-		if (FileSys::FileWriter* file = FileSys::FileWriter::Open(demoname.GetChars()))
+		FileSys::FileWriter* file = FileSys::FileWriter::Open(demoname.GetChars());
+		// The system's reason of whichever step failed first.
+		int error = errno;
+		if (file != nullptr)
 		{
-			saved = file->Write(demobuffer, fileLength) == fileLength;
-			saved = file->Close() && saved;
+			const bool wrote = file->Write(demobuffer, fileLength) == fileLength;
+			error = errno;
+			const bool closed = file->Close();
+			if (wrote && !closed) error = errno;
+			saved = wrote && closed;
 			delete file;
 			if (!saved)
 			{
 				remove(demoname.GetChars());
 			}
 		}
-		Printf(saved ? "Demo %s recorded\n" : "Demo %s could not be saved\n", demoname.GetChars());
+		if (saved)
+		{
+			Printf("Demo %s recorded\n", demoname.GetChars());
+		}
+		else
+		{
+			Printf("Demo %s could not be saved: %s\n", demoname.GetChars(), strerror(error));
+		}
 		FreeDemoBuffer();
 		demorecording = false;
 		stoprecording = false;

@@ -1,5 +1,6 @@
 #include "game/display/screenshots.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -297,7 +298,7 @@ void M_ScreenShot(const char* fileName)
 	FileSys::FileWriter* file = FileSys::FileWriter::Open(path.GetChars());
 	if (file == nullptr)
 	{
-		Printf("Could not open %s\n", path.GetChars());
+		Printf("Could not open %s: %s\n", path.GetChars(), strerror(errno));
 		return;
 	}
 	if (pcx)
@@ -308,8 +309,16 @@ void M_ScreenShot(const char* fileName)
 	{
 		WritePNGfile(file, picture.Data(), nullptr, colorType, width, height, pitch, gamma);
 	}
-	file->Close();
+	// A full disk shows only when the written picture is flushed.
+	const bool written = file->Close();
+	const int error = errno;
 	delete file;
+	if (!written)
+	{
+		Printf("Could not write %s: %s\n", path.GetChars(), strerror(error));
+		RemoveFile(path.GetChars());
+		return;
+	}
 
 	if (!screenshot_quiet)
 	{

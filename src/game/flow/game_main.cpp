@@ -107,6 +107,7 @@
 #include "ui/console_pane.h"
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
+#include "ui/menu/message_box.h"
 #include "game/flow/play_ticker.h"
 #include "platform/window_focus.h"
 #include "ui/notify_lines.h"
@@ -119,6 +120,7 @@
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "utility/build_info.h"
+#include "utility/user_paths.h"
 
 EXTERN_CVAR(String, language)
 EXTERN_CVAR(Int, dmflags)
@@ -155,6 +157,9 @@ namespace
 {
 
 FString lastIWAD;
+// The user folders this run cannot use, said at start and again on screen
+// once the start-up is done.
+FString unusableFolders;
 FString engineArchivePath;
 FString supportArchivePath;
 std::unique_ptr<FIWadManager> iwadManager;
@@ -736,6 +741,13 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		// The recording starts from the savegame being loaded.
 		G_BeginRecording(nullptr);
 	}
+	// Settings, savegames and screenshots that could not be kept would
+	// otherwise be lost without a word the player can see; a demo that plays
+	// or is timed is not held up by it.
+	if (unusableFolders.IsNotEmpty() && restart == 0 && !singledemo && !timingdemo)
+	{
+		M_StartMessage(unusableFolders.GetChars(), 1);
+	}
 	return 0;
 }
 
@@ -1151,6 +1163,11 @@ int GameMain()
 		C_InitConsole(640, 200, false);
 		I_DetectOS();
 		OpenLogFile(errorLog);
+		unusableFolders = M_UnusableUserFolders();
+		if (unusableFolders.IsNotEmpty())
+		{
+			Printf("%s", unusableFolders.GetChars());
+		}
 		// A run without drawing (a headless test or a timing) draws no frame
 		// at all, not only in a timed demo: nothing waits for the screen.
 		nodrawers = Args->CheckParm("-nodraw") > 0;
@@ -1172,6 +1189,10 @@ int GameMain()
 	}
 	catch (const std::exception& error)
 	{
+		// Whatever its kind, the error that ended the run is the log's last
+		// words: the log is where a player who started from the launcher
+		// finds it again.
+		I_EndRunWithError(error.what());
 		I_ShowFatalError(error.what());
 		exitCode = -1;
 	}

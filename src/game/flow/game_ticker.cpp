@@ -39,6 +39,7 @@
 #include "ui/automap/automap.h"
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
+#include "ui/menu/message_box.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
 
@@ -103,14 +104,19 @@ bool DispatchAction()
 	case ga_loadgame:
 	case ga_loadgamehidecon:
 	case ga_autoloadgame:
-		if (!G_DoLoadGame() && (gamestate == GS_STARTUP || gamestate == GS_FULLCONSOLE || gamestate == GS_HIDECONSOLE))
+	{
+		FString refused;
+		if (!G_DoLoadGame(&refused) && (gamestate == GS_STARTUP || gamestate == GS_FULLCONSOLE || gamestate == GS_HIDECONSOLE))
 		{
 			// A refused savegame leaves a running game as it was; with none
 			// (-loadgame at start-up, a load typed at the full console) the
-			// player gets the title and its menu, not an empty console.
+			// player gets the title and its menu, not an empty console, and
+			// over it the reason, which the console alone would hide.
 			D_StartTitle();
+			M_StartMessage(refused.GetChars(), 1);
 		}
 		break;
+	}
 	case ga_loadgameplaydemo:
 		G_DoLoadGame();
 		G_DoPlayDemo();

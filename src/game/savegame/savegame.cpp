@@ -96,25 +96,26 @@ void SetCodeOnlyInt(FIntCVar& variable, int value)
 
 // The load failures share one form: the text with the file name in place of
 // "%s", then a second text that names what was found, if anything.
-void SavegameLoadError(const char* key, const char* detail = "")
+FString LoadErrorText(const char* key, const char* detail = "")
 {
 	FString message = LocalStrings.GetString(key);
 	message.Substitute("%s", savename);
-	Printf("%s %s\n", message.GetChars(), detail);
+	message.AppendFormat(" %s", detail);
+	return message;
 }
 
 // The file cannot be opened or is no archive the engine reads (a damaged or
 // cut savegame): the reason, which tells the player what to mend, ends the
 // message.
-void SavegameReadError(const std::string& reason)
+FString ReadErrorText(const std::string& reason)
 {
 	FString message = LocalStrings.GetString("TXT_COULDNOTREAD");
 	message.Substitute("%s", savename);
-	Printf("%s: %s\n", message.GetChars(),
-		reason.empty() ? LocalStrings.GetString("TXT_SGNOTANARCHIVE") : reason.c_str());
+	message.AppendFormat(": %s", reason.empty() ? LocalStrings.GetString("TXT_SGNOTANARCHIVE") : reason.c_str());
+	return message;
 }
 
-void SavegameVersionError(const char* key, int expected, int found)
+FString VersionErrorText(const char* key, int expected, int found)
 {
 	FString message = LocalStrings.GetString(key);
 	FString number;
@@ -124,7 +125,8 @@ void SavegameVersionError(const char* key, int expected, int found)
 	message.Substitute("%d", number);
 	// The name goes in last: a file name holding "%d" must stay as it is.
 	message.Substitute("%s", savename);
-	Printf("%s %s\n", message.GetChars(), "");
+	message += " ";
+	return message;
 }
 
 // Owns the raw bytes of one archive entry.
@@ -429,8 +431,16 @@ void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, co
 	savegameglobals.Close();
 }
 
-bool G_DoLoadGame()
+bool G_DoLoadGame(FString* failure)
 {
+	const auto refuse = [failure](const FString& message) {
+		Printf("%s\n", message.GetChars());
+		if (failure != nullptr)
+		{
+			*failure = message;
+		}
+		return false;
+	};
 	const bool hidecon = gameaction == ga_loadgamehidecon;
 	SetupLoadingCVars();
 	if (gameaction != ga_autoloadgame)
@@ -443,14 +453,12 @@ bool G_DoLoadGame()
 	std::unique_ptr<FileSys::FResourceFile> resfile(FileSys::FResourceFile::OpenContainer(savename.GetChars(), reason));
 	if (resfile == nullptr)
 	{
-		SavegameReadError(reason);
-		return false;
+		return refuse(ReadErrorText(reason));
 	}
 	const int infoEntry = resfile->FindEntry("info.json");
 	if (infoEntry < 0)
 	{
-		SavegameLoadError("TXT_NOINFOJSON");
-		return false;
+		return refuse(LoadErrorText("TXT_NOINFOJSON"));
 	}
 
 	FSerializer arc;
@@ -469,8 +477,7 @@ bool G_DoLoadGame()
 		// savegame whose information cannot be parsed is not loaded at all.
 		if (!opened || arc.GetError()[0] != '\0')
 		{
-			SavegameLoadError("TXT_FAILEDTOREADSG");
-			return false;
+			return refuse(LoadErrorText("TXT_FAILEDTOREADSG"));
 		}
 	}
 
@@ -483,34 +490,26 @@ bool G_DoLoadGame()
 
 	if (engine.CompareNoCase(SavegameEngineName) != 0)
 	{
-		if (engine.IsNotEmpty())
-		{
-			SavegameLoadError("TXT_OTHERENGINESG", engine.GetChars());
-		}
-		else
-		{
-			SavegameLoadError("TXT_INCOMPATIBLESG");
-		}
-		return false;
+		return refuse(engine.IsNotEmpty() ? LoadErrorText("TXT_OTHERENGINESG", engine.GetChars())
+										  : LoadErrorText("TXT_INCOMPATIBLESG"));
 	}
 	if (SaveVersion < MINSAVEVER)
 	{
-		SavegameVersionError("TXT_TOOOLDSG", MINSAVEVER, SaveVersion);
-		return false;
+		return refuse(VersionErrorText("TXT_TOOOLDSG", MINSAVEVER, SaveVersion));
 	}
 	if (SaveVersion > SAVEVER)
 	{
-		SavegameVersionError("TXT_TOONEWSG", SAVEVER, SaveVersion);
-		return false;
+		return refuse(VersionErrorText("TXT_TOONEWSG", SAVEVER, SaveVersion));
 	}
-	if (!G_CheckSaveGameWads(arc, true))
+	// Printed by the refusal, as every other reason.
+	FString missing;
+	if (!G_CheckSaveGameWads(arc, false, &missing))
 	{
-		return false;
+		return refuse(missing);
 	}
 	if (map.IsEmpty())
 	{
-		SavegameLoadError("TXT_NOMAPSG");
-		return false;
+		return refuse(LoadErrorText("TXT_NOMAPSG"));
 	}
 	// The level itself is in its snapshot: without one, the game would start
 	// the map afresh around a player restored as saved (dead, or anywhere).
@@ -528,14 +527,12 @@ bool G_DoLoadGame()
 	const int globalsEntry = resfile->FindEntry("globals.json");
 	if (globalsEntry < 0)
 	{
-		SavegameLoadError("TXT_NOGLOBALSJSON");
-		return false;
+		return refuse(LoadErrorText("TXT_NOGLOBALSJSON"));
 	}
 	SavegameEntryBuffer globals(resfile->GetRawData(uint32_t(globalsEntry)));
 	if (!arc.OpenReader(&globals) || arc.GetError()[0] != '\0')
 	{
-		SavegameLoadError("TXT_SGINFOERR");
-		return false;
+		return refuse(LoadErrorText("TXT_SGINFOERR"));
 	}
 
 	G_SerializeHub(arc);

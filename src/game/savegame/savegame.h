@@ -34,8 +34,9 @@ extern int nextautosave;
 
 
 void G_DoSaveGame(bool okForQuicksave, bool forceQuicksave, FString filename, const char* description);
-// False when the savegame was refused; the reason is printed.
-bool G_DoLoadGame();
+// False when the savegame was refused; the reason is printed and, when asked
+// for, handed back.
+bool G_DoLoadGame(FString* failure = nullptr);
 void G_DoAutoSave();
 void G_DoQuickSave();
 

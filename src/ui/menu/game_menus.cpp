@@ -156,9 +156,10 @@ FString TextOf(const FString& text)
 
 void QuitAnswered()
 {
-	if (!netgame && !gameinfo.quitSound.IsEmpty())
+	// The program waits for its quit sound only where the sound is heard: a
+	// wait for nothing was a second and a half of a dead window.
+	if (!netgame && !gameinfo.quitSound.IsEmpty() && M_MenuSound(gameinfo.quitSound.GetChars()))
 	{
-		M_MenuSound(gameinfo.quitSound.GetChars());
 		I_WaitVBL(105);
 	}
 	if (GlobalSoundEngine != nullptr)
@@ -219,14 +220,16 @@ bool ConsolePlayerAlive()
 }
 } // namespace
 
-void M_MenuSound(const char* name)
+bool M_MenuSound(const char* name)
 {
 	if (GlobalSoundEngine == nullptr)
 	{
-		return;
+		return false;
 	}
 	FSoundID sound = GlobalSoundEngine->FindSound(name);
 	S_Sound(2, CHANF_UI, sound, snd_menuvolume, ATTN_NONE);
+	// A channel holds the sound only when an output took it.
+	return sound.isvalid() && GlobalSoundEngine->GetSoundPlayingInfo(SourceNone, nullptr, sound, 2) > 0;
 }
 
 bool MenuOkForLocalization(FTextureID texture, const char* text)

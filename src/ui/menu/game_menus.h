@@ -48,5 +48,6 @@ void ActivateEndGameMenu();
 // Whether a menu picture may show instead of its text (the name stays apart
 // from the texture table's hook of the same purpose, which this fills).
 bool MenuOkForLocalization(FTextureID texture, const char* text);
-// A menu sound by name, heard everywhere at the menu volume.
-void M_MenuSound(const char* name);
+// A menu sound by name, heard everywhere at the menu volume. True when it
+// plays: not with no sound device, sound off, no such sound or a silent menu.
+bool M_MenuSound(const char* name);

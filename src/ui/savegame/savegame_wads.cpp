@@ -9,19 +9,15 @@
 #include "utility/printf.h"
 #include "utility/string_table.h"
 
-bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn)
+bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn, FString* missing)
 {
-	bool printRequires = false;
+	FString needs;
 	const char* text = arc.GetString("Game WAD");
 	const FString gameWad = text != nullptr ? text : "";
 	// An empty name names no file: archives saved without a base game.
 	if (gameWad.IsNotEmpty() && fileSystem.CheckIfResourceFileLoaded(gameWad.GetChars()) < 0)
 	{
-		if (printwarn)
-		{
-			Printf("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), gameWad.GetChars());
-		}
-		printRequires = true;
+		needs.Format("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), gameWad.GetChars());
 	}
 
 	text = arc.GetString("Map WAD");
@@ -29,22 +25,22 @@ bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn)
 	if (gameWad.IsNotEmpty() && mapWad.IsNotEmpty() && gameWad.CompareNoCase(mapWad) != 0 &&
 		fileSystem.CheckIfResourceFileLoaded(mapWad.GetChars()) < 0)
 	{
-		if (printwarn)
+		if (needs.IsNotEmpty())
 		{
-			if (printRequires)
-			{
-				Printf(", %s", mapWad.GetChars());
-			}
-			else
-			{
-				Printf("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), mapWad.GetChars());
-			}
+			needs.AppendFormat(", %s", mapWad.GetChars());
 		}
-		printRequires = true;
+		else
+		{
+			needs.Format("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), mapWad.GetChars());
+		}
 	}
-	if (printwarn && printRequires)
+	if (printwarn && needs.IsNotEmpty())
 	{
-		Printf("\n");
+		Printf("%s\n", needs.GetChars());
 	}
-	return !printRequires;
+	if (missing != nullptr)
+	{
+		*missing = needs;
+	}
+	return needs.IsEmpty();
 }

@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "common/audio/sound/doom_sound_engine.h"
+#include "common/audio/sound/recording_renderer.h"
+#include "common/audio/sound/sound_renderer.h"
 #include "console/cvars.h"
 #include "level/gamedefs/game_info.h"
 #include "platform/input.h"
@@ -128,6 +131,67 @@ TEST_F(GameMenus, QuitWithoutMessagesStillAsksAndYesQuits)
 	EXPECT_EQ(ScriptInt(Current(), "mode"), 0);
 	event_t enter = GuiKey(EV_GUI_KeyDown, GK_RETURN);
 	EXPECT_THROW(M_Responder(&enter), CExitEvent);
+}
+
+// The quit sound is waited for, on a clock that only counts, where it is
+// heard; where none can play the program ends at once.
+TEST_F(GameMenus, QuitWaitsForItsSoundOnlyWhereItPlays)
+{
+	static uint64_t slept = 0;
+	static int64_t now = 0;
+	const ClockSource counting = {[] { return now; }, [](uint64_t milliseconds) {
+		slept += milliseconds;
+		now += int64_t(milliseconds) * 1000000;
+	}};
+	struct Case
+	{
+		const char* what;
+		const char* quitSound;
+		bool device;
+		bool soundOff;
+		uint64_t wait;
+	};
+	const Case cases[] = {
+		{"a quit sound that plays", "menu/quit1", true, false, 1500},
+		{"no sound device", "menu/quit1", false, false, 0},
+		{"-nosound", "menu/quit1", true, true, 0},
+		{"a quit sound no SNDINFO names", "menu/nosuchsound", true, false, 0},
+		{"no quit sound", "", true, false, 0},
+	};
+	const FString savedQuitSound = gameinfo.quitSound;
+	SoundEngine* savedEngine = GlobalSoundEngine;
+	SoundRenderer* savedRenderer = soundRenderer;
+	const ClockSource real = I_SetClockSource(&counting);
+	for (const Case& c : cases)
+	{
+		DoomSoundEngine engine;
+		soundtest::RecordingRenderer renderer;
+		renderer.giveVoices = c.device;
+		GlobalSoundEngine = &engine;
+		soundRenderer = &renderer;
+		nosound = c.soundOff;
+		engine.AddSoundLump("{ no sound }", -1, 0, -1, 0);
+		engine.AddSoundLump("menu/quit1", 0, 0, -1, 0);
+		engine.HashSounds();
+		gameinfo.quitSound = c.quitSound;
+		slept = 0;
+
+		testsupport::RunCommand("menu_quit");
+		ASSERT_NE(Current(), nullptr) << c.what;
+		event_t yes = GuiKey(EV_GUI_KeyDown, GK_RETURN);
+		EXPECT_THROW(M_Responder(&yes), CExitEvent) << c.what;
+		EXPECT_EQ(slept, c.wait) << c.what;
+
+		M_ClearMenus();
+		engine.StopAllChannels();
+		engine.Clear();
+		engine.Shutdown();
+		GlobalSoundEngine = savedEngine;
+		soundRenderer = savedRenderer;
+	}
+	nosound = false;
+	I_SetClockSource(&real);
+	gameinfo.quitSound = savedQuitSound;
 }
 
 TEST_F(GameMenus, ConfirmedSkillStartsTheGameOnlyAfterYes)

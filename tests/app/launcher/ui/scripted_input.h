@@ -24,28 +24,40 @@ inline bool Push(SDL_Event event)
 	return SDL_PushEvent(&event) == 1;
 }
 
-inline SDL_Event MouseMotion(LauncherWindowUI& window, ImVec2 place)
+// In the window SDL numbers so (0 for a window the test cannot name: the
+// one with the focus).
+inline SDL_Event MouseMotion(Uint32 windowID, ImVec2 place)
 {
 	SDL_Event motion{};
 	motion.type = SDL_MOUSEMOTION;
-	motion.motion.windowID = SDL_GetWindowID(window.sdlWindow());
+	motion.motion.windowID = windowID;
 	motion.motion.x = int(place.x);
 	motion.motion.y = int(place.y);
 	return motion;
 }
 
+inline SDL_Event MouseMotion(LauncherWindowUI& window, ImVec2 place)
+{
+	return MouseMotion(SDL_GetWindowID(window.sdlWindow()), place);
+}
+
 // A press, or with pressed false a release, at the place.
-inline SDL_Event MouseButton(LauncherWindowUI& window, ImVec2 place, Uint8 button, bool pressed)
+inline SDL_Event MouseButton(Uint32 windowID, ImVec2 place, Uint8 button, bool pressed)
 {
 	SDL_Event event{};
 	event.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-	event.button.windowID = SDL_GetWindowID(window.sdlWindow());
+	event.button.windowID = windowID;
 	event.button.button = button;
 	event.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
 	event.button.clicks = 1;
 	event.button.x = int(place.x);
 	event.button.y = int(place.y);
 	return event;
+}
+
+inline SDL_Event MouseButton(LauncherWindowUI& window, ImVec2 place, Uint8 button, bool pressed)
+{
+	return MouseButton(SDL_GetWindowID(window.sdlWindow()), place, button, pressed);
 }
 
 inline SDL_Event TextInput(LauncherWindowUI& window, const std::string& text)
