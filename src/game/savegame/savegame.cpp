@@ -515,8 +515,7 @@ bool G_DoLoadGame(FString* failure)
 	// the map afresh around a player restored as saved (dead, or anywhere).
 	if (!HoldsSnapshotOf(*resfile, SavegameRecordForMap(map.GetChars())))
 	{
-		SavegameLoadError("TXT_NOSNAPSHOTSG", map.GetChars());
-		return false;
+		return refuse(LoadErrorText("TXT_NOSNAPSHOTSG", map.GetChars()));
 	}
 	if (hidecon && gamestate == GS_FULLCONSOLE)
 	{
