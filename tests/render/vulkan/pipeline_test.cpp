@@ -386,6 +386,25 @@ TEST_F(VulkanPipelinesOnLavapipe, AMissingLumpStopsTheProgramThatNeedsItWithItsN
 	EXPECT_EQ(failure([this] { device->CompileNextShader(); }), "Unable to load 'shaders/user/nosuch.fp'");
 }
 
+// A program without a draw's unused parts that does not build costs only
+// speed: the full program serves, compiled then if it was not yet, and the
+// reduced one is not tried again.
+TEST_F(VulkanPipelinesOnLavapipe, AReducedProgramThatDoesNotBuildGivesTheFullOne)
+{
+	const std::string mainFragment =
+		testsupport::ReadText(testsupport::ShaderSourceFolder() / "glsl" / "main.fp");
+	LoadArchive({{"glsl/main.fp", "#ifdef NO_LIGHTMAP\n#error not without the light map\n#endif\n" + mainFragment}});
+	MakeDevice();
+	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
+	VkShaderProgram* program = Shaders()->GetReduced(0, true, 0, scene);
+	ASSERT_NE(program, nullptr);
+	EXPECT_NE(program->frag, nullptr);
+	EXPECT_EQ(program, Shaders()->Get(0, true, 0));
+	const size_t compiled = CompiledSources.size();
+	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), program);
+	EXPECT_EQ(CompiledSources.size(), compiled);
+}
+
 TEST_F(VulkanPipelinesOnLavapipe, ProgramsFollowTheInstanceVersion)
 {
 	// The maker's steps with an instance that offers only API 1.1.
