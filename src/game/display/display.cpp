@@ -175,9 +175,12 @@ void D_DrawPause(F2DDrawer* drawer)
 namespace
 {
 
-// Shader programs are built as frames come rather than at start-up: the
-// whole set before the first frame that shows a level, one a frame before
-// that, so that the title and the menus appear at once.
+// The programs the frame buffer builds ahead (a mod's user shaders, which
+// may not build) are built as frames come rather than at start-up: all of
+// them before the first frame that shows a level, so that one that does
+// not build ends the start and not a game, and one a frame before that, so
+// that the title and the menus appear at once. The built-in programs are
+// built when a draw first asks for each.
 void BuildShaderPrograms(DFrameBuffer* screen)
 {
 	if (gamestate == GS_LEVEL || gamestate == GS_TITLELEVEL)

@@ -579,8 +579,10 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (restart == 0)
 	{
 		V_Init2();
-		// The first program lets the start-up draw; the rest are built when
-		// frames need them. A run that draws nothing builds none.
+		// Each built-in program is built when a draw first asks for it and
+		// the user shaders' before the first frame of a level; this call
+		// lets the frame buffer settle what depends on its programs before
+		// the start screen draws. A run that draws nothing builds none.
 		if (activeFrameBuffer != nullptr && !nodrawers)
 			activeFrameBuffer->CompileNextShader();
 	}

@@ -89,82 +89,77 @@ void VkShaderManager::Deinit()
 {
 	while (!PPShaders.empty())
 		RemoveVkPPShader(PPShaders.back());
-	// The effect programs compiled since the scene's programs were done.
+	// What the last frames compiled.
 	spirvCache->Save();
 }
 
 bool VkShaderManager::CompileNextShader()
 {
-	if (CompileIndex == -1)
-		return true;
-
-	if (CompileState == 0)
+	// All of them before the first frame that shows a level: a user program
+	// that does not build ends the start, not a game in progress.
+	for (int pass = 0; pass < 2; pass++)
 	{
-		CompileMaterialRow(CompileIndex, true);
-		CompileIndex++;
-		if (CompileIndex >= MaterialShaderCount || MaterialShaderTable[CompileIndex].ShaderName == nullptr)
+		for (unsigned index = unsigned(MaterialShaderCount); index < MaterialCount(); index++)
 		{
-			CompileIndex = 0;
-			CompileState = 1;
-		}
-	}
-	else if (CompileState == 1)
-	{
-		CompileMaterialRow(CompileIndex, false);
-		CompileIndex++;
-		if (CompileIndex == NoAlphaTestShaderCount)
-		{
-			CompileIndex = 0;
-			CompileState = UserShaderList.Size() > 0 ? 2 : 3;
-		}
-	}
-	else if (CompileState == 2)
-	{
-		CompileUserShader(CompileIndex);
-		CompileIndex++;
-		if (CompileIndex >= int(UserShaderList.Size()))
-		{
-			CompileIndex = 0;
-			CompileState = 3;
-		}
-	}
-	else
-	{
-		CompileEffect(CompileIndex);
-		CompileIndex++;
-		if (CompileIndex == MAX_EFFECTS)
-		{
-			CompileIndex = 0;
-			CompilePass++;
-			CompileState = 0;
-			if (CompilePass == 2)
+			if (index >= MaterialShaders[pass].size() || MaterialShaders[pass][index] == nullptr)
 			{
-				CompileIndex = -1;
-				// Kept now rather than only at the device's end, which a
-				// run that is killed never reaches.
-				spirvCache->Save();
-				return true;
+				Material(index, pass);
+				return false;
 			}
 		}
 	}
-	return false;
+	return true;
 }
 
-void VkShaderManager::CompileMaterialRow(int row, bool alphatest)
+unsigned VkShaderManager::MaterialCount() const
+{
+	return unsigned(MaterialShaderCount) + UserShaderList.Size();
+}
+
+VkShaderProgram* VkShaderManager::Material(unsigned index, int passType)
+{
+	if (index >= MaterialCount())
+		return nullptr;
+	std::vector<std::unique_ptr<VkShaderProgram>>& programs = MaterialShaders[passType];
+	if (programs.size() <= index)
+		programs.resize(MaterialCount());
+	if (programs[index] == nullptr)
+	{
+		// Into the list only once both stages built: a throw leaves the slot
+		// empty for the next ask.
+		VkShaderProgram program = index < unsigned(MaterialShaderCount)
+			? CompileMaterialRow(int(index), true, passType)
+			: CompileUserShader(index - unsigned(MaterialShaderCount), passType);
+		programs[index] = std::make_unique<VkShaderProgram>(std::move(program));
+	}
+	return programs[index].get();
+}
+
+VkShaderProgram* VkShaderManager::NoAlphaTest(unsigned index, int passType)
+{
+	std::unique_ptr<VkShaderProgram>& slot = MaterialShadersNoAlphaTest[passType][index];
+	if (slot == nullptr)
+		slot = std::make_unique<VkShaderProgram>(CompileMaterialRow(int(index), false, passType));
+	return slot.get();
+}
+
+VkShaderProgram VkShaderManager::CompileMaterialRow(int row, bool alphatest, int passType)
 {
 	const MaterialShaderEntry& entry = MaterialShaderTable[row];
-	const bool gbuffer = CompilePass == 1;
 	VkShaderProgram program;
 	program.vert = LoadVertShader(entry.ShaderName, "shaders/glsl/main.vp", entry.Defines);
 	program.frag = LoadFragShader(entry.ShaderName, "shaders/glsl/main.fp", entry.gettexelfunc, entry.lightfunc,
-		entry.Defines, alphatest, gbuffer);
-	(alphatest ? MaterialShaders : MaterialShadersNoAlphaTest)[CompilePass].push_back(std::move(program));
+		entry.Defines, alphatest, passType == 1);
+	return program;
 }
 
-void VkShaderManager::CompileUserShader(int index)
+VkShaderProgram VkShaderManager::CompileUserShader(unsigned entry, int passType)
 {
-	const UserShaderDesc& desc = UserShaderList[index];
-	const MaterialShaderEntry& base = MaterialShaderTable[desc.shaderType];
+	const UserShaderDesc& desc = UserShaderList[entry];
+	// The material type chooses the light lump and defines; a type outside
+	// the table falls back to the default material.
+	const int type = desc.shaderType >= 0 && desc.shaderType < MaterialShaderCount ? desc.shaderType : 0;
+	const MaterialShaderEntry& base = MaterialShaderTable[type];
 	const FString name = ExtractFileBase(desc.shader.GetChars());
 	FString defines = base.Defines != nullptr ? base.Defines : "";
 	defines += desc.defines;
@@ -172,43 +167,55 @@ void VkShaderManager::CompileUserShader(int index)
 	VkShaderProgram program;
 	program.vert = LoadVertShader(name, "shaders/glsl/main.vp", defines.GetChars());
 	program.frag = LoadFragShader(name, "shaders/glsl/main.fp", desc.shader.GetChars(), base.lightfunc,
-		defines.GetChars(), true, CompilePass == 1);
-	MaterialShaders[CompilePass].push_back(std::move(program));
-}
-
-void VkShaderManager::CompileEffect(int row)
-{
-	const EffectShaderEntry& entry = EffectShaderTable[row];
-	VkShaderProgram program;
-	program.vert = LoadVertShader(entry.ShaderName, entry.vp, entry.defines);
-	program.frag = LoadFragShader(entry.ShaderName, entry.fp1, entry.fp2, entry.fp3, entry.defines, true,
-		CompilePass == 1);
-	EffectShaders[CompilePass].push_back(std::move(program));
+		defines.GetChars(), true, passType == 1);
+	return program;
 }
 
 VkShaderProgram* VkShaderManager::Get(unsigned int index, bool alphatest, int passType)
 {
-	if (CompileIndex != -1)
-		return MaterialShaders[0].empty() ? nullptr : &MaterialShaders[0][0];
 	if (passType < 0 || passType > 1)
 		return nullptr;
-	if (alphatest || index >= unsigned(NoAlphaTestShaderCount))
-		return index < MaterialShaders[passType].size() ? &MaterialShaders[passType][index] : nullptr;
-	return &MaterialShadersNoAlphaTest[passType][index];
+	if (!alphatest && index < unsigned(NoAlphaTestShaderCount))
+		return NoAlphaTest(index, passType);
+	return Material(index, passType);
 }
 
 VkShaderProgram* VkShaderManager::GetEffect(int effect, int passType)
 {
-	if (CompileIndex != -1 || unsigned(effect) >= unsigned(MAX_EFFECTS) || passType < 0 || passType > 1)
+	if (unsigned(effect) >= unsigned(MAX_EFFECTS) || passType < 0 || passType > 1)
 		return nullptr;
-	VkShaderProgram& program = EffectShaders[passType][effect];
-	return program.frag ? &program : nullptr;
+	std::unique_ptr<VkShaderProgram>& slot = EffectShaders[passType][effect];
+	if (slot == nullptr)
+	{
+		const EffectShaderEntry& entry = EffectShaderTable[effect];
+		VkShaderProgram program;
+		program.vert = LoadVertShader(entry.ShaderName, entry.vp, entry.defines);
+		program.frag = LoadFragShader(entry.ShaderName, entry.fp1, entry.fp2, entry.fp3, entry.defines, true,
+			passType == 1);
+		slot = std::make_unique<VkShaderProgram>(std::move(program));
+	}
+	return slot.get();
+}
+
+unsigned VkShaderManager::BuiltCount() const
+{
+	unsigned built = 0;
+	for (int pass = 0; pass < 2; pass++)
+	{
+		for (const auto& program : MaterialShaders[pass])
+			built += program != nullptr;
+		for (const auto& program : MaterialShadersNoAlphaTest[pass])
+			built += program != nullptr;
+		for (const auto& program : EffectShaders[pass])
+			built += program != nullptr;
+	}
+	return built;
 }
 
 VkShaderProgram* VkShaderManager::GetReduced(unsigned int index, bool alphatest, int passType, unsigned skips)
 {
-	if (CompileIndex != -1 || skips == 0 || index >= unsigned(MaterialShaderCount) ||
-		(skips & ~unsigned(SKIP_ALL)) != 0 || passType < 0 || passType > 1)
+	if (skips == 0 || index >= unsigned(MaterialShaderCount) || (skips & ~unsigned(SKIP_ALL)) != 0 || passType < 0 ||
+		passType > 1)
 		return Get(index, alphatest, passType);
 	// As Get chooses: only the first materials have programs without the
 	// alpha test.

@@ -2,10 +2,13 @@
 // Every scene program of the backend, each compiled once for the normal and
 // once for the g-buffer pass: the built-in material programs with and
 // without alpha test, the GLDEFS user programs and the effect programs.
-// Start-up compiles them one per call, so the display can keep drawing its
-// start screen in between. The post-processing programs are compiled when
-// a step first needs them and are kept in a list, so that they can let go
-// of the device before it goes away.
+// Each built-in program is compiled when a pipeline first asks for it, so
+// that every draw has its own program from the first frame on; the user
+// programs are compiled one per call at start-up, so that a mod's program
+// that does not build ends the start before a level shows. The
+// post-processing programs are compiled when a step first needs them and
+// are kept in a list, so that they can let go of the device before it goes
+// away.
 
 #include <cstdint>
 #include <list>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/postprocess/shader_tables.h"
 #include "render/postprocess/uniform_block.h"
 #include "render/vulkan/wrapper/objects.h"
 #include "utility/fstring.h"
@@ -60,18 +64,26 @@ public:
 
 	void Deinit();
 
-	// Compiles the next program; true once the last one is done. A missing
-	// lump or a compile error throws out of the call.
+	// Compiles the next user program of either pass; true once both passes
+	// have them all. A missing lump or a compile error throws out of the
+	// call. The built-in programs wait for the pipelines that ask for them.
 	bool CompileNextShader();
 
-	// Until every program is compiled, the first material program of the
-	// normal pass stands in for all.
+	// The material program, compiled on first use; null past the end of the
+	// built-in and user programs or for a pass that does not exist. Like
+	// CompileNextShader, a program that does not build throws, and is tried
+	// again when next asked for. A program stays where it is for the
+	// manager's life.
 	VkShaderProgram* Get(unsigned int index, bool alphatest, int passType);
+	// The effect program, compiled on first use; null outside the table.
 	VkShaderProgram* GetEffect(int effect, int passType);
 	// The built-in material program without the skipped parts (EShaderSkips),
-	// built the first time a pipeline asks for it; until every program is
-	// compiled, and where it did not build, the full program as Get gives it.
+	// built the first time a pipeline asks for it; where it did not build,
+	// the full program as Get gives it.
 	VkShaderProgram* GetReduced(unsigned int index, bool alphatest, int passType, unsigned skips);
+	// The material, no-alpha-test and effect programs of both passes
+	// compiled so far (the reduced ones aside).
+	unsigned BuiltCount() const;
 
 	const char* GetTargetGlslVersion() const;
 	// The SPIR-V kept between runs; every compile looks there first.
@@ -86,29 +98,23 @@ public:
 	void AddVkPPShader(VkPPShader* shader);
 	void RemoveVkPPShader(VkPPShader* shader);
 
-	// Where compilation stands: the pass, the table being compiled (0
-	// built-in, 1 built-in without alpha test, 2 user, 3 effects) and its
-	// next row, -1 when done.
-	int CompilePassType() const { return CompilePass; }
-	int CompileStateIndex() const { return CompileState; }
-	int NextCompileIndex() const { return CompileIndex; }
-
 private:
-	struct TargetInfo;
-	void CompileMaterialRow(int row, bool alphatest);
-	void CompileUserShader(int entry);
-	void CompileEffect(int row);
+	// The built-in rows, then the user programs.
+	unsigned MaterialCount() const;
+	VkShaderProgram* Material(unsigned index, int passType);
+	VkShaderProgram* NoAlphaTest(unsigned index, int passType);
+	VkShaderProgram CompileMaterialRow(int row, bool alphatest, int passType);
+	VkShaderProgram CompileUserShader(unsigned entry, int passType);
 
 	VulkanRenderDevice* fb = nullptr;
-	std::vector<VkShaderProgram> MaterialShaders[2];
-	std::vector<VkShaderProgram> MaterialShadersNoAlphaTest[2];
-	std::vector<VkShaderProgram> EffectShaders[2];
+	// Null where not compiled yet. Each program has its own allocation, so
+	// that growing the list for the user programs moves none a caller holds.
+	std::vector<std::unique_ptr<VkShaderProgram>> MaterialShaders[2];
+	std::unique_ptr<VkShaderProgram> MaterialShadersNoAlphaTest[2][NoAlphaTestShaderCount];
+	std::unique_ptr<VkShaderProgram> EffectShaders[2][MAX_EFFECTS];
 	// Keyed by material, alpha test, pass and skips; an entry without
 	// modules did not build.
 	std::map<unsigned, VkShaderProgram> ReducedShaders;
-	uint8_t CompilePass = 0;
-	uint8_t CompileState = 0;
-	int CompileIndex = 0;
 	std::list<VkPPShader*> PPShaders;
 	std::unique_ptr<VkSpirvCache> spirvCache;
 };

@@ -29,6 +29,7 @@
 #include "render/vulkan/render_passes.h"
 #include "render/vulkan/render_state.h"
 #include "render/vulkan/shader_manager.h"
+#include "render/vulkan/spirv_cache.h"
 #include "render/vulkan/texture_managers.h"
 #include "render/vulkan/wrapper/errors.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
@@ -303,18 +304,7 @@ bool VulkanRenderDevice::RaytracingEnabled()
 
 bool VulkanRenderDevice::CompileNextShader()
 {
-	const bool compiling = mShaderManager->NextCompileIndex() != -1;
-	const bool done = mShaderManager->CompileNextShader();
-	if (compiling && done)
-	{
-		// The pipelines made so far were built with the stand-in program;
-		// once the GPU is done with them they go, and each key gets its own
-		// program when next drawn.
-		mRenderState->EndRenderPass();
-		mCommandBufferManager->WaitForCommands(false, false);
-		mRenderPassManager->RenderBuffersReset();
-	}
-	return done;
+	return mShaderManager->CompileNextShader();
 }
 
 void VulkanRenderDevice::Update()
@@ -347,6 +337,10 @@ void VulkanRenderDevice::Update()
 
 	mCommandBufferManager->WaitForCommands(true, false);
 	mCommandBufferManager->UpdateGpuStats();
+	// The programs this frame compiled first are kept now rather than only
+	// at the device's end, which a run that is killed never reaches; a frame
+	// that compiled none writes nothing.
+	mShaderManager->SpirvCache().Save();
 	mLastFrameOnePass = mOnePassFrame;
 	mOnePassFrame = false;
 

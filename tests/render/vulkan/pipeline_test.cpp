@@ -1,8 +1,8 @@
 // The render device's programs, passes, pipelines, descriptor sets and
 // render state on lavapipe, made on a game window the way the video driver
 // makes them, with the engine's shader sources as its archive and the
-// validation layer watching: start-up compilation one program per call,
-// the user shaders of GLDEFS, the pipeline cache kept between runs, the
+// validation layer watching: each program compiled when first asked for,
+// the user shaders of GLDEFS at the start, the pipeline cache kept between runs, the
 // pipeline layouts and vertex formats, blending, the descriptor pools and
 // the draws the render state records.
 
@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,7 +204,8 @@ protected:
 		CloseWindow();
 	}
 
-	// Compiles every program; the number of calls it took.
+	// Calls CompileNextShader until it reports completion; the number of
+	// calls it took.
 	int CompileAll()
 	{
 		int calls = 0;
@@ -236,54 +238,50 @@ uint32_t Word(const std::vector<uint8_t>& bytes, size_t offset)
 		uint32_t(bytes[offset + 3]) << 24;
 }
 
-TEST_F(VulkanPipelinesOnLavapipe, StartUpCompilesEveryProgramOnePerCall)
+// Nothing is compiled ahead of the pipelines that ask: each program when
+// first asked for, once, and it stays where it is while the others are
+// compiled. Every program of both passes compiles.
+TEST_F(VulkanPipelinesOnLavapipe, EachProgramIsCompiledWhenFirstAskedFor)
 {
 	MakeDevice();
 	VkShaderManager* shaders = Shaders();
+	EXPECT_TRUE(device->CompileNextShader()) << "without user shaders the start compiles nothing";
+	EXPECT_TRUE(CompiledSources.empty());
+	EXPECT_EQ(shaders->BuiltCount(), 0u);
 
-	// Until the last program is done the first one stands in for all.
-	EXPECT_FALSE(device->CompileNextShader());
-	VkShaderProgram* first = shaders->Get(0, true, 0);
-	ASSERT_NE(first, nullptr);
-	EXPECT_EQ(shaders->Get(9, false, 1), first);
-	EXPECT_EQ(shaders->GetEffect(0, 0), nullptr);
+	VkShaderProgram* specular = shaders->Get(3, false, 0);
+	ASSERT_NE(specular, nullptr);
+	ASSERT_EQ(CompiledSources.size(), 2u);
+	EXPECT_EQ(CompiledSources[1].first, "Specular");
+	EXPECT_NE(CompiledSources[1].second.find("#define NO_ALPHATEST\n"), std::string::npos);
+	EXPECT_EQ(shaders->Get(3, false, 0), specular);
+	EXPECT_EQ(CompiledSources.size(), 2u) << "compiled once";
 
-	// A setup made with the stand-in program goes when the last program is
-	// done.
-	VkRenderPassKey key;
-	key.Samples = VK_SAMPLE_COUNT_1_BIT;
-	key.DrawBuffers = 1;
-	key.DrawBufferFormat = VK_FORMAT_R8G8B8A8_UNORM;
-	Passes()->GetRenderPass(key)->GetRenderPass(0);
-
-	int calls = 1;
-	bool done = false;
-	bool userStateSeen = false;
-	while (!done && calls < 100)
+	// Pass by pass: fifteen alpha-testing rows, six without, five effects.
+	for (int pass = 0; pass < 2; pass++)
 	{
-		userStateSeen |= shaders->CompileStateIndex() == 2;
-		done = device->CompileNextShader();
-		calls++;
+		for (unsigned row = 0; row < 15; row++)
+			EXPECT_NE(shaders->Get(row, true, pass), nullptr) << pass << " " << row;
+		for (unsigned row = 0; row < 6; row++)
+			EXPECT_NE(shaders->Get(row, false, pass), nullptr) << pass << " " << row;
+		for (int effect = 0; effect < 5; effect++)
+			EXPECT_NE(shaders->GetEffect(effect, pass), nullptr) << pass << " " << effect;
 	}
-	EXPECT_EQ(calls, 52);
-	EXPECT_FALSE(userStateSeen);
-	EXPECT_EQ(shaders->NextCompileIndex(), -1);
-	EXPECT_TRUE(Passes()->RenderPassSetups.empty());
-	EXPECT_TRUE(device->CompileNextShader());
-
+	EXPECT_EQ(shaders->BuiltCount(), 52u);
 	ASSERT_EQ(CompiledSources.size(), 104u);
+	EXPECT_EQ(shaders->Get(3, false, 0), specular) << "the first program stayed where it was";
 	for (const auto& [name, source] : CompiledSources)
 	{
 		EXPECT_EQ(source.rfind("#version 460\n#extension GL_EXT_ray_query : enable\n", 0), 0u) << name;
 		EXPECT_NE(source.find("\n#define MAX_STREAM_DATA 170\n"), std::string::npos) << name;
 		EXPECT_EQ(source.find("#define SUPPORTS_RAYTRACING"), std::string::npos) << name;
 	}
-	// Pass 0: fifteen alpha-testing rows, six without, five effects; the
-	// fragment stage follows its vertex stage.
-	EXPECT_EQ(CompiledSources[2 * 3 + 1].first, "Specular");
-	EXPECT_EQ(CompiledSources[2 * 3 + 1].second.find("#define NO_ALPHATEST\n"), std::string::npos);
-	EXPECT_EQ(CompiledSources[2 * (15 + 3) + 1].first, "Specular");
-	EXPECT_NE(CompiledSources[2 * (15 + 3) + 1].second.find("#define NO_ALPHATEST\n"), std::string::npos);
+	// After the first program: the alpha-testing rows of the normal pass,
+	// the fragment stage after its vertex stage; the g-buffer pass's after
+	// the normal pass's 26 programs.
+	EXPECT_EQ(CompiledSources[2 + 2 * 3 + 1].first, "Specular");
+	EXPECT_EQ(CompiledSources[2 + 2 * 3 + 1].second.find("#define NO_ALPHATEST\n"), std::string::npos);
+	EXPECT_EQ(CompiledSources[52].second.find("#define GBUFFER_PASS\n"), std::string::npos);
 	EXPECT_NE(CompiledSources[52 + 1].second.find("#define GBUFFER_PASS\n"), std::string::npos);
 
 	// Rows 0 to 5 have their own program without alpha test; the others
@@ -291,13 +289,18 @@ TEST_F(VulkanPipelinesOnLavapipe, StartUpCompilesEveryProgramOnePerCall)
 	EXPECT_NE(shaders->Get(3, false, 0), shaders->Get(3, true, 0));
 	EXPECT_EQ(shaders->Get(6, false, 0), shaders->Get(6, true, 0));
 	EXPECT_NE(shaders->Get(3, false, 0), shaders->Get(3, false, 1));
+	EXPECT_NE(shaders->GetEffect(4, 0), shaders->GetEffect(4, 1));
 	EXPECT_EQ(shaders->Get(15, true, 0), nullptr);
-	EXPECT_NE(shaders->GetEffect(4, 1), nullptr);
+	EXPECT_EQ(shaders->Get(0, true, 2), nullptr);
 	EXPECT_EQ(shaders->GetEffect(5, 0), nullptr);
 	EXPECT_EQ(shaders->GetEffect(-1, 0), nullptr);
+	EXPECT_EQ(CompiledSources.size(), 104u);
 }
 
-TEST_F(VulkanPipelinesOnLavapipe, UserShadersOfGLDEFSCompileAfterTheBuiltInRows)
+// The user shaders of GLDEFS, a mod's, are compiled at the start, one a
+// call, so that one that does not build ends the start; the built-in
+// programs still wait for their pipelines.
+TEST_F(VulkanPipelinesOnLavapipe, UserShadersOfGLDEFSAreCompiledOneACallAtTheStart)
 {
 	// An older material interface that calls the noise functions, which
 	// Vulkan's GLSL lacks, and a texture-coordinate function of the OpenGL
@@ -319,14 +322,16 @@ TEST_F(VulkanPipelinesOnLavapipe, UserShadersOfGLDEFSCompileAfterTheBuiltInRows)
 	UserShaderList.Push(coords);
 	MakeDevice();
 
-	EXPECT_EQ(CompileAll(), 2 * (15 + 6 + 2 + 5));
-	ASSERT_EQ(CompiledSources.size(), 2u * 2 * 28);
+	EXPECT_EQ(CompileAll(), 2 * 2 + 1);
+	ASSERT_EQ(CompiledSources.size(), 2u * 2 * 2);
+	EXPECT_EQ(Shaders()->BuiltCount(), 4u);
+	EXPECT_NE(CompiledSources[4 + 1].second.find("#define GBUFFER_PASS\n"), std::string::npos);
 
-	const auto& legacyFragment = CompiledSources[2 * 21 + 1];
+	const auto& legacyFragment = CompiledSources[1];
 	EXPECT_EQ(legacyFragment.first, "legacy");
 	EXPECT_NE(legacyFragment.second.find("#define SPECULAR\n#define NORMALMAP\n\n\n#define LEGACY_USER_SHADER\n"),
 		std::string::npos);
-	const auto& coordsFragment = CompiledSources[2 * 22 + 1];
+	const auto& coordsFragment = CompiledSources[3];
 	EXPECT_EQ(coordsFragment.first, "coords");
 	EXPECT_NE(coordsFragment.second.find("#define COORDS\n"), std::string::npos);
 	EXPECT_EQ(coordsFragment.second.find("#define LEGACY_USER_SHADER"), std::string::npos);
@@ -344,24 +349,60 @@ TEST_F(VulkanPipelinesOnLavapipe, UserShadersOfGLDEFSCompileAfterTheBuiltInRows)
 		EXPECT_NE(shaders->Get(16, false, pass), nullptr);
 		EXPECT_EQ(shaders->Get(17, true, pass), nullptr);
 	}
+	EXPECT_EQ(CompiledSources.size(), 2u * 2 * 2) << "the user programs were compiled once";
 }
 
-TEST_F(VulkanPipelinesOnLavapipe, AMissingMaterialLumpStopsCompilationWithItsName)
+// The start reads no lump of a built-in program nothing has asked for; the
+// first pipeline that asks for it ends with the lump's name, and so does
+// the next ask. A user shader's missing lump ends the start.
+TEST_F(VulkanPipelinesOnLavapipe, AMissingLumpStopsTheProgramThatNeedsItWithItsName)
 {
 	// The engine's table names the specular row's lump for what it holds.
 	LoadArchive({{"glsl/func_specular.fp", std::nullopt}});
 	MakeDevice();
-	for (int i = 0; i < 3; i++)
-		EXPECT_FALSE(device->CompileNextShader());
-	try
+	EXPECT_TRUE(device->CompileNextShader());
+	EXPECT_NE(Shaders()->Get(0, true, 0), nullptr);
+	const auto failure = [](const std::function<void()>& ask) {
+		try
+		{
+			ask();
+		}
+		catch (const CEngineError& error)
+		{
+			return std::string(error.what());
+		}
+		return std::string("no error");
+	};
+	for (int ask = 0; ask < 2; ask++)
 	{
-		device->CompileNextShader();
-		ADD_FAILURE() << "the fourth program compiled without its material lump";
+		EXPECT_EQ(failure([this] { Shaders()->Get(3, true, 0); }), "Unable to load 'shaders/glsl/func_specular.fp'")
+			<< ask;
 	}
-	catch (const CEngineError& error)
-	{
-		EXPECT_STREQ(error.what(), "Unable to load 'shaders/glsl/func_specular.fp'");
-	}
+	EXPECT_EQ(Shaders()->BuiltCount(), 1u);
+
+	UserShaderDesc missing;
+	missing.shader = "shaders/user/nosuch.fp";
+	UserShaderList.Push(missing);
+	EXPECT_EQ(failure([this] { device->CompileNextShader(); }), "Unable to load 'shaders/user/nosuch.fp'");
+}
+
+// A program without a draw's unused parts that does not build costs only
+// speed: the full program serves, compiled then if it was not yet, and the
+// reduced one is not tried again.
+TEST_F(VulkanPipelinesOnLavapipe, AReducedProgramThatDoesNotBuildGivesTheFullOne)
+{
+	const std::string mainFragment =
+		testsupport::ReadText(testsupport::ShaderSourceFolder() / "glsl" / "main.fp");
+	LoadArchive({{"glsl/main.fp", "#ifdef NO_LIGHTMAP\n#error not without the light map\n#endif\n" + mainFragment}});
+	MakeDevice();
+	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
+	VkShaderProgram* program = Shaders()->GetReduced(0, true, 0, scene);
+	ASSERT_NE(program, nullptr);
+	EXPECT_NE(program->frag, nullptr);
+	EXPECT_EQ(program, Shaders()->Get(0, true, 0));
+	const size_t compiled = CompiledSources.size();
+	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), program);
+	EXPECT_EQ(CompiledSources.size(), compiled);
 }
 
 TEST_F(VulkanPipelinesOnLavapipe, ProgramsFollowTheInstanceVersion)
@@ -387,7 +428,7 @@ TEST_F(VulkanPipelinesOnLavapipe, ProgramsFollowTheInstanceVersion)
 	device->InitializeState();
 
 	EXPECT_STREQ(Shaders()->GetTargetGlslVersion(), "#version 450 core\n");
-	EXPECT_FALSE(device->CompileNextShader());
+	EXPECT_NE(Shaders()->Get(0, true, 0), nullptr);
 	ASSERT_EQ(CompiledSources.size(), 2u);
 	EXPECT_EQ(CompiledSources[0].second.rfind("#version 450 core\n", 0), 0u);
 	EXPECT_EQ(CompiledSources[1].second.rfind("#version 450 core\n", 0), 0u);
@@ -476,7 +517,8 @@ TEST_F(VulkanPipelinesOnLavapipe, ACacheFolderThatCannotBeWrittenIsNoError)
 	// under it, whoever runs the test.
 	std::ofstream(CacheHome().string()) << "not a folder";
 	MakeDevice();
-	device->CompileNextShader();
+	Shaders()->Get(0, true, 0);
+	EXPECT_NO_THROW(Frame());
 	EXPECT_NO_THROW(DropDevice());
 	EXPECT_TRUE(std::filesystem::is_regular_file(CacheHome()));
 }
@@ -626,7 +668,6 @@ protected:
 	{
 		VulkanPipelinesOnLavapipe::SetUp();
 		MakeDevice();
-		device->CompileNextShader();
 		target.Image = ImageBuilder()
 			.Size(100, 100)
 			.Format(VK_FORMAT_R8G8B8A8_UNORM)
@@ -772,9 +813,9 @@ TEST_F(VulkanRenderStateOnLavapipe, PipelineKeysFollowMaterialsAndSettings)
 }
 
 // A built-in material's pipeline is keyed by the parts its draw leaves
-// unused, as OpenGL's programs are; its program is built without them once
-// every full program exists (the full one stands in before). Effects and
-// user materials keep their one program.
+// unused, as OpenGL's programs are; its program is built without them, and
+// without the full program. Effects and user materials keep their one
+// program.
 TEST_F(VulkanRenderStateOnLavapipe, PlainDrawsGetProgramsWithoutTheirUnusedParts)
 {
 	const unsigned scene = SKIP_ALL & ~unsigned(SKIP_SCENE);
@@ -793,17 +834,16 @@ TEST_F(VulkanRenderStateOnLavapipe, PlainDrawsGetProgramsWithoutTheirUnusedParts
 	EXPECT_EQ(State()->PipelineKey(2).ShaderSkips, 0) << "an effect";
 	State()->SetEffect(EFF_NONE);
 
-	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), Shaders()->Get(0, true, 0)) << "still compiling";
-	CompileAll();
 	CompiledSources.clear();
 	VkShaderProgram* reduced = Shaders()->GetReduced(0, true, 0, scene);
 	ASSERT_NE(reduced, nullptr);
-	EXPECT_NE(reduced, Shaders()->Get(0, true, 0));
 	ASSERT_EQ(CompiledSources.size(), 2u);
+	EXPECT_EQ(Shaders()->BuiltCount(), 0u) << "a reduced program needs no full one";
 	EXPECT_NE(CompiledSources[1].second.find("#define NO_FOG\n#define NO_2D\n#define NO_DYNAMIC_LIGHTS\n"
 		"#define NO_LAYERS\n#define PLAIN_SURFACE\n#define NO_LIGHTMAP\n"), std::string::npos);
+	EXPECT_NE(reduced, Shaders()->Get(0, true, 0));
 	EXPECT_EQ(Shaders()->GetReduced(0, true, 0, scene), reduced) << "built once";
-	EXPECT_EQ(CompiledSources.size(), 2u);
+	EXPECT_EQ(CompiledSources.size(), 4u);
 	State()->SetMaterialState(nullptr, 0, 0, -1);
 }
 

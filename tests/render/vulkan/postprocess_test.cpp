@@ -24,6 +24,7 @@
 #include "render/postprocess/final_passes.h"
 #include "render/postprocess/resources.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/viewpoint_buffer.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_texture.h"
 #include "render/vulkan/lavapipe_device.h"
@@ -33,6 +34,7 @@
 #include "render/vulkan/render_device_fixture.h"
 #include "render/vulkan/render_passes.h"
 #include "render/vulkan/render_state.h"
+#include "render/vulkan/shader_manager.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/errors.h"
 #include "support/graphics_libraries.h"
@@ -241,6 +243,7 @@ protected:
 
 	void TearDown() override
 	{
+		VkShaderManager::SourceHook = nullptr;
 		drawer.Clear();
 		drawer2D = previousDrawer;
 		DropDevice();
@@ -252,9 +255,37 @@ protected:
 	void MakeDevice()
 	{
 		RenderDeviceTest::MakeDevice();
-		// The first program stands in for all: enough for the 2D layer.
-		device->CompileNextShader();
 		drawer.SetSize(device->GetWidth(), device->GetHeight());
+	}
+
+	int Width() const { return device->GetWidth(); }
+	int Height() const { return device->GetHeight(); }
+	// A frame begun, its pipeline image magenta: what an earlier frame left
+	// there shows where none of this frame's passes went.
+	void BeginFrame()
+	{
+		device->BeginFrame();
+		VkTextureImage* image = &device->GetBuffers()->PipelineImage[Postprocess()->mCurrentPipelineImage];
+		VulkanCommandBuffer* commands = device->GetCommands()->GetDrawCommands();
+		VkImageTransition().AddImage(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true).Execute(commands);
+		VkClearColorValue magenta = {};
+		magenta.float32[0] = 1.0f;
+		magenta.float32[2] = 1.0f;
+		magenta.float32[3] = 1.0f;
+		VkImageSubresourceRange range = {};
+		range.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+		range.levelCount = 1;
+		range.layerCount = 1;
+		commands->clearColorImage(image->Image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &magenta, 1, &range);
+		// As the scene's entry does before it asks for the software picture.
+		device->SetActiveRenderTarget();
+	}
+	TArray<uint8_t> Screenshot()
+	{
+		int pitch = 0;
+		ESSType type = SST_Paletted;
+		float gamma = 0.0f;
+		return device->GetScreenshotBuffer(pitch, type, gamma);
 	}
 
 	VkPostprocess* Postprocess() { return device->GetPostprocess(); }
@@ -271,6 +302,15 @@ protected:
 	F2DDrawer drawer;
 	F2DDrawer* previousDrawer = nullptr;
 };
+
+// The programs the shader manager compiled, in order, while a test watches.
+std::vector<std::string> CompiledNames;
+
+// A pixel's red, green and blue, as text.
+std::string Rgb(const uint8_t* pixel)
+{
+	return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
+}
 
 TEST_F(VulkanPostprocessOnLavapipe, RenderBuffersFollowTheOutputSizeAndTheSampleSetting)
 {
@@ -518,11 +558,6 @@ TEST_F(VulkanPostprocessOnLavapipe, DrawsIntoTheSameImagesShareOnePass)
 
 TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
 {
-	// The 2D layer's own program, not the one that stands in while the
-	// programs are compiled.
-	while (!device->CompileNextShader())
-	{
-	}
 	device->BeginFrame();
 	// Black, then the upper half red: the read-back's first rows are the
 	// screen's top.
@@ -562,6 +597,75 @@ TEST_F(VulkanPostprocessOnLavapipe, AFullRedDimReadsBackRed)
 	device->CopyScreenToBuffer(1, 1, one);
 	EXPECT_TRUE(near(one[0], 255) && near(one[1], 0) && near(one[2], 0));
 	EXPECT_EQ(one[3], 7);
+}
+
+// Every draw of the first frame, before anything was compiled ahead, has
+// the program it asks for: the scene's material and effect programs and the
+// 2D layer's, each compiled when its pipeline is made, and nothing more. A
+// program standing in for all while the whole set compiled drew the 2D
+// layer's untextured rectangles as nothing: the black bars beside the
+// title page showed what the swap chain image held before.
+TEST_F(VulkanPostprocessOnLavapipe, EveryDrawOfTheFirstFrameHasItsOwnProgram)
+{
+	VkShaderManager* shaders = device->GetShaderManager();
+	ASSERT_EQ(shaders->BuiltCount(), 0u);
+	CompiledNames.clear();
+	VkShaderManager::SourceHook = [](const FString& name, const FString&) { CompiledNames.push_back(name.GetChars()); };
+	const int width = Width();
+	const int height = Height();
+	testsupport::SoftwarePictures pictures;
+	FMaterial* picture = FMaterial::ValidateTexture(pictures.Make(width, height, false), 0, true);
+	ASSERT_NE(picture, nullptr);
+	BeginFrame();
+
+	// The scene, one column of the screen each: an untextured surface in its
+	// blue vertex colour, the picture (its green top right quadrant in this
+	// column) and the stencil effect's white.
+	FRenderState& state = *device->RenderState();
+	IIndexBuffer* indices = nullptr;
+	IVertexBuffer* vertices = device->flatVertices->GetBufferObjects(&indices);
+	state.SetVertexBuffer(vertices, 0, 0, indices);
+	device->viewpoints->Set2D(state, width, height, 0);
+	const auto drawColumn = [&](int column) {
+		state.SetScissor(column * width / 4, 0, width / 4, height);
+		state.Draw(DT_TriangleStrip, FFlatVertexBuffer::FULLSCREEN_INDEX, 4);
+	};
+	state.EnableTexture(false);
+	state.SetColor(0.0f, 0.0f, 1.0f);
+	drawColumn(0);
+	state.EnableTexture(true);
+	state.SetColor(1.0f, 1.0f, 1.0f);
+	state.SetMaterialState(picture, 0, 0, -1);
+	drawColumn(2);
+	state.SetMaterialState(nullptr, 0, 0, -1);
+	state.SetEffect(EFF_STENCIL);
+	drawColumn(1);
+	state.SetEffect(EFF_NONE);
+	state.SetScissor(0, 0, -1, -1);
+
+	// The 2D layer over the last column, as the page drawer leaves it: the
+	// black fill and, in it, a red rectangle where the page would be.
+	drawer.AddColorOnlyQuad(width * 3 / 4, 0, width / 4, height, PalEntry(255, 0, 0, 0));
+	drawer.AddColorOnlyQuad(width * 3 / 4 + 40, height / 4, 80, height / 2, PalEntry(255, 255, 0, 0));
+	device->Update();
+
+	const TArray<uint8_t> shown = Screenshot();
+	ASSERT_EQ(shown.Size(), unsigned(width * height * 3));
+	const auto at = [&](int x, int y) { return Rgb(&shown[(size_t(y) * size_t(width) + size_t(x)) * 3]); };
+	EXPECT_EQ(at(width / 8, height / 2), "0,0,255") << "the untextured scene surface";
+	EXPECT_EQ(at(width * 3 / 8, height / 2), "255,255,255") << "the stencil effect";
+	EXPECT_EQ(at(width * 5 / 8, height / 4), "0,255,0") << "the picture's top right quadrant";
+	EXPECT_EQ(at(width * 5 / 8, height * 3 / 4), "255,255,255") << "the picture's bottom right quadrant";
+	EXPECT_EQ(at(width - 10, 10), "0,0,0") << "the black fill of the 2D layer";
+	EXPECT_EQ(at(width * 3 / 4 + 80, height / 2), "255,0,0") << "the red rectangle of the 2D layer";
+
+	// The scene's untextured and textured materials and the effect, the 2D
+	// layer's untextured material and the present pass: five programs, each
+	// compiled once, the materials' without the parts their draws leave
+	// unused.
+	EXPECT_EQ(CompiledNames, (std::vector<std::string>{"No Texture", "No Texture", "Default", "Default", "stencil",
+		"stencil", "No Texture", "No Texture", "shaders/pp/screenquad.vp", "shaders/pp/present.fp"}));
+	EXPECT_EQ(shaders->BuiltCount(), 1u) << "only the effect's is a full program";
 }
 
 TEST_F(VulkanPostprocessOnLavapipe, ReadBacksOfNothingOrWithoutAMappingReadNothing)
@@ -654,11 +758,6 @@ protected:
 		VulkanPostprocessOnLavapipe::SetUp();
 		if (HasFatalFailure())
 			return;
-		// The 2D layer's own programs, not the one that stands in while the
-		// programs are compiled.
-		while (!device->CompileNextShader())
-		{
-		}
 		pictures = std::make_unique<testsupport::SoftwarePictures>();
 		// The swap chain is made when the first frame ends: until then
 		// every frame takes the full way.
@@ -671,39 +770,10 @@ protected:
 		pictures.reset();
 		VulkanPostprocessOnLavapipe::TearDown();
 	}
-	int Width() const { return device->GetWidth(); }
-	int Height() const { return device->GetHeight(); }
-	// A frame begun, its pipeline image magenta: what an earlier frame left
-	// there shows where none of this frame's passes went.
-	void BeginFrame()
-	{
-		device->BeginFrame();
-		VkTextureImage* image = &device->GetBuffers()->PipelineImage[Postprocess()->mCurrentPipelineImage];
-		VulkanCommandBuffer* commands = device->GetCommands()->GetDrawCommands();
-		VkImageTransition().AddImage(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true).Execute(commands);
-		VkClearColorValue magenta = {};
-		magenta.float32[0] = 1.0f;
-		magenta.float32[2] = 1.0f;
-		magenta.float32[3] = 1.0f;
-		VkImageSubresourceRange range = {};
-		range.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
-		range.levelCount = 1;
-		range.layerCount = 1;
-		commands->clearColorImage(image->Image->image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &magenta, 1, &range);
-		// As the scene's entry does before it asks for the software picture.
-		device->SetActiveRenderTarget();
-	}
 	// A picture of the screen's size as the software renderer leaves it.
 	FGameTexture* Picture(bool paletted) { return pictures->Make(Width(), Height(), paletted); }
 	void DrawWeaponAndHud() { testsupport::DrawWeaponAndHud(device.get(), drawer, Width(), Height()); }
 	void FullWay(FGameTexture* picture) { testsupport::DrawFullWay(device.get(), drawer, picture, Width(), Height()); }
-	TArray<uint8_t> Screenshot()
-	{
-		int pitch = 0;
-		ESSType type = SST_Paletted;
-		float gamma = 0.0f;
-		return device->GetScreenshotBuffer(pitch, type, gamma);
-	}
 	// The current pipeline image, rows top down, as the captures take it.
 	std::vector<uint8_t> PipelinePicture()
 	{
@@ -714,12 +784,6 @@ protected:
 
 	std::unique_ptr<testsupport::SoftwarePictures> pictures;
 };
-
-// A pixel's red, green and blue, as text.
-std::string Rgb(const uint8_t* pixel)
-{
-	return std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
-}
 
 TEST_F(VulkanSoftwarePictureOnLavapipe, WithoutAnEffectThePictureGoesToTheSwapChainInOnePassAndEqualsTheFullWay)
 {
