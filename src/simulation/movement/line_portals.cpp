@@ -167,7 +167,9 @@ void FLevelLocals::UpdatePortal(FLinePortal* portal)
 
 bool FLevelLocals::ChangePortalLine(line_t* line, int destinationId)
 {
-	if (unsigned(line->portalindex) >= linePortals.Size())
+	// Id 0 names the activating line, and a special started by a script or a
+	// peer's command has none.
+	if (line == nullptr || unsigned(line->portalindex) >= linePortals.Size())
 	{
 		return false;
 	}

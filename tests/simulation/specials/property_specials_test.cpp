@@ -160,6 +160,10 @@ TEST_F(PropertySpecialTest, LineProperties)
 	EXPECT_EQ(Run(282, 5, 13), 1);
 	EXPECT_EQ(Joining().automapstyle, 13);
 
+	// Line_SetPortalTarget: id 0 names the activating line, and a script's
+	// or a peer's special has none.
+	EXPECT_EQ(Run(107, 0, 5), 0);
+
 	EXPECT_EQ(Run(157, 0, -9), 1);
 	EXPECT_EQ(level->fogdensity, -5);
 	EXPECT_EQ(Run(157, 3, 1), 0);
