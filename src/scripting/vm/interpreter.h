@@ -98,11 +98,27 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 // remembered target is a load that waits for nothing, and the test of the
 // branch's own address is predicted. Forward branches, the ifs in a loop's
 // body, are not remembered, so that they do not push the back edge out.
+//
+// Every backward branch, and every script call, takes one from the work the
+// outermost entry may still do, so that a loop or a recursion that never
+// ends is stopped; the check stands before the jump, so that the abort's
+// line is the loop's.
+#define COUNT_WORK() \
+	do \
+	{ \
+		const int64_t left = workLeft - 1; \
+		workLeft = left; \
+		if (left < 0) [[unlikely]] \
+		{ \
+			VMRunaway(act->Func, pc); \
+		} \
+	} while (0)
 #define TAKE_BRANCH(target) \
 	do \
 	{ \
 		if (pc == takenFrom) [[likely]] \
 		{ \
+			COUNT_WORK(); \
 			pc = takenTo; \
 		} \
 		else \
@@ -110,6 +126,7 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 			const uint32_t* const to = (target); \
 			if (to <= pc) \
 			{ \
+				COUNT_WORK(); \
 				takenFrom = pc; \
 				takenTo = to; \
 			} \
@@ -491,6 +508,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	{ \
 		if (act == activations) \
 		{ \
+			stack->WorkLeft = workLeft; \
 			return (count); \
 		} \
 		if (act->PopByFill) \
@@ -518,6 +536,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// waits for nothing.
 	const uint32_t* volatile takenFrom = nullptr;
 	const uint32_t* volatile takenTo = nullptr;
+	// The frame stack's work count, held here while this entry runs: in
+	// memory for the same reason, where counting is one instruction on a
+	// slot of this frame. The stack's copy is brought up to date wherever
+	// another entry may run or take over: around calls out of line, at the
+	// return and when an exception leaves.
+	volatile int64_t workLeft = stack->WorkLeft;
 
 	try
 	{
@@ -741,7 +765,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		const uint32_t* target = pc + 1 + regd[OPA];
 		VM_CHECK(target >= act->Func->Instructions && target < act->Func->Instructions + act->Func->InstructionCount);
 		VM_CHECK(VM_OP(*target) == OP_JMP);
-		pc = target + 1 + VM_ABC(*target);
+		target += 1 + VM_ABC(*target);
+		if (target <= pc)
+		{
+			COUNT_WORK();
+		}
+		pc = target;
 		DISPATCH();
 	}
 	op_PARAM:
@@ -847,6 +876,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				default: CHKA(reg); break;
 				}
 			}
+			COUNT_WORK();
 			auto* const script = static_cast<VMScriptFunction*>(callee);
 			Activation* next = EnterPlainCall(act, pc, script, stack, filled);
 			if (next == nullptr)
@@ -858,7 +888,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			pc = script->Instructions;
 			DISPATCH();
 		}
+		stack->WorkLeft = workLeft;
 		CallOutOfLine(act, pc, callee);
+		workLeft = stack->WorkLeft;
 		pc += 1 + OPC;
 		DISPATCH();
 	}
@@ -1259,6 +1291,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (CVMAbortException& error)
 	{
+		stack->WorkLeft = workLeft;
 		// Every inline call adds its line and leaves the frame stack as its
 		// own interpreter entry would have.
 		VMMaybePrintMessage(error);
@@ -1279,6 +1312,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (...)
 	{
+		stack->WorkLeft = workLeft;
 		for (; act > activations; --act)
 		{
 			stack->PopFrame();
@@ -1305,17 +1339,37 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 		ThrowAbortException(X_OTHER, "%s has no argument register types", sfunc->DisplayName);
 	}
 	VMFrameStack& stack = GlobalVMStack;
+	// A call from native code outside any script starts the work count
+	// afresh; one from a script or a native it called goes on with it.
+	if (stack.Entries == 0)
+	{
+		stack.WorkLeft = VMRunawayLimit;
+	}
+	else
+	{
+		if (stack.Entries >= VMMaxEntries)
+		{
+			VMStackOverflow(sfunc);
+		}
+		if (--stack.WorkLeft < 0)
+		{
+			VMRunaway(sfunc, sfunc->Instructions);
+		}
+	}
 	VMFrame* frame = stack.AllocFrame(sfunc);
+	stack.Entries++;
 	try
 	{
 		VMFillParams(params, frame, numparams);
 		const int results = ExecScriptFunc(&stack, ret, numret);
 		stack.PopFrame();
+		stack.Entries--;
 		return results;
 	}
 	catch (...)
 	{
 		stack.PopFrame();
+		stack.Entries--;
 		throw;
 	}
 }
@@ -1341,6 +1395,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef DISPATCH
 #undef NEXT
 #undef COMPARE_AND_JUMP
+#undef COUNT_WORK
 #undef TAKE_BRANCH
 #undef LOAD_ADDR_K
 #undef LOAD_ADDR_R

@@ -110,11 +110,21 @@ public:
 
 	BlockHeader* TopBlock = nullptr;
 	BlockHeader* SpareBlocks = nullptr;
+	// Interpreter entries in progress on this thread: every call into the
+	// interpreter from native code, and every script call the interpreter
+	// makes through a C++ call (beyond its inline depth, or through a
+	// native), nests one on the machine stack.
+	int Entries = 0;
+	// Backward jumps and script calls the outermost entry in progress may
+	// still make; reset whenever native code outside any script calls in.
+	int64_t WorkLeft = 0;
 
 private:
 	uint8_t* Carve(size_t size);
-	// Space from a fresh block, not cleared.
-	uint8_t* CarveBlock(size_t size);
+	// Space from a fresh block, not cleared; refuses a block that would take
+	// the blocks holding frames past VMMaxFrameBytes, naming the function
+	// (null: none).
+	uint8_t* CarveBlock(size_t size, const VMScriptFunction* func);
 	// Pops a frame that owns strings or extra values, or the last of a block.
 	VMFrame* PopFrameSlow();
 };
@@ -140,7 +150,7 @@ inline VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
 	else
 	{
 		caller = TopFrame();
-		space = CarveBlock(size);
+		space = CarveBlock(size, func);
 		block = TopBlock;
 	}
 	auto* frame = reinterpret_cast<VMFrame*>(space);
@@ -203,6 +213,29 @@ inline VMFrame* VMFrameStack::PopFrame()
 
 // The calling thread's frame stack, made on first use in the thread.
 extern thread_local VMFrameStack GlobalVMStack;
+
+// The limits on one thread's scripts, so that a script that calls itself
+// without end, or never returns, ends in a script error instead of a crash
+// or a hang. Entries nest on the machine stack (some 5 KB each with the
+// interpreter's inline records, more in a sanitized build and with the
+// natives between them), which is as small as 1 MB on the device's main
+// thread; 64 of them still let plain script recursion go about two thousand
+// calls deep, each inline entry holding 33 frames.
+constexpr int VMMaxEntries = 64;
+// The frames of one thread together: a frame may hold half a megabyte of
+// locals, and every one is cleared when made.
+constexpr size_t VMMaxFrameBytes = size_t(64) << 20;
+// Backward jumps and script calls one call from native code may take before
+// it is ended as a runaway: some seconds of the fastest loop, while the
+// heaviest work scripts do in one call takes a hundredth of it. Tests lower
+// it.
+extern int64_t VMRunawayLimit;
+
+// Raise the script error of a call that would nest past VMMaxEntries or
+// past VMMaxFrameBytes, and of a runaway script, which names the place it
+// was stopped at (a script error at start-up shows the message alone).
+[[noreturn, gnu::cold]] void VMStackOverflow(const VMScriptFunction* func);
+[[noreturn, gnu::cold]] void VMRunaway(VMScriptFunction* func, const uint32_t* pc);
 
 // Pops every frame of the calling thread, after an error left some behind.
 void ClearGlobalVMStack();
