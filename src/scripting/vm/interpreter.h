@@ -99,6 +99,20 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 // branch's own address is predicted. Forward branches, the ifs in a loop's
 // body, are not remembered, so that they do not push the back edge out.
 //
+// Whether the branch at pc is the remembered one: one compare against the
+// slot in memory. The plain test loads the volatile slot into a register
+// first, an instruction more on every back edge, beside the work count's.
+static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volatile& takenFrom)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+	bool taken;
+	asm("cmp %2, %1" : "=@ccz"(taken) : "r"(pc), "m"(takenFrom));
+	return taken;
+#else
+	return pc == takenFrom;
+#endif
+}
+
 // Every backward branch, and every script call, takes one from the work the
 // outermost entry may still do, so that a loop or a recursion that never
 // ends is stopped; the check stands before the jump, so that the abort's
@@ -116,7 +130,7 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 #define TAKE_BRANCH(target) \
 	do \
 	{ \
-		if (pc == takenFrom) [[likely]] \
+		if (IsTakenBranch(pc, takenFrom)) [[likely]] \
 		{ \
 			COUNT_WORK(); \
 			pc = takenTo; \
