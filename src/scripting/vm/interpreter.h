@@ -124,7 +124,7 @@ static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volat
 		workLeft = left; \
 		if (left < 0) [[unlikely]] \
 		{ \
-			VMRunaway(act->Func, pc); \
+			goto runaway; \
 		} \
 	} while (0)
 #define TAKE_BRANCH(target) \
@@ -564,6 +564,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_UNDEFINED:
 		VM_CHECK(VM_OP(WORD) < NUM_OPS);
 		VMUndefinedOpcode(VM_OP(WORD));
+
+	// One place for every work count that runs out: the counts jump here
+	// with nothing set up for the call.
+	runaway:
+		VMRunaway(act->Func, pc);
 
 	op_NOP:
 		NEXT();
