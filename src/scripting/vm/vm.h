@@ -216,19 +216,19 @@ extern thread_local VMFrameStack GlobalVMStack;
 
 // The limits on one thread's scripts, so that a script that calls itself
 // without end, or never returns, ends in a script error instead of a crash
-// or a hang. Entries nest on the machine stack (some 5 KB each with the
-// interpreter's inline records, more in a sanitized build and with the
-// natives between them), which is as small as 1 MB on the device's main
-// thread; 64 of them still let plain script recursion go about two thousand
-// calls deep, each inline entry holding 33 frames.
+// or a hang. Interpreter entries nest on the machine stack, some 5 KB each
+// with the interpreter's inline records (more in a sanitized build, and with
+// the natives between them); scripts run on the main thread only, whose
+// stack is 1 MB on the device. 64 entries still let plain script recursion
+// go over two thousand calls deep, each entry holding 33 inline frames.
 constexpr int VMMaxEntries = 64;
-// The frames of one thread together: a frame may hold half a megabyte of
-// locals, and every one is cleared when made.
+// The frames of one thread together, in the blocks that hold them: a frame
+// may hold half a megabyte of locals, each cleared when the frame is made.
 constexpr size_t VMMaxFrameBytes = size_t(64) << 20;
-// Backward jumps and script calls one call from native code may take before
-// it is ended as a runaway: some seconds of the fastest loop, while the
-// heaviest work scripts do in one call takes a hundredth of it. Tests lower
-// it.
+// Backward jumps and script calls one call from native code may make before
+// it is ended as a runaway: a third of a second of the tightest loop, and
+// more than twice the 10^8 iterations of the longest loop the benchmarks run
+// in one call. Tests lower it.
 extern int64_t VMRunawayLimit;
 
 // Raise the script error of a call that would nest past VMMaxEntries or
