@@ -25,6 +25,42 @@ struct RunawayLimit
 	const int64_t saved;
 };
 
+// A native made for one test, taken off the list of all functions again.
+struct TestNative : VMNativeFunction
+{
+	TestNative(NativeCallType entry, const char* name, const char* displayName) : VMNativeFunction(entry, FName(name))
+	{
+		DisplayName = displayName;
+	}
+	~TestNative() override
+	{
+		for (unsigned i = 0; i < AllFunctions.Size(); ++i)
+		{
+			if (AllFunctions[i] == this)
+			{
+				AllFunctions.Delete(i);
+				break;
+			}
+		}
+	}
+};
+
+// The head of int f(int n) that calls itself: n == 0 jumps over the six
+// words that follow to the last one, and d1 = n - 1 is pushed. Answers the
+// constant that is to hold the function itself.
+int SelfCallHead(FunctionBuilder& b)
+{
+	b.Regs(2, 0, 0, 0);
+	b.MaxParam = 1;
+	b.ArgTypes = {REGT_INT};
+	const int self = b.KonstA(nullptr);
+	b.Emit(OP_EQ_K, CMP_CHECK, 0, b.KonstD(0));
+	b.EmitABC(OP_JMP, 6);
+	b.Emit(OP_ADDI, 1, 0, -1);
+	b.EmitBC(OP_PARAM, REGT_INT, 1);
+	return self;
+}
+
 int CountOf(const std::string& text, const std::string& part)
 {
 	int count = 0;
@@ -49,15 +85,8 @@ protected:
 	ScriptFunctionPtr Recurse(const char* name, int extra = 0)
 	{
 		FunctionBuilder b;
-		b.Regs(2, 0, 0, 0);
-		b.MaxParam = 1;
 		b.ExtraSpace = extra;
-		b.ArgTypes = {REGT_INT};
-		const int self = b.KonstA(nullptr);
-		b.Emit(OP_EQ_K, CMP_CHECK, 0, b.KonstD(0));
-		b.EmitABC(OP_JMP, 6);
-		b.Emit(OP_ADDI, 1, 0, -1);
-		b.EmitBC(OP_PARAM, REGT_INT, 1);
+		const int self = SelfCallHead(b);
 		b.Emit(OP_CALL_K, self, 1, 1);
 		b.Emit(OP_RESULT, 0, REGT_INT, 1);
 		b.Emit(OP_ADDI, 1, 1, 1);
@@ -135,8 +164,7 @@ int Reenter(VMValue*, int, VMReturn*, int)
 
 TEST_P(VMLimits, NativesBetweenScriptsNestEntries)
 {
-	VMNativeFunction native(&Reenter, FName("Reenter"));
-	native.DisplayName = "Test.Reenter [Native]";
+	TestNative native(&Reenter, "Reenter", "Test.Reenter [Native]");
 	FunctionBuilder b;
 	b.Emit(OP_CALL_K, b.KonstA(&native), 0, 0);
 	b.EmitBC(OP_RETI, FinalSlot0, 0);
@@ -160,14 +188,6 @@ TEST_P(VMLimits, NativesBetweenScriptsNestEntries)
 
 	reentriesLeft = 3;
 	EXPECT_FALSE(CatchAbort([&] { GetParam().Exec(script.get(), nullptr, 0, nullptr, 0); }).Aborted);
-	for (unsigned i = 0; i < VMFunction::AllFunctions.Size(); ++i)
-	{
-		if (VMFunction::AllFunctions[i] == &native)
-		{
-			VMFunction::AllFunctions.Delete(i);
-			break;
-		}
-	}
 }
 
 TEST_P(VMLimits, FramesPastTheirBytesOverflowTheStack)
@@ -247,14 +267,7 @@ TEST_P(VMLimits, ScriptCallsCountTowardTheLimit)
 	// void f(int n) { if (n != 0) { f(n - 1); f(n - 1); } }: no loop, but
 	// 2^(n+1) - 2 calls.
 	FunctionBuilder b;
-	b.Regs(2, 0, 0, 0);
-	b.MaxParam = 1;
-	b.ArgTypes = {REGT_INT};
-	const int self = b.KonstA(nullptr);
-	b.Emit(OP_EQ_K, CMP_CHECK, 0, b.KonstD(0));
-	b.EmitABC(OP_JMP, 6);
-	b.Emit(OP_ADDI, 1, 0, -1);
-	b.EmitBC(OP_PARAM, REGT_INT, 1);
+	const int self = SelfCallHead(b);
 	b.Emit(OP_CALL_K, self, 1, 0);
 	b.EmitBC(OP_PARAM, REGT_INT, 1);
 	b.Emit(OP_CALL_K, self, 1, 0);
@@ -298,8 +311,7 @@ TEST_P(VMLimits, EachCallFromNativeCodeStartsAfreshAndNestedEntriesGoOn)
 	EXPECT_EQ(Call(countDown.get(), 600), 1);
 
 	// Twice from one script, through a native: the outer call's count.
-	VMNativeFunction native(&RunInnerLoop, FName("RunInnerLoop"));
-	native.DisplayName = "Test.RunInnerLoop [Native]";
+	TestNative native(&RunInnerLoop, "RunInnerLoop", "Test.RunInnerLoop [Native]");
 	FunctionBuilder b;
 	const int callee = b.KonstA(&native);
 	b.Emit(OP_CALL_K, callee, 0, 0);
@@ -313,14 +325,6 @@ TEST_P(VMLimits, EachCallFromNativeCodeStartsAfreshAndNestedEntriesGoOn)
 		"Called from Test.Inner at test.fn, line 9\n"
 		"Called from Test.RunInnerLoop [Native]\n"
 		"Called from Test.Outer at test.fn, line 2\n");
-	for (unsigned i = 0; i < VMFunction::AllFunctions.Size(); ++i)
-	{
-		if (VMFunction::AllFunctions[i] == &native)
-		{
-			VMFunction::AllFunctions.Delete(i);
-			break;
-		}
-	}
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, VMLimits, ::testing::ValuesIn(Engines),
