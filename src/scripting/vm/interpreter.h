@@ -90,15 +90,6 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
 }
 
-// A loop's back edge goes where it went the last time, when it is the
-// backward branch taken last (function code lives until the program ends,
-// so an address names one branch for the whole entry). The target computed
-// from the code is a load the next instruction's every operand waits for,
-// which held each iteration's program counter behind the last one's; the
-// remembered target is a load that waits for nothing, and the test of the
-// branch's own address is predicted. Forward branches, the ifs in a loop's
-// body, are not remembered, so that they do not push the back edge out.
-//
 // Whether the branch at pc is the remembered one: one compare against the
 // slot in memory. The plain test loads the volatile slot into a register
 // first, an instruction more on every back edge, beside the work count's.
@@ -127,6 +118,15 @@ static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volat
 			goto runaway; \
 		} \
 	} while (0)
+
+// A loop's back edge goes where it went the last time, when it is the
+// backward branch taken last (function code lives until the program ends,
+// so an address names one branch for the whole entry). The target computed
+// from the code is a load the next instruction's every operand waits for,
+// which held each iteration's program counter behind the last one's; the
+// remembered target is a load that waits for nothing, and the test of the
+// branch's own address is predicted. Forward branches, the ifs in a loop's
+// body, are not remembered, so that they do not push the back edge out.
 #define TAKE_BRANCH(target) \
 	do \
 	{ \
