@@ -106,13 +106,27 @@ void BM_VMCallEmptyVirtual(benchmark::State& state)
 }
 BENCHMARK(BM_VMCallEmptyVirtual)->Unit(benchmark::kMillisecond);
 
-// 10^7 native calls, the way VMCall and the interpreter make them, and
-// through the call entry with its timing and abort handling.
-void BM_NativeCalls(benchmark::State& state)
+// How BM_NativeCalls calls the native.
+enum class NativeCallWay
+{
+	// The native routine through a plain C++ function pointer: the baseline.
+	Direct,
+	// VMCall, as engine code calls natives.
+	VMCall,
+	// The native's CallEntry (NativeScriptCall), as callers of any function
+	// do: the VM time and the abort's "Called from" line around the routine.
+	Entry,
+};
+
+// 10^7 calls of an empty native, each way.
+void BM_NativeCalls(benchmark::State& state, NativeCallWay way)
 {
 	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
 	auto* native = ::new (memory) VMNativeFunction(&EmptyNative, FName("BenchNative"));
-	const bool throughEntry = state.range(0) != 0;
+	// The compiler must not see which routine the pointer holds, or the
+	// baseline would be an inlined empty body.
+	VMNativeFunction::NativeCallType routine = native->NativeEntry;
+	benchmark::DoNotOptimize(routine);
 	int result = 0;
 	VMReturn ret(&result);
 	VMValue argument(1);
@@ -122,20 +136,26 @@ void BM_NativeCalls(benchmark::State& state)
 	{
 		for (int i = 0; i < 10000000; i++)
 		{
-			if (throughEntry)
+			switch (way)
 			{
-				benchmark::DoNotOptimize(native->CallEntry(native, &argument, 1, &ret, 1));
-			}
-			else
-			{
+			case NativeCallWay::Direct:
+				benchmark::DoNotOptimize(routine(&argument, 1, &ret, 1));
+				break;
+			case NativeCallWay::VMCall:
 				benchmark::DoNotOptimize(VMCall(native, &argument, 1, &ret, 1));
+				break;
+			case NativeCallWay::Entry:
+				benchmark::DoNotOptimize(native->CallEntry(native, &argument, 1, &ret, 1));
+				break;
 			}
 		}
 	}
 	ReportSteadyState(state, newsBefore, gcBefore);
 	state.SetItemsProcessed(state.iterations() * 10000000);
 }
-BENCHMARK(BM_NativeCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NativeCalls, direct, NativeCallWay::Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NativeCalls, vmcall, NativeCallWay::VMCall)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NativeCalls, entry, NativeCallWay::Entry)->Unit(benchmark::kMillisecond);
 
 // 10^7 script-to-script calls of a function that only returns a constant:
 // the caller loops call / addi / blt / jmp around it.

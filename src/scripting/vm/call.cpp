@@ -36,15 +36,11 @@ struct ScriptTimeScope
 	ScriptTimeScope& operator=(const ScriptTimeScope&) = delete;
 };
 
-}
-
-int VMCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)
+// The script half of VMCall. Apart, so that a native's call is a jump to
+// its routine: with the script path in the same function, the native's
+// path saved and restored the five registers the script path keeps.
+[[gnu::noinline]] int CallScriptFunction(VMScriptFunction* script, VMValue* params, int numparams, VMReturn* ret, int numret)
 {
-	if (func->VarFlags & VARF_Native)
-	{
-		return static_cast<VMNativeFunction*>(func)->NativeEntry(params, numparams, ret, numret);
-	}
-	auto* script = static_cast<VMScriptFunction*>(func);
 	if (script->Instructions == nullptr || script->InstructionCount <= 0)
 	{
 		return 0;
@@ -72,6 +68,17 @@ int VMCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int 
 	}
 	ScriptTimeScope timing;
 	return script->CallEntry(script, params, numparams, ret, numret);
+}
+
+}
+
+int VMCall(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int numret)
+{
+	if (func->VarFlags & VARF_Native)
+	{
+		return static_cast<VMNativeFunction*>(func)->NativeEntry(params, numparams, ret, numret);
+	}
+	return CallScriptFunction(static_cast<VMScriptFunction*>(func), params, numparams, ret, numret);
 }
 
 int VMCallWithDefaults(VMFunction* func, TArray<VMValue>& params, VMReturn* ret, int numret)

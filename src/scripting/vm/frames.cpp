@@ -36,9 +36,24 @@ VMFrameStack::~VMFrameStack()
 	SpareBlocks = nullptr;
 }
 
-uint8_t* VMFrameStack::CarveBlock(size_t size)
+uint8_t* VMFrameStack::CarveBlock(size_t size, const VMScriptFunction* func)
 {
 	const size_t needed = std::max<size_t>(size + 32, 4096);
+	// Only blocks that hold frames count: one left empty under the top (a
+	// call from native code that needed a larger block than the last) holds
+	// nothing. A walk over the blocks is cheap beside the block it makes.
+	size_t used = needed;
+	for (const BlockHeader* block = TopBlock; block != nullptr; block = block->Next)
+	{
+		if (block->LastFrame != nullptr)
+		{
+			used += size_t(block->Capacity);
+		}
+	}
+	if (used > VMMaxFrameBytes)
+	{
+		VMStackOverflow(func);
+	}
 	BlockHeader* block = nullptr;
 	for (BlockHeader** link = &SpareBlocks; *link != nullptr; link = &(*link)->Next)
 	{
@@ -66,7 +81,7 @@ uint8_t* VMFrameStack::Carve(size_t size)
 	uint8_t* space;
 	if (TopBlock == nullptr || TopBlock->Fill + size > TopBlock->End())
 	{
-		space = CarveBlock(size);
+		space = CarveBlock(size, nullptr);
 	}
 	else
 	{

@@ -174,6 +174,23 @@ void ThrowAbortException(VMScriptFunction* func, const uint32_t* pc, EVMAbortExc
 	throw error;
 }
 
+int64_t VMRunawayLimit = int64_t(1) << 28;
+
+void VMStackOverflow(const VMScriptFunction* func)
+{
+	if (func == nullptr)
+	{
+		ThrowAbortException(X_OTHER, "VM stack overflow");
+	}
+	ThrowAbortException(X_OTHER, "VM stack overflow calling %s", func->DisplayName);
+}
+
+void VMRunaway(VMScriptFunction* func, const uint32_t* pc)
+{
+	ThrowAbortException(X_OTHER, "Runaway %s terminated at %s, line %d", func->DisplayName,
+		func->SourceFile.GetChars(), func->PCToLine(pc));
+}
+
 // A failed check of the checked engine: compiled code broke a rule that the
 // compiler guarantees, so nothing the script does afterwards can be trusted.
 [[noreturn]] static void VMCheckFailed(const char* condition, const char* routine, const char* file, int line)

@@ -90,6 +90,35 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 	return reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(pc + 2) + uintptr_t(offset * 4));
 }
 
+// Whether the branch at pc is the remembered one: one compare against the
+// slot in memory. The plain test loads the volatile slot into a register
+// first, an instruction more on every back edge, beside the work count's.
+static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volatile& takenFrom)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+	bool taken;
+	asm("cmp %2, %1" : "=@ccz"(taken) : "r"(pc), "m"(takenFrom));
+	return taken;
+#else
+	return pc == takenFrom;
+#endif
+}
+
+// Every backward branch, and every script call, takes one from the work the
+// outermost entry may still do, so that a loop or a recursion that never
+// ends is stopped; the check stands before the jump, so that the abort's
+// line is the loop's.
+#define COUNT_WORK() \
+	do \
+	{ \
+		const int64_t left = workLeft - 1; \
+		workLeft = left; \
+		if (left < 0) [[unlikely]] \
+		{ \
+			goto runaway; \
+		} \
+	} while (0)
+
 // A loop's back edge goes where it went the last time, when it is the
 // backward branch taken last (function code lives until the program ends,
 // so an address names one branch for the whole entry). The target computed
@@ -101,8 +130,9 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 #define TAKE_BRANCH(target) \
 	do \
 	{ \
-		if (pc == takenFrom) [[likely]] \
+		if (IsTakenBranch(pc, takenFrom)) [[likely]] \
 		{ \
+			COUNT_WORK(); \
 			pc = takenTo; \
 		} \
 		else \
@@ -110,6 +140,7 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 			const uint32_t* const to = (target); \
 			if (to <= pc) \
 			{ \
+				COUNT_WORK(); \
 				takenFrom = pc; \
 				takenTo = to; \
 			} \
@@ -491,6 +522,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	{ \
 		if (act == activations) \
 		{ \
+			stack->WorkLeft = workLeft; \
 			return (count); \
 		} \
 		if (act->PopByFill) \
@@ -518,6 +550,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// waits for nothing.
 	const uint32_t* volatile takenFrom = nullptr;
 	const uint32_t* volatile takenTo = nullptr;
+	// The frame stack's work count, held here while this entry runs: in
+	// memory for the same reason, where counting is one instruction on a
+	// slot of this frame. The stack's copy is brought up to date wherever
+	// another entry may run or take over: around calls out of line, at the
+	// return and when an exception leaves.
+	volatile int64_t workLeft = stack->WorkLeft;
 
 	try
 	{
@@ -526,6 +564,11 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	op_UNDEFINED:
 		VM_CHECK(VM_OP(WORD) < NUM_OPS);
 		VMUndefinedOpcode(VM_OP(WORD));
+
+	// One place for every work count that runs out: the counts jump here
+	// with nothing set up for the call.
+	runaway:
+		VMRunaway(act->Func, pc);
 
 	op_NOP:
 		NEXT();
@@ -741,7 +784,12 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		const uint32_t* target = pc + 1 + regd[OPA];
 		VM_CHECK(target >= act->Func->Instructions && target < act->Func->Instructions + act->Func->InstructionCount);
 		VM_CHECK(VM_OP(*target) == OP_JMP);
-		pc = target + 1 + VM_ABC(*target);
+		target += 1 + VM_ABC(*target);
+		if (target <= pc)
+		{
+			COUNT_WORK();
+		}
+		pc = target;
 		DISPATCH();
 	}
 	op_PARAM:
@@ -847,6 +895,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 				default: CHKA(reg); break;
 				}
 			}
+			COUNT_WORK();
 			auto* const script = static_cast<VMScriptFunction*>(callee);
 			Activation* next = EnterPlainCall(act, pc, script, stack, filled);
 			if (next == nullptr)
@@ -858,7 +907,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			pc = script->Instructions;
 			DISPATCH();
 		}
+		stack->WorkLeft = workLeft;
 		CallOutOfLine(act, pc, callee);
+		workLeft = stack->WorkLeft;
 		pc += 1 + OPC;
 		DISPATCH();
 	}
@@ -1259,6 +1310,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (CVMAbortException& error)
 	{
+		stack->WorkLeft = workLeft;
 		// Every inline call adds its line and leaves the frame stack as its
 		// own interpreter entry would have.
 		VMMaybePrintMessage(error);
@@ -1279,6 +1331,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (...)
 	{
+		stack->WorkLeft = workLeft;
 		for (; act > activations; --act)
 		{
 			stack->PopFrame();
@@ -1305,17 +1358,37 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 		ThrowAbortException(X_OTHER, "%s has no argument register types", sfunc->DisplayName);
 	}
 	VMFrameStack& stack = GlobalVMStack;
+	// A call from native code outside any script starts the work count
+	// afresh; one from a script or a native it called goes on with it.
+	if (stack.Entries == 0)
+	{
+		stack.WorkLeft = VMRunawayLimit;
+	}
+	else
+	{
+		if (stack.Entries >= VMMaxEntries)
+		{
+			VMStackOverflow(sfunc);
+		}
+		if (--stack.WorkLeft < 0)
+		{
+			VMRunaway(sfunc, sfunc->Instructions);
+		}
+	}
 	VMFrame* frame = stack.AllocFrame(sfunc);
+	stack.Entries++;
 	try
 	{
 		VMFillParams(params, frame, numparams);
 		const int results = ExecScriptFunc(&stack, ret, numret);
 		stack.PopFrame();
+		stack.Entries--;
 		return results;
 	}
 	catch (...)
 	{
 		stack.PopFrame();
+		stack.Entries--;
 		throw;
 	}
 }
@@ -1341,6 +1414,7 @@ int Exec(VMFunction* func, VMValue* params, int numparams, VMReturn* ret, int nu
 #undef DISPATCH
 #undef NEXT
 #undef COMPARE_AND_JUMP
+#undef COUNT_WORK
 #undef TAKE_BRANCH
 #undef LOAD_ADDR_K
 #undef LOAD_ADDR_R

@@ -110,11 +110,21 @@ public:
 
 	BlockHeader* TopBlock = nullptr;
 	BlockHeader* SpareBlocks = nullptr;
+	// Interpreter entries in progress on this thread: every call into the
+	// interpreter from native code, and every script call the interpreter
+	// makes through a C++ call (beyond its inline depth, or through a
+	// native), nests one on the machine stack.
+	int Entries = 0;
+	// Backward jumps and script calls the outermost entry in progress may
+	// still make; reset whenever native code outside any script calls in.
+	int64_t WorkLeft = 0;
 
 private:
 	uint8_t* Carve(size_t size);
-	// Space from a fresh block, not cleared.
-	uint8_t* CarveBlock(size_t size);
+	// Space from a fresh block, not cleared; refuses a block that would take
+	// the blocks holding frames past VMMaxFrameBytes, naming the function
+	// (null: none).
+	uint8_t* CarveBlock(size_t size, const VMScriptFunction* func);
 	// Pops a frame that owns strings or extra values, or the last of a block.
 	VMFrame* PopFrameSlow();
 };
@@ -140,7 +150,7 @@ inline VMFrame* VMFrameStack::AllocFrame(VMScriptFunction* func)
 	else
 	{
 		caller = TopFrame();
-		space = CarveBlock(size);
+		space = CarveBlock(size, func);
 		block = TopBlock;
 	}
 	auto* frame = reinterpret_cast<VMFrame*>(space);
@@ -203,6 +213,29 @@ inline VMFrame* VMFrameStack::PopFrame()
 
 // The calling thread's frame stack, made on first use in the thread.
 extern thread_local VMFrameStack GlobalVMStack;
+
+// The limits on one thread's scripts, so that a script that calls itself
+// without end, or never returns, ends in a script error instead of a crash
+// or a hang. Interpreter entries nest on the machine stack, some 5 KB each
+// with the interpreter's inline records (more in a sanitized build, and with
+// the natives between them); scripts run on the main thread only, whose
+// stack is 1 MB on the device. 64 entries still let plain script recursion
+// go over two thousand calls deep, each entry holding 33 inline frames.
+constexpr int VMMaxEntries = 64;
+// The frames of one thread together, in the blocks that hold them: a frame
+// may hold half a megabyte of locals, each cleared when the frame is made.
+constexpr size_t VMMaxFrameBytes = size_t(64) << 20;
+// Backward jumps and script calls one call from native code may make before
+// it is ended as a runaway: a third of a second of the tightest loop, and
+// more than twice the 10^8 iterations of the longest loop the benchmarks run
+// in one call. Tests lower it.
+extern int64_t VMRunawayLimit;
+
+// Raise the script error of a call that would nest past VMMaxEntries or
+// past VMMaxFrameBytes, and of a runaway script, which names the place it
+// was stopped at (a script error at start-up shows the message alone).
+[[noreturn, gnu::cold]] void VMStackOverflow(const VMScriptFunction* func);
+[[noreturn, gnu::cold]] void VMRunaway(VMScriptFunction* func, const uint32_t* pc);
 
 // Pops every frame of the calling thread, after an error left some behind.
 void ClearGlobalVMStack();
