@@ -58,6 +58,16 @@ PLANTS = [
      "platform -> textures -> widgets -> platform (all layer 5a) include each other in a ring: "),
 ]
 
+# (file, text in it, what it becomes, what the report must say): changes to
+# files of the tree, made on a copy of the file rather than through its link.
+EDITS = [
+    # Movement is below the actors; a DEPENDS entry on them leads round.
+    ("src/simulation/movement/CMakeLists.txt", "level world hud)", "level world hud simulation_actors)",
+     "src/simulation/actors, src/simulation/movement, src/simulation/specials: their DEPENDS lead round "
+     "(simulation_actors -> simulation_movement, simulation_actors -> simulation_specials, "
+     "simulation_movement -> simulation_actors, simulation_specials -> simulation_movement)"),
+]
+
 
 def copy_tree(target):
     """The folders the check reads, linked rather than copied where the file system lets it."""
@@ -91,9 +101,16 @@ class CheckLayers(unittest.TestCase):
         for path, text, _ in PLANTS:
             with open(os.path.join(self.root, path), "w") as out:
                 out.write("// Planted by the layer check's test.\n" + text)
+        for path, old, new, _ in EDITS:
+            target = os.path.join(self.root, path)
+            text = open(target, encoding="utf-8").read()
+            self.assertIn(old, text)
+            os.unlink(target)
+            with open(target, "w", encoding="utf-8") as out:
+                out.write(text.replace(old, new))
         status, output = self.run_check()
         self.assertEqual(status, 1, output)
-        for path, _, expected in PLANTS:
+        for path, *_, expected in PLANTS + EDITS:
             for message in (expected,) if isinstance(expected, str) else expected or ():
                 with self.subTest(path=path, message=message):
                     self.assertIn(message, output)
