@@ -80,11 +80,13 @@ function(velmor_subsystem name)
   foreach(dep IN LISTS ARG_DEPENDS)
     list(APPEND deps velmor_${dep})
   endforeach()
-  # Subsystems are not linked to one another here: the engine's subsystems
-  # call each other in both directions (a least form of a neighbour's service
-  # lives in the neighbour's folder), and CMake refuses cycles between object
-  # libraries. Every subsystem folder is on the include path (top-level
-  # CMakeLists), and velmor_link_subsystems gathers the objects.
+  # Subsystems are not linked to one another here: CMake passes no object
+  # library's objects on through another, and the object runtime's pair
+  # (objects and scripting_vm) depend on each other, a round CMake refuses
+  # between object libraries. Every subsystem folder is on the include path
+  # (top-level CMakeLists), velmor_link_subsystems gathers the objects, and
+  # the link check holds each subsystem to the closure of its DEPENDS
+  # (cmake/VelmorLinkCheck.cmake).
   if(ARG_LIBRARIES)
     target_link_libraries(${target} PUBLIC ${ARG_LIBRARIES})
   endif()
@@ -101,6 +103,72 @@ function(velmor_subsystem name)
   endforeach()
   set_property(TARGET ${target} PROPERTY VELMOR_DEPENDS "${deps}")
   set_property(GLOBAL APPEND PROPERTY VELMOR_ALL_SUBSYSTEMS ${target})
+  velmor_library_files(${target})
+endfunction()
+
+# velmor_library_files(<target>)
+# Records the files of the outside libraries a library of ours links
+# (VELMOR_LIBRARY_FILES) and the libraries of ours among them
+# (VELMOR_LIBRARY_TARGETS), for the link check (cmake/VelmorLinkCheck.cmake).
+# Called where the library is defined, since an imported target is seen only
+# in the folder that found it and the folders below: an imported library
+# gives its file (the imported target itself is unknown where the manifest
+# is written), a full path stays as it is, a bare name becomes -l<name>,
+# and flags (-pthread) add nothing the C library does not define.
+function(velmor_library_files target)
+  set(files "")
+  set(ours "")
+  set(seen "")
+  get_target_property(pending ${target} INTERFACE_LINK_LIBRARIES)
+  if(NOT pending)
+    set(pending "")
+  endif()
+  while(pending)
+    list(POP_FRONT pending item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item STREQUAL "" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(TARGET ${item})
+      get_target_property(imported ${item} IMPORTED)
+      get_target_property(type ${item} TYPE)
+      if(NOT imported)
+        list(APPEND ours ${item})
+        continue()
+      endif()
+      if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        # The file as CMake picks it for this configuration: the
+        # configuration's own, else the plain one, else the first listed.
+        string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+        get_target_property(configs ${item} IMPORTED_CONFIGURATIONS)
+        set(location "")
+        foreach(property IMPORTED_LOCATION_${config} IMPORTED_LOCATION)
+          get_target_property(location ${item} ${property})
+          if(location)
+            break()
+          endif()
+        endforeach()
+        if(NOT location AND configs)
+          list(GET configs 0 first)
+          get_target_property(location ${item} IMPORTED_LOCATION_${first})
+        endif()
+        if(location)
+          list(APPEND files ${location})
+        endif()
+      endif()
+      get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    elseif(IS_ABSOLUTE "${item}" OR item MATCHES "^-l")
+      list(APPEND files "${item}")
+    elseif(NOT item MATCHES "^-")
+      list(APPEND files "-l${item}")
+    endif()
+  endwhile()
+  set_property(TARGET ${target} PROPERTY VELMOR_LIBRARY_FILES "${files}")
+  set_property(TARGET ${target} PROPERTY VELMOR_LIBRARY_TARGETS "${ours}")
 endfunction()
 
 # Unity builds compile a folder's files in batches, so the headers every file
@@ -240,6 +308,9 @@ function(velmor_test name)
     return()
   endif()
   velmor_link_subsystems(${target} ${subsystems})
+  # The link check holds what a test program links against its layer.
+  set_property(TARGET ${target} PROPERTY VELMOR_SUBSYSTEMS ${subsystems})
+  set_property(GLOBAL APPEND PROPERTY VELMOR_TEST_PROGRAMS ${target})
   target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
   _velmor_test_flags(${target})
   if(ARG_UNITY_BATCH)

@@ -1,7 +1,9 @@
-// The player record itself: copying, the collector's marking and the
-// record's end.
+// The player record itself: copying, the collector's marking, its slot in
+// the table, whether the game's logs are table texts, and the record's end.
 
 #include "world/player.h"
+
+#include <strings.h>
 
 #include "console/cvars.h"
 #include "objects/class_registry.h"
@@ -10,6 +12,24 @@
 
 player_t players[MAXPLAYERS];
 bool playeringame[MAXPLAYERS];
+
+bool IsStrifeLogArchive(const char* file)
+{
+	return file != nullptr &&
+		(!strcasecmp(file, "STRIFE0.WAD") || !strcasecmp(file, "STRIFE1.WAD") || !strcasecmp(file, "SVE.WAD"));
+}
+
+int PlayerSlotNumber(const player_t* player)
+{
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (&players[i] == player)
+		{
+			return i;
+		}
+	}
+	return -1;
+}
 
 player_t::~player_t()
 {

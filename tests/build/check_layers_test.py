@@ -15,8 +15,9 @@ SCRIPT = os.path.join(ROOT, "scripts", "check_layers")
 # What the check reads of a tree.
 READ = ("src", "app", "platform-shims", "docs", "scripts")
 
-# (planted file, its text, what the report must say). The planted line is
-# the file's second, below a comment, so that the line number is checked.
+# (planted file, its text, what the report must say: one message or several).
+# The planted line is the file's second, below a comment, so that the line
+# number is checked.
 PLANTS = [
     # The controls are below the launcher, which shows them.
     ("app/controls/planted_upward.cpp", '#include "launcher/sheet_routing.h"\n',
@@ -37,10 +38,34 @@ PLANTS = [
      "app/controls and app/multiplayer (both layer A2) include each other: 1 lines one way, 1 the other; "
      "first app/controls/planted_pair.cpp:2 and app/multiplayer/planted_pair.cpp:2"),
     ("app/multiplayer/planted_pair.cpp", '#include "controls/haptics.h"\n', None),
+    # An angle-bracket include of a header of ours counts like a quoted one,
+    # and is written in quotes.
+    ("app/controls/planted_angle.cpp", '#include <launcher/help_sheet.h>\n',
+     ('app/controls/planted_angle.cpp:2: app/controls (layer A2) includes <launcher/help_sheet.h> of '
+      'app/launcher (layer A3)',
+      'app/controls/planted_angle.cpp:2: <launcher/help_sheet.h> is a header of ours: include it in quotes')),
+    # The device libraries' stand-ins are checked like every folder of ours:
+    # their includes are written from the source root, and they include
+    # nothing of ours, being the device's own on the device.
+    ("platform-shims/tonary/src/planted_bare.cpp", '#include "internal.h"\n',
+     'platform-shims/tonary/src/planted_bare.cpp:2: "internal.h" is not a path from the source root'),
+    ("platform-shims/dispatch/src/planted_upward.cpp", '#include "utility/clock.h"\n',
+     'platform-shims/dispatch/src/planted_upward.cpp:2: platform-shims/dispatch (layer 0) includes '
+     '"utility/clock.h" of utility (layer 1)'),
     # Textures below widgets, which are below the platform, which includes
     # textures: a ring of three with no pair in it.
     ("src/textures/planted_ring.h", '#include "widgets/start_screen.h"\n',
      "platform -> textures -> widgets -> platform (all layer 5a) include each other in a ring: "),
+]
+
+# (file, text in it, what it becomes, what the report must say): changes to
+# files of the tree, made on a copy of the file rather than through its link.
+EDITS = [
+    # Movement is below the actors; a DEPENDS entry on them leads round.
+    ("src/simulation/movement/CMakeLists.txt", "level world hud)", "level world hud simulation_actors)",
+     "src/simulation/actors, src/simulation/movement, src/simulation/specials: their DEPENDS lead round "
+     "(simulation_actors -> simulation_movement, simulation_actors -> simulation_specials, "
+     "simulation_movement -> simulation_actors, simulation_specials -> simulation_movement)"),
 ]
 
 
@@ -76,12 +101,19 @@ class CheckLayers(unittest.TestCase):
         for path, text, _ in PLANTS:
             with open(os.path.join(self.root, path), "w") as out:
                 out.write("// Planted by the layer check's test.\n" + text)
+        for path, old, new, _ in EDITS:
+            target = os.path.join(self.root, path)
+            text = open(target, encoding="utf-8").read()
+            self.assertIn(old, text)
+            os.unlink(target)
+            with open(target, "w", encoding="utf-8") as out:
+                out.write(text.replace(old, new))
         status, output = self.run_check()
         self.assertEqual(status, 1, output)
-        for path, _, expected in PLANTS:
-            if expected is not None:
-                with self.subTest(path=path):
-                    self.assertIn(expected, output)
+        for path, *_, expected in PLANTS + EDITS:
+            for message in (expected,) if isinstance(expected, str) else expected or ():
+                with self.subTest(path=path, message=message):
+                    self.assertIn(message, output)
         ring = next(line for line in output.splitlines() if line.startswith("platform -> textures -> widgets"))
         self.assertIn("src/textures/planted_ring.h:2", ring)
 

@@ -1,7 +1,7 @@
 // The instrument banks of the game data. They serve synthesizers this build
 // does not have and are kept as the engine hands them over.
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

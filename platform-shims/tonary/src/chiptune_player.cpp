@@ -8,7 +8,7 @@
 
 #include <gme/gme.h>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "internal.h"
-#include "memory_sound_file.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/memory_sound_file.h"
 
 using namespace tonary;
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "fluid_library.h"
+#include "tonary/src/fluid_library.h"
 
 #include <dlfcn.h>
 

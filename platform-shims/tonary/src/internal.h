@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tonary.h"
+#include "tonary/tonary.h"
 
 namespace tonary
 {

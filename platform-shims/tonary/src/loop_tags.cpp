@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "memory_sound_file.h"
+#include "tonary/src/memory_sound_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace tonary
 {

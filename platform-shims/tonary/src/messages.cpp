@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 
-#include "fluid_library.h"
-#include "internal.h"
-#include "midi_song.h"
+#include "tonary/src/fluid_library.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/midi_song.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <xmp.h>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

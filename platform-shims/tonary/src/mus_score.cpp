@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "internal.h"
-#include "midi_song.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/midi_song.h"
 
 namespace
 {

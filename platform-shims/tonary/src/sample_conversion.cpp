@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace tonary
 {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "internal.h"
-#include "memory_sound_file.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/memory_sound_file.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "internal.h"
+#include "tonary/src/internal.h"
 
 namespace
 {

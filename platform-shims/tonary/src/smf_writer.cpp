@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "internal.h"
-#include "midi_song.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/midi_song.h"
 
 namespace
 {

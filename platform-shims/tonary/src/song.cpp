@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "internal.h"
-#include "midi_song.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/midi_song.h"
 
 using namespace tonary;
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "internal.h"
-#include "midi_song.h"
+#include "tonary/src/internal.h"
+#include "tonary/src/midi_song.h"
 
 #ifndef TONARY_DEFAULT_SOUNDFONTS
 #define TONARY_DEFAULT_SOUNDFONTS ""

@@ -1,8 +1,5 @@
 #include "world/actor.h"
 
-#include <map>
-#include <utility>
-
 #include "utility/printf.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
@@ -14,64 +11,10 @@
 #include "world/player.h"
 #include "world/skins.h"
 #include "world/state_labels.h"
-#include "world/label_lists.h"
 #include "utility/random.h"
 
 // Shared with the first state a new actor gets at spawn.
 FRandom pr_statetics("StateTics");
-
-namespace
-{
-
-std::map<std::pair<const PClassActor*, FName>, FState*> DirectStateLabels;
-}
-
-void SetStateLabel(PClassActor* cls, FName label, FState* state)
-{
-	DirectStateLabels[{ cls, label }] = state;
-}
-
-void ClearStateLabels()
-{
-	DirectStateLabels.clear();
-}
-
-FState* FindState(const PClassActor* cls, FName label)
-{
-	// A class with an installed label tree holds every label it sees.
-	if (GetStateLabelList(cls) != nullptr)
-	{
-		return FindState(cls, 1, &label, false);
-	}
-	for (const PClass* type = cls; type != nullptr; type = type->ParentClass)
-	{
-		auto it = DirectStateLabels.find({ type, label });
-		if (it != DirectStateLabels.end())
-		{
-			return it->second;
-		}
-	}
-	return nullptr;
-}
-
-bool InStateSequence(const FState* state, const FState* base)
-{
-	if (base == nullptr)
-	{
-		return false;
-	}
-	for (const FState* current = base;; current++)
-	{
-		if (current == state)
-		{
-			return true;
-		}
-		if (current->NextState != current + 1)
-		{
-			return false;
-		}
-	}
-}
 
 bool AActor::SetState(FState* newstate, bool nofunction)
 {

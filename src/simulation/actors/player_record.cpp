@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <strings.h>
 
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
@@ -71,24 +70,6 @@ void PrintLogText(const char* text)
 }
 
 
-}
-
-bool IsStrifeLogArchive(const char* file)
-{
-	return file != nullptr &&
-		(!strcasecmp(file, "STRIFE0.WAD") || !strcasecmp(file, "STRIFE1.WAD") || !strcasecmp(file, "SVE.WAD"));
-}
-
-int PlayerSlotNumber(const player_t* player)
-{
-	for (int i = 0; i < MAXPLAYERS; i++)
-	{
-		if (&players[i] == player)
-		{
-			return i;
-		}
-	}
-	return -1;
 }
 
 void player_t::SetLogText(const char* text)

@@ -49,11 +49,6 @@ constexpr uint32_t DF2_NO_TEAM_SWITCH = 0x10;
 
 const char* const GenderNames[] = {"male", "female", "neutral", "other"};
 
-bool IsNumberCopy(FName key)
-{
-	return key == FName("skin") || key == FName("gender") || key == FName("playerclass");
-}
-
 // The numbers arrive from peers and savegames: one outside the lists reads
 // as the base skin, or as no class.
 FString SkinText(int skin)
@@ -214,69 +209,6 @@ bool TeamIsValid(int team)
 	return team >= 0 && unsigned(team) < Teams.Size();
 }
 
-void FUserInfo::Reset(int number)
-{
-	Clear();
-	player = number;
-	for (const auto& pair : cvarMap)
-	{
-		FBaseCVar* shared = pair.Value;
-		if (shared == nullptr || !(shared->GetFlags() & CVarFlags::UserInfo) ||
-			(shared->GetFlags() & CVarFlags::Ignored))
-		{
-			continue;
-		}
-		const uint32_t flags = shared->GetFlags() & ~(CVarFlags::UserInfo | CVarFlags::Archived);
-		FBaseCVar* copy = nullptr;
-		const FName key = pair.Key;
-		if (IsNumberCopy(key))
-		{
-			copy = new FIntCVar(nullptr, 0, flags);
-		}
-		else
-		{
-			switch (shared->GetRealType())
-			{
-			case ECVarType::Bool: copy = new FBoolCVar(nullptr, false, flags); break;
-			case ECVarType::Int: copy = new FIntCVar(nullptr, 0, flags); break;
-			case ECVarType::Float: copy = new FFloatCVar(nullptr, 0, flags); break;
-			case ECVarType::Color: copy = new FColorCVar(nullptr, 0, flags); break;
-			default: copy = new FStringCVar(nullptr, "", flags); break;
-			}
-			const FString text = shared->GetGenericRep(ECVarType::String).String;
-			UCVarValue rep;
-			rep.String = text.GetChars();
-			copy->ForceSet(rep, ECVarType::String, true);
-		}
-		copy->SetPlayerNumber(number);
-		copy->SetBaseName(key);
-		map.Insert(key, copy);
-	}
-}
-
-FBaseCVar* FUserInfo::Find(FName key) const
-{
-	FBaseCVar* const* found = map.CheckKey(key);
-	return found != nullptr ? *found : nullptr;
-}
-
-int FUserInfo::IntValue(const char* key, int fallback) const
-{
-	const FBaseCVar* copy = Find(FName(key));
-	return copy != nullptr ? FBaseCVar::ToInt(copy->GetGenericRep(ECVarType::Int), ECVarType::Int) : fallback;
-}
-
-void FUserInfo::SetInt(const char* key, int value)
-{
-	FBaseCVar* copy = Find(FName(key));
-	if (copy != nullptr)
-	{
-		UCVarValue rep;
-		rep.Int = value;
-		copy->ForceSet(rep, ECVarType::Int, true);
-	}
-}
-
 int FUserInfo::TeamChanged(int value)
 {
 	if (*teamplay && !TeamIsValid(value))
@@ -335,108 +267,6 @@ uint32_t FUserInfo::ColorChanged(uint32_t value)
 {
 	SetInt("color", int(value));
 	return value;
-}
-
-const char* FUserInfo::GetName() const
-{
-	const FBaseCVar* copy = Find(FName("name"));
-	return copy != nullptr ? static_cast<const FStringCVar*>(copy)->operator*() : "";
-}
-
-FString FUserInfo::GetNameLimited(unsigned limit) const
-{
-	FString name = GetName();
-	if (limit == 0 || name.CharacterCount() <= int(limit))
-	{
-		return name;
-	}
-	int offset = 0;
-	for (unsigned i = 0; i < limit; i++)
-	{
-		name.GetNextCharacter(offset);
-	}
-	return name.Left(size_t(offset)) + "...";
-}
-
-int FUserInfo::GetTeam() const
-{
-	return IntValue("team", TEAM_NONE);
-}
-
-int FUserInfo::GetSkin() const
-{
-	return IntValue("skin", 0);
-}
-
-int FUserInfo::GetGender() const
-{
-	return IntValue("gender", 0);
-}
-
-int FUserInfo::GetPlayerClassNum() const
-{
-	return IntValue("playerclass", 0);
-}
-
-int FUserInfo::GetColorSet() const
-{
-	return IntValue("colorset", 0);
-}
-
-uint32_t FUserInfo::GetColor() const
-{
-	return uint32_t(IntValue("color", 0));
-}
-
-double FUserInfo::FloatValue(const char* key, double fallback) const
-{
-	const FBaseCVar* copy = Find(FName(key));
-	return copy != nullptr ? copy->GetGenericRep(ECVarType::Float).Float : fallback;
-}
-
-double FUserInfo::GetAutoaim() const
-{
-	return FloatValue("autoaim", 35);
-}
-
-bool FUserInfo::GetNeverSwitch() const
-{
-	return IntValue("neverswitchonpickup", 0) != 0;
-}
-
-double FUserInfo::GetMoveBob() const
-{
-	return FloatValue("movebob", 0.25);
-}
-
-double FUserInfo::GetStillBob() const
-{
-	return FloatValue("stillbob", 0);
-}
-
-bool FUserInfo::GetFViewBob() const
-{
-	return IntValue("fviewbob", 1) != 0;
-}
-
-double FUserInfo::GetWBobSpeed() const
-{
-	return FloatValue("wbobspeed", 1);
-}
-
-double FUserInfo::GetWBobFire() const
-{
-	return FloatValue("wbobfire", 0);
-}
-
-bool FUserInfo::GetClassicFlight() const
-{
-	return IntValue("classicflight", 0) != 0;
-}
-
-bool FUserInfo::GetNoAutostartMap() const
-{
-	return IntValue("wi_noautostartmap", 0) != 0;
 }
 
 FString D_EscapeUserInfo(const char* text)
@@ -842,12 +672,6 @@ void D_PickRandomTeam(int player)
 	const int team = D_PickRandomTeam();
 	const FString pair = FStringf("\\team\\%c", char('0' + team));
 	D_ReadUserInfoStrings(player, pair.GetChars(), *teamplay);
-}
-
-void D_GetPlayerColor(int player, float* h, float* s, float* v)
-{
-	const uint32_t color = players[player].userinfo.GetColor();
-	RGBtoHSV(((color >> 16) & 0xFF) / 255.f, ((color >> 8) & 0xFF) / 255.f, (color & 0xFF) / 255.f, h, s, v);
 }
 
 int D_GetDisplayColor(int player)

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fluid_library.h"
+#include "tonary/src/fluid_library.h"
 
 namespace
 {
