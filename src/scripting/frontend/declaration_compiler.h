@@ -166,6 +166,14 @@ protected:
 	FxExpression* ConvertNode(FNX_TreeNode* node, bool substitute = false);
 	TDeletingArray<FxExpression*>& ConvertNodeList(TDeletingArray<FxExpression*>& args, FNX_TreeNode* head);
 	FxExpression* ConvertLocalVariables(FNX_LocalVarStmt* loc);
+	FxExpression* ConvertConstant(FNX_ExprConstant* cnst);
+	FxExpression* ConvertFunctionCall(FNX_ExprFuncCall* fcall);
+	FxExpression* ConvertUnary(FNX_ExprUnary* unary);
+	FxExpression* ConvertBinary(FNX_ExprBinary* binary);
+	FxExpression* ConvertLoop(FNX_IterationStmt* iter);
+	FxExpression* ConvertForEach(FNX_TreeNode* ast);
+	FxExpression* ConvertMultiAssignment(FNX_TreeNode* ast);
+	FxExpression* ConvertClassCast(FNX_ClassCast* cast);
 	FxExpression* ErrorPlaceholder(FNX_TreeNode* node);
 	VersionInfo ScriptVersion() const { return mVersion; }
 
