@@ -14,8 +14,6 @@ namespace
 class TreePrinter
 {
 public:
-	// Appends stay amortised: a deep tree writes a whole indentation per
-	// wrapped item.
 	std::string Text;
 
 	void Open(const char* keyword)
@@ -115,7 +113,7 @@ public:
 	void Break()
 	{
 		// A line that holds only its indentation is not broken again.
-		if (Column == Depth)
+		if (Column == Indentation())
 		{
 			return;
 		}
@@ -131,9 +129,9 @@ public:
 			Depth -= carried;
 		}
 		Text += '\n';
-		Column = Depth;
+		Column = Indentation();
 		NeedSpace = false;
-		Text.append(Depth, ' ');
+		Text.append(Column, ' ');
 		Text.append(carried, '(');
 		Depth += carried;
 	}
@@ -147,7 +145,14 @@ private:
 		}
 	}
 
+	// Lines are indented by the nesting depth up to half the wrap width.
+	// Deeper lists stay at that column: indented further, every item of a
+	// deep tree would break its line and write a whole indentation, and the
+	// dump grew with the square of the depth.
+	size_t Indentation() const { return Depth < MaxIndentation ? Depth : MaxIndentation; }
+
 	static constexpr size_t WrapWidth = 200;
+	static constexpr size_t MaxIndentation = WrapWidth / 2;
 	size_t Depth = 0;
 	size_t Column = 0;
 	size_t OpenCount = 0;
