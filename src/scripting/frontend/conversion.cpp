@@ -13,6 +13,7 @@
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/logical_operators.h"
 #include "scripting/compiler/math_builtins.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/compiler/multi_assignment.h"
 #include "scripting/compiler/statements.h"
 #include "scripting/compiler/unary_operators.h"
@@ -97,6 +98,18 @@ FxExpression* MakeOperator(int operation, FxExpression* left, FxExpression* righ
 	}
 }
 
+// Stands for a tree refused for its depth, its error reported: it fails to
+// resolve without a message of its own, as any node does that has reported
+// its error, so that what holds it fails in turn instead of finding fault
+// with the type of a placeholder.
+class FxRefusedTree : public FxExpression
+{
+public:
+	explicit FxRefusedTree(const FScriptPosition& pos) : FxExpression(EFX_Expression, pos) {}
+
+	FxExpression* Resolve(FCompileContext&) override { return Fail(); }
+};
+
 }
 
 FxExpression* FNXCompiler::ErrorPlaceholder(FNX_TreeNode* node)
@@ -125,6 +138,28 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	{
 		return nullptr;
 	}
+	if (ConvertDepth == 0)
+	{
+		ConvertRefused = false;
+	}
+	const FNestingGuard nesting(ConvertDepth);
+	if (nesting.TooDeep())
+	{
+		return RefuseTooDeep(ast);
+	}
+	FxExpression* converted = ConvertNodeOfKind(ast, substitute);
+	if (ConvertDepth == 1 && ConvertRefused)
+	{
+		// Dropped whole: resolving what lies above the limit would only
+		// come to the limit of its own and report the tree again.
+		delete converted;
+		return new FxRefusedTree(ast->Position());
+	}
+	return converted;
+}
+
+FxExpression* FNXCompiler::ConvertNodeOfKind(FNX_TreeNode* ast, bool substitute)
+{
 	const FScriptPosition pos = ast->Position();
 	switch (ast->NodeType)
 	{
@@ -299,6 +334,19 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 		break;
 	}
 	I_Error("ConvertNode encountered unsupported node of type %d", int(ast->NodeType));
+}
+
+FxExpression* FNXCompiler::RefuseTooDeep(FNX_TreeNode* ast)
+{
+	// One message for the whole tree: the levels below the limit would
+	// each report again, and a chain has as many as it has operators.
+	if (!ConvertRefused)
+	{
+		ConvertRefused = true;
+		NestingRefusals++;
+		Error(ast, "%s", NestingTooDeepText().GetChars());
+	}
+	return ErrorPlaceholder(ast);
 }
 
 FxExpression* FNXCompiler::ConvertConstant(FNX_ExprConstant* cnst)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/vm/types.h"
 
 namespace
@@ -15,6 +16,8 @@ class TreePrinter
 {
 public:
 	std::string Text;
+	// The nodes being printed, one inside the other.
+	int NodeDepth = 0;
 
 	void Open(const char* keyword)
 	{
@@ -964,6 +967,14 @@ bool PrintIterationNode(TreePrinter& out, FNX_TreeNode* node)
 
 void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 {
+	// A tree too deep to walk is cut: the conversion refuses it with its
+	// error, and the dump, a reader's aid, shows where it stops.
+	const FNestingGuard nesting(out.NodeDepth);
+	if (nesting.TooDeep())
+	{
+		out.Add("...");
+		return;
+	}
 	if (!PrintMemberNode(out, node) && !PrintDeclarationNode(out, node) && !PrintStatesNode(out, node)
 		&& !PrintTypeNode(out, node) && !PrintExpressionNode(out, node) && !PrintStatementNode(out, node)
 		&& !PrintIterationNode(out, node))

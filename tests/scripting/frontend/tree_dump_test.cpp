@@ -3,6 +3,7 @@
 #include "parser_fixture.h"
 #include <algorithm>
 
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/frontend/tree_dump.h"
 
 TEST(FennicTreeDump, EmptyUnitIsNil)
@@ -107,5 +108,19 @@ TEST_F(FennicParserTest, DumpOfADeepChainGrowsWithItsLength)
 	EXPECT_NE(dump.find("'v" + std::to_string(terms - 1) + "'"), std::string::npos);
 	EXPECT_LT(dump.size(), 150u * terms);
 	EXPECT_EQ(DeepestIndentation(dump), 100u);
+	EXPECT_EQ(std::count(dump.begin(), dump.end(), '('), std::count(dump.begin(), dump.end(), ')'));
+}
+
+// A chain deeper than the nesting limit is cut where the limit lies, still
+// balanced; the conversion refuses the tree with its error.
+TEST_F(FennicParserTest, DumpOfATreePastTheNestingLimitIsCut)
+{
+	ParseOutcome outcome = Parse(SumOf(30000));
+	ASSERT_EQ(outcome.error, "") << outcome.printed.substr(0, 300);
+	const std::string dump = FNX_PrintAST(outcome.state->TopNode).GetChars();
+	EXPECT_NE(dump.find("..."), std::string::npos);
+	EXPECT_EQ(dump.find("'v0'"), std::string::npos);
+	EXPECT_NE(dump.find("'v29999'"), std::string::npos);
+	EXPECT_LT(dump.size(), 150u * MaxNestingDepth);
 	EXPECT_EQ(std::count(dump.begin(), dump.end(), '('), std::count(dump.begin(), dump.end(), ')'));
 }
