@@ -20,10 +20,12 @@
 #include "scripting/compiler/build_list.h"
 #include "scripting/compiler/expression.h"
 #include "scripting/frontend/actor_loading.h"
+#include "scripting/vm/functions.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/states/label_storage.h"
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
+#include "world/states.h"
 
 namespace fuzzsupport
 {
@@ -77,6 +79,9 @@ public:
 	{
 		FxAlloc.FreeAllBlocks();
 		StateLabels.Clear();
+		// Keyed by class: the next input's classes may be made where this
+		// one's were, and would find this input's state blocks.
+		ClearOwnedStates();
 		FScriptPosition::ErrorCount = 0;
 		FScriptPosition::WarningCount = 0;
 		FScriptPosition::OptionalErrorsAreErrors = false;
@@ -84,6 +89,10 @@ public:
 		fileSystem.DeleteAll();
 		fileSystem.SetEngineArchiveName(nullptr);
 		FreeTypeRegistry();
+		// The engine loads once and keeps its class data (defaults blocks,
+		// states, function code) to the end; kept here, every input added
+		// most of a megabyte and the runs slowed as they grew.
+		ClassDataAllocator.FreeAllBlocks();
 		PClass::bShutdown = false;
 		PClass::bVMOperational = false;
 	}
