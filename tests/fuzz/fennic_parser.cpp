@@ -1,41 +1,50 @@
-// The Fennic parser: the input is one FENNIC lump, parsed with its version
-// directive, includes (which find nothing) and the syntax-tree dump of what
-// was built.
+// The Fennic parser and compiler: the input is one FENNIC lump of an add-on.
+// It is parsed alone, with its version directive, includes (which find
+// nothing) and the syntax-tree dump of what was built; then loaded the way
+// start-up loads actor definitions (fuzz/actor_loading.h), so that what
+// parsed is compiled too: declarations, the conversion of every body, its
+// resolve and its emission.
 
-#include <cstdlib>
-#include <vector>
-
-#include "filesystem/filesystem.h"
-#include "objects/class_registry.h"
-#include "objects/garbage_collector.h"
-#include "objects/object.h"
+#include "fuzz/actor_loading.h"
 #include "scripting/frontend/parser.h"
 #include "scripting/frontend/tree_dump.h"
-#include "scripting/vm/types.h"
-#include "utility/engine_errors.h"
-#include "fuzz/fuzz_support.h"
-#include "fuzz/type_registry.h"
+
+namespace
+{
+
+void ParseAndDumpFennic()
+{
+	int lastLump = 0;
+	int lump = -1;
+	// The add-on's lump is the last of the name.
+	for (int found; (found = fileSystem.FindLump("FENNIC", &lastLump)) != -1;)
+	{
+		lump = found;
+	}
+	if (lump < 0)
+	{
+		return;
+	}
+	FNXParseState state;
+	try
+	{
+		ParseOneScript(lump, state);
+		FNX_PrintAST(state.TopNode);
+	}
+	catch (const CRecoverableError&)
+	{
+	}
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	fuzzsupport::QuietPrints();
-	fuzzsupport::KeepTypeRegistry();
-	const std::vector<uint8_t> wad = fuzzsupport::SingleLumpWad("FENNIC", data, size);
-	std::vector<std::string> names = { fuzzsupport::WriteScratch("fennic.wad", wad.data(), wad.size()) };
-	if (!fileSystem.InitMultipleFiles(names)) return 0;
-	const int lump = fileSystem.CheckNumForName("FENNIC");
-	if (lump >= 0)
+	fuzzsupport::ActorLoadingRun run("FENNIC", data, size);
+	if (run.Opened)
 	{
-		FNXParseState state;
-		try
-		{
-			ParseOneScript(lump, state);
-			FNX_PrintAST(state.TopNode);
-		}
-		catch (const CRecoverableError&)
-		{
-		}
+		ParseAndDumpFennic();
+		run.LoadActorDefinitions();
 	}
-	fileSystem.DeleteAll();
 	return 0;
 }

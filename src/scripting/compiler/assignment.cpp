@@ -67,14 +67,12 @@ FxExpression* FxAssign::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Base = Base->Resolve(ctx);
-	if (Base == nullptr)
+	if (!ResolveOperand(Base, ctx))
 	{
 		return Fail();
 	}
 	ValueType = Base->ValueType;
-	Right = Right->Resolve(ctx);
-	if (Right == nullptr)
+	if (!ResolveOperand(Right, ctx))
 	{
 		return Fail();
 	}

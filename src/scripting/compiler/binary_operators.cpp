@@ -85,9 +85,9 @@ FxBinary::~FxBinary()
 
 bool FxBinary::ResolveOperands(FCompileContext& ctx)
 {
-	left = left->Resolve(ctx);
-	right = right->Resolve(ctx);
-	if (left == nullptr || right == nullptr)
+	const bool leftResolved = ResolveOperand(left, ctx);
+	const bool rightResolved = ResolveOperand(right, ctx);
+	if (!leftResolved || !rightResolved)
 	{
 		delete this;
 		return false;

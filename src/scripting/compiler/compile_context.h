@@ -48,6 +48,10 @@ public:
 	int StateCount;
 	int Lump;
 	bool Unsafe = false;
+	// The operands being resolved, one inside the other; past the nesting
+	// limit the tree is refused once, however many operands lie deeper.
+	int NestingDepth = 0;
+	bool NestingRefused = false;
 	TDeletingArray<FxLocalVariableDeclaration*> FunctionArgs;
 	PNamespace* CurGlobals;
 	VersionInfo Version;

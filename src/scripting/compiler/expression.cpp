@@ -4,6 +4,7 @@
 #include "objects/object.h"
 #include "scripting/compiler/compile_context.h"
 #include "scripting/compiler/function_builder.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/vm/vm.h"
 
@@ -152,10 +153,25 @@ void FxExpression::EmitStatement(VMFunctionBuilder* build)
 
 bool FxExpression::ResolveOperand(FxExpression*& operand, FCompileContext& ctx)
 {
-	if (operand != nullptr)
+	if (operand == nullptr)
 	{
-		operand = operand->Resolve(ctx);
+		return false;
 	}
+	const FNestingGuard nesting(ctx.NestingDepth);
+	if (nesting.TooDeep())
+	{
+		// Deleted first: the message throws where errors are raised instead.
+		const FScriptPosition position = operand->ScriptPosition;
+		delete operand;
+		operand = nullptr;
+		if (!ctx.NestingRefused)
+		{
+			ctx.NestingRefused = true;
+			position.Message(SevError, "%s", NestingTooDeepText().GetChars());
+		}
+		return false;
+	}
+	operand = operand->Resolve(ctx);
 	return operand != nullptr;
 }
 
@@ -401,8 +417,7 @@ FxExpression* FxVectorValue::Resolve(FCompileContext& ctx)
 		{
 			continue;
 		}
-		component = component->Resolve(ctx);
-		if (component != nullptr && !IsVectorType(component->ValueType))
+		if (ResolveOperand(component, ctx) && !IsVectorType(component->ValueType))
 		{
 			component = (new FxFloatCast(component))->Resolve(ctx);
 		}

@@ -166,8 +166,7 @@ FxExpression* FxTypeCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -335,8 +334,7 @@ FxExpression* FxClassTypeCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -434,8 +432,7 @@ FxExpression* FxClassPtrCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -492,8 +489,7 @@ FxExpression* FxFunctionPtrCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}

@@ -60,9 +60,9 @@ FxExpression* FxBinaryLogical::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	left = left->Resolve(ctx);
-	right = right->Resolve(ctx);
-	if (left == nullptr || right == nullptr)
+	const bool leftResolved = ResolveOperand(left, ctx);
+	const bool rightResolved = ResolveOperand(right, ctx);
+	if (!leftResolved || !rightResolved)
 	{
 		return Fail();
 	}
@@ -175,10 +175,10 @@ FxExpression* FxConditional::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	condition = condition->Resolve(ctx);
-	truex = truex->Resolve(ctx);
-	falsex = falsex->Resolve(ctx);
-	if (condition == nullptr || truex == nullptr || falsex == nullptr)
+	const bool conditionResolved = ResolveOperand(condition, ctx);
+	const bool trueResolved = ResolveOperand(truex, ctx);
+	const bool falseResolved = ResolveOperand(falsex, ctx);
+	if (!conditionResolved || !trueResolved || !falseResolved)
 	{
 		return Fail();
 	}
@@ -329,9 +329,9 @@ FxExpression* FxTypeCheck::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	left = left->Resolve(ctx);
-	right = right->Resolve(ctx);
-	if (left == nullptr || right == nullptr)
+	const bool leftResolved = ResolveOperand(left, ctx);
+	const bool rightResolved = ResolveOperand(right, ctx);
+	if (!leftResolved || !rightResolved)
 	{
 		return Fail();
 	}
@@ -411,8 +411,7 @@ FxExpression* FxDynamicCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	expr = expr->Resolve(ctx);
-	if (expr == nullptr)
+	if (!ResolveOperand(expr, ctx))
 	{
 		return Fail();
 	}

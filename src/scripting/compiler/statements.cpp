@@ -31,8 +31,7 @@ FxExpression* FxSequence::Resolve(FCompileContext& ctx)
 	bool fail = false;
 	for (FxExpression*& statement : Expressions)
 	{
-		statement = statement->Resolve(ctx);
-		if (statement == nullptr)
+		if (!ResolveOperand(statement, ctx))
 		{
 			fail = true;
 		}

@@ -158,8 +158,7 @@ FxExpression* FxBoolCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -264,8 +263,7 @@ FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -342,8 +340,7 @@ FxExpression* FxFloatCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -407,8 +404,7 @@ FxExpression* FxNameCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -479,8 +475,7 @@ FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -542,8 +537,7 @@ FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -596,8 +590,7 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -650,8 +643,7 @@ FxExpression* FxTranslationCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}
@@ -719,8 +711,7 @@ FxExpression* FxFontCast::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	basex = basex->Resolve(ctx);
-	if (basex == nullptr)
+	if (!ResolveOperand(basex, ctx))
 	{
 		return Fail();
 	}

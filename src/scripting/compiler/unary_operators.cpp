@@ -54,8 +54,7 @@ FxExpression* FxPlusSign::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Operand = Operand->Resolve(ctx);
-	if (Operand == nullptr)
+	if (!ResolveOperand(Operand, ctx))
 	{
 		return Fail();
 	}
@@ -96,8 +95,7 @@ FxExpression* FxMinusSign::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Operand = Operand->Resolve(ctx);
-	if (Operand == nullptr)
+	if (!ResolveOperand(Operand, ctx))
 	{
 		return Fail();
 	}
@@ -204,8 +202,7 @@ FxExpression* FxUnaryNotBitwise::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Operand = Operand->Resolve(ctx);
-	if (Operand == nullptr)
+	if (!ResolveOperand(Operand, ctx))
 	{
 		return Fail();
 	}
@@ -269,8 +266,7 @@ FxExpression* FxUnaryNotBoolean::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Operand = Operand->Resolve(ctx);
-	if (Operand == nullptr)
+	if (!ResolveOperand(Operand, ctx))
 	{
 		return Fail();
 	}
@@ -332,8 +328,7 @@ FxExpression* FxSizeAlign::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	Operand = Operand->Resolve(ctx);
-	if (Operand == nullptr)
+	if (!ResolveOperand(Operand, ctx))
 	{
 		return Fail();
 	}
@@ -364,8 +359,7 @@ namespace
 // The shared checks of both forms; false after an error.
 bool ResolveStepped(FxExpression* node, FxExpression*& base, int token, FCompileContext& ctx, bool* writableOut)
 {
-	base = base->Resolve(ctx);
-	if (base == nullptr)
+	if (!FxExpression::ResolveOperand(base, ctx))
 	{
 		return false;
 	}

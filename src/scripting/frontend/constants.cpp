@@ -125,7 +125,16 @@ bool FNXCompiler::CompileConstant(FNX_ConstantWork* def)
 		return false;
 	}
 	FCompileContext ctx(OutNamespace, def->Outer, false, mVersion);
+	const unsigned refusals = NestingRefusals;
 	FxExpression* ex = ConvertNode(def->node->Value);
+	if (NestingRefusals != refusals)
+	{
+		// Reported already: waiting for a later pass would convert the
+		// value again and report it on every pass.
+		delete ex;
+		def->constval.Type = BuiltinError;
+		return true;
+	}
 	ex = ResolveQuietly(ex, ctx);
 	if (ex == nullptr)
 	{
@@ -206,7 +215,7 @@ void FNXCompiler::AddConstant(FNX_ConstantWork& constant)
 			}
 			sym = new PSymbolConstNumeric(def->NodeName, c.Type, c.GetFloat());
 		}
-		else
+		else if (c.Type != BuiltinError)
 		{
 			Error(def->Value, "Bad type for constant definiton");
 		}

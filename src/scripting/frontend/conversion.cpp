@@ -13,6 +13,7 @@
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/logical_operators.h"
 #include "scripting/compiler/math_builtins.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/compiler/multi_assignment.h"
 #include "scripting/compiler/statements.h"
 #include "scripting/compiler/unary_operators.h"
@@ -97,6 +98,18 @@ FxExpression* MakeOperator(int operation, FxExpression* left, FxExpression* righ
 	}
 }
 
+// Stands for a tree refused for its depth, its error reported: it fails to
+// resolve without a message of its own, as any node does that has reported
+// its error, so that what holds it fails in turn instead of finding fault
+// with the type of a placeholder.
+class FxRefusedTree : public FxExpression
+{
+public:
+	explicit FxRefusedTree(const FScriptPosition& pos) : FxExpression(EFX_Expression, pos) {}
+
+	FxExpression* Resolve(FCompileContext&) override { return Fail(); }
+};
+
 }
 
 FxExpression* FNXCompiler::ErrorPlaceholder(FNX_TreeNode* node)
@@ -125,8 +138,29 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	{
 		return nullptr;
 	}
-	const FScriptPosition pos = ast->Position();
+	if (ConvertDepth == 0)
+	{
+		ConvertRefused = false;
+	}
+	const FNestingGuard nesting(ConvertDepth);
+	if (nesting.TooDeep())
+	{
+		return RefuseTooDeep(ast);
+	}
+	FxExpression* converted = ConvertNodeOfKind(ast, substitute);
+	if (ConvertDepth == 1 && ConvertRefused)
+	{
+		// Dropped whole: resolving what lies above the limit would only
+		// come to the limit of its own and report the tree again.
+		delete converted;
+		return new FxRefusedTree(ast->Position());
+	}
+	return converted;
+}
 
+FxExpression* FNXCompiler::ConvertNodeOfKind(FNX_TreeNode* ast, bool substitute)
+{
+	const FScriptPosition pos = ast->Position();
 	switch (ast->NodeType)
 	{
 	case NT_Expression:
@@ -148,81 +182,10 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	}
 
 	case NT_ExprConstant:
-	{
-		auto* cnst = static_cast<FNX_ExprConstant*>(ast);
-		PType* type = cnst->Type;
-		if (type == BuiltinName)
-		{
-			return new FxConstant(NameAtIndex(cnst->IntVal), pos);
-		}
-		if (type == BuiltinBool)
-		{
-			return new FxConstant(cnst->IntVal != 0, pos);
-		}
-		if (type != nullptr && type->isInt() && (type->Flags & TYPEF_IntLike) == 0)
-		{
-			if (type == BuiltinUInt32)
-			{
-				return new FxConstant(cnst->UIntVal, pos);
-			}
-			return new FxConstant(cnst->IntVal, pos);
-		}
-		if (type != nullptr && type->isFloat())
-		{
-			return new FxConstant(cnst->DoubleVal, pos);
-		}
-		if (type == BuiltinString)
-		{
-			return new FxConstant(cnst->StringVal != nullptr ? *cnst->StringVal : FString(), pos);
-		}
-		if (type == BuiltinNullPointer)
-		{
-			return new FxConstant(BuiltinNullPointer, nullptr, pos);
-		}
-		Error(cnst, "Unknown constant type %s", type != nullptr ? type->DescriptiveName() : "");
-		return new FxConstant(0, pos);
-	}
+		return ConvertConstant(static_cast<FNX_ExprConstant*>(ast));
 
 	case NT_ExprFuncCall:
-	{
-		auto* fcall = static_cast<FNX_ExprFuncCall*>(ast);
-		FNX_Expression* function = fcall->Function;
-		switch (function->NodeType)
-		{
-		case NT_ExprID:
-		{
-			TDeletingArray<FxExpression*> args;
-			ConvertNodeList(args, fcall->Parameters);
-			return new FxFunctionCall(static_cast<FNX_ExprID*>(function)->Identifier, NAME_None, std::move(args), pos);
-		}
-		case NT_ExprMemberAccess:
-		{
-			auto* access = static_cast<FNX_ExprMemberAccess*>(function);
-			FxExpression* self = ConvertNode(access->Left, true);
-			TDeletingArray<FxExpression*> args;
-			ConvertNodeList(args, fcall->Parameters);
-			return new FxMemberFunctionCall(self, access->Right, std::move(args), pos);
-		}
-		case NT_ExprBinary:
-		{
-			// random[Generator](...): the bracket names the generator.
-			auto* binary = static_cast<FNX_ExprBinary*>(function);
-			if (binary->Operation == PEX_ArrayAccess && binary->Left->NodeType == NT_ExprID
-				&& binary->Right->NodeType == NT_ExprID)
-			{
-				TDeletingArray<FxExpression*> args;
-				ConvertNodeList(args, fcall->Parameters);
-				return new FxFunctionCall(static_cast<FNX_ExprID*>(binary->Left)->Identifier,
-					static_cast<FNX_ExprID*>(binary->Right)->Identifier, std::move(args), pos);
-			}
-			break;
-		}
-		default:
-			break;
-		}
-		Error(fcall, "Invalid function identifier");
-		return ErrorPlaceholder(ast);
-	}
+		return ConvertFunctionCall(static_cast<FNX_ExprFuncCall*>(ast));
 
 	case NT_ExprMemberAccess:
 	{
@@ -231,68 +194,10 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	}
 
 	case NT_ExprUnary:
-	{
-		auto* unary = static_cast<FNX_ExprUnary*>(ast);
-		FxExpression* operand = ConvertNode(unary->Operand);
-		switch (unary->Operation)
-		{
-		case PEX_PostInc:
-			return new FxPostIncrDecr(operand, TK_Incr);
-		case PEX_PostDec:
-			return new FxPostIncrDecr(operand, TK_Decr);
-		case PEX_PreInc:
-			return new FxPreIncrDecr(operand, TK_Incr);
-		case PEX_PreDec:
-			return new FxPreIncrDecr(operand, TK_Decr);
-		case PEX_Negate:
-			return new FxMinusSign(operand);
-		case PEX_AntiNegate:
-			return new FxPlusSign(operand);
-		case PEX_BitNot:
-			return new FxUnaryNotBitwise(operand);
-		case PEX_BoolNot:
-			return new FxUnaryNotBoolean(operand);
-		case PEX_SizeOf:
-			return new FxSizeAlign(operand, TK_SizeOf);
-		case PEX_AlignOf:
-			return new FxSizeAlign(operand, TK_AlignOf);
-		default:
-			Error(unary, "Unknown unary operator ID #%d", int(unary->Operation));
-			delete operand;
-			return ErrorPlaceholder(ast);
-		}
-	}
+		return ConvertUnary(static_cast<FNX_ExprUnary*>(ast));
 
 	case NT_ExprBinary:
-	{
-		auto* binary = static_cast<FNX_ExprBinary*>(ast);
-		FxExpression* left = ConvertNode(binary->Left);
-		FxExpression* right = ConvertNode(binary->Right);
-		const int operation = binary->Operation;
-		if (operation == PEX_ArrayAccess)
-		{
-			return new FxArrayElement(left, right, false);
-		}
-		if (operation == PEX_Assign)
-		{
-			return new FxAssign(left, right, false);
-		}
-		if (operation >= PEX_AddAssign && operation <= PEX_XorAssign)
-		{
-			// The target is computed once: the operator reads it back
-			// through the assignment it belongs to.
-			auto* self = new FxAssignSelf(pos);
-			FxExpression* op = MakeOperator(operation, self, right);
-			auto* assign = new FxAssign(left, op, true);
-			self->Assignment = assign;
-			return assign;
-		}
-		if (FxExpression* op = MakeOperator(operation, left, right))
-		{
-			return op;
-		}
-		I_Error("Binary operator %d not implemented yet", operation);
-	}
+		return ConvertBinary(static_cast<FNX_ExprBinary*>(ast));
 
 	case NT_ExprTrinary:
 	{
@@ -352,28 +257,7 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 		return ConvertNode(static_cast<FNX_ExpressionStmt*>(ast)->Expression);
 
 	case NT_IterationStmt:
-	{
-		auto* iter = static_cast<FNX_IterationStmt*>(ast);
-		if (iter->CheckAt == 1)
-		{
-			FxExpression* condition = ConvertNode(iter->LoopCondition);
-			return new FxDoWhileLoop(condition, ConvertImplicitScopeNode(ast, iter->LoopStatement), pos);
-		}
-		if (iter->LoopBumper != nullptr)
-		{
-			FxExpression* condition = ConvertNode(iter->LoopCondition);
-			auto* bumper = new FxCompoundStatement(pos);
-			FNX_TreeNode* node = iter->LoopBumper;
-			do
-			{
-				bumper->Add(ConvertNode(node));
-				node = node->SiblingNext;
-			} while (node != iter->LoopBumper);
-			return new FxForLoop(nullptr, condition, bumper, ConvertNode(iter->LoopStatement), pos);
-		}
-		FxExpression* condition = ConvertNode(iter->LoopCondition);
-		return new FxWhileLoop(condition, ConvertImplicitScopeNode(ast, iter->LoopStatement), pos);
-	}
+		return ConvertLoop(static_cast<FNX_IterationStmt*>(ast));
 
 	case NT_IfStmt:
 	{
@@ -401,38 +285,8 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 		return new FxCaseStatement(ConvertNode(static_cast<FNX_CaseStmt*>(ast)->Condition), pos);
 
 	case NT_AssignStmt:
-	{
-		auto* assign = static_cast<FNX_AssignStmt*>(ast);
-		TDeletingArray<FxExpression*> targets;
-		ConvertNodeList(targets, assign->Dests);
-		if (assign->Sources == nullptr || assign->Sources->NodeType != NT_ExprFuncCall)
-		{
-			Error(assign, "Right side of multi-assignment must be a function call");
-			return ErrorPlaceholder(ast);
-		}
-		return new FxMultiAssign(targets, ConvertNode(assign->Sources), pos);
-	}
-
 	case NT_AssignDeclStmt:
-	{
-		auto* assign = static_cast<FNX_AssignDeclStmt*>(ast);
-		TDeletingArray<FxExpression*> targets;
-		if (assign->Dests != nullptr)
-		{
-			FNX_Identifier* id = assign->Dests;
-			do
-			{
-				targets.Push(new FxIdentifier(id->Id, id->Position()));
-				id = static_cast<FNX_Identifier*>(id->SiblingNext);
-			} while (id != assign->Dests);
-		}
-		if (assign->Sources == nullptr || assign->Sources->NodeType != NT_ExprFuncCall)
-		{
-			Error(assign, "Right side of multi-assignment must be a function call");
-			return ErrorPlaceholder(ast);
-		}
-		return new FxMultiAssignDecl(targets, ConvertNode(assign->Sources), pos);
-	}
+		return ConvertMultiAssignment(ast);
 
 	case NT_LocalVarStmt:
 		return ConvertLocalVariables(static_cast<FNX_LocalVarStmt*>(ast));
@@ -448,21 +302,7 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	}
 
 	case NT_ClassCast:
-	{
-		auto* cast = static_cast<FNX_ClassCast*>(ast);
-		if (cast->Parameters == nullptr || cast->Parameters->SiblingNext != cast->Parameters)
-		{
-			Error(cast, "Class type cast requires exactly one parameter");
-			return ErrorPlaceholder(ast);
-		}
-		PClass* cls = PClass::FindClass(cast->ClassName);
-		if (cls == nullptr || cls->ScriptType == nullptr)
-		{
-			Error(cast, "Unknown class %s", cast->ClassName.GetChars());
-			return ErrorPlaceholder(ast);
-		}
-		return new FxClassPtrCast(cls, ConvertNode(cast->Parameters));
-	}
+		return ConvertClassCast(static_cast<FNX_ClassCast*>(ast));
 
 	case NT_FunctionPtrCast:
 	{
@@ -485,6 +325,199 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 	}
 
 	case NT_ArrayIterationStmt:
+	case NT_MapIterationStmt:
+	case NT_BlockIterationStmt:
+	case NT_CastIterationStmt:
+		return ConvertForEach(ast);
+
+	default:
+		break;
+	}
+	I_Error("ConvertNode encountered unsupported node of type %d", int(ast->NodeType));
+}
+
+FxExpression* FNXCompiler::RefuseTooDeep(FNX_TreeNode* ast)
+{
+	// One message for the whole tree: the levels below the limit would
+	// each report again, and a chain has as many as it has operators.
+	if (!ConvertRefused)
+	{
+		ConvertRefused = true;
+		NestingRefusals++;
+		Error(ast, "%s", NestingTooDeepText().GetChars());
+	}
+	return ErrorPlaceholder(ast);
+}
+
+FxExpression* FNXCompiler::ConvertConstant(FNX_ExprConstant* cnst)
+{
+	const FScriptPosition pos = cnst->Position();
+	PType* type = cnst->Type;
+	if (type == BuiltinName)
+	{
+		return new FxConstant(NameAtIndex(cnst->IntVal), pos);
+	}
+	if (type == BuiltinBool)
+	{
+		return new FxConstant(cnst->IntVal != 0, pos);
+	}
+	if (type != nullptr && type->isInt() && (type->Flags & TYPEF_IntLike) == 0)
+	{
+		if (type == BuiltinUInt32)
+		{
+			return new FxConstant(cnst->UIntVal, pos);
+		}
+		return new FxConstant(cnst->IntVal, pos);
+	}
+	if (type != nullptr && type->isFloat())
+	{
+		return new FxConstant(cnst->DoubleVal, pos);
+	}
+	if (type == BuiltinString)
+	{
+		return new FxConstant(cnst->StringVal != nullptr ? *cnst->StringVal : FString(), pos);
+	}
+	if (type == BuiltinNullPointer)
+	{
+		return new FxConstant(BuiltinNullPointer, nullptr, pos);
+	}
+	Error(cnst, "Unknown constant type %s", type != nullptr ? type->DescriptiveName() : "");
+	return new FxConstant(0, pos);
+}
+
+FxExpression* FNXCompiler::ConvertFunctionCall(FNX_ExprFuncCall* fcall)
+{
+	const FScriptPosition pos = fcall->Position();
+	FNX_Expression* function = fcall->Function;
+	switch (function->NodeType)
+	{
+	case NT_ExprID:
+	{
+		TDeletingArray<FxExpression*> args;
+		ConvertNodeList(args, fcall->Parameters);
+		return new FxFunctionCall(static_cast<FNX_ExprID*>(function)->Identifier, NAME_None, std::move(args), pos);
+	}
+	case NT_ExprMemberAccess:
+	{
+		auto* access = static_cast<FNX_ExprMemberAccess*>(function);
+		FxExpression* self = ConvertNode(access->Left, true);
+		TDeletingArray<FxExpression*> args;
+		ConvertNodeList(args, fcall->Parameters);
+		return new FxMemberFunctionCall(self, access->Right, std::move(args), pos);
+	}
+	case NT_ExprBinary:
+	{
+		// random[Generator](...): the bracket names the generator.
+		auto* binary = static_cast<FNX_ExprBinary*>(function);
+		if (binary->Operation == PEX_ArrayAccess && binary->Left->NodeType == NT_ExprID
+			&& binary->Right->NodeType == NT_ExprID)
+		{
+			TDeletingArray<FxExpression*> args;
+			ConvertNodeList(args, fcall->Parameters);
+			return new FxFunctionCall(static_cast<FNX_ExprID*>(binary->Left)->Identifier,
+				static_cast<FNX_ExprID*>(binary->Right)->Identifier, std::move(args), pos);
+		}
+		break;
+	}
+	default:
+		break;
+	}
+	Error(fcall, "Invalid function identifier");
+	return ErrorPlaceholder(fcall);
+}
+
+FxExpression* FNXCompiler::ConvertUnary(FNX_ExprUnary* unary)
+{
+	FxExpression* operand = ConvertNode(unary->Operand);
+	switch (unary->Operation)
+	{
+	case PEX_PostInc:
+		return new FxPostIncrDecr(operand, TK_Incr);
+	case PEX_PostDec:
+		return new FxPostIncrDecr(operand, TK_Decr);
+	case PEX_PreInc:
+		return new FxPreIncrDecr(operand, TK_Incr);
+	case PEX_PreDec:
+		return new FxPreIncrDecr(operand, TK_Decr);
+	case PEX_Negate:
+		return new FxMinusSign(operand);
+	case PEX_AntiNegate:
+		return new FxPlusSign(operand);
+	case PEX_BitNot:
+		return new FxUnaryNotBitwise(operand);
+	case PEX_BoolNot:
+		return new FxUnaryNotBoolean(operand);
+	case PEX_SizeOf:
+		return new FxSizeAlign(operand, TK_SizeOf);
+	case PEX_AlignOf:
+		return new FxSizeAlign(operand, TK_AlignOf);
+	default:
+		Error(unary, "Unknown unary operator ID #%d", int(unary->Operation));
+		delete operand;
+		return ErrorPlaceholder(unary);
+	}
+}
+
+FxExpression* FNXCompiler::ConvertBinary(FNX_ExprBinary* binary)
+{
+	FxExpression* left = ConvertNode(binary->Left);
+	FxExpression* right = ConvertNode(binary->Right);
+	const int operation = binary->Operation;
+	if (operation == PEX_ArrayAccess)
+	{
+		return new FxArrayElement(left, right, false);
+	}
+	if (operation == PEX_Assign)
+	{
+		return new FxAssign(left, right, false);
+	}
+	if (operation >= PEX_AddAssign && operation <= PEX_XorAssign)
+	{
+		// The target is computed once: the operator reads it back through
+		// the assignment it belongs to.
+		auto* self = new FxAssignSelf(binary->Position());
+		FxExpression* op = MakeOperator(operation, self, right);
+		auto* assign = new FxAssign(left, op, true);
+		self->Assignment = assign;
+		return assign;
+	}
+	if (FxExpression* op = MakeOperator(operation, left, right))
+	{
+		return op;
+	}
+	I_Error("Binary operator %d not implemented yet", operation);
+}
+
+FxExpression* FNXCompiler::ConvertLoop(FNX_IterationStmt* iter)
+{
+	const FScriptPosition pos = iter->Position();
+	if (iter->CheckAt == 1)
+	{
+		FxExpression* condition = ConvertNode(iter->LoopCondition);
+		return new FxDoWhileLoop(condition, ConvertImplicitScopeNode(iter, iter->LoopStatement), pos);
+	}
+	if (iter->LoopBumper != nullptr)
+	{
+		FxExpression* condition = ConvertNode(iter->LoopCondition);
+		auto* bumper = new FxCompoundStatement(pos);
+		FNX_TreeNode* node = iter->LoopBumper;
+		do
+		{
+			bumper->Add(ConvertNode(node));
+			node = node->SiblingNext;
+		} while (node != iter->LoopBumper);
+		return new FxForLoop(nullptr, condition, bumper, ConvertNode(iter->LoopStatement), pos);
+	}
+	FxExpression* condition = ConvertNode(iter->LoopCondition);
+	return new FxWhileLoop(condition, ConvertImplicitScopeNode(iter, iter->LoopStatement), pos);
+}
+
+FxExpression* FNXCompiler::ConvertForEach(FNX_TreeNode* ast)
+{
+	const FScriptPosition pos = ast->Position();
+	switch (ast->NodeType)
+	{
+	case NT_ArrayIterationStmt:
 	{
 		auto* iter = static_cast<FNX_ArrayIterationStmt*>(ast);
 		// Each use of the array in the rewritten loop needs a tree of its own.
@@ -495,7 +528,6 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 		FxExpression* body = ConvertImplicitScopeNode(ast, iter->LoopStatement);
 		return new FxForEachLoop(iter->ItName->Name, array1, array2, array3, array4, body, pos);
 	}
-
 	case NT_MapIterationStmt:
 	{
 		auto* iter = static_cast<FNX_MapIterationStmt*>(ast);
@@ -507,7 +539,6 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 		FxExpression* body = ConvertImplicitScopeNode(ast, iter->LoopStatement);
 		return new FxTwoArgForEachLoop(iter->ItKey->Name, iter->ItValue->Name, map1, map2, map3, map4, body, pos);
 	}
-
 	case NT_BlockIterationStmt:
 	{
 		auto* iter = static_cast<FNX_BlockIterationStmt*>(ast);
@@ -516,19 +547,65 @@ FxExpression* FNXCompiler::ConvertNode(FNX_TreeNode* ast, bool substitute)
 		return new FxThreeArgForEachLoop(iter->ItBlock->Name, iter->ItPos->Name, iter->ItFlags->Name, iterator, body,
 			pos);
 	}
-
-	case NT_CastIterationStmt:
+	default:
 	{
 		auto* iter = static_cast<FNX_CastIterationStmt*>(ast);
 		FxExpression* iterator = ConvertNode(iter->ItIterator);
 		FxExpression* body = ConvertImplicitScopeNode(ast, iter->LoopStatement);
 		return new FxTypedForEachLoop(iter->ItType->Name, iter->ItVar->Name, iterator, body, pos);
 	}
-
-	default:
-		break;
 	}
-	I_Error("ConvertNode encountered unsupported node of type %d", int(ast->NodeType));
+}
+
+FxExpression* FNXCompiler::ConvertMultiAssignment(FNX_TreeNode* ast)
+{
+	const FScriptPosition pos = ast->Position();
+	if (ast->NodeType == NT_AssignStmt)
+	{
+		auto* assign = static_cast<FNX_AssignStmt*>(ast);
+		TDeletingArray<FxExpression*> targets;
+		ConvertNodeList(targets, assign->Dests);
+		if (assign->Sources == nullptr || assign->Sources->NodeType != NT_ExprFuncCall)
+		{
+			Error(assign, "Right side of multi-assignment must be a function call");
+			return ErrorPlaceholder(ast);
+		}
+		return new FxMultiAssign(targets, ConvertNode(assign->Sources), pos);
+	}
+
+	auto* assign = static_cast<FNX_AssignDeclStmt*>(ast);
+	TDeletingArray<FxExpression*> targets;
+	if (assign->Dests != nullptr)
+	{
+		FNX_Identifier* id = assign->Dests;
+		do
+		{
+			targets.Push(new FxIdentifier(id->Id, id->Position()));
+			id = static_cast<FNX_Identifier*>(id->SiblingNext);
+		} while (id != assign->Dests);
+	}
+	if (assign->Sources == nullptr || assign->Sources->NodeType != NT_ExprFuncCall)
+	{
+		Error(assign, "Right side of multi-assignment must be a function call");
+		return ErrorPlaceholder(ast);
+	}
+	return new FxMultiAssignDecl(targets, ConvertNode(assign->Sources), pos);
+}
+
+FxExpression* FNXCompiler::ConvertClassCast(FNX_ClassCast* cast)
+{
+	if (cast->Parameters == nullptr || cast->Parameters->SiblingNext != cast->Parameters)
+	{
+		Error(cast, "Class type cast requires exactly one parameter");
+		return ErrorPlaceholder(cast);
+	}
+	PClass* cls = PClass::FindClass(cast->ClassName);
+	if (cls == nullptr || cls->ScriptType == nullptr)
+	{
+		Error(cast, "Unknown class %s", cast->ClassName.GetChars());
+		return ErrorPlaceholder(cast);
+	}
+	return new FxClassPtrCast(cls, ConvertNode(cast->Parameters));
 }
 
 FxExpression* FNXCompiler::ConvertLocalVariables(FNX_LocalVarStmt* loc)

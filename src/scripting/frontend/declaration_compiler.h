@@ -164,9 +164,22 @@ protected:
 	FxCompoundStatement* ConvertAST(PContainerType* cclass, FNX_TreeNode* ast);
 	FxExpression* ConvertImplicitScopeNode(FNX_TreeNode* node, FNX_Statement* nested);
 	FxExpression* ConvertNode(FNX_TreeNode* node, bool substitute = false);
+	// The table from node kind to expression node, one level of ConvertNode.
+	FxExpression* ConvertNodeOfKind(FNX_TreeNode* node, bool substitute);
 	TDeletingArray<FxExpression*>& ConvertNodeList(TDeletingArray<FxExpression*>& args, FNX_TreeNode* head);
 	FxExpression* ConvertLocalVariables(FNX_LocalVarStmt* loc);
+	FxExpression* ConvertConstant(FNX_ExprConstant* cnst);
+	FxExpression* ConvertFunctionCall(FNX_ExprFuncCall* fcall);
+	FxExpression* ConvertUnary(FNX_ExprUnary* unary);
+	FxExpression* ConvertBinary(FNX_ExprBinary* binary);
+	FxExpression* ConvertLoop(FNX_IterationStmt* iter);
+	FxExpression* ConvertForEach(FNX_TreeNode* ast);
+	FxExpression* ConvertMultiAssignment(FNX_TreeNode* ast);
+	FxExpression* ConvertClassCast(FNX_ClassCast* cast);
 	FxExpression* ErrorPlaceholder(FNX_TreeNode* node);
+	// A node past the nesting limit: reported once for the tree being
+	// converted, which is then dropped whole.
+	FxExpression* RefuseTooDeep(FNX_TreeNode* node);
 	VersionInfo ScriptVersion() const { return mVersion; }
 
 	FNXParseState* AST;
@@ -176,6 +189,11 @@ protected:
 	int Lump;
 	VersionInfo mVersion;
 	PContainerType* ConvertClass = nullptr;
+	// Nodes being converted, one inside the other; whether the tree now
+	// being converted was refused; how many trees were refused in all.
+	int ConvertDepth = 0;
+	bool ConvertRefused = false;
+	unsigned NestingRefusals = 0;
 
 	TArray<FNX_ConstantDef*> Constants;
 	TArray<FNX_StructWork*> Structs;

@@ -9,8 +9,11 @@
 %extra_argument {FNXParseState* stat}
 %start_symbol main
 // Deep enough for any script a person writes; a unit that nests deeper is
-// refused with a counted error instead of growing the stack without bound,
-// and the cap also bounds the nesting the recursive tree walkers meet.
+// refused with a counted error instead of growing the stack without bound.
+// Only nesting that grows the stack counts here (parentheses, prefix
+// operators, blocks): a chain of left-associative operators is reduced as it
+// is read, however long, so the passes over the tree keep a nesting limit
+// of their own.
 %stack_size 4096
 
 %include {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "scripting/compiler/nesting_limit.h"
 #include "utility/checks.h"
 #include "utility/engine_errors.h"
 #include "utility/tarray.h"
@@ -210,7 +211,14 @@ private:
 		// replaced below.
 		memcpy(static_cast<void*>(copy), source, size);
 		copy->ResetSiblings();
-		CopyNodeFields(copy);
+		// Past the nesting limit the copy shares the source's subtrees
+		// instead of recursing into them: they are only read from here on,
+		// and the conversion refuses what is too deep to compile.
+		const FNestingGuard nesting(Depth);
+		if (!nesting.TooDeep())
+		{
+			CopyNodeFields(copy);
+		}
 		copy->SourceName = source->SourceName;
 		copy->SourceLump = source->SourceLump;
 		copy->SourceLoc = source->SourceLoc;
@@ -539,6 +547,8 @@ private:
 
 	FNX_AST* Tree;
 	TMap<FNX_TreeNode*, FNX_TreeNode*> Copies;
+	// The nodes being copied, one inside the other.
+	int Depth = 0;
 };
 
 }

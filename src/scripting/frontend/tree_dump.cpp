@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/vm/types.h"
 
 namespace
@@ -14,9 +15,9 @@ namespace
 class TreePrinter
 {
 public:
-	// Appends stay amortised: a deep tree writes a whole indentation per
-	// wrapped item.
 	std::string Text;
+	// The nodes being printed, one inside the other.
+	int NodeDepth = 0;
 
 	void Open(const char* keyword)
 	{
@@ -115,7 +116,7 @@ public:
 	void Break()
 	{
 		// A line that holds only its indentation is not broken again.
-		if (Column == Depth)
+		if (Column == Indentation())
 		{
 			return;
 		}
@@ -131,9 +132,9 @@ public:
 			Depth -= carried;
 		}
 		Text += '\n';
-		Column = Depth;
+		Column = Indentation();
 		NeedSpace = false;
-		Text.append(Depth, ' ');
+		Text.append(Column, ' ');
 		Text.append(carried, '(');
 		Depth += carried;
 	}
@@ -147,7 +148,14 @@ private:
 		}
 	}
 
+	// Lines are indented by the nesting depth up to half the wrap width.
+	// Deeper lists stay at that column: indented further, every item of a
+	// deep tree would break its line and write a whole indentation, and the
+	// dump grew with the square of the depth.
+	size_t Indentation() const { return Depth < MaxIndentation ? Depth : MaxIndentation; }
+
 	static constexpr size_t WrapWidth = 200;
+	static constexpr size_t MaxIndentation = WrapWidth / 2;
 	size_t Depth = 0;
 	size_t Column = 0;
 	size_t OpenCount = 0;
@@ -277,15 +285,12 @@ void PrintVarName(TreePrinter& out, FNX_VarName* node)
 	out.Close();
 }
 
-void PrintNode(TreePrinter& out, FNX_TreeNode* node)
+// Classes, structs and mixins and their members other than declarations:
+// enums, default blocks, properties, flags and static arrays.
+bool PrintMemberNode(TreePrinter& out, FNX_TreeNode* node)
 {
 	switch (node->NodeType)
 	{
-	case NT_Identifier:
-		out.Open("identifier");
-		out.AddName(static_cast<FNX_Identifier*>(node)->Id);
-		break;
-
 	case NT_Class:
 	{
 		auto* n = static_cast<FNX_Class*>(node);
@@ -324,6 +329,193 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 		out.Open("enum-term");
 		break;
 
+	case NT_Default:
+		out.Break();
+		out.Open("default");
+		PrintNodes(out, static_cast<FNX_Default*>(node)->Content, false, true);
+		break;
+
+	case NT_FlagStmt:
+	{
+		auto* n = static_cast<FNX_FlagStmt*>(node);
+		out.Break();
+		out.Open("flag-stmt");
+		PrintNodes(out, n->name, false);
+		out.AddInt(n->set ? 1 : 0);
+		break;
+	}
+
+	case NT_PropertyStmt:
+	{
+		auto* n = static_cast<FNX_PropertyStmt*>(node);
+		out.Break();
+		out.Open("property-stmt");
+		PrintNodes(out, n->Prop, false);
+		PrintNodes(out, n->Values, false);
+		break;
+	}
+
+	case NT_StaticArrayStatement:
+	{
+		auto* n = static_cast<FNX_StaticArrayStatement*>(node);
+		out.Break();
+		out.Open("static-array");
+		out.AddName(n->Id);
+		PrintNodes(out, n->Values, false, true);
+		break;
+	}
+
+	case NT_Property:
+	{
+		auto* n = static_cast<FNX_Property*>(node);
+		out.Break();
+		out.Open("property");
+		out.AddName(n->NodeName);
+		PrintNodes(out, n->Body, false, true);
+		break;
+	}
+
+	case NT_FlagDef:
+	{
+		auto* n = static_cast<FNX_FlagDef*>(node);
+		out.Break();
+		out.Open("flagdef");
+		out.AddName(n->NodeName);
+		out.AddName(n->RefName);
+		out.AddInt(n->BitValue);
+		break;
+	}
+
+	case NT_MixinDef:
+	{
+		auto* n = static_cast<FNX_MixinDef*>(node);
+		out.Break();
+		out.Open("mixin-def");
+		out.AddName(n->NodeName);
+		PrintNodes(out, n->Body);
+		break;
+	}
+
+	case NT_MixinStmt:
+		out.Break();
+		out.Open("mixin-stmt");
+		out.AddName(static_cast<FNX_MixinStmt*>(node)->MixinName);
+		break;
+
+	default:
+		return false;
+	}
+	return true;
+}
+
+// Declarations of constants, variables, functions and their parameters.
+bool PrintDeclarationNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	switch (node->NodeType)
+	{
+	case NT_Identifier:
+		out.Open("identifier");
+		out.AddName(static_cast<FNX_Identifier*>(node)->Id);
+		break;
+
+	case NT_VarName:
+	{
+		auto* n = static_cast<FNX_VarName*>(node);
+		out.Open("var-name");
+		PrintNodes(out, n->ArraySize);
+		out.AddName(n->Name);
+		break;
+	}
+
+	case NT_VarInit:
+	{
+		auto* n = static_cast<FNX_VarInit*>(node);
+		out.Open("var-init");
+		PrintNodes(out, n->ArraySize);
+		PrintNodes(out, n->Init);
+		if (n->InitIsArray) out.Add("array");
+		out.AddName(n->Name);
+		break;
+	}
+
+	case NT_FuncParamDecl:
+	{
+		auto* n = static_cast<FNX_FuncParamDecl*>(node);
+		out.Break();
+		out.Open("func-param-decl");
+		PrintNodes(out, n->Type);
+		out.AddName(n->Name);
+		out.AddHex(unsigned(n->Flags));
+		PrintNodes(out, n->Default);
+		break;
+	}
+
+	case NT_ConstantDef:
+	{
+		auto* n = static_cast<FNX_ConstantDef*>(node);
+		out.Break();
+		out.Open("constant-def");
+		out.AddName(n->NodeName);
+		PrintNodes(out, n->Value, false);
+		break;
+	}
+
+	case NT_Declarator:
+	{
+		auto* n = static_cast<FNX_Declarator*>(node);
+		out.Break();
+		out.Open("declarator");
+		out.AddHex(unsigned(n->Flags));
+		PrintNodes(out, n->Type);
+		break;
+	}
+
+	case NT_VarDeclarator:
+	{
+		auto* n = static_cast<FNX_VarDeclarator*>(node);
+		out.Break();
+		out.Open("var-declarator");
+		out.AddHex(unsigned(n->Flags));
+		PrintNodes(out, n->Type);
+		PrintNodes(out, n->Names);
+		break;
+	}
+
+	case NT_FuncDeclarator:
+	{
+		auto* n = static_cast<FNX_FuncDeclarator*>(node);
+		out.Break();
+		out.Open("func-declarator");
+		out.AddHex(unsigned(n->Flags));
+		PrintNodes(out, n->UseFlags);
+		PrintNodes(out, n->Type);
+		out.AddName(n->Name);
+		PrintNodes(out, n->Params);
+		PrintNodes(out, n->Body, false);
+		break;
+	}
+
+	case NT_DeclFlags:
+	{
+		auto* n = static_cast<FNX_DeclFlags*>(node);
+		out.Break();
+		out.Open("decl-flags");
+		out.AddHex(unsigned(n->Flags));
+		PrintNodes(out, n->Id);
+		break;
+	}
+
+	default:
+		return false;
+	}
+	return true;
+}
+
+// A states block and its labels, lines and flow statements.
+bool PrintStatesNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	switch (node->NodeType)
+	{
 	case NT_States:
 	{
 		auto* n = static_cast<FNX_States*>(node);
@@ -337,15 +529,19 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 	case NT_StatePart:
 		out.Open("state-part");
 		break;
+
 	case NT_StateStop:
 		out.Open("state-stop");
 		break;
+
 	case NT_StateWait:
 		out.Open("state-wait");
 		break;
+
 	case NT_StateFail:
 		out.Open("state-fail");
 		break;
+
 	case NT_StateLoop:
 		out.Open("state-loop");
 		break;
@@ -382,26 +578,17 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 		break;
 	}
 
-	case NT_VarName:
-	{
-		auto* n = static_cast<FNX_VarName*>(node);
-		out.Open("var-name");
-		PrintNodes(out, n->ArraySize);
-		out.AddName(n->Name);
-		break;
+	default:
+		return false;
 	}
+	return true;
+}
 
-	case NT_VarInit:
+// Type nodes.
+bool PrintTypeNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	switch (node->NodeType)
 	{
-		auto* n = static_cast<FNX_VarInit*>(node);
-		out.Open("var-init");
-		PrintNodes(out, n->ArraySize);
-		PrintNodes(out, n->Init);
-		if (n->InitIsArray) out.Add("array");
-		out.AddName(n->Name);
-		break;
-	}
-
 	case NT_Type:
 		out.Open("bad-type");
 		PrintNodes(out, static_cast<FNX_Type*>(node)->ArraySize);
@@ -472,6 +659,17 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 		break;
 	}
 
+	default:
+		return false;
+	}
+	return true;
+}
+
+// Expressions and call arguments.
+bool PrintExpressionNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	switch (node->NodeType)
+	{
 	case NT_Expression:
 		OpenExpression(out, static_cast<FNX_Expression*>(node)->Operation);
 		break;
@@ -557,6 +755,35 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 		break;
 	}
 
+	case NT_ClassCast:
+	{
+		auto* n = static_cast<FNX_ClassCast*>(node);
+		out.Open("expr-class-cast");
+		out.AddName(n->ClassName);
+		PrintNodes(out, n->Parameters, false);
+		break;
+	}
+
+	case NT_FunctionPtrCast:
+	{
+		auto* n = static_cast<FNX_FunctionPtrCast*>(node);
+		out.Open("expr-func-ptr-cast");
+		PrintNodes(out, n->PtrType, false);
+		PrintNodes(out, n->Expr, false);
+		break;
+	}
+
+	default:
+		return false;
+	}
+	return true;
+}
+
+// Statements other than the for-each loops.
+bool PrintStatementNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	switch (node->NodeType)
+	{
 	case NT_Statement:
 		out.Open("statement");
 		break;
@@ -661,164 +888,17 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 		break;
 	}
 
-	case NT_FuncParamDecl:
-	{
-		auto* n = static_cast<FNX_FuncParamDecl*>(node);
-		out.Break();
-		out.Open("func-param-decl");
-		PrintNodes(out, n->Type);
-		out.AddName(n->Name);
-		out.AddHex(unsigned(n->Flags));
-		PrintNodes(out, n->Default);
-		break;
+	default:
+		return false;
 	}
+	return true;
+}
 
-	case NT_ConstantDef:
+// The four for-each loops.
+bool PrintIterationNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	switch (node->NodeType)
 	{
-		auto* n = static_cast<FNX_ConstantDef*>(node);
-		out.Break();
-		out.Open("constant-def");
-		out.AddName(n->NodeName);
-		PrintNodes(out, n->Value, false);
-		break;
-	}
-
-	case NT_Declarator:
-	{
-		auto* n = static_cast<FNX_Declarator*>(node);
-		out.Break();
-		out.Open("declarator");
-		out.AddHex(unsigned(n->Flags));
-		PrintNodes(out, n->Type);
-		break;
-	}
-
-	case NT_VarDeclarator:
-	{
-		auto* n = static_cast<FNX_VarDeclarator*>(node);
-		out.Break();
-		out.Open("var-declarator");
-		out.AddHex(unsigned(n->Flags));
-		PrintNodes(out, n->Type);
-		PrintNodes(out, n->Names);
-		break;
-	}
-
-	case NT_FuncDeclarator:
-	{
-		auto* n = static_cast<FNX_FuncDeclarator*>(node);
-		out.Break();
-		out.Open("func-declarator");
-		out.AddHex(unsigned(n->Flags));
-		PrintNodes(out, n->UseFlags);
-		PrintNodes(out, n->Type);
-		out.AddName(n->Name);
-		PrintNodes(out, n->Params);
-		PrintNodes(out, n->Body, false);
-		break;
-	}
-
-	case NT_Default:
-		out.Break();
-		out.Open("default");
-		PrintNodes(out, static_cast<FNX_Default*>(node)->Content, false, true);
-		break;
-
-	case NT_FlagStmt:
-	{
-		auto* n = static_cast<FNX_FlagStmt*>(node);
-		out.Break();
-		out.Open("flag-stmt");
-		PrintNodes(out, n->name, false);
-		out.AddInt(n->set ? 1 : 0);
-		break;
-	}
-
-	case NT_PropertyStmt:
-	{
-		auto* n = static_cast<FNX_PropertyStmt*>(node);
-		out.Break();
-		out.Open("property-stmt");
-		PrintNodes(out, n->Prop, false);
-		PrintNodes(out, n->Values, false);
-		break;
-	}
-
-	case NT_DeclFlags:
-	{
-		auto* n = static_cast<FNX_DeclFlags*>(node);
-		out.Break();
-		out.Open("decl-flags");
-		out.AddHex(unsigned(n->Flags));
-		PrintNodes(out, n->Id);
-		break;
-	}
-
-	case NT_ClassCast:
-	{
-		auto* n = static_cast<FNX_ClassCast*>(node);
-		out.Open("expr-class-cast");
-		out.AddName(n->ClassName);
-		PrintNodes(out, n->Parameters, false);
-		break;
-	}
-
-	case NT_FunctionPtrCast:
-	{
-		auto* n = static_cast<FNX_FunctionPtrCast*>(node);
-		out.Open("expr-func-ptr-cast");
-		PrintNodes(out, n->PtrType, false);
-		PrintNodes(out, n->Expr, false);
-		break;
-	}
-
-	case NT_StaticArrayStatement:
-	{
-		auto* n = static_cast<FNX_StaticArrayStatement*>(node);
-		out.Break();
-		out.Open("static-array");
-		out.AddName(n->Id);
-		PrintNodes(out, n->Values, false, true);
-		break;
-	}
-
-	case NT_Property:
-	{
-		auto* n = static_cast<FNX_Property*>(node);
-		out.Break();
-		out.Open("property");
-		out.AddName(n->NodeName);
-		PrintNodes(out, n->Body, false, true);
-		break;
-	}
-
-	case NT_FlagDef:
-	{
-		auto* n = static_cast<FNX_FlagDef*>(node);
-		out.Break();
-		out.Open("flagdef");
-		out.AddName(n->NodeName);
-		out.AddName(n->RefName);
-		out.AddInt(n->BitValue);
-		break;
-	}
-
-	case NT_MixinDef:
-	{
-		auto* n = static_cast<FNX_MixinDef*>(node);
-		out.Break();
-		out.Open("mixin-def");
-		out.AddName(n->NodeName);
-		PrintNodes(out, n->Body);
-		break;
-	}
-
-	case NT_MixinStmt:
-		out.Break();
-		out.Open("mixin-stmt");
-		out.AddName(static_cast<FNX_MixinStmt*>(node)->MixinName);
-		break;
-
 	case NT_ArrayIterationStmt:
 	{
 		auto* n = static_cast<FNX_ArrayIterationStmt*>(node);
@@ -880,9 +960,27 @@ void PrintNode(TreePrinter& out, FNX_TreeNode* node)
 	}
 
 	default:
+		return false;
+	}
+	return true;
+}
+
+void PrintNode(TreePrinter& out, FNX_TreeNode* node)
+{
+	// A tree too deep to walk is cut: the conversion refuses it with its
+	// error, and the dump, a reader's aid, shows where it stops.
+	const FNestingGuard nesting(out.NodeDepth);
+	if (nesting.TooDeep())
+	{
+		out.Add("...");
+		return;
+	}
+	if (!PrintMemberNode(out, node) && !PrintDeclarationNode(out, node) && !PrintStatesNode(out, node)
+		&& !PrintTypeNode(out, node) && !PrintExpressionNode(out, node) && !PrintStatementNode(out, node)
+		&& !PrintIterationNode(out, node))
+	{
 		out.Open("unknown-node-type");
 		out.AddInt(node->NodeType);
-		break;
 	}
 	out.Close();
 }

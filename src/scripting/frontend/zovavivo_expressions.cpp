@@ -13,6 +13,7 @@
 #include "scripting/compiler/identifiers.h"
 #include "scripting/compiler/logical_operators.h"
 #include "scripting/compiler/math_builtins.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/compiler/random_builtins.h"
 #include "scripting/compiler/type_casts.h"
 #include "scripting/compiler/unary_operators.h"
@@ -27,22 +28,30 @@ namespace zovavivo_parse
 {
 namespace
 {
-unsigned NestingDepth = 0;
-constexpr unsigned MaxNestingDepth = 256;
+int NestingDepth = 0;
 }
 
-NestingGuard::NestingGuard(FScanner& sc)
+NestingGuard::NestingGuard(FScanner& sc, unsigned levels) : sc(sc)
 {
-	if (NestingDepth >= MaxNestingDepth)
+	for (unsigned i = 0; i < levels; i++)
 	{
-		sc.ScriptError("Expression nested too deeply (limit %u)", MaxNestingDepth);
+		Deepen();
 	}
-	NestingDepth++;
 }
 
 NestingGuard::~NestingGuard()
 {
-	NestingDepth--;
+	NestingDepth -= int(Levels);
+}
+
+void NestingGuard::Deepen()
+{
+	if (NestingDepth >= MaxNestingDepth)
+	{
+		sc.ScriptError("%s", NestingTooDeepText().GetChars());
+	}
+	NestingDepth++;
+	Levels++;
 }
 
 namespace
@@ -462,9 +471,11 @@ public:
 private:
 	FxExpression* LogicalOr()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = LogicalAnd();
 		while (sc.CheckToken(TK_OrOr))
 		{
+			chain.Deepen();
 			left = new FxBinaryLogical(TK_OrOr, left, LogicalAnd());
 		}
 		return left;
@@ -472,9 +483,11 @@ private:
 
 	FxExpression* LogicalAnd()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = BitOr();
 		while (sc.CheckToken(TK_AndAnd))
 		{
+			chain.Deepen();
 			left = new FxBinaryLogical(TK_AndAnd, left, BitOr());
 		}
 		return left;
@@ -482,9 +495,11 @@ private:
 
 	FxExpression* BitOr()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = BitXor();
 		while (sc.CheckToken('|'))
 		{
+			chain.Deepen();
 			left = new FxBitOp('|', left, BitXor());
 		}
 		return left;
@@ -492,9 +507,11 @@ private:
 
 	FxExpression* BitXor()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = BitAnd();
 		while (sc.CheckToken('^'))
 		{
+			chain.Deepen();
 			left = new FxBitOp('^', left, BitAnd());
 		}
 		return left;
@@ -502,9 +519,11 @@ private:
 
 	FxExpression* BitAnd()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = Equality();
 		while (sc.CheckToken('&'))
 		{
+			chain.Deepen();
 			left = new FxBitOp('&', left, Equality());
 		}
 		return left;
@@ -532,10 +551,12 @@ private:
 
 	FxExpression* Equality()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = Relational();
 		int op;
 		while (NextOperator({TK_Eq, TK_Neq}, op))
 		{
+			chain.Deepen();
 			left = new FxCompareEq(op, left, Relational());
 		}
 		return left;
@@ -543,10 +564,12 @@ private:
 
 	FxExpression* Relational()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = Shift();
 		int op;
 		while (NextOperator({'<', '>', TK_Leq, TK_Geq}, op))
 		{
+			chain.Deepen();
 			left = new FxCompareRel(op, left, Shift());
 		}
 		return left;
@@ -554,10 +577,12 @@ private:
 
 	FxExpression* Shift()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = Additive();
 		int op;
 		while (NextOperator({TK_RShift, TK_URShift, TK_LShift}, op))
 		{
+			chain.Deepen();
 			left = new FxShift(op, left, Additive());
 		}
 		return left;
@@ -565,10 +590,12 @@ private:
 
 	FxExpression* Additive()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = Multiplicative();
 		int op;
 		while (NextOperator({'+', '-'}, op))
 		{
+			chain.Deepen();
 			left = new FxAddSub(op, left, Multiplicative());
 		}
 		return left;
@@ -576,10 +603,12 @@ private:
 
 	FxExpression* Multiplicative()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* left = Unary();
 		int op;
 		while (NextOperator({'*', '/', '%'}, op))
 		{
+			chain.Deepen();
 			left = new FxMulDiv(op, left, Unary());
 		}
 		return left;
@@ -609,9 +638,11 @@ private:
 	// Only one postfix increment is read, so "x++ ++" stops at the second.
 	FxExpression* Postfix()
 	{
+		NestingGuard chain(sc, 0);
 		FxExpression* base = Primary();
 		while (sc.CheckToken('['))
 		{
+			chain.Deepen();
 			FxExpression* index = Top();
 			sc.MustGetToken(']');
 			base = new FxArrayElement(base, index);

@@ -23,16 +23,26 @@ struct ZConst
 	double AsFloat() const { return isFloat ? d : double(i); }
 };
 
-// Counts the nesting of expressions and blocks being read; a text nested
-// deeper than any real definition is refused before the recursion of the
-// readers exhausts the stack.
+// Counts the nesting of expressions and blocks being read, and of the trees
+// built from them; a text nested deeper than the compiler's nesting limit is
+// refused before the recursion of the readers, or of the passes over the
+// tree, exhausts the stack.
 class NestingGuard
 {
 public:
-	explicit NestingGuard(FScanner& sc);
+	// One level, or none for a guard that only counts a chain.
+	explicit NestingGuard(FScanner& sc, unsigned levels = 1);
 	~NestingGuard();
 	NestingGuard(const NestingGuard&) = delete;
 	NestingGuard& operator=(const NestingGuard&) = delete;
+
+	// One level more for as long as the guard lives: each operator of a
+	// chain read in a loop puts the tree built so far one level deeper.
+	void Deepen();
+
+private:
+	FScanner& sc;
+	unsigned Levels = 0;
 };
 
 // A constant expression, folded while it is read; names resolve to

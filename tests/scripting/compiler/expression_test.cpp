@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "compiler_support.h"
+#include "scripting/compiler/binary_operators.h"
+#include "scripting/compiler/nesting_limit.h"
 
 using namespace fxtest;
 
@@ -459,6 +462,34 @@ TEST_F(Expressions, IntegerComponentsAreConvertedToFloat)
 	EXPECT_EQ(VM_C(function->Instructions[1]), CAST_I2F);
 	EXPECT_EQ(VM_C(function->Instructions[3]), CAST_U2F);
 	delete literal;
+}
+
+
+// Operands nested past the limit are refused with one error, however many
+// lie deeper (each node there holds two); what lies below the limit is
+// resolved as before. A tree that deep is built only by hand: the front ends
+// refuse one first, but a pass that recursed without bound would end the
+// program where it could end only the function.
+TEST_F(Expressions, ResolveRefusesOperandsNestedPastTheLimit)
+{
+	auto chain = [](int depth) {
+		FxExpression* tree = Int(1);
+		for (int i = 0; i < depth; i++)
+		{
+			tree = new FxAddSub('+', tree, Int(1));
+		}
+		return tree;
+	};
+	FxExpression* deepest = Resolve(chain(MaxNestingDepth));
+	ASSERT_NE(deepest, nullptr) << printed;
+	ASSERT_TRUE(deepest->isConstant());
+	EXPECT_EQ(ConstantOf(deepest).GetInt(), MaxNestingDepth + 1);
+	delete deepest;
+
+	EXPECT_EQ(Resolve(chain(MaxNestingDepth + 1)), nullptr);
+	EXPECT_EQ(printed, "\x1CGScript error, \"test.fnx\" line 1:\n\x1CG" + std::string(NestingTooDeepText().GetChars()) + "\n");
+	EXPECT_EQ(Resolve(chain(3 * MaxNestingDepth)), nullptr);
+	EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
 }
 
 }

@@ -5,6 +5,7 @@
 #include "scripting/compiler/for_each.h"
 #include "scripting/compiler/function_calls.h"
 #include "scripting/compiler/identifiers.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/compiler/statements.h"
 #include "utility/random.h"
 
@@ -293,4 +294,79 @@ class Blocks { static void block(Walker it) { foreach (t, p, f : it) {} } }
 	delete converted;
 	const std::string built = Build();
 	EXPECT_TRUE(Holds(built, "'it' must be a BlockLinesIterator or a BlockThingsIterator")) << built;
+}
+
+namespace
+{
+
+// first, then more written count times after it.
+std::string Chain(const std::string& first, const std::string& more, int count)
+{
+	std::string text = first;
+	for (int i = 0; i < count; i++)
+	{
+		text += more;
+	}
+	return text;
+}
+
+size_t Occurrences(const std::string& text, const std::string& needle)
+{
+	size_t count = 0;
+	for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+	{
+		count++;
+	}
+	return count;
+}
+
+}
+
+// Chains of operators as long as a hostile file writes them parse, but every
+// pass over the tree recursed once per operator and ran out of stack. The
+// conversion refuses each such tree with one error at its line, however many
+// levels lie past the limit; nothing else is reported about it, and what
+// holds it fails to compile.
+TEST_F(CompilerTest, TreesNestedPastTheLimitAreRefusedWithOneError)
+{
+	constexpr int Long = 100000;
+	const std::string negations = Chain("", "- ", 4000);
+	const std::pair<std::string, std::string> cases[] = {
+		{"sum", "class Deep { int f() { return " + Chain("1", "+1", Long) + "; } }"},
+		{"concatenation", "class Deep { String f() { return " + Chain("\"a\"", " .. \"a\"", Long) + "; } }"},
+		{"logical and", "class Deep { bool f(bool x) { return " + Chain("x", " && x", Long) + "; } }"},
+		{"member chain", "class Deep { Deep m; Deep f() { return " + Chain("m", ".m", Long) + "; } }"},
+		{"index chain", "class Deep { int a[2]; int f() { return a" + Chain("", "[0]", Long) + "; } }"},
+		{"prefix operators", "class Deep { int f(int x) { return " + negations + "x; } }"},
+		{"constant", "const Deep = " + Chain("1", "+1", Long) + ";"},
+		{"enum member", "enum Deep { DeepA = " + Chain("1", "+1", Long) + " }"},
+		{"array size", "class Deep { int a[" + Chain("1", "+1", Long) + "]; }"},
+		{"default argument", "class Deep { void f(int a = " + Chain("1", "+1", Long) + ") {} }"},
+		{"mixin", "mixin class DeepMixin { int f() { return " + Chain("1", "+1", Long) + "; } }\n"
+				  "class Deep { mixin DeepMixin; }"},
+	};
+	for (const auto& [name, text] : cases)
+	{
+		SCOPED_TRACE(name);
+		auto& unit = CompileAddOn("version \"4.14\"\n" + text + "\n");
+		const std::string message = "a.fs, line 2: " + std::string(NestingTooDeepText().GetChars());
+		EXPECT_EQ(Occurrences(unit.printed, message), 1u) << unit.printed.substr(0, 500);
+		EXPECT_EQ(Occurrences(unit.printed, "a.fs, line"), 1u) << unit.printed.substr(0, 500);
+		EXPECT_NE(unit.result, 0);
+		EXPECT_EQ(Build(), "");
+		TearDown();
+		SetUp();
+	}
+}
+
+// The deepest tree the limit lets through is converted, resolved, emitted and
+// run: the limit leaves the passes room on the stack.
+TEST_F(CompilerTest, TreesJustInsideTheLimitCompileAndRun)
+{
+	const int terms = MaxNestingDepth - 24;
+	auto& unit = CompileAddOn("version \"4.14\"\nclass Sums { static int f(int a) { return " + Chain("a", " + a", terms - 1)
+		+ "; } }\n");
+	ASSERT_EQ(unit.result, 0) << unit.printed.substr(0, 500) << unit.error;
+	EXPECT_EQ(Build(), "");
+	EXPECT_EQ(CallInt(Function("Sums", "f")->Variants[0].Implementation, {VMValue(3)}), 3 * terms);
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "parser_fixture.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/frontend/tree_dump.h"
 #include "utility/arguments.h"
 
@@ -248,18 +249,42 @@ TEST_F(FennicParserTest, NestingDeeperThanTheStackIsACountedError)
 	EXPECT_EQ(outcome.error, "1 errors while parsing mod.pk3:scripts/a.fs");
 }
 
-// Nesting just inside the cap parses, and the recursive walkers (dump, deep
-// copy) get through the deepest tree it allows.
-TEST_F(FennicParserTest, DeepestNestingBelowTheCapIsWalked)
+// Prefix operators nest as deep as the parser's stack allows, deeper than
+// the nesting limit of the passes over the tree. The dump and the deep copy
+// walk a tree inside the limit whole; past it, the dump is cut and the copy
+// shares the source's subtrees below the limit instead of recursing on.
+TEST_F(FennicParserTest, DeepestNestingBelowTheCapIsWalkedToTheNestingLimit)
 {
-	std::string text = "const A = " + std::string(4000, '-') + "x;";
-	ParseOutcome outcome = Parse(text);
-	ASSERT_EQ(outcome.error, "") << outcome.printed.substr(0, 300);
-	FString dump = FNX_PrintAST(outcome.state->TopNode);
-	EXPECT_GT(dump.Len(), 4000u * 6);
-	FNX_AST copyTree;
-	FNX_TreeNode* copy = TreeNodeDeepCopy(&copyTree, outcome.state->TopNode, true);
-	EXPECT_STREQ(FNX_PrintAST(copy).GetChars(), dump.GetChars());
+	for (const int depth : {MaxNestingDepth - 10, 4000})
+	{
+		std::string text = "const A = ";
+		for (int i = 0; i < depth; i++)
+		{
+			text += "- ";
+		}
+		text += "x;";
+		ParseOutcome outcome = Parse(text);
+		ASSERT_EQ(outcome.error, "") << outcome.printed.substr(0, 300);
+		FString dump = FNX_PrintAST(outcome.state->TopNode);
+		const bool cut = depth > MaxNestingDepth;
+		EXPECT_EQ(dump.IndexOf("...") >= 0, cut) << depth;
+		EXPECT_GT(dump.Len(), size_t(std::min(depth, MaxNestingDepth)) * 6);
+
+		FNX_AST copyTree;
+		FNX_TreeNode* copy = TreeNodeDeepCopy(&copyTree, outcome.state->TopNode, true);
+		EXPECT_STREQ(FNX_PrintAST(copy).GetChars(), dump.GetChars());
+		// The constant is the first level; its chain of operators follows.
+		int copied = 1;
+		FNX_TreeNode* source = static_cast<FNX_ConstantDef*>(outcome.state->TopNode)->Value;
+		FNX_TreeNode* made = static_cast<FNX_ConstantDef*>(copy)->Value;
+		while (made != source && made->NodeType == NT_ExprUnary)
+		{
+			copied++;
+			source = static_cast<FNX_ExprUnary*>(source)->Operand;
+			made = static_cast<FNX_ExprUnary*>(made)->Operand;
+		}
+		EXPECT_EQ(copied, cut ? MaxNestingDepth + 1 : depth + 1) << depth;
+	}
 }
 
 TEST_F(FennicParserTest, DumpAstWritesOnlyCleanUnits)

@@ -3,6 +3,7 @@
 #include "parser_fixture.h"
 #include <algorithm>
 
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/frontend/tree_dump.h"
 
 TEST(FennicTreeDump, EmptyUnitIsNil)
@@ -63,5 +64,63 @@ TEST_F(FennicParserTest, LongLinesWrapAtTwoHundredColumns)
 	}
 	EXPECT_GT(lines, 2);
 	// Balanced, whatever the breaks.
+	EXPECT_EQ(std::count(dump.begin(), dump.end(), '('), std::count(dump.begin(), dump.end(), ')'));
+}
+
+namespace
+{
+
+std::string SumOf(int terms)
+{
+	std::string text = "const Deep = v0";
+	for (int i = 1; i < terms; i++)
+	{
+		text += " + v" + std::to_string(i);
+	}
+	return text + ";";
+}
+
+size_t DeepestIndentation(const std::string& dump)
+{
+	size_t deepest = 0;
+	for (size_t start = 0; start < dump.size();)
+	{
+		const size_t blanks = dump.find_first_not_of(' ', start);
+		deepest = std::max(deepest, (blanks == std::string::npos ? dump.size() : blanks) - start);
+		const size_t end = dump.find('\n', start);
+		start = end == std::string::npos ? dump.size() : end + 1;
+	}
+	return deepest;
+}
+
+}
+
+// Lines of a deep tree stay indented at half the wrap width: indented by the
+// whole depth, every item of a long chain broke its line and wrote the depth
+// again in blanks, and the dump grew with the square of the depth.
+TEST_F(FennicParserTest, DumpOfADeepChainGrowsWithItsLength)
+{
+	const int terms = 1000;
+	ParseOutcome outcome = Parse(SumOf(terms));
+	ASSERT_EQ(outcome.error, "") << outcome.printed.substr(0, 300);
+	const std::string dump = FNX_PrintAST(outcome.state->TopNode).GetChars();
+	EXPECT_EQ(dump.find("..."), std::string::npos);
+	EXPECT_NE(dump.find("'v" + std::to_string(terms - 1) + "'"), std::string::npos);
+	EXPECT_LT(dump.size(), 150u * terms);
+	EXPECT_EQ(DeepestIndentation(dump), 100u);
+	EXPECT_EQ(std::count(dump.begin(), dump.end(), '('), std::count(dump.begin(), dump.end(), ')'));
+}
+
+// A chain deeper than the nesting limit is cut where the limit lies, still
+// balanced; the conversion refuses the tree with its error.
+TEST_F(FennicParserTest, DumpOfATreePastTheNestingLimitIsCut)
+{
+	ParseOutcome outcome = Parse(SumOf(30000));
+	ASSERT_EQ(outcome.error, "") << outcome.printed.substr(0, 300);
+	const std::string dump = FNX_PrintAST(outcome.state->TopNode).GetChars();
+	EXPECT_NE(dump.find("..."), std::string::npos);
+	EXPECT_EQ(dump.find("'v0'"), std::string::npos);
+	EXPECT_NE(dump.find("'v29999'"), std::string::npos);
+	EXPECT_LT(dump.size(), 150u * MaxNestingDepth);
 	EXPECT_EQ(std::count(dump.begin(), dump.end(), '('), std::count(dump.begin(), dump.end(), ')'));
 }

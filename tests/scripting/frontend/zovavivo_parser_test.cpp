@@ -9,6 +9,7 @@
 #include "world/sprites.h"
 #include "scripting/frontend/zovavivo.h"
 #include "scripting/frontend/zovavivo_parsing.h"
+#include "scripting/compiler/nesting_limit.h"
 #include "scripting/vm/scope_barrier.h"
 #include "scripting/vm/vm.h"
 #include "level/line_specials.h"
@@ -756,7 +757,9 @@ TEST_F(ZovavivoLoading, ActionAndExpressionErrors)
 	EXPECT_NE(error.find("Unknown state block qualifier Nope"), std::string::npos) << error;
 
 	// Nesting far beyond any real definition is refused instead of running
-	// the readers out of stack.
+	// the readers out of stack, and so are chains of operators, read in a
+	// loop but building a tree as deep as they are long, which ran resolve
+	// out of stack.
 	const std::string deep(20000, '(');
 	std::string negations;
 	for (int i = 0; i < 20000; i++)
@@ -771,16 +774,34 @@ TEST_F(ZovavivoLoading, ActionAndExpressionErrors)
 		}
 		return text;
 	}();
+	auto chain = [](const char* first, const char* more, int count = 100000) {
+		std::string text = first;
+		for (int i = 0; i < count; i++)
+		{
+			text += more;
+		}
+		return text;
+	};
+	const std::string state = "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 ";
 	for (const std::string& text : {"const int X = " + deep + "1;", "const int X = " + negations + "1;",
-			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 A_Record(" + deep + "1) Stop } }",
-			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 A_Record(calls + random(1, A_Record(" + deep + ")) Stop } }",
-			 "ACTOR Foo : ZTestMonster { States { Spawn: POSS A 1 { " + blocks + " } Stop } }"})
+			 state + "A_Record(" + deep + "1) Stop } }",
+			 state + "A_Record(calls + random(1, A_Record(" + deep + ")) Stop } }",
+			 state + "{ " + blocks + " } Stop } }", state + "A_Record(" + chain("1", "+1") + ") Stop } }",
+			 state + "A_Record(" + chain("calls", " && calls") + ") Stop } }",
+			 state + "A_Record(" + chain("calls", "[0]") + ") Stop } }",
+			 state + "{ calls = " + chain("calls", " | calls") + "; } Stop } }"})
 	{
 		TearDown();
 		SetUp();
 		const std::string nested = Load(text);
-		EXPECT_NE(nested.find("Expression nested too deeply (limit 256)"), std::string::npos) << nested.substr(0, 200);
+		EXPECT_NE(nested.find(NestingTooDeepText().GetChars()), std::string::npos) << nested.substr(0, 200);
 	}
+
+	// A chain inside the limit is read and resolved.
+	TearDown();
+	SetUp();
+	EXPECT_EQ(Load(state + "A_Record(" + chain("calls", " + 1", MaxNestingDepth / 2) + ") Stop } }"), "")
+		<< printed.substr(0, 300);
 }
 
 
