@@ -1,5 +1,6 @@
 #include "filesystem/decompressor.h"
 #include "filesystem/file_readers.h"
+#include "filesystem/resource_file.h"
 #include "filesystem/zip_exploder.h"
 
 #include <cstdlib>
@@ -163,6 +164,21 @@ bool DeclaredSizeFits(int method, int64_t length, int64_t compressedSize, bool t
 	return false;
 }
 
+// A claim the data could back may still be more than any real member holds.
+// Formats that know their members' sizes when they open leave such members
+// out there; this holds for the rest (a WAD's LZSS lumps) before a decoder
+// sizes a buffer by the claim.
+bool WithinMemberLimit(int64_t length, bool throws)
+{
+	if (length < 0 || uint64_t(length) <= resourceLimits.packedMemberSize) return true;
+	if (throws)
+	{
+		throw FileSystemException("Declared size of %lld bytes is more than the %llu a packed member may hold",
+			static_cast<long long>(length), static_cast<unsigned long long>(resourceLimits.packedMemberSize));
+	}
+	return false;
+}
+
 // Implode and shrink decode the whole member at once into memory.
 bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int method, bool throws)
 {
@@ -171,6 +187,7 @@ bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int m
 	if (length < 0 || length >= MaxWholeMemberSize) return Refuse(throws, failure);
 	const int64_t bound = MaxDecodedSize(method, parent.GetLength());
 	if (bound != NoBound && length > bound) return Refuse(throws, failure);
+	if (!WithinMemberLimit(length, throws)) return false;
 	FileData block = AllocateBlock(length);
 	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
 	auto out = static_cast<uint8_t*>(block.writable());
@@ -289,6 +306,7 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	if (decoder == nullptr) return false;
 	const int64_t compressedSize = parent.GetLength();
 	if (length >= 0 && !DeclaredSizeFits(method, length, compressedSize, throws)) return false;
+	if (!WithinMemberLimit(length, throws)) return false;
 	if (!decoder->Open(&parent, method)) return false;
 	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
 	decoder->Length = length;
