@@ -1023,7 +1023,9 @@ void FileSystem::ReadFile(int lump, void* destination, size_t destinationSize)
 	const ArchiveEntry* entry = OwnerEntry(record);
 	const uint64_t declared = entry != nullptr ? entry->length : 0;
 
-	FileReader reader = OpenFileReader(lump, READERKIND_WINDOW, READERFLAG_RANDOMACCESS);
+	// Read front to back: a packed lump decodes straight into the caller's
+	// buffer, not whole into a block of its own first.
+	FileReader reader = OpenFileReader(lump, READERKIND_WINDOW, 0);
 	// A closed reader for a lump that has data is a failed read, not an
 	// empty lump.
 	const int64_t wanted = reader.isOpen() ? reader.GetLength() : int64_t(declared);

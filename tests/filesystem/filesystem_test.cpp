@@ -523,6 +523,23 @@ TEST(FileSystem, ReadIntoBufferChecksTheDestinationSize)
 	EXPECT_EQ(Text(lumps.ReopenFileReader("stored.txt", false).Read(uint64_t(6))), "stored");
 }
 
+// A packed lump goes straight into the caller's buffer, without a whole
+// copy of its own on the way.
+TEST(FileSystem, ReadIntoBufferHoldsNoSecondCopy)
+{
+	constexpr size_t size = size_t(1) << 20;
+	const std::string text(size, 'd');
+	Directory d;
+	d.add("a.pk3", ZipBuilder().member("packed.txt", text, ZipBuilder::Deflated).build());
+	ASSERT_TRUE(d.load());
+	FileSystem& lumps = *d.lumps;
+	std::vector<char> buffer(size);
+	const int copies = LargeAllocationsDuring(size, [&] { lumps.ReadFile(0, buffer.data(), buffer.size()); });
+	if (copies < 0) GTEST_SKIP() << "allocations are only counted under the sanitizer runtime";
+	EXPECT_EQ(copies, 0);
+	EXPECT_EQ(std::string(buffer.begin(), buffer.end()), text);
+}
+
 TEST(FileSystem, NestedArchivesStopFourLevelsDown)
 {
 	MessageLog log;
