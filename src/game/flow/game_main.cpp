@@ -917,6 +917,9 @@ FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns)
 		sc.OpenString("GAMEINFO", GetStringFromLump(addOnFiles, lump, false));
 		ParseAddOnGameInfo(sc, directory, addOns, iwad);
 	}
+	// The load for good opens the same add-ons: what they hold nested is
+	// inflated once.
+	fileSystem.KeepNestedArchives(addOnFiles);
 	return iwad;
 }
 
