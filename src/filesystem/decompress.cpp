@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace FileSys
 {
@@ -217,16 +219,21 @@ bool DecodeRffCrypt(FileReader& self, FileReader& parent, int64_t length, bool t
 // that nothing bounds costs only what the data really produces.
 bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 {
-	std::vector<uint8_t> collected;
+	// One block grown with realloc, which moves a large block by remapping
+	// its pages: the decoded bytes are never held twice.
+	std::unique_ptr<uint8_t, decltype(&free)> block(nullptr, free);
+	size_t filled = 0;
 	int64_t chunk = 65536;
 	for (;;)
 	{
-		size_t start = collected.size();
-		if (length >= 0 && int64_t(start) + chunk > length) chunk = length - int64_t(start);
+		if (length >= 0 && int64_t(filled) + chunk > length) chunk = length - int64_t(filled);
 		if (chunk == 0) break;
-		collected.resize(start + size_t(chunk));
-		int64_t count = decoder.Produce(collected.data() + start, chunk);
-		collected.resize(start + size_t(count));
+		auto grown = static_cast<uint8_t*>(realloc(block.get(), filled + size_t(chunk)));
+		if (grown == nullptr) throw std::bad_alloc();
+		static_cast<void>(block.release());
+		block.reset(grown);
+		const int64_t count = decoder.Produce(block.get() + filled, chunk);
+		filled += size_t(count);
 		if (count < chunk) break;
 		if (chunk < (int64_t(1) << 24)) chunk *= 2;
 	}
@@ -236,22 +243,25 @@ bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 		return false;
 	}
 	const bool ranOut = length >= 0
-		? int64_t(collected.size()) < length
+		? int64_t(filled) < length
 		: decoder.state == DecompressorBase::StreamState::Truncated && decoder.NeedsEndMark();
 	if (ranOut)
 	{
 		decoder.DecompressionError("%s", decoder.RanOutMessage());
 		return false;
 	}
-	if (collected.empty())
+	if (filled == 0)
 	{
 		result = FileData();
 		return true;
 	}
-	void* memory = malloc(collected.size());
-	if (memory == nullptr) return false;
-	memcpy(memory, collected.data(), collected.size());
-	result = FileData(memory, collected.size(), true);
+	// The last chunk's unused tail goes back.
+	if (auto fitted = static_cast<uint8_t*>(realloc(block.get(), filled)))
+	{
+		static_cast<void>(block.release());
+		block.reset(fitted);
+	}
+	result = FileData(block.release(), filled, true);
 	return true;
 }
 
