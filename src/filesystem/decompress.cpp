@@ -1,9 +1,12 @@
 #include "filesystem/decompressor.h"
 #include "filesystem/file_readers.h"
+#include "filesystem/resource_file.h"
 #include "filesystem/zip_exploder.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace FileSys
 {
@@ -163,6 +166,21 @@ bool DeclaredSizeFits(int method, int64_t length, int64_t compressedSize, bool t
 	return false;
 }
 
+// A claim the data could back may still be more than any real member holds.
+// Formats that know their members' sizes when they open leave such members
+// out there; this holds for the rest (a WAD's LZSS lumps) before a decoder
+// sizes a buffer by the claim.
+bool WithinMemberLimit(int64_t length, bool throws)
+{
+	if (length < 0 || uint64_t(length) <= resourceLimits.packedMemberSize) return true;
+	if (throws)
+	{
+		throw FileSystemException("Declared size of %lld bytes is more than the %llu a packed member may hold",
+			static_cast<long long>(length), static_cast<unsigned long long>(resourceLimits.packedMemberSize));
+	}
+	return false;
+}
+
 // Implode and shrink decode the whole member at once into memory.
 bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int method, bool throws)
 {
@@ -171,6 +189,7 @@ bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int m
 	if (length < 0 || length >= MaxWholeMemberSize) return Refuse(throws, failure);
 	const int64_t bound = MaxDecodedSize(method, parent.GetLength());
 	if (bound != NoBound && length > bound) return Refuse(throws, failure);
+	if (!WithinMemberLimit(length, throws)) return false;
 	FileData block = AllocateBlock(length);
 	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
 	auto out = static_cast<uint8_t*>(block.writable());
@@ -200,16 +219,21 @@ bool DecodeRffCrypt(FileReader& self, FileReader& parent, int64_t length, bool t
 // that nothing bounds costs only what the data really produces.
 bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 {
-	std::vector<uint8_t> collected;
+	// One block grown with realloc, which moves a large block by remapping
+	// its pages: the decoded bytes are never held twice.
+	std::unique_ptr<uint8_t, decltype(&free)> block(nullptr, free);
+	size_t filled = 0;
 	int64_t chunk = 65536;
 	for (;;)
 	{
-		size_t start = collected.size();
-		if (length >= 0 && int64_t(start) + chunk > length) chunk = length - int64_t(start);
+		if (length >= 0 && int64_t(filled) + chunk > length) chunk = length - int64_t(filled);
 		if (chunk == 0) break;
-		collected.resize(start + size_t(chunk));
-		int64_t count = decoder.Produce(collected.data() + start, chunk);
-		collected.resize(start + size_t(count));
+		auto grown = static_cast<uint8_t*>(realloc(block.get(), filled + size_t(chunk)));
+		if (grown == nullptr) throw std::bad_alloc();
+		static_cast<void>(block.release());
+		block.reset(grown);
+		const int64_t count = decoder.Produce(block.get() + filled, chunk);
+		filled += size_t(count);
 		if (count < chunk) break;
 		if (chunk < (int64_t(1) << 24)) chunk *= 2;
 	}
@@ -219,22 +243,25 @@ bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 		return false;
 	}
 	const bool ranOut = length >= 0
-		? int64_t(collected.size()) < length
+		? int64_t(filled) < length
 		: decoder.state == DecompressorBase::StreamState::Truncated && decoder.NeedsEndMark();
 	if (ranOut)
 	{
 		decoder.DecompressionError("%s", decoder.RanOutMessage());
 		return false;
 	}
-	if (collected.empty())
+	if (filled == 0)
 	{
 		result = FileData();
 		return true;
 	}
-	void* memory = malloc(collected.size());
-	if (memory == nullptr) return false;
-	memcpy(memory, collected.data(), collected.size());
-	result = FileData(memory, collected.size(), true);
+	// The last chunk's unused tail goes back.
+	if (auto fitted = static_cast<uint8_t*>(realloc(block.get(), filled)))
+	{
+		static_cast<void>(block.release());
+		block.reset(fitted);
+	}
+	result = FileData(block.release(), filled, true);
 	return true;
 }
 
@@ -289,6 +316,7 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	if (decoder == nullptr) return false;
 	const int64_t compressedSize = parent.GetLength();
 	if (length >= 0 && !DeclaredSizeFits(method, length, compressedSize, throws)) return false;
+	if (!WithinMemberLimit(length, throws)) return false;
 	if (!decoder->Open(&parent, method)) return false;
 	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
 	decoder->Length = length;

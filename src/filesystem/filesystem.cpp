@@ -1,5 +1,6 @@
 #include "filesystem/filesystem.h"
 
+#include "filesystem/file_readers.h"
 #include "filesystem/find_file.h"
 #include "filesystem/name_conversion.h"
 
@@ -342,6 +343,7 @@ void FileSystem::DeleteAll()
 	lumpCount = 0;
 	lumps.clear();
 	engineArchive = -1;
+	nestedOrigins.clear();
 	for (size_t i = files.size(); i-- > 0;)
 	{
 		delete files[i];
@@ -391,6 +393,9 @@ bool FileSystem::InitMultipleFiles(std::vector<std::string>& fileNames, LumpFilt
 		}
 	}
 
+	// Whatever this load did not find nested in its files is not wanted.
+	keptArchives.clear();
+
 	lumpCount = uint32_t(lumps.size());
 	if (lumpCount == 0) return false;
 	if (filter != nullptr && filter->afterLoad)
@@ -418,7 +423,15 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 	if (reader != nullptr)
 	{
 		FileReader taken = std::move(*reader);
-		container = FResourceFile::OpenResourceFile(fileName, taken, false, filter, callback, stringPool);
+		// A member that is no archive is a lump of its container already;
+		// opened as a file of one lump, it would hold a second copy of its
+		// bytes for the whole session.
+		const bool nested = depth > 0;
+		container = FResourceFile::OpenResourceFile(fileName, taken, nested, filter, callback, stringPool);
+		if (container == nullptr && nested && callback != nullptr)
+		{
+			callback(FSMessageLevelWarning, "%s: no archive reader accepts it; left out\n", fileName);
+		}
 	}
 	else
 	{
@@ -491,19 +504,56 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 			}
 			continue;
 		}
+		// The member as its container's directory describes it: bytes that
+		// an earlier load of the same file read are these bytes.
+		std::string origin = nestedName + "\n" + container->hashText + "\n" + std::to_string(entry.length) + ":" +
+			std::to_string(entry.compressedLength) + ":" + std::to_string(entry.crc32) + ":" +
+			std::to_string(entry.method);
 		FileReader nestedReader;
-		try
+		if (!TakeKeptArchive(origin, nestedReader))
 		{
-			nestedReader = container->GetEntryReader(i, READERKIND_MEMORY, READERFLAG_RANDOMACCESS);
+			try
+			{
+				nestedReader = container->GetEntryReader(i, READERKIND_MEMORY, READERFLAG_RANDOMACCESS);
+			}
+			catch (const FileSystemException& error)
+			{
+				// A damaged member costs that archive, not the whole load.
+				if (callback != nullptr) callback(FSMessageLevelError, "%s: %s\n", nestedName.c_str(), error.what());
+				continue;
+			}
 		}
-		catch (const FileSystemException& error)
-		{
-			// A damaged member costs that archive, not the whole load.
-			if (callback != nullptr) callback(FSMessageLevelError, "%s: %s\n", nestedName.c_str(), error.what());
-			continue;
-		}
+		const size_t nestedFile = files.size();
 		AddFile(nestedName.c_str(), &nestedReader, filter, callback, depth + 1);
+		if (files.size() > nestedFile) nestedOrigins.emplace_back(files[nestedFile], std::move(origin));
 	}
+}
+
+void FileSystem::KeepNestedArchives(FileSystem& earlier)
+{
+	if (&earlier == this) return;
+	// Only the last earlier load is the one the next load repeats.
+	keptArchives.clear();
+	for (auto& [container, origin] : earlier.nestedOrigins)
+	{
+		// Only bytes of its own can outlive the nested archive; a window into
+		// its container's memory costs nothing to make again.
+		if (dynamic_cast<MemoryArrayReader*>(container->reader.GetInterface()) == nullptr) continue;
+		keptArchives.push_back({ std::move(origin), std::move(container->reader) });
+	}
+	earlier.DeleteAll();
+}
+
+bool FileSystem::TakeKeptArchive(const std::string& origin, FileReader& reader)
+{
+	for (auto kept = keptArchives.begin(); kept != keptArchives.end(); ++kept)
+	{
+		if (kept->origin != origin) continue;
+		reader = std::move(kept->reader);
+		keptArchives.erase(kept);
+		return true;
+	}
+	return false;
 }
 
 void FileSystem::SetEngineArchiveName(const char* fileName)
@@ -1023,7 +1073,9 @@ void FileSystem::ReadFile(int lump, void* destination, size_t destinationSize)
 	const ArchiveEntry* entry = OwnerEntry(record);
 	const uint64_t declared = entry != nullptr ? entry->length : 0;
 
-	FileReader reader = OpenFileReader(lump, READERKIND_WINDOW, READERFLAG_RANDOMACCESS);
+	// Read front to back: a packed lump decodes straight into the caller's
+	// buffer, not whole into a block of its own first.
+	FileReader reader = OpenFileReader(lump, READERKIND_WINDOW, 0);
 	// A closed reader for a lump that has data is a failed read, not an
 	// empty lump.
 	const int64_t wanted = reader.isOpen() ? reader.GetLength() : int64_t(declared);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FileSys
@@ -62,6 +63,12 @@ public:
 	// Appends one file (a disk path, or the given reader, which is taken
 	// over) and the archives nested in it.
 	void AddFile(const char* fileName, FileReader* reader, LumpFilterInfo* filter, FSMessageFunc callback);
+	// Takes over the archives nested in `earlier`'s files that it read into
+	// memory and empties `earlier`: start-up opens the add-ons once for their
+	// game information before it loads them for good, and an embedded WAD
+	// is inflated once, not twice. The next InitMultipleFiles opens what it
+	// finds nested in the same files from these bytes and drops the rest.
+	void KeepNestedArchives(FileSystem& earlier);
 	// One lump over a private copy of the data; reachable by number only.
 	int AddFromBuffer(const char* name, const char* data, int size, int id, int flags);
 	void MoveLumpsInFolder(const char* prefix);
@@ -179,9 +186,20 @@ public:
 	StringPool* stringPool = nullptr;
 
 private:
+	// Bytes of a nested archive, with what tells the member it came from.
+	struct KeptArchive
+	{
+		std::string origin;
+		FileReader reader;
+	};
+	bool TakeKeptArchive(const std::string& origin, FileReader& reader);
+
 	std::string engineArchiveName;
 	int32_t engineArchive = -1;
 	uint64_t directoryVersion = 0;
+	// The nested archives among `files`, each with the member it came from.
+	std::vector<std::pair<FResourceFile*, std::string>> nestedOrigins;
+	std::vector<KeptArchive> keptArchives;
 };
 
 // Every source file that includes this header carries one of these; the

@@ -11,7 +11,8 @@ namespace FileSys
 
 using namespace probe;
 
-FResourceFile* CheckHog(const char* filename, FileReader& file, LumpFilterInfo*, FSMessageFunc, StringPool* pool)
+FResourceFile* CheckHog(const char* filename, FileReader& file, LumpFilterInfo*, FSMessageFunc callback,
+	StringPool* pool)
 {
 	if (file.GetLength() <= 19) return nullptr;
 	if (!HasSignature(file, "DHF", 3)) return nullptr;
@@ -31,6 +32,13 @@ FResourceFile* CheckHog(const char* filename, FileReader& file, LumpFilterInfo*,
 		if (file.Read(record, 13) != 13) break;
 		if (file.Read(record + 13, 4) != 4) memset(record + 13, 0, 4);
 		const uint64_t size = Get32(record + 13);
+		// Records of empty members are 17 bytes each, so a large file chains
+		// millions of them.
+		if (!EntryCountFits(filename, members.size() + 1, callback))
+		{
+			file.Seek(0, SEEK_SET);
+			return nullptr;
+		}
 		members.push_back({ FieldName(record, 12), uint64_t(file.Tell()), size });
 		// A size that passes the end leaves that member unreadable and ends
 		// the chain; the reader refuses to seek there.

@@ -2,6 +2,7 @@
 // process-wide lump directory.
 
 #include "filesystem/filesystem.h"
+#include "filesystem/lump_text.h"
 #include "utility/lump_source.h"
 
 namespace
@@ -14,8 +15,7 @@ int FindByFullName(const char* name)
 
 FString ReadLump(int lump)
 {
-	FileSys::FileData data = fileSystem.ReadFile(lump);
-	return data.size() > 0 ? FString(data.string(), size_t(data.size())) : FString();
+	return GetStringFromLump(lump, false);
 }
 
 FString FullPath(int lump)

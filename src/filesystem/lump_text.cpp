@@ -6,16 +6,43 @@
 
 FString GetStringFromLump(int lump, bool zeroTruncate)
 {
-	FileSys::FileData data = fileSystem.ReadFile(lump);
-	const int64_t expected = fileSystem.FileLength(lump);
-	// A lump whose bytes cannot all be read must not pass for a shorter text.
-	if (expected >= 0 && data.size() != uint64_t(expected))
+	return GetStringFromLump(fileSystem, lump, zeroTruncate);
+}
+
+FString GetStringFromLump(FileSys::FileSystem& directory, int lump, bool zeroTruncate)
+{
+	if (lump < 0 || lump >= directory.GetNumEntries())
 	{
-		throw FileSys::FileSystemException("GetStringFromLump: only read %llu of %lld bytes of '%s'",
-			static_cast<unsigned long long>(data.size()), static_cast<long long>(expected),
-			fileSystem.GetFileFullName(lump));
+		throw FileSys::FileSystemException("ReadFile: %u >= NumEntries", unsigned(lump));
 	}
-	FString text = data.size() != 0 ? FString(data.string(), size_t(data.size())) : FString();
+	// From the record, which lumps added after the hash chains have too.
+	const FileSys::LumpIndexRecord& record = directory.lumps[size_t(lump)];
+	const int64_t length = record.entryIndex < record.owner->entryCount
+		? int64_t(record.owner->entries[record.entryIndex].length)
+		: 0;
+	if (uint64_t(length) > FileSys::resourceLimits.textLumpSize)
+	{
+		throw FileSys::FileSystemException(
+			"%s: The text lump holds %lld bytes, more than the %llu a text lump may hold",
+			directory.GetFileFullPath(lump).c_str(), static_cast<long long>(length),
+			static_cast<unsigned long long>(FileSys::resourceLimits.textLumpSize));
+	}
+	if (length == 0) return FString();
+
+	// Read straight into the string: a packed lump streams from its decoder,
+	// so no second copy of the text is ever held.
+	FileSys::FileReader reader = directory.OpenFileReader(lump, FileSys::READERKIND_WINDOW, 0);
+	FString text;
+	char* buffer = text.LockNewBuffer(size_t(length));
+	const int64_t got = reader.isOpen() ? reader.Read(buffer, length) : 0;
+	buffer[got > 0 ? got : 0] = '\0';
+	text.UnlockBuffer();
+	// A lump whose bytes cannot all be read must not pass for a shorter text.
+	if (got != length)
+	{
+		throw FileSys::FileSystemException("GetStringFromLump: only read %lld of %lld bytes of '%s'",
+			static_cast<long long>(got > 0 ? got : 0), static_cast<long long>(length), directory.GetFileFullName(lump));
+	}
 	if (zeroTruncate) text.Truncate(strlen(text.GetChars()));
 	return text;
 }

@@ -62,14 +62,20 @@ inline bool DirectoryFits(uint64_t offset, uint64_t count, uint64_t recordSize, 
 }
 
 // Reads the count records of recordSize bytes at offset. A directory that
-// does not fit in the file (a negative count from a signed field never does)
-// is reported and refused, with the reader back at the start.
+// does not fit in the file (a negative count from a signed field never does),
+// or that counts more entries than an archive may hold, is reported and
+// refused, with the reader back at the start.
 inline bool ReadDirectory(FileReader& file, uint64_t offset, int64_t count, uint64_t recordSize,
 	std::vector<uint8_t>& directory, const char* filename, FSMessageFunc callback)
 {
 	if (count < 0 || !DirectoryFits(offset, uint64_t(count), recordSize, FileLength(file)))
 	{
 		callback(FSMessageLevelError, "%s: Directory does not fit in the file.\n", filename);
+		file.Seek(0, SEEK_SET);
+		return false;
+	}
+	if (!EntryCountFits(filename, uint64_t(count), callback))
+	{
 		file.Seek(0, SEEK_SET);
 		return false;
 	}

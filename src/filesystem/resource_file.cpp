@@ -21,6 +21,32 @@ namespace FileSys
 
 thread_local bool mainThread = false;
 
+ResourceLimits resourceLimits;
+
+bool EntryCountFits(const char* archivePath, uint64_t count, FSMessageFunc callback)
+{
+	if (count <= resourceLimits.archiveEntries) return true;
+	if (callback != nullptr)
+	{
+		callback(FSMessageLevelError, "%s: Its directory counts %llu entries, more than the %u one archive may hold.\n",
+			archivePath, static_cast<unsigned long long>(count), unsigned(resourceLimits.archiveEntries));
+	}
+	return false;
+}
+
+bool PackedSizeFits(const char* archivePath, const char* memberName, uint64_t length, FSMessageFunc callback)
+{
+	if (length <= resourceLimits.packedMemberSize) return true;
+	if (callback != nullptr)
+	{
+		callback(FSMessageLevelError,
+			"%s: '%s' would inflate to %llu bytes, more than the %llu a packed member may hold.\n", archivePath,
+			memberName, static_cast<unsigned long long>(length),
+			static_cast<unsigned long long>(resourceLimits.packedMemberSize));
+	}
+	return false;
+}
+
 void SetMainThread()
 {
 	static std::once_flag once;

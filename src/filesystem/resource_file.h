@@ -94,6 +94,37 @@ struct LumpFilterInfo
 	std::function<void()> afterLoad;
 };
 
+// What no real data needs, refused before it costs memory. A mod is a file
+// players download from strangers, and a few MB of it reach any size: deflate
+// alone packs about 1,032 bytes into one, and a directory's counts cost
+// memory for each entry they claim. The largest real mods are a few GB in
+// all, with a few hundred thousand lumps at most and text lumps of a few MB;
+// each limit lies far above that.
+struct ResourceLimits
+{
+	// A packed member is inflated whole when it is read, an embedded WAD for
+	// as long as it is loaded. Real members (embedded map WADs, music,
+	// movies) hold a few hundred MB at most.
+	uint64_t packedMemberSize = uint64_t(1) << 30;
+	// An entry costs about 200 bytes while its archive is loaded (directory
+	// record, name, lump record and hash links), so this keeps one archive's
+	// directory below half a GB, at several times the largest real one.
+	uint32_t archiveEntries = uint32_t(1) << 21;
+	// The scanner and the string readers hold a text lump whole; definitions
+	// and scripts of real mods are a few MB at most.
+	uint64_t textLumpSize = uint64_t(64) << 20;
+};
+
+// The limits in force. Only tests change them, to keep their fixtures small.
+extern ResourceLimits resourceLimits;
+
+// Whether a directory of `count` entries stays within the limit; when it
+// does not, the callback hears of the archive and the limit.
+bool EntryCountFits(const char* archivePath, uint64_t count, FSMessageFunc callback);
+// Whether a packed member that inflates to `length` bytes stays within the
+// limit; when it does not, the callback hears of the member and the limit.
+bool PackedSizeFits(const char* archivePath, const char* memberName, uint64_t length, FSMessageFunc callback);
+
 // True only on the file system's main thread: the one whose readers may share
 // an archive's file handle and position.
 extern thread_local bool mainThread;

@@ -34,6 +34,11 @@ FResourceFile* CheckRFF(const char* filename, FileReader& file, LumpFilterInfo*,
 		file.Seek(0, SEEK_SET);
 		return nullptr;
 	}
+	if (!EntryCountFits(filename, count, callback))
+	{
+		file.Seek(0, SEEK_SET);
+		return nullptr;
+	}
 	std::vector<uint8_t> directory(size_t(count) * 48);
 	ReadAt(file, directoryOffset, directory.data(), directory.size());
 	BloodCrypt(directory.data(), int(directoryOffset), int(directory.size()));

@@ -740,6 +740,12 @@ bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 		return false;
 	}
 
+	if (!EntryCountFits(archivePath, members.size(), callback))
+	{
+		delete archive;
+		archive = nullptr;
+		return false;
+	}
 	AllocateEntries(uint32_t(members.size()));
 	uint32_t used = 0;
 	for (size_t i = 0; i < members.size(); i++)
@@ -751,6 +757,7 @@ bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 			callback(FSMessageLevelWarning, "%s: '%s' is too large.\n", archivePath, member.name.c_str());
 			continue;
 		}
+		if (!PackedSizeFits(archivePath, member.name.c_str(), member.length, callback)) continue;
 		ArchiveEntry& entry = entries[used++];
 		entry.name = NormalizeFileName(member.name.c_str(), 0);
 		entry.length = entry.compressedLength = member.length;

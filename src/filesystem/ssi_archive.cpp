@@ -73,6 +73,8 @@ FResourceFile* CheckSSI(const char* filename, FileReader& file, LumpFilterInfo*,
 	std::vector<uint8_t> directory;
 	if (!ReadDirectory(file, headerSize, count, 121, directory, filename, callback)) return nullptr;
 	file.Seek(0, SEEK_SET);
+	// Every member is offered under two names.
+	if (!EntryCountFits(filename, uint64_t(count) * 2, callback)) return nullptr;
 	for (int32_t i = 0; i < count; i++)
 	{
 		if (int32_t(Get32(directory.data() + size_t(i) * 121 + 13)) < 0)

@@ -113,6 +113,8 @@ bool FWadFile::Open(LumpFilterInfo*, FSMessageFunc callback)
 		return bigEndian ? SwapBytes(value) : value;
 	};
 
+	if (!EntryCountFits(archivePath, lumpCount, callback)) return false;
+
 	std::vector<uint8_t> directory(size_t(lumpCount) * 16);
 	if (reader.Seek(directoryOffset, SEEK_SET) != 0 ||
 		reader.Read(directory.data(), int64_t(directory.size())) != int64_t(directory.size()))

@@ -167,6 +167,7 @@ bool FZipFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 		callback(FSMessageLevelError, "%s: Central directory corrupted.", archivePath);
 		return false;
 	}
+	if (!EntryCountFits(archivePath, recordCount, callback)) return false;
 	std::vector<uint8_t> directory(static_cast<size_t>(directorySize));
 	if (reader.Seek(int64_t(directoryOffset), SEEK_SET) != 0 ||
 		reader.Read(directory.data(), int64_t(directory.size())) != int64_t(directory.size()))
@@ -254,6 +255,8 @@ bool FZipFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 			callback(FSMessageLevelWarning, "%s: '%s' is too large.\n", archivePath, rawName.c_str());
 			continue;
 		}
+
+		if (zipMethod != MethodStored && !PackedSizeFits(archivePath, rawName.c_str(), size, callback)) continue;
 
 		ArchiveEntry& entry = entries[used];
 		entry.name = NormalizeFileName(rawName.c_str(), 0);

@@ -27,6 +27,9 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 	void (*)(const volatile void*)) __attribute__((weak));
 
 inline std::atomic<size_t> largestAllocation{ 0 };
+// Allocations of at least largeAllocationSize bytes are counted.
+inline std::atomic<size_t> largeAllocationSize{ SIZE_MAX };
+inline std::atomic<int> largeAllocations{ 0 };
 
 inline void NoteAllocation(const volatile void*, size_t size)
 {
@@ -34,23 +37,55 @@ inline void NoteAllocation(const volatile void*, size_t size)
 	while (size > seen && !largestAllocation.compare_exchange_weak(seen, size))
 	{
 	}
+	if (size >= largeAllocationSize.load()) largeAllocations++;
 }
 
 inline void NoteFree(const volatile void*) {}
 
+// The runtime keeps a few hook pairs for the whole process: one is installed,
+// once, for every watch.
+inline bool WatchAllocations()
+{
+	if (__sanitizer_install_malloc_and_free_hooks == nullptr) return false;
+	static const bool watching = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+	return watching;
+}
+
 inline int64_t LargestAllocationDuring(const std::function<void()>& action)
 {
-	if (__sanitizer_install_malloc_and_free_hooks == nullptr)
-	{
-		action();
-		return -1;
-	}
-	static const bool watching = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+	const bool watching = WatchAllocations();
 	largestAllocation = 0;
 	action();
 	return watching ? int64_t(largestAllocation.load()) : -1;
 }
 
+// How many allocations of at least `size` bytes `action` makes; -1 where the
+// program links no sanitizer runtime.
+inline int LargeAllocationsDuring(size_t size, const std::function<void()>& action)
+{
+	const bool watching = WatchAllocations();
+	largeAllocations = 0;
+	largeAllocationSize = size;
+	action();
+	largeAllocationSize = SIZE_MAX;
+	return watching ? largeAllocations.load() : -1;
+}
+
+// Sets the file system's limits for one test and puts them back.
+class ScopedLimits
+{
+public:
+	explicit ScopedLimits(const FileSys::ResourceLimits& limits) : saved(FileSys::resourceLimits)
+	{
+		FileSys::resourceLimits = limits;
+	}
+	~ScopedLimits() { FileSys::resourceLimits = saved; }
+	ScopedLimits(const ScopedLimits&) = delete;
+	ScopedLimits& operator=(const ScopedLimits&) = delete;
+
+private:
+	FileSys::ResourceLimits saved;
+};
 
 struct Message
 {

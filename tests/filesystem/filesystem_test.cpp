@@ -523,6 +523,23 @@ TEST(FileSystem, ReadIntoBufferChecksTheDestinationSize)
 	EXPECT_EQ(Text(lumps.ReopenFileReader("stored.txt", false).Read(uint64_t(6))), "stored");
 }
 
+// A packed lump goes straight into the caller's buffer, without a whole
+// copy of its own on the way.
+TEST(FileSystem, ReadIntoBufferHoldsNoSecondCopy)
+{
+	constexpr size_t size = size_t(1) << 20;
+	const std::string text(size, 'd');
+	Directory d;
+	d.add("a.pk3", ZipBuilder().member("packed.txt", text, ZipBuilder::Deflated).build());
+	ASSERT_TRUE(d.load());
+	FileSystem& lumps = *d.lumps;
+	std::vector<char> buffer(size);
+	const int copies = LargeAllocationsDuring(size, [&] { lumps.ReadFile(0, buffer.data(), buffer.size()); });
+	if (copies < 0) GTEST_SKIP() << "allocations are only counted under the sanitizer runtime";
+	EXPECT_EQ(copies, 0);
+	EXPECT_EQ(std::string(buffer.begin(), buffer.end()), text);
+}
+
 TEST(FileSystem, NestedArchivesStopFourLevelsDown)
 {
 	MessageLog log;
@@ -544,6 +561,68 @@ TEST(FileSystem, NestedArchivesStopFourLevelsDown)
 	for (int i = 0; i < 5; i++) tooDeep += ":n.wad";
 	EXPECT_EQ(log.count(2, tooDeep + ": nested more than 4 archives deep, not opened\n"), 1);
 	EXPECT_EQ(log.countLevel(1), 0);
+}
+
+// A member that no archive reader takes is one of its container's lumps
+// already: opened as a file of one lump, it held a second copy of its bytes
+// for the whole session.
+TEST(FileSystem, NestedMembersThatAreNoArchiveAreLeftOut)
+{
+	MessageLog log;
+	Directory d;
+	std::string mod = d.add("mod.pk3", ZipBuilder()
+										.member("notes.wad", "only text", ZipBuilder::Deflated)
+										.member("level.wad", WadBuilder().lump("MAP01", "").build())
+										.build());
+	FileSys::LumpFilterInfo filter;
+	ASSERT_TRUE(d.load(&filter));
+	FileSystem& lumps = *d.lumps;
+	ASSERT_EQ(lumps.GetNumFiles(), 2);
+	EXPECT_STREQ(lumps.GetResourceFileFullName(1), (mod + ":level.wad").c_str());
+	EXPECT_EQ(lumps.GetNumEntries(), 3);
+	EXPECT_EQ(log.count(2, mod + ":notes.wad: no archive reader accepts it; left out\n"), 1);
+}
+
+// Start-up opens the add-ons once for their game information and then for
+// good: the second load takes the nested archives' bytes from the first.
+TEST(FileSystem, NestedArchivesOfAnEarlierLoadAreReadOnce)
+{
+	// Two versions of the archive that differ only in the nested WAD's bytes,
+	// not in what the directories say of them: a load that reads the member
+	// again finds the lump of the second.
+	auto version = [](const std::string& lumpName) {
+		std::vector<uint8_t> wad = WadBuilder().lump(lumpName, "1").build();
+		ZipBuilder::RawMember member;
+		member.name = "level.wad";
+		member.stored = wad;
+		member.size = uint32_t(wad.size());
+		member.crc = 0x12345678;
+		return ZipBuilder().raw(member).member("other.wad", WadBuilder().lump("OTHER", "2").build()).build();
+	};
+	Directory d;
+	const std::string mod = d.add("mod.pk3", version("FIRST"));
+	FileSys::LumpFilterInfo filter;
+	FileSystem earlier;
+	std::vector<std::string> names = d.paths;
+	ASSERT_TRUE(earlier.InitMultipleFiles(names, &filter, RecordMessage));
+	ASSERT_EQ(earlier.GetNumFiles(), 3);
+	const char* firstBytes = earlier.GetFileReader(1)->DirectBuffer();
+	d.dir.write("mod.pk3", version("AFTER"));
+
+	FileSystem& lumps = *d.lumps;
+	lumps.KeepNestedArchives(earlier);
+	EXPECT_EQ(earlier.GetNumFiles(), 0);
+	ASSERT_TRUE(d.load(&filter));
+	ASSERT_EQ(lumps.GetNumFiles(), 3);
+	EXPECT_GE(lumps.CheckNumForName("FIRST"), 0);
+	EXPECT_EQ(lumps.CheckNumForName("AFTER"), -1);
+	EXPECT_EQ(lumps.GetFileReader(1)->DirectBuffer(), firstBytes);
+	EXPECT_GE(lumps.CheckNumForName("OTHER"), 0);
+
+	// What was kept served one load; the next reads the file as it is now.
+	ASSERT_TRUE(d.load(&filter));
+	EXPECT_EQ(lumps.CheckNumForName("FIRST"), -1);
+	EXPECT_GE(lumps.CheckNumForName("AFTER"), 0);
 }
 
 TEST(FileSystem, IdentityHashFolderAppliesWhenThatFileLoads)

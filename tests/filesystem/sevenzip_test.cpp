@@ -225,11 +225,15 @@ TEST(SevenZip, MemberOf2GiBIsLeftOut)
 }
 
 // The two-member archive with its first member declared as 2^31 - 16 bytes,
-// just inside the limit: the decoder runs dry after a few bytes. The test
-// extraction of the first member fails, and must fail without having asked
-// for the declared two gigabytes first.
+// just inside the 2 GiB limit: the decoder runs dry after a few bytes. The
+// test extraction of the first member fails, and must fail without having
+// asked for the declared two gigabytes first. (The lower limit on what a
+// packed member may hold would leave it out at once; it is lifted here.)
 TEST(SevenZip, AMemberLongerThanItsDataFailsWithoutTheDeclaredAllocation)
 {
+	FileSys::ResourceLimits lifted;
+	lifted.packedMemberSize = UINT64_MAX;
+	ScopedLimits limits(lifted);
 	MessageLog log;
 	bool opened = true;
 	const int64_t largest = LargestAllocationDuring([&] { opened = bool(OpenFixture("7z_declares_too_much.7z")); });

@@ -13,6 +13,7 @@
 #include "utility/arguments.h"
 #include "game/display/window_title.h"
 #include "filesystem/files.h"
+#include "filesystem/filesystem.h"
 #include "game/configuration/iwad.h"
 #include "filesystem/resource_file.h"
 #include "level/gamedefs/game_info.h"
@@ -213,6 +214,37 @@ TEST(GameMainTest, AddOnGameInfoNamesTheBaseGameAndLoadsFirst)
 	EXPECT_EQ(plain.size(), 1u);
 	GameStartupInfo = savedInfo;
 	nospriterename = false;
+}
+
+// The add-on pass reads the add-ons' nested archives, and the load for good
+// takes their bytes from it: a WAD embedded in a pk3 is inflated once. The
+// pk3 on disk changes between the two in the nested WAD's bytes only, which
+// a second read would find.
+TEST(GameMainTest, AddOnPassHandsItsNestedArchivesToTheLoad)
+{
+	auto mod = [](const std::string& lumpName) {
+		const std::vector<uint8_t> wad = testsupport::WadBuilder().lump(lumpName, "1").build();
+		testsupport::ZipBuilder::RawMember member;
+		member.name = "level.wad";
+		member.stored = wad;
+		member.size = uint32_t(wad.size());
+		member.crc = 0x12345678;
+		return testsupport::ZipBuilder().member("gameinfo.txt", "STARTUPTITLE = \"Nested\"\n").raw(member).build();
+	};
+	testsupport::TempDir folder;
+	const std::string path = folder.write("mod.pk3", mod("FIRST")).string();
+	const FStartupGameInfo savedInfo = GameStartupInfo;
+	std::vector<std::string> addOns{path};
+	EXPECT_TRUE(D_CheckAddOnGameInfo(addOns).IsEmpty());
+	EXPECT_STREQ(GameStartupInfo.Name.GetChars(), "Nested");
+	folder.write("mod.pk3", mod("AFTER"));
+
+	FileSys::LumpFilterInfo filter;
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(addOns, &filter));
+	EXPECT_GE(fileSystem.CheckNumForName("FIRST"), 0);
+	EXPECT_EQ(fileSystem.CheckNumForName("AFTER"), -1);
+	fileSystem.DeleteAll();
+	GameStartupInfo = savedInfo;
 }
 
 TEST(GameMainTest, GameFiltersGoFromFamilyToGame)

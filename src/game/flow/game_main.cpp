@@ -22,6 +22,7 @@
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
+#include "filesystem/lump_text.h"
 #include "game/configuration/configuration.h"
 #include "game/configuration/cvar_info.h"
 #include "game/configuration/data_file_search.h"
@@ -925,13 +926,17 @@ FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns)
 	if (files.empty() || !addOnFiles.InitMultipleFiles(files, &filter, nullptr, false))
 		return iwad;
 	const int lump = addOnFiles.CheckNumForName("GAMEINFO");
-	if (lump < 0)
-		return iwad;
-	auto data = addOnFiles.ReadFile(lump);
-	const FString directory = HolderDirectory(addOnFiles.GetResourceFileFullName(addOnFiles.GetFileContainer(lump)));
-	FScanner sc;
-	sc.OpenMem("GAMEINFO", data.string(), int(addOnFiles.FileLength(lump)));
-	ParseAddOnGameInfo(sc, directory, addOns, iwad);
+	if (lump >= 0)
+	{
+		const FString directory =
+			HolderDirectory(addOnFiles.GetResourceFileFullName(addOnFiles.GetFileContainer(lump)));
+		FScanner sc;
+		sc.OpenString("GAMEINFO", GetStringFromLump(addOnFiles, lump, false));
+		ParseAddOnGameInfo(sc, directory, addOns, iwad);
+	}
+	// The load for good opens the same add-ons: what they hold nested is
+	// inflated once.
+	fileSystem.KeepNestedArchives(addOnFiles);
 	return iwad;
 }
 
