@@ -24,6 +24,11 @@ static_assert(sizeof(PredefinedNames) / sizeof(PredefinedNames[0]) == NUM_PREDEF
 // so filling the table never reallocates it.
 constexpr int FirstCapacity = NUM_PREDEFINED_NAMES + 256;
 constexpr int CapacityStep = 256;
+// Beyond this many names the array grows by half instead, so that millions
+// of names are not copied again every 256.
+constexpr int GeometricFrom = 65536;
+// Names a bucket holds on average before the buckets double.
+constexpr int NamesPerBucket = 4;
 
 }
 
@@ -47,13 +52,28 @@ void FName::NameManager::InitBuckets()
 		// Entering the predefined names again would give them new indices.
 		return;
 	}
-	for (int& bucket : Buckets)
-	{
-		bucket = -1;
-	}
+	GrowBuckets(HashSize);
 	for (const char* text : PredefinedNames)
 	{
 		FindName(text, false);
+	}
+}
+
+void FName::NameManager::GrowBuckets(int count)
+{
+	Buckets = static_cast<int*>(M_Realloc(Buckets, sizeof(int) * size_t(count)));
+	BucketCount = count;
+	for (int bucket = 0; bucket < count; bucket++)
+	{
+		Buckets[bucket] = -1;
+	}
+	// In index order, so that each chain lists its names newest first again.
+	for (int index = 0; index < NumNames; index++)
+	{
+		NameEntry& entry = NameArray[index];
+		const uint32_t bucket = entry.Hash % uint32_t(count);
+		entry.NextHash = Buckets[bucket];
+		Buckets[bucket] = index;
 	}
 }
 
@@ -79,9 +99,14 @@ int FName::NameManager::Lookup(const char* text, size_t length, bool noCreate)
 	{
 		return 0;
 	}
+	if (BucketCount == 0)
+	{
+		// Looked up again after the table was freed at the process's end.
+		GrowBuckets(HashSize);
+	}
 
 	uint32_t hash = SuperFastHashI(text, length);
-	uint32_t bucket = hash % HashSize;
+	uint32_t bucket = hash % uint32_t(BucketCount);
 	for (int scan = Buckets[bucket]; scan >= 0; scan = NameArray[scan].NextHash)
 	{
 		const NameEntry& entry = NameArray[scan];
@@ -115,7 +140,7 @@ int FName::NameManager::AddName(const char* text, size_t length, uint32_t hash, 
 
 	if (NumNames >= MaxNames)
 	{
-		MaxNames += MaxNames == 0 ? FirstCapacity : CapacityStep;
+		MaxNames += MaxNames == 0 ? FirstCapacity : MaxNames < GeometricFrom ? CapacityStep : MaxNames / 2;
 		NameArray = static_cast<NameEntry*>(M_Realloc(NameArray, sizeof(NameEntry) * MaxNames));
 	}
 	NameEntry& entry = NameArray[NumNames];
@@ -123,7 +148,12 @@ int FName::NameManager::AddName(const char* text, size_t length, uint32_t hash, 
 	entry.Hash = hash;
 	entry.NextHash = Buckets[bucket];
 	Buckets[bucket] = NumNames;
-	return NumNames++;
+	const int index = NumNames++;
+	if (NumNames > BucketCount * NamesPerBucket)
+	{
+		GrowBuckets(BucketCount * 2);
+	}
+	return index;
 }
 
 FName::NameManager::NameBlock* FName::NameManager::AddBlock(size_t size)
@@ -152,8 +182,7 @@ FName::NameManager::~NameManager()
 	M_Free(NameArray);
 	NameArray = nullptr;
 	NumNames = MaxNames = 0;
-	for (int& bucket : Buckets)
-	{
-		bucket = -1;
-	}
+	M_Free(Buckets);
+	Buckets = nullptr;
+	BucketCount = 0;
 }

@@ -68,6 +68,10 @@ public:
 	// may use names.
 	struct NameManager
 	{
+		// The buckets the table starts with; it doubles them (and links the
+		// names again) whenever more than four names share a bucket on
+		// average, so that a hostile file of millions of names is not read
+		// in quadratic time.
 		static constexpr int HashSize = 1024;
 		static constexpr int BlockSize = 4096;
 
@@ -94,12 +98,14 @@ public:
 		int AddName(const char* text, uint32_t hash, uint32_t bucket);
 		NameBlock* AddBlock(size_t size);
 		void InitBuckets();
+		void GrowBuckets(int count);
 
 		NameBlock* Blocks;
 		NameEntry* NameArray;
 		int NumNames;
 		int MaxNames;
-		int Buckets[HashSize];
+		int* Buckets;
+		int BucketCount;
 
 		static bool Inited;
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "utility/fstring.h"
 #include "utility/name.h"
@@ -192,6 +194,46 @@ TEST(FName, EntryArrayGrowsBy256AndTextsNeverMove)
 		c = char(tolower(static_cast<unsigned char>(c)));
 	}
 	EXPECT_STREQ(FName(lower.c_str(), true).GetChars(), last.c_str());
+}
+
+// A file may bring millions of names (a directory of lumps): the chains stay
+// a few names long and the entry array is not copied again every 256 names,
+// or the lookups of such a file took minutes.
+TEST(FName, ManyNamesKeepShortChainsAndGrowTheArrayByHalves)
+{
+	const int start = Table().NumNames;
+	std::vector<std::string> texts;
+	for (int i = 0; i < 100000; ++i)
+	{
+		texts.push_back(FreshText("ManyName"));
+	}
+	int reallocations = 0;
+	for (const std::string& text : texts)
+	{
+		const int capacity = Table().MaxNames;
+		FName name(text.c_str());
+		if (Table().MaxNames != capacity)
+		{
+			++reallocations;
+			if (capacity >= 65536) EXPECT_EQ(Table().MaxNames, capacity + capacity / 2);
+		}
+	}
+	EXPECT_LE(reallocations, 260) << "256 names a step only while the table is small";
+	EXPECT_GE(Table().BucketCount * 4, Table().NumNames);
+	int longest = 0;
+	for (int bucket = 0; bucket < Table().BucketCount; ++bucket)
+	{
+		int length = 0;
+		for (int scan = Table().Buckets[bucket]; scan >= 0; scan = Table().NameArray[scan].NextHash) ++length;
+		longest = std::max(longest, length);
+	}
+	EXPECT_LT(longest, 32);
+	// Every name is still found under its own index, newest first per chain.
+	for (int i = 0; i < int(texts.size()); i += 997)
+	{
+		EXPECT_EQ(FName(texts[size_t(i)].c_str(), true).GetIndex(), start + i) << texts[size_t(i)];
+	}
+	EXPECT_EQ(FName("Actor", true).GetIndex(), NAME_Actor);
 }
 
 TEST(FName, ALongNameGetsABlockOfItsOwn)

@@ -2,6 +2,8 @@
 // modules, libraries and imports, and the level's module container.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -120,6 +122,7 @@ TEST(BehaviorLoader, ScrambledTablesAndNamedScripts)
 	EXPECT_NE(module->FindScript(-FName("Alarm").GetIndex()), nullptr);
 	EXPECT_EQ(DescribeACSScript(-FName("Gate").GetIndex()), "script \"Gate\"");
 	EXPECT_EQ(DescribeACSScript(12), "script 12");
+	EXPECT_EQ(DescribeACSScript(INT_MIN), "script -2147483648");
 }
 
 TEST(BehaviorLoader, OldDuplicateScriptsPutClosedFirstAndSayItOnce)

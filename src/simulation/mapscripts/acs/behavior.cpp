@@ -1,6 +1,7 @@
 #include "simulation/mapscripts/acs/behavior.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <strings.h>
 
@@ -48,7 +49,9 @@ void ACSProfileInfo::AddRun(uint32_t instructions)
 FString DescribeACSScript(int number)
 {
 	FString text;
-	if (number < 0 && -number < FName::NameData.NumNames)
+	// Named scripts are negated name indices; a number from a map or a
+	// peer may be any int, INT_MIN among them, which has no negation.
+	if (number < 0 && number > INT_MIN && -number < FName::NameData.NumNames)
 	{
 		text.Format("script \"%s\"", FName(ENamedName(-number)).GetChars());
 	}
