@@ -151,7 +151,8 @@ public:
 
 	// Steps taken along the tree by the descendant test and the walks that
 	// skip to the ancestors that hold entries: what those cost, countable.
-	static uint64_t TreeSteps;
+	// Per thread, as the scene's worker asks the descendant test too.
+	static thread_local uint64_t TreeSteps;
 
 	// This class's place in the tree, worked out from its parent's when
 	// first needed: its depth below the root, a jump to an ancestor chosen
@@ -160,9 +161,12 @@ public:
 	// ancestors whose special lists hold entries. Valid while TreeParent is
 	// ParentClass and TreeGeneration is current: moving a class that has
 	// children, or giving it its first list entries, starts a new
-	// generation, and every class is linked again when next asked. Public
-	// like every other field: data members of one access level keep the
-	// offsets the script compiler takes of PClass well defined.
+	// generation, and every class is linked again when next asked. The tree
+	// changes only while the game starts, on the main thread, whose last
+	// passes ask about every class, so later questions (the scene's worker
+	// asks too) only read these. Public like every other field: data members
+	// of one access level keep the offsets the script compiler takes of
+	// PClass well defined.
 	mutable const PClass* TreeParent = nullptr;
 	mutable const PClass* TreeJump = nullptr;
 	mutable const PClass* SpecialsAncestor = nullptr;

@@ -9,7 +9,7 @@
 #include "objects/class_registry.h"
 #include "utility/checks.h"
 
-uint64_t PClass::TreeSteps;
+thread_local uint64_t PClass::TreeSteps;
 // Zero is what a new descriptor holds, so every class starts unlinked.
 uint32_t PClass::CurrentTreeGeneration = 1;
 

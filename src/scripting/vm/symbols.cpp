@@ -130,7 +130,7 @@ int PFunction::GetImplicitArgs() const
 	return 0;
 }
 
-uint64_t PSymbolTable::TablesSearched;
+thread_local uint64_t PSymbolTable::TablesSearched;
 // Zero is what a new table holds, so every table starts without a skip.
 uint32_t PSymbolTable::CurrentFilledGeneration = 1;
 

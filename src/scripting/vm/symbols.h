@@ -238,8 +238,8 @@ public:
 	const MapType& GetSymbols() const { return Symbols; }
 
 	// Tables a search has to look at, counted so the cost of a search
-	// along a long chain of tables can be checked.
-	static uint64_t TablesSearched;
+	// along a long chain of tables can be checked. Per thread.
+	static thread_local uint64_t TablesSearched;
 
 protected:
 	PSymbolTable* ParentSymbolTable = nullptr;
