@@ -67,10 +67,11 @@ void PClass::InitializeSpecials(void* addr, void* defaults, TArray<SpecialEntry>
 	// Native members are constructed by the native constructor and never
 	// listed; the lists hold script fields only, a native class's too, and
 	// each block (an instance, a class's defaults) owns its own copies, which
-	// DestroySpecials releases.
-	if (ParentClass != nullptr)
+	// DestroySpecials releases. Ancestors without entries are skipped: in a
+	// long chain, walking each of them per instance made the start quadratic.
+	if (const PClass* ancestor = AncestorWithEntries(inits))
 	{
-		ParentClass->InitializeSpecials(addr, defaults, inits);
+		const_cast<PClass*>(ancestor)->InitializeSpecials(addr, defaults, inits);
 	}
 	for (const SpecialEntry& entry : this->*inits)
 	{
@@ -81,9 +82,9 @@ void PClass::InitializeSpecials(void* addr, void* defaults, TArray<SpecialEntry>
 
 void PClass::DestroySpecials(void* addr)
 {
-	if (ParentClass != nullptr)
+	if (const PClass* ancestor = AncestorWithEntries(&PClass::SpecialInitList))
 	{
-		ParentClass->DestroySpecials(addr);
+		const_cast<PClass*>(ancestor)->DestroySpecials(addr);
 	}
 	for (const SpecialEntry& entry : SpecialInitList)
 	{
@@ -93,9 +94,9 @@ void PClass::DestroySpecials(void* addr)
 
 void PClass::DestroyMeta(void* meta)
 {
-	if (ParentClass != nullptr)
+	if (const PClass* ancestor = AncestorWithEntries(&PClass::MetaInitList))
 	{
-		ParentClass->DestroyMeta(meta);
+		const_cast<PClass*>(ancestor)->DestroyMeta(meta);
 	}
 	for (const SpecialEntry& entry : MetaInitList)
 	{
@@ -109,6 +110,8 @@ void PClass::InitializeDefaults()
 	{
 		return;
 	}
+	const bool hadSpecials = SpecialInitList.Size() > 0;
+	const bool hadMeta = MetaInitList.Size() > 0;
 
 	if (RuntimeDefined && DefaultsBlock != nullptr && ParentClass != nullptr)
 	{
@@ -138,6 +141,7 @@ void PClass::InitializeDefaults()
 			field->Type->SetDefaultValue(MetaBlock, unsigned(field->Offset), &MetaInitList);
 		}
 	}
+	NoteNewEntries(hadSpecials, hadMeta);
 }
 
 namespace

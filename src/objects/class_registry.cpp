@@ -153,18 +153,6 @@ PClass* PClass::FindClass(FName name)
 	return found != nullptr ? *found : nullptr;
 }
 
-const PClass* PClass::FindParentClass(FName name) const
-{
-	for (const PClass* cls = this; cls != nullptr; cls = cls->ParentClass)
-	{
-		if (cls->ClassName == name)
-		{
-			return cls;
-		}
-	}
-	return nullptr;
-}
-
 const PClass* PClass::NativeClass() const
 {
 	const PClass* cls = this;
@@ -187,7 +175,7 @@ void PClass::InsertIntoHash(bool native)
 void PClass::Derive(PClass* newClass, FName name)
 {
 	newClass->RuntimeDefined = true;
-	newClass->ParentClass = this;
+	newClass->SetParentClass(this);
 	newClass->NativeConstructor = NativeConstructor;
 	newClass->MetaBlockSize = MetaBlockSize;
 	newClass->ClassName = name;
@@ -317,7 +305,7 @@ PClass* ClassReg::RegisterClass()
 	cls->InsertIntoHash(true);
 	if (ParentType != nullptr)
 	{
-		cls->ParentClass = ParentType->RegisterClass();
+		cls->SetParentClass(ParentType->RegisterClass());
 	}
 	return cls;
 }

@@ -56,17 +56,15 @@ public:
 	PClass* FindParentClass(FName name) { return const_cast<PClass*>(static_cast<const PClass*>(this)->FindParentClass(name)); }
 	const PClass* NativeClass() const;
 	PClass* NativeClass() { return const_cast<PClass*>(static_cast<const PClass*>(this)->NativeClass()); }
-	// A class counts as its own descendant.
+	// A class counts as its own descendant. A few steps up the tree, however
+	// long the chain of ancestors between the two.
 	bool IsDescendantOf(const PClass* ancestor) const
 	{
-		for (const PClass* cls = this; cls != nullptr; cls = cls->ParentClass)
+		if (ancestor == this || (ancestor != nullptr && ancestor == ParentClass))
 		{
-			if (cls == ancestor)
-			{
-				return true;
-			}
+			return true;
 		}
-		return false;
+		return ancestor != nullptr && ReachesAncestor(ancestor);
 	}
 	bool IsDescendantOf(FName name) const { return FindParentClass(name) != nullptr; }
 	bool IsAncestorOf(const PClass* descendant) const { return descendant != nullptr && descendant->IsDescendantOf(this); }
@@ -77,6 +75,9 @@ public:
 	PClass* CreateDerivedClass(FName name, uint32_t size, bool* newlyCreated = nullptr, int sourceFile = 0);
 	PClass* FindClassTentative(FName name);
 	void Derive(PClass* newClass, FName name);
+	// Every change of ParentClass once the class may have children goes
+	// through here, so their places in the tree are worked out again.
+	void SetParentClass(PClass* parent);
 	void InsertIntoHash(bool native);
 
 	DObject* CreateNew();
@@ -147,6 +148,48 @@ public:
 	static TArray<VMFunction**> FunctionPtrList;
 	static bool bShutdown;
 	static bool bVMOperational;
+
+	// Steps taken along the tree by the descendant test and the walks that
+	// skip to the ancestors that hold entries: what those cost, countable.
+	// Per thread, as the scene's worker asks the descendant test too.
+	static thread_local uint64_t TreeSteps;
+
+	// This class's place in the tree, worked out from its parent's when
+	// first needed: its depth below the root, a jump to an ancestor chosen
+	// so that a walk to any depth takes a logarithmic number of steps (each
+	// jump spans the two before it, or is the parent), and the nearest
+	// ancestors whose special lists hold entries. Valid while TreeParent is
+	// ParentClass and TreeGeneration is current: moving a class that has
+	// children, or giving it its first list entries, starts a new
+	// generation, and every class is linked again when next asked. The tree
+	// changes only while the game starts, on the main thread, whose last
+	// passes ask about every class, so later questions (the scene's worker
+	// asks too) only read these. Public like every other field: data members
+	// of one access level keep the offsets the script compiler takes of
+	// PClass well defined.
+	mutable const PClass* TreeParent = nullptr;
+	mutable const PClass* TreeJump = nullptr;
+	mutable const PClass* SpecialsAncestor = nullptr;
+	mutable const PClass* MetaAncestor = nullptr;
+	mutable uint32_t TreeDepth = 0;
+	mutable uint32_t TreeGeneration = 0;
+	// A class was linked below this one, so its place depends on this one's.
+	mutable bool TreeHasChildren = false;
+
+private:
+	bool ReachesAncestor(const PClass* ancestor) const;
+	// The nearest proper ancestor whose list (SpecialInitList or
+	// MetaInitList) has entries, or null.
+	const PClass* AncestorWithEntries(TArray<SpecialEntry> PClass::*inits) const;
+	bool IsLinked() const { return TreeGeneration == CurrentTreeGeneration && TreeParent == ParentClass; }
+	void Link() const;
+	void MarkLinked() const;
+	void LinkBelowParent() const;
+	// After InitializeDefaults filled the lists: a list that gained its
+	// first entries while classes below may already skip past this one.
+	void NoteNewEntries(bool hadSpecials, bool hadMeta) const;
+
+	static uint32_t CurrentTreeGeneration;
 };
 
 // Called while the registry shuts down, before its last collections, so the

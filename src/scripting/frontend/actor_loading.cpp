@@ -193,7 +193,7 @@ void PostprocessActorClasses()
 			{
 				Printf("\034IClass %s referenced but not defined\n", cls->TypeName());
 				FScriptPosition::WarningCount++;
-				cls->ParentClass = actor;
+				cls->SetParentClass(actor);
 				cls->InstanceSize = actor->InstanceSize;
 			}
 			else

@@ -199,4 +199,7 @@ protected:
 	TArray<FNX_StructWork*> Structs;
 	TArray<FNX_ClassWorkItem*> Classes;
 	TArray<FNX_MixinWorkItem*> Mixins;
+	// Classes looked at while their types were made, parents first: what
+	// that sorting cost, countable.
+	unsigned ClassVisits = 0;
 };

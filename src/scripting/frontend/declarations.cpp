@@ -4,7 +4,13 @@
 
 #include "scripting/frontend/declaration_compiler.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <functional>
+#include <queue>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
@@ -576,190 +582,220 @@ void FNXCompiler::CreateClassTypes()
 		Classes.Push(c);
 	};
 
-	bool progress = true;
-	while (progress)
+	// Passes over the list, as many as it takes for every parent to come
+	// before its children; classes published in a pass drop out, the others
+	// keep their order for the next. A class that waits for its parent is
+	// visited again only once a class of the name it waits for has been
+	// published, and where the passes would have come to it next: later in
+	// the same pass, or in the next one. Visiting every waiting class in
+	// every pass made a chain written children first quadratic.
+	using Visit = std::pair<unsigned, unsigned>; // pass, place in the list
+	std::priority_queue<Visit, std::vector<Visit>, std::greater<Visit>> visits;
+	for (unsigned i = 0; i < pending.Size(); i++)
 	{
-		progress = false;
-		// Classes published in this pass drop out; the others keep their
-		// order for the next pass.
-		TArray<FNX_ClassWorkItem*> waitingNext;
-		waitingNext.Grow(pending.Size());
-		for (unsigned i = 0; i < pending.Size(); i++)
+		visits.push({ 0, i });
+	}
+	TMap<FName, TArray<unsigned>> waitingFor;
+	unsigned pass = 0;
+	unsigned i = 0;
+	const auto wake = [&](FName published) {
+		if (TArray<unsigned>* waiters = waitingFor.CheckKey(published))
 		{
-			FNX_ClassWorkItem* c = pending[i];
-			FNX_Identifier* parentName = c->cls->ParentName;
-			PClass* parent;
-			if (parentName == nullptr)
+			for (unsigned waiter : *waiters)
+			{
+				visits.push({ waiter > i ? pass : pass + 1, waiter });
+			}
+			waitingFor.Remove(published);
+		}
+	};
+	while (!visits.empty())
+	{
+		std::tie(pass, i) = visits.top();
+		visits.pop();
+		ClassVisits++;
+		FNX_ClassWorkItem* c = pending[i];
+		FNX_Identifier* parentName = c->cls->ParentName;
+		PClass* parent;
+		if (parentName == nullptr)
+		{
+			parent = RUNTIME_CLASS(DObject);
+		}
+		else if (parentName->SiblingNext == parentName)
+		{
+			parent = PClass::FindClass(parentName->Id);
+		}
+		else
+		{
+			Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
+				c->NodeName().GetChars());
+			parent = RUNTIME_CLASS(DObject);
+		}
+
+		if ((parent != nullptr && parent->ScriptType != nullptr) || c->NodeName() == NAME_Object)
+		{
+			PClass* me = nullptr;
+			if (parent == nullptr)
 			{
 				parent = RUNTIME_CLASS(DObject);
 			}
-			else if (parentName->SiblingNext == parentName)
+			if (parent->IsFinal)
 			{
-				parent = PClass::FindClass(parentName->Id);
+				Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
+			}
+			else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
+			{
+				Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
+			}
+
+			if ((c->cls->Flags & FNX_Native) != 0)
+			{
+				me = PClass::FindClass(c->NodeName());
+				if (me == nullptr)
+				{
+					Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
+					me = parent->FindClassTentative(c->NodeName());
+				}
+				else if (me->RuntimeDefined)
+				{
+					Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
+				}
+				else
+				{
+					DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
+				}
+				c->cls->Type = NewClassType(me, AST->FileNo);
+				if (c->cls->SourceName != nullptr)
+				{
+					me->SourceName = FName(c->cls->SourceName->GetChars());
+				}
 			}
 			else
 			{
-				Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
-					c->NodeName().GetChars());
-				parent = RUNTIME_CLASS(DObject);
-			}
-
-			if ((parent != nullptr && parent->ScriptType != nullptr) || c->NodeName() == NAME_Object)
-			{
-				PClass* me = nullptr;
-				if (parent == nullptr)
+				if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
 				{
-					parent = RUNTIME_CLASS(DObject);
+					const VersionInfo& v = mVersion;
+					Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
+						c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
 				}
-				if (parent->IsFinal)
+				try
 				{
-					Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
-				}
-				else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
-				{
-					Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
-				}
-
-				if ((c->cls->Flags & FNX_Native) != 0)
-				{
-					me = PClass::FindClass(c->NodeName());
+					me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
 					if (me == nullptr)
 					{
-						Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
-						me = parent->FindClassTentative(c->NodeName());
-					}
-					else if (me->RuntimeDefined)
-					{
-						Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
+						Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
 					}
 					else
 					{
-						DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
-					}
-					c->cls->Type = NewClassType(me, AST->FileNo);
-					if (c->cls->SourceName != nullptr)
-					{
-						me->SourceName = FName(c->cls->SourceName->GetChars());
+						c->cls->Type = NewClassType(me, AST->FileNo);
+						DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
 					}
 				}
-				else
+				catch (const CRecoverableError& err)
 				{
-					if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
-					{
-						const VersionInfo& v = mVersion;
-						Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
-							c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
-					}
-					try
-					{
-						me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
-						if (me == nullptr)
-						{
-							Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
-						}
-						else
-						{
-							c->cls->Type = NewClassType(me, AST->FileNo);
-							DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
-						}
-					}
-					catch (const CRecoverableError& err)
-					{
-						Error(c->cls, "%s", err.GetMessage());
-					}
+					Error(c->cls, "%s", err.GetMessage());
 				}
-				if (c->cls->Type == nullptr)
-				{
-					me = parent->FindClassTentative(c->NodeName());
-					c->cls->Type = NewClassType(me, AST->FileNo);
-				}
-				me = c->ClassType()->ClassDescriptor;
+			}
+			if (c->cls->Type == nullptr)
+			{
+				me = parent->FindClassTentative(c->NodeName());
+				c->cls->Type = NewClassType(me, AST->FileNo);
+			}
+			me = c->ClassType()->ClassDescriptor;
 
-				const uint32_t flags = c->cls->Flags;
-				if ((flags & FNX_Abstract) != 0)
+			const uint32_t flags = c->cls->Flags;
+			if ((flags & FNX_Abstract) != 0)
+			{
+				me->IsAbstract = true;
+			}
+			if ((flags & FNX_Version) != 0)
+			{
+				c->ClassType()->Version = c->cls->Version;
+			}
+			if ((flags & FNX_Final) != 0)
+			{
+				me->IsFinal = true;
+			}
+			if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
+			{
+				me->IsSealed = true;
+				FNX_Identifier* id = c->cls->Sealed;
+				do
 				{
-					me->IsAbstract = true;
-				}
-				if ((flags & FNX_Version) != 0)
-				{
-					c->ClassType()->Version = c->cls->Version;
-				}
-				if ((flags & FNX_Final) != 0)
-				{
-					me->IsFinal = true;
-				}
-				if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
-				{
-					me->IsSealed = true;
-					FNX_Identifier* id = c->cls->Sealed;
-					do
-					{
-						me->SealedAllowList.Push(id->Id);
-						id = static_cast<FNX_Identifier*>(id->SiblingNext);
-					} while (id != c->cls->Sealed);
-				}
+					me->SealedAllowList.Push(id->Id);
+					id = static_cast<FNX_Identifier*>(id->SiblingNext);
+				} while (id != c->cls->Sealed);
+			}
 
-				PClassType* type = c->ClassType();
-				if (mVersion >= ScopeVersion)
+			PClassType* type = c->ClassType();
+			if (mVersion >= ScopeVersion)
+			{
+				if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
 				{
-					if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
-					{
-						Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
-					}
-					if ((flags & FNX_UIFlag) != 0)
-					{
-						type->ObjectScope = Scope_UI;
-					}
-					if ((flags & FNX_Play) != 0)
-					{
-						type->ObjectScope = Scope_Play;
-					}
-					PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
-					if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
-					{
-						if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
-						{
-							Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
-						}
-						type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
-							FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
-					}
+					Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
 				}
-				else
+				if ((flags & FNX_UIFlag) != 0)
 				{
-					type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
+					type->ObjectScope = Scope_UI;
 				}
-
-				publish(c);
-				pendingNames[c->NodeName()]--;
-				progress = true;
+				if ((flags & FNX_Play) != 0)
+				{
+					type->ObjectScope = Scope_Play;
+				}
+				PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
+				if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
+				{
+					if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
+					{
+						Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
+					}
+					type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
+						FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
+				}
 			}
 			else
 			{
-				// Without a written parent the parent is Object, which the
-				// engine's own unit may declare after its first classes.
-				const FName wanted = parentName != nullptr ? FName(parentName->Id) : FName(NAME_Object);
-				const int* waitingCount = pendingNames.CheckKey(wanted);
-				const int others = (waitingCount != nullptr ? *waitingCount : 0) - (c->NodeName() == wanted ? 1 : 0);
-				if (others > 0)
-				{
-					waitingNext.Push(c);
-					continue;
-				}
-				Error(c->cls, "Class %s has unknown base class %s", c->NodeName().GetChars(),
-					parentName != nullptr ? FName(parentName->Id).GetChars() : "Object");
-				PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
-				c->cls->Type = NewClassType(me, AST->FileNo);
-				publish(c);
-				pendingNames[c->NodeName()]--;
-				progress = true;
+				type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
 			}
+
+			publish(c);
+			pendingNames[c->NodeName()]--;
+			wake(c->NodeName());
 		}
-		pending = std::move(waitingNext);
+		else
+		{
+			// Without a written parent the parent is Object, which the
+			// engine's own unit may declare after its first classes.
+			const FName wanted = parentName != nullptr ? FName(parentName->Id) : FName(NAME_Object);
+			const int* waitingCount = pendingNames.CheckKey(wanted);
+			const int others = (waitingCount != nullptr ? *waitingCount : 0) - (c->NodeName() == wanted ? 1 : 0);
+			if (others > 0)
+			{
+				waitingFor[wanted].Push(i);
+				continue;
+			}
+			Error(c->cls, "Class %s has unknown base class %s", c->NodeName().GetChars(),
+				parentName != nullptr ? FName(parentName->Id).GetChars() : "Object");
+			PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
+			c->cls->Type = NewClassType(me, AST->FileNo);
+			publish(c);
+			pendingNames[c->NodeName()]--;
+			wake(c->NodeName());
+		}
 	}
 
-	for (FNX_ClassWorkItem* c : pending)
+	// What still waits waits on itself: report it in the list's order.
+	TArray<unsigned> circular;
+	for (auto& pair : waitingFor)
 	{
+		for (unsigned waiter : pair.Value)
+		{
+			circular.Push(waiter);
+		}
+	}
+	std::sort(circular.begin(), circular.end());
+	for (unsigned index : circular)
+	{
+		FNX_ClassWorkItem* c = pending[index];
 		Error(c->cls, "Class %s has circular inheritance", c->NodeName().GetChars());
 		PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
 		c->cls->Type = NewClassType(me, AST->FileNo);

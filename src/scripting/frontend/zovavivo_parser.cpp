@@ -480,13 +480,9 @@ PClassActor* CreateNewActor(const FScriptPosition& sc, FName typeName, FName par
 	if (parentName != NAME_None)
 	{
 		parent = PClass::FindClass(parentName);
-		for (PClass* p = parent; p != nullptr; p = p->ParentClass)
+		if (parent != nullptr && parent->FindParentClass(typeName) != nullptr)
 		{
-			if (FName(p->TypeName()) == typeName)
-			{
-				sc.Message(SevError, "'%s' inherits from a class with the same name", typeName.GetChars());
-				break;
-			}
+			sc.Message(SevError, "'%s' inherits from a class with the same name", typeName.GetChars());
 		}
 		if (parent == nullptr || !parent->IsDescendantOf(actor) || parent->IsPlaceholder())
 		{

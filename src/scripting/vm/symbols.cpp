@@ -1,5 +1,7 @@
 #include "scripting/vm/symbols.h"
 
+#include <vector>
+
 #include "objects/class_registry.h"
 #include "utility/engine_errors.h"
 #include "console/printf.h"
@@ -128,15 +130,80 @@ int PFunction::GetImplicitArgs() const
 	return 0;
 }
 
+thread_local uint64_t PSymbolTable::TablesSearched;
+// Zero is what a new table holds, so every table starts without a skip.
+uint32_t PSymbolTable::CurrentFilledGeneration = 1;
+
 PSymbolTable::~PSymbolTable()
 {
+	NoteChange();
 	ReleaseSymbols();
+}
+
+void PSymbolTable::NoteChange()
+{
+	if (SkippedBy)
+	{
+		++CurrentFilledGeneration;
+		SkippedBy = false;
+	}
+}
+
+void PSymbolTable::SetParentTable(PSymbolTable* parent)
+{
+	if (parent != ParentSymbolTable)
+	{
+		NoteChange();
+		ParentSymbolTable = parent;
+	}
+}
+
+void PSymbolTable::FindFilledAbove() const
+{
+	if (FilledGeneration != CurrentFilledGeneration)
+	{
+		// Whatever skipped past this table did so in an old generation.
+		SkippedBy = false;
+	}
+	FilledGeneration = CurrentFilledGeneration;
+	FilledFrom = ParentSymbolTable;
+	const PSymbolTable* parent = ParentSymbolTable;
+	if (parent == nullptr)
+	{
+		FilledAbove = nullptr;
+		return;
+	}
+	parent->SkippedBy = true;
+	FilledAbove = parent->Symbols.CountUsed() > 0 ? parent : parent->FilledAbove;
+}
+
+const PSymbolTable* PSymbolTable::NextFilledTable() const
+{
+	const auto valid = [](const PSymbolTable* table) {
+		return table->FilledGeneration == CurrentFilledGeneration && table->FilledFrom == table->ParentSymbolTable;
+	};
+	if (!valid(this))
+	{
+		// Up to the nearest table whose skip holds, then down again; a long
+		// chain of new tables is worked out once, not once per search.
+		std::vector<const PSymbolTable*> pending;
+		for (const PSymbolTable* table = this; table != nullptr && !valid(table); table = table->ParentSymbolTable)
+		{
+			pending.push_back(table);
+		}
+		for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+		{
+			(*it)->FindFilledAbove();
+		}
+	}
+	return FilledAbove;
 }
 
 PSymbol* PSymbolTable::FindSymbol(FName name, bool searchParents) const
 {
-	for (const PSymbolTable* table = this; table != nullptr; table = table->ParentSymbolTable)
+	for (const PSymbolTable* table = this; table != nullptr; table = table->NextFilledTable())
 	{
+		++TablesSearched;
 		if (PSymbol* const* found = table->Symbols.CheckKey(name))
 		{
 			return *found;
@@ -151,11 +218,12 @@ PSymbol* PSymbolTable::FindSymbol(FName name, bool searchParents) const
 
 PSymbol* PSymbolTable::FindSymbolInTable(FName name, PSymbolTable*& symbolTable)
 {
-	for (PSymbolTable* table = this; table != nullptr; table = table->ParentSymbolTable)
+	for (const PSymbolTable* table = this; table != nullptr; table = table->NextFilledTable())
 	{
-		if (PSymbol** found = table->Symbols.CheckKey(name))
+		++TablesSearched;
+		if (PSymbol* const* found = table->Symbols.CheckKey(name))
 		{
-			symbolTable = table;
+			symbolTable = const_cast<PSymbolTable*>(table);
 			return *found;
 		}
 	}
@@ -168,6 +236,10 @@ PSymbol* PSymbolTable::AddSymbol(PSymbol* symbol)
 	if (Symbols.CheckKey(symbol->Name) != nullptr)
 	{
 		return nullptr;
+	}
+	if (Symbols.CountUsed() == 0)
+	{
+		NoteChange();
 	}
 	Symbols.Insert(symbol->Name, symbol);
 	symbol->Release();
@@ -233,6 +305,10 @@ void PSymbolTable::ReplaceSymbol(PSymbol* symbol)
 	}
 	else
 	{
+		if (Symbols.CountUsed() == 0)
+		{
+			NoteChange();
+		}
 		Symbols.Insert(symbol->Name, symbol);
 	}
 	symbol->Release();

@@ -211,7 +211,7 @@ public:
 	PSymbolTable(const PSymbolTable&) = delete;
 	PSymbolTable& operator=(const PSymbolTable&) = delete;
 
-	void SetParentTable(PSymbolTable* parent) { ParentSymbolTable = parent; }
+	void SetParentTable(PSymbolTable* parent);
 	PSymbolTable* GetParentTable() const { return ParentSymbolTable; }
 
 	PSymbol* FindSymbol(FName name, bool searchParents) const;
@@ -237,9 +237,30 @@ public:
 	MapType& GetSymbols() { return Symbols; }
 	const MapType& GetSymbols() const { return Symbols; }
 
+	// Tables a search has to look at, counted so the cost of a search
+	// along a long chain of tables can be checked. Per thread.
+	static thread_local uint64_t TablesSearched;
+
 protected:
 	PSymbolTable* ParentSymbolTable = nullptr;
 	MapType Symbols;
+
+private:
+	// The nearest table above that holds symbols. A search skips the empty
+	// tables between: the classes of a long chain that declare nothing of
+	// their own made every search of an inherited name cross all of them.
+	const PSymbolTable* NextFilledTable() const;
+	void FindFilledAbove() const;
+	void NoteChange();
+
+	// Worked out when first needed; valid while FilledFrom is the parent and
+	// the generation is current. A table that searches skip to or past starts
+	// a new generation when it gains its first symbol, a new parent or ends.
+	mutable const PSymbolTable* FilledAbove = nullptr;
+	mutable const PSymbolTable* FilledFrom = nullptr;
+	mutable uint32_t FilledGeneration = 0;
+	mutable bool SkippedBy = false;
+	static uint32_t CurrentFilledGeneration;
 };
 
 class PNamespace : public PTypeBase, public PSymbolTable

@@ -16,6 +16,57 @@ TEST_F(CompilerTest, ClassesDeclaredBeforeTheirParentAreMadeParentsFirst)
 	EXPECT_EQ(Class("A")->ParentClass, RUNTIME_CLASS(DObject));
 }
 
+// Classes are made in passes over the unit's list: a class whose parent is
+// made later in a pass is made in the same pass, one that was passed over
+// waits for the next; what waits on itself is reported in the list's order.
+TEST_F(CompilerTest, ClassesAreMadeInTheOrderOfPassesOverTheList)
+{
+	struct Case
+	{
+		const char* text;
+		std::vector<const char*> order;
+	};
+	const Case cases[] = {
+		{ "class E : D {} class D : C {} class C : B {} class B : A {} class A {}", { "A", "B", "C", "D", "E" } },
+		{ "class B : A {} class A {} class C : B {} class E : D {} class D {}", { "A", "D", "B", "C", "E" } },
+		{ "class C : B {} class A {} class B : A {} class D : C {}", { "A", "B", "C", "D" } },
+		{ "class R : P {} class P : Q {} class S {} class Q : P {}", { "S", "R", "P", "Q" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.text);
+		auto& unit = CompileAddOn(c.text);
+		// Names keep the case they were first entered with.
+		std::vector<FName> made;
+		std::string madeText;
+		for (FNX_ClassWorkItem* item : unit.compiler->Classes)
+		{
+			made.push_back(item->NodeName());
+			madeText += std::string(item->NodeName().GetChars()) + " ";
+		}
+		EXPECT_EQ(made, std::vector<FName>(c.order.begin(), c.order.end())) << madeText << unit.printed;
+		TearDown();
+		SetUp();
+	}
+}
+
+// Counted in classes looked at, not timed: a chain written children first
+// took a pass over every waiting class for each class made.
+TEST_F(CompilerTest, AChainWrittenChildrenFirstIsSortedInLinearVisits)
+{
+	constexpr int Length = 600;
+	std::string text = "class Link0 {}\n";
+	for (int i = 1; i < Length; i++)
+	{
+		text = "class Link" + std::to_string(i) + " : Link" + std::to_string(i - 1) + " {}\n" + text;
+	}
+	auto& unit = CompileAddOn(text);
+	EXPECT_EQ(unit.result, 0) << unit.printed;
+	ASSERT_EQ(unit.compiler->Classes.Size(), unsigned(Length));
+	EXPECT_EQ(Class(("Link" + std::to_string(Length - 1)).c_str())->ParentClass, Class(("Link" + std::to_string(Length - 2)).c_str()));
+	EXPECT_LE(unit.compiler->ClassVisits, unsigned(2 * Length));
+}
+
 TEST_F(CompilerTest, UnknownOrQualifiedBaseClassFallsBackToObject)
 {
 	struct Case

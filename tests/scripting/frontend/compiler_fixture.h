@@ -50,6 +50,7 @@ class TestCompiler : public FNXCompiler
 {
 public:
 	using FNXCompiler::FNXCompiler;
+	using FNXCompiler::ClassVisits;
 	using FNXCompiler::Classes;
 	using FNXCompiler::ConvertAST;
 	using FNXCompiler::ConvertNode;

@@ -178,6 +178,41 @@ TEST_F(ClassFields, StringDefaultsAreSharedByInstancesAndFreed)
 	// checker sees anything left behind.
 }
 
+// The order the script compiler follows: the classes of a unit are made and
+// asked about along the tree first, their defaults built after, parents
+// first. A string of the base must still be constructed in the defaults and
+// instances of every class below it, across one that has no fields.
+TEST_F(ClassFields, StringsGivenAfterTheTreeWasAskedReachEveryClassBelow)
+{
+	PClass* base = Derive("LateBase");
+	GiveDefaults(base);
+	PField* baseText = base->AddField("BaseText", BuiltinString, 0);
+	PClass* plain = Derive("LatePlain", base);
+	GiveDefaults(plain);
+	PClass* leaf = Derive("LateLeaf", plain);
+	GiveDefaults(leaf);
+	ASSERT_TRUE(leaf->IsDescendantOf(base));
+
+	base->InitializeDefaults();
+	auto* text = reinterpret_cast<FString*>(base->DefaultsBlock + baseText->Offset);
+	*text = "from the base class";
+	for (PClass* cls : { plain, leaf })
+	{
+		memcpy(cls->DefaultsBlock, cls->ParentClass->DefaultsBlock, cls->ParentClass->InstanceSize);
+		cls->InitializeDefaults();
+	}
+	DObject* instance = leaf->CreateNew();
+	const auto sharers = [](const FString* string) {
+		return (reinterpret_cast<const FStringData*>(string->GetChars()) - 1)->RefCount;
+	};
+	EXPECT_EQ(sharers(text), 4) << "the base's, the two classes' below and the instance's copies";
+	auto* copy = static_cast<FString*>(instance->ScriptVar("BaseText", BuiltinString));
+	*copy = "changed";
+	EXPECT_STREQ(text->GetChars(), "from the base class");
+	EXPECT_EQ(sharers(text), 3);
+	Free(instance);
+}
+
 TEST_F(ClassFields, MetaFieldsLiveInTheClassBlock)
 {
 	PClass* cls = Derive("MetaHolder");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "utility/engine_errors.h"
 #include "symbols_support.h"
@@ -146,6 +149,94 @@ TEST_F(SymbolTables, LookupsFollowParentsOnlyWhenAsked)
 	child.SetParentTable(nullptr);
 	EXPECT_EQ(child.FindSymbol("Greeting", true), nullptr);
 	EXPECT_EQ(static_cast<PSymbolConstString*>(inParent)->ValueType, static_cast<PType*>(BuiltinString));
+}
+
+// The answer of a search that looks at every table up the chain.
+PSymbol* WalkFinds(PSymbolTable* table, FName name, PSymbolTable** holder)
+{
+	for (; table != nullptr; table = table->GetParentTable())
+	{
+		if (PSymbol** found = table->GetSymbols().CheckKey(name))
+		{
+			*holder = table;
+			return *found;
+		}
+	}
+	*holder = nullptr;
+	return nullptr;
+}
+
+// Searches skip the empty tables of a chain; every change that could make a
+// skipped table count (its first symbol, by adding or replacing, or a new
+// parent anywhere along the chain) is seen by the next search.
+TEST_F(SymbolTables, SearchesAlongAChainSeeEveryChange)
+{
+	PSymbolTable root;
+	PSymbolTable otherRoot;
+	std::vector<std::unique_ptr<PSymbolTable>> chain;
+	chain.push_back(std::make_unique<PSymbolTable>(&root));
+	for (int i = 1; i < 12; i++)
+	{
+		chain.push_back(std::make_unique<PSymbolTable>(chain.back().get()));
+	}
+	root.AddSymbol(new PSymbolType("Inherited", BuiltinInt32));
+	otherRoot.AddSymbol(new PSymbolType("Inherited", BuiltinFloat64));
+	otherRoot.AddSymbol(new PSymbolType("OnlyElsewhere", BuiltinName));
+	PSymbol* nearer = new PSymbolType("Inherited", BuiltinUInt8);
+
+	struct Step
+	{
+		const char* what;
+		std::function<void()> change;
+	};
+	const Step steps[] = {
+		{ "as made", [] {} },
+		{ "a middle table's first symbol", [&] { chain[5]->AddSymbol(new PSymbolType("Inherited", BuiltinName)); } },
+		{ "a nearer table's first symbol by replacing", [&] { chain[9]->ReplaceSymbol(nearer); } },
+		{ "the nearer one removed", [&] { chain[9]->RemoveSymbol(nearer); } },
+		{ "the middle table emptied", [&] { chain[5]->ReleaseSymbols(); } },
+		{ "a table moved to another root", [&] { chain[3]->SetParentTable(&otherRoot); } },
+		{ "the chain cut", [&] { chain[7]->SetParentTable(nullptr); } },
+	};
+	for (const Step& step : steps)
+	{
+		step.change();
+		for (size_t i = 0; i < chain.size(); i++)
+		{
+			for (const char* name : { "Inherited", "OnlyElsewhere", "Missing" })
+			{
+				PSymbolTable* expectedHolder = nullptr;
+				PSymbol* expected = WalkFinds(chain[i].get(), name, &expectedHolder);
+				EXPECT_EQ(chain[i]->FindSymbol(name, true), expected) << step.what << ", table " << i << ", " << name;
+				PSymbolTable* holder = nullptr;
+				EXPECT_EQ(chain[i]->FindSymbolInTable(name, holder), expected) << step.what << ", table " << i;
+				EXPECT_EQ(holder, expectedHolder) << step.what << ", table " << i << ", " << name;
+			}
+		}
+	}
+}
+
+// Counted in tables looked at, not timed: a search of an inherited name used
+// to look at every table between.
+TEST_F(SymbolTables, SearchesSkipTheEmptyTablesOfALongChain)
+{
+	constexpr int Length = 4096;
+	PSymbolTable root;
+	PSymbol* inherited = root.AddSymbol(new PSymbolType("Inherited", BuiltinInt32));
+	std::vector<std::unique_ptr<PSymbolTable>> chain;
+	PSymbolTable* tip = &root;
+	for (int i = 0; i < Length; i++)
+	{
+		chain.push_back(std::make_unique<PSymbolTable>(tip));
+		tip = chain.back().get();
+	}
+	const uint64_t before = PSymbolTable::TablesSearched;
+	for (const auto& table : chain)
+	{
+		EXPECT_EQ(table->FindSymbol("Inherited", true), inherited);
+		EXPECT_EQ(table->FindSymbol("Missing", true), nullptr);
+	}
+	EXPECT_LE(PSymbolTable::TablesSearched - before, uint64_t(Length) * 2 * 2) << "this table and the root";
 }
 
 TEST_F(SymbolTables, AddUnderATakenNameChangesNothing)
