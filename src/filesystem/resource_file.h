@@ -107,9 +107,11 @@ struct ResourceLimits
 	// movies) hold a few hundred MB at most.
 	uint64_t packedMemberSize = uint64_t(1) << 30;
 	// An entry costs about 200 bytes while its archive is loaded (directory
-	// record, name, lump record and hash links), so this keeps one archive's
-	// directory below half a GB, at several times the largest real one.
-	uint32_t archiveEntries = uint32_t(1) << 21;
+	// record, name, lump record and hash links), and start-up sorts and hashes
+	// every one: this keeps one archive's directory near 200 MB and a few
+	// seconds of start, at several times the largest real one (a few hundred
+	// thousand lumps).
+	uint32_t archiveEntries = uint32_t(1) << 20;
 	// The scanner and the string readers hold a text lump whole; definitions
 	// and scripts of real mods are a few MB at most.
 	uint64_t textLumpSize = uint64_t(64) << 20;
