@@ -26,7 +26,7 @@ set(VELMOR_HEADLESS_LEFT_OUT src/platform src/render/vulkan src/render/opengl sr
 # a section per function), and with them the calls into the folders and
 # libraries left out.
 function(velmor_headless_probe target)
-  set(platform application cpu_speed event_queue launcher_folders os_detection
+  set(platform application cpu_speed event_queue hook_fills launcher_folders os_detection
     presence presence_client presence_connection presence_messages screen_wipe startup_screen
     input_adapter launch_handoff)
   list(TRANSFORM platform PREPEND ${CMAKE_SOURCE_DIR}/src/platform/)
@@ -82,6 +82,10 @@ function(velmor_headless_probe target)
     endif()
     target_link_options(${target} PRIVATE -Wl,--gc-sections)
   endif()
+  # The program's hook fills for the folders linked whole, and the
+  # platform's, whose files that need no SDL are compiled in.
+  list(TRANSFORM engine REPLACE "^velmor_" "" OUTPUT_VARIABLE engine_names)
+  velmor_hook_setup(${target} ${engine_names} FOLDERS platform)
   target_link_libraries(${target} PRIVATE ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
   # Next to velmor, whose engine archive it finds in its own folder.
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:velmor>)

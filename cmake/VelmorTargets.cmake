@@ -286,7 +286,8 @@ endfunction()
 # velmor_test(<subsystem> SOURCES ... [SUBSYSTEMS ...] [LIBRARIES ...]
 #             [UNITY_BATCH <files>] [SHARDS <count>] [COST <seconds>])
 # One GoogleTest executable per subsystem folder under tests/, linked with the
-# named subsystems (default: the one it is named after) and tests/support.
+# named subsystems (default: the one it is named after) and tests/support;
+# its main fills the hook tables of the folders it links before the tests run.
 # UNITY_BATCH overrides the test batch size for a folder whose files cannot
 # share a batch yet. SHARDS runs a long program as that many CTest entries,
 # each a share of its cases (GoogleTest's own sharding: every case runs once
@@ -311,7 +312,8 @@ function(velmor_test name)
   # The link check holds what a test program links against its layer.
   set_property(TARGET ${target} PROPERTY VELMOR_SUBSYSTEMS ${subsystems})
   set_property(GLOBAL APPEND PROPERTY VELMOR_TEST_PROGRAMS ${target})
-  target_link_libraries(${target} PRIVATE velmor_test_support GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBRARIES})
+  velmor_hook_setup(${target} ${subsystems})
+  target_link_libraries(${target} PRIVATE velmor_test_support velmor_test_main GTest::gtest GTest::gmock ${ARG_LIBRARIES})
   _velmor_test_flags(${target})
   if(ARG_UNITY_BATCH)
     velmor_unity(${target} ${ARG_UNITY_BATCH})

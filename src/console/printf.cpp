@@ -9,6 +9,7 @@
 
 #include "console/command_line.h"
 #include "console/display_callbacks.h"
+#include "console/hook_fills.h"
 #include "console/scrollback.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
@@ -207,14 +208,16 @@ static int ConsolePrintString(int level, const char* text)
 namespace
 {
 
-// Every program that links the console prints through it.
 int DeveloperVariable()
 {
 	return *developer;
 }
 
-const bool consoleSinkInstalled = (SetPrintSink(ConsolePrintString, DeveloperVariable), true);
+}
 
+void FillPrintSink()
+{
+	SetPrintSink(ConsolePrintString, DeveloperVariable);
 }
 
 void AddToConsole(int level, const char* text)

@@ -1,6 +1,6 @@
 #pragma once
 // Console output: the sink behind PrintString (utility/printf.h), which the
-// console installs for every program that links it. It shows each text on
+// console installs at start-up (InstallConsoleHooks). It shows each text on
 // the terminal, in the scroll-back and on the notify lines, and logs it.
 //
 // The sink opens with C_InitConsole and closes with C_DeinitConsole; before,

@@ -3,6 +3,7 @@
 // fuzz-or-translucent styles by them without linking the console.
 
 #include "console/cvars.h"
+#include "console/hook_fills.h"
 #include "utility/render_style.h"
 
 // Fuzz-or-translucent styles may draw translucent.
@@ -23,6 +24,9 @@ int DrawFuzzSetting()
 	return r_drawfuzz;
 }
 
-const bool renderStyleSettingsInstalled = (RenderStyleHooks = { DrawTranslucentSetting, DrawFuzzSetting }, true);
+}
 
+void FillRenderStyleHooks()
+{
+	RenderStyleHooks = {DrawTranslucentSetting, DrawFuzzSetting};
 }

@@ -816,12 +816,6 @@ uint32_t V_LogColorFromColorRange(EColorRange range)
 
 namespace
 {
-// The terminal printer reads colour names through the font code.
-const bool terminalColorsInstalled = [] {
-	TerminalColors.ParseFontColor = &V_ParseFontColor;
-	TerminalColors.LogColorFromColorRange = [](int range) { return V_LogColorFromColorRange(EColorRange(range)); };
-	return true;
-}();
 
 // Steps over a colour escape whose 0x1C byte `text` points at: either
 // "[name]" or one character. Returns the position after it; a text that ends

@@ -11,8 +11,6 @@
 #include "draw2d/buffers.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/text_colors.h"
-#include "textures/hardware_texture.h"
-#include "textures/material.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 
@@ -172,29 +170,6 @@ void ComputeCleanFactors(int virtualWidth, int virtualHeight, int width, int hei
 	outputWidth = width;
 	outputHeight = height;
 }
-
-IHardwareTexture* CreateScreenHardwareTexture(int bytesPerTexel)
-{
-	return activeFrameBuffer != nullptr ? activeFrameBuffer->CreateHardwareTexture(bytesPerTexel) : nullptr;
-}
-
-FMaterial* CreateScreenMaterial(FGameTexture* texture, int scaleFlags)
-{
-	if (activeFrameBuffer != nullptr)
-	{
-		return activeFrameBuffer->CreateMaterial(texture, scaleFlags);
-	}
-	return new FMaterial(texture, scaleFlags);
-}
-
-// The texture layer sits below this one and reaches the screen through its
-// hooks, which are filled as soon as the drawing layer is part of the program.
-const bool textureHooksInstalled = [] {
-	TextureBackendHooks.CreateHardwareTexture = CreateScreenHardwareTexture;
-	TextureBackendHooks.ApplyLuminosityTranslation = V_ApplyLuminosityTranslation;
-	CreateMaterialHook = CreateScreenMaterial;
-	return true;
-}();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // process-wide lump directory.
 
 #include "filesystem/filesystem.h"
+#include "filesystem/hook_fills.h"
 #include "filesystem/lump_text.h"
 #include "utility/lump_source.h"
 
@@ -23,6 +24,9 @@ FString FullPath(int lump)
 	return FString(fileSystem.GetFileFullPath(lump).c_str());
 }
 
-const bool lumpSourceInstalled = (LumpSourceHooks = { FindByFullName, ReadLump, FullPath }, true);
+}
 
+void InstallFilesystemHooks()
+{
+	LumpSourceHooks = {FindByFullName, ReadLump, FullPath};
 }

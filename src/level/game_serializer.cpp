@@ -387,19 +387,3 @@ void FDoomSerializer::CloseReaderCustom()
 			thinker->Destroy();
 	}
 }
-
-namespace
-{
-// A thinker saves its level as a reference into the serializer's level.
-struct InstallLevelSerializer
-{
-	InstallLevelSerializer()
-	{
-		ThinkerLevelHooks.SerializeLevel = [](FSerializer& arc, const char* key, FLevelLocals*& level) {
-			Serialize(arc, key, level, nullptr);
-		};
-	}
-};
-
-InstallLevelSerializer LevelSerializerInstaller;
-}

@@ -8,7 +8,6 @@
 #include "level/level_locals.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
-#include "world/world_hooks.h"
 
 CUSTOM_CVAR(Int, r_skymode, 2, Archived | NoInitialCallback)
 {
@@ -41,16 +40,4 @@ void InitSkyMap(FLevelLocals* level)
 void R_InitSkyMap()
 {
 	if (::Level != nullptr) InitSkyMap(::Level);
-}
-
-namespace
-{
-
-// The world's rule flags hold the free-look switch; the world includes no
-// level header, so it reaches the sky through its hooks.
-const bool FreelookHookInstalled = [] {
-	WorldHooks.FreelookChanged = R_InitSkyMap;
-	return true;
-}();
-
 }

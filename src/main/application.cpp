@@ -12,6 +12,7 @@
 #include "controls/overlay_input.h"
 #include "controls/system_modal_manager.h"
 #include "launcher/screens/control_options_screen.h"
+#include "main/hook_fills.h"
 #include "main/keyboard_input.h"
 #include "multiplayer/announcement.h"
 #include "multiplayer/central_registry_client.h"
@@ -184,8 +185,12 @@ FOverlayInput OverlayAdapter;
 FGameControllerInput ControllerAdapter;
 FControlOptionsPresenter ControlOptionsScreens;
 
-// Every program that links the application's side reaches it from the start.
-const bool ApplicationInstalled = (I_SetApplication(&Application), SetOverlayInput(&OverlayAdapter),
-	SetGameControllerInput(&ControllerAdapter), SetControlOptionsPresenter(&ControlOptionsScreens), true);
+}
 
+void InstallMainHooks()
+{
+	I_SetApplication(&Application);
+	SetOverlayInput(&OverlayAdapter);
+	SetGameControllerInput(&ControllerAdapter);
+	SetControlOptionsPresenter(&ControlOptionsScreens);
 }

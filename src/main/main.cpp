@@ -3,12 +3,16 @@
 #include "launcher/ui/message_window.h"
 #include "main/entry.h"
 #include "main/launch_hook.h"
+#include "main/program_hooks.h"
 #include "platform/launch_handoff.h"
 
 int main(int argc, char** argv)
 {
 	// Before any thread runs: it sets TZ when unset.
 	PinLocalTimeZone();
+	// Every table through which a lower layer reaches a higher one, filled
+	// before anything can call through one.
+	InstallProgramHooks();
 	I_SaveMainArguments(argc, argv);
 	// The launcher is drawn in a window of its own, closed before the
 	// engine opens its.

@@ -4,6 +4,7 @@
 #include "objects/object.h"
 #include "objects/garbage_collector.h"
 #include "objects/class_registry.h"
+#include "objects/hook_fills.h"
 #include "utility/engine_errors.h"
 #include "utility/fstring.h"
 #include "objects/virtual_index.h"
@@ -388,14 +389,7 @@ FBaseCVar* C_CreateFNCustomCVar(const char* name, ECVarType type, uint32_t flags
 	}
 }
 
-namespace
+void InstallObjectHooks()
 {
-
-// The handlers of script-handled variables are collected objects: the
-// console has them marked through the collector's marker list.
-const bool collectorMarkerInstalled = [] {
 	FBaseCVar::SetCollectorMarkerHook([](void (*marker)()) { GC::AddMarkerFunc(marker); });
-	return true;
-}();
-
 }

@@ -642,15 +642,6 @@ IVideo* gl_CreateVideo()
 	return new SDLVideo;
 }
 
-namespace
-{
-// The drawing layer starts video through this entry.
-const bool videoStartupInstalled = [] {
-	VideoStartup.InitGraphics = &I_InitGraphics;
-	return true;
-}();
-}
-
 SystemNoDrawFrameBuffer::SystemNoDrawFrameBuffer(int clientWidth, int clientHeight)
 	: DFrameBuffer(clientWidth, clientHeight), clientWidth(clientWidth), clientHeight(clientHeight)
 {

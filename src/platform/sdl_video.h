@@ -149,9 +149,10 @@ IVideo* gl_CreateVideo();
 
 namespace Priv
 {
-// The renderer backends' frame-buffer makers, filled by the one place that
-// chooses the back end (render/backends/frame_buffer_makers.cpp) in the
-// programs that link it. The Vulkan maker throws
+// The renderer backends' frame-buffer makers, filled at start-up by the one
+// place that chooses the back end (InstallBackendHooks,
+// render/backends/hook_fills.cpp) in the programs that link it. The Vulkan
+// maker throws
 // CVulkanError when it cannot make its device; the video driver then falls
 // back to OpenGL.
 extern DFrameBuffer* (*CreateVulkanFrameBuffer)(bool fullscreen);

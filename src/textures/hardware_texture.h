@@ -1,7 +1,7 @@
 #pragma once
 // What the texture layer needs of the layers above it: the backend's
 // hardware textures and the font code's luminosity recolouring. The 2D layer
-// fills TextureBackendHooks at start-up (draw2d/video.cpp); until then no hardware texture is made
+// fills TextureBackendHooks at start-up (draw2d/hook_fills.cpp); until then no hardware texture is made
 // and luminosity translations leave the texels as they are.
 
 #include <cstdint>

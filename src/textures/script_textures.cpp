@@ -4,6 +4,7 @@
 
 #include "filesystem/filesystem.h"
 #include "scripting/vm/resource_hooks.h"
+#include "textures/hook_fills.h"
 #include "textures/texture_serializer.h"
 #include "textures/textures.h"
 
@@ -67,17 +68,12 @@ bool TextureKeyFromText(const FString& text, uint32_t& key)
 	return true;
 }
 
-struct InstallScriptTextures
+}
+
+void InstallTextureHooks()
 {
-	InstallScriptTextures()
-	{
-		ScriptResourceHooks.SerializeTexture = SerializeTexture;
-		ScriptResourceHooks.TextureName = TextureName;
-		ScriptResourceHooks.TextureKeyText = TextureKeyText;
-		ScriptResourceHooks.TextureKeyFromText = TextureKeyFromText;
-	}
-};
-
-InstallScriptTextures ScriptTexturesInstaller;
-
+	ScriptResourceHooks.SerializeTexture = SerializeTexture;
+	ScriptResourceHooks.TextureName = TextureName;
+	ScriptResourceHooks.TextureKeyText = TextureKeyText;
+	ScriptResourceHooks.TextureKeyFromText = TextureKeyFromText;
 }

@@ -219,13 +219,3 @@ bool HasSpecialDeathStates(const AActor* actor)
 	}
 	return false;
 }
-
-namespace
-{
-// The registry frees class descriptors but not the label trees installed on
-// them, which would leak at every shut-down and restart.
-struct InstallLabelListRelease
-{
-	InstallLabelListRelease() { ReleaseClassDataHook = &ReleaseStateLabelLists; }
-} installLabelListRelease;
-}

@@ -4,9 +4,9 @@
 // display of a hub change, a restart after a death, and the announcer of
 // kills; and of the level's data, which includes the world's records and so
 // is reached from them only through here: the sky set-up. The game fills
-// its entries at start-up (game/flow/world_hooks.cpp), the level its own
-// (level/sky_setup.cpp); an empty entry does nothing, as in the tests of the
-// world's own layers.
+// its entries at start-up (game/hook_fills.cpp), the level its own
+// (level/hook_fills.cpp); an empty entry does nothing, as in the tests of
+// the world's own layers.
 
 #include "utility/fstring.h"
 

@@ -12,8 +12,8 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "scripts", "check_layers")
-# What the check reads of a tree.
-READ = ("src", "app", "platform-shims", "docs", "scripts")
+# What the check reads of a tree: the list of hook tables lies with the start-up check.
+READ = ("src", "app", "platform-shims", "docs", "scripts", "tests/game")
 
 # (planted file, its text, what the report must say: one message or several).
 # The planted line is the file's second, below a comment, so that the line
@@ -56,6 +56,25 @@ PLANTS = [
     # textures: a ring of three with no pair in it.
     ("src/textures/planted_ring.h", '#include "widgets/start_screen.h"\n',
      "platform -> textures -> widgets -> platform (all layer 5a) include each other in a ring: "),
+    # A table the game fills for the level that the list of hook tables does not name.
+    ("src/level/planted_hook.h", "extern void (*PlantedLevelHook)();\n",
+     "level/planted_hook.h: PlantedLevelHook is a hook table that game/planted_hook_fill.cpp fills, and is not in "
+     "the list of hook tables (tests/game/hook_tables.h)"),
+    ("src/game/planted_hook_fill.cpp", '#include "level/planted_hook.h"\nvoid FillPlanted() { PlantedLevelHook = nullptr; }\n',
+     None),
+    # Listed tables filled before main: by a variable's initialiser, and by an
+    # object of a class that fills one; a function filling one is the start-up's.
+    ("src/game/planted_static_fill.cpp",
+     '#include "world/world_hooks.h"\nnamespace\n{\nconst bool filled = (WorldHooks.SetupLevel = nullptr, true);\n'
+     'void FillInFunction() { WorldHooks.RestartMap = nullptr; }\n}\n',
+     "src/game/planted_static_fill.cpp: WorldHooks filled by a static initialiser"),
+    ("src/simulation/actors/planted_installer.cpp",
+     '#include "simulation/movement/contact_calls.h"\nstruct PlantedInstaller\n{\n'
+     '\tPlantedInstaller() { ContactCalls.DamageMobj = nullptr; }\n};\nPlantedInstaller plantedInstaller;\n',
+     "src/simulation/actors/planted_installer.cpp: ContactCalls filled by a static initialiser"),
+    # A folder's installer that the program's sequence does not call.
+    ("src/models/hook_fills.h", "void InstallModelHooks();\n",
+     "src/main/program_hooks.cpp: calls src/models's InstallModelHooks 0 times, not once"),
 ]
 
 # (file, text in it, what it becomes, what the report must say): changes to
@@ -116,6 +135,9 @@ class CheckLayers(unittest.TestCase):
                     self.assertIn(message, output)
         ring = next(line for line in output.splitlines() if line.startswith("platform -> textures -> widgets"))
         self.assertIn("src/textures/planted_ring.h:2", ring)
+        # A fill inside a function is no static initialiser.
+        self.assertNotIn("RestartMap", output)
+        self.assertEqual(output.count("planted_static_fill.cpp"), 1, output)
 
 
 if __name__ == "__main__":

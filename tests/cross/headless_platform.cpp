@@ -23,6 +23,8 @@
 #include "platform/system_services.h"
 #include "platform/touch_layer.h"
 #include "platform/window_focus.h"
+#include "probe_hooks.h"
+#include "support/linked_hooks.h"
 
 CVARD(Bool, use_joystick, false, Archived | GlobalSection, "enables input from the joystick if it is present")
 EXTERN_CVAR(Int, vid_defwidth)
@@ -37,8 +39,13 @@ public:
 	DFrameBuffer* CreateFrameBuffer() override { return new DDummyFrameBuffer(vid_defwidth, vid_defheight); }
 };
 
-const bool HeadlessVideoInstalled = (VideoStartup.InitGraphics = &I_InitGraphics, true);
+}
 
+// The platform's own installer is built in (platform/hook_fills.cpp) and
+// hands the drawing layer this file's I_InitGraphics.
+void InstallProbeHooks()
+{
+	InstallLinkedHooks();
 }
 
 bool shiftState = false;

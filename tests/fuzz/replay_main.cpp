@@ -17,6 +17,7 @@
 
 #include "fuzz/library_leaks.h"
 #include "fuzz/replay_entries.h"
+#include "support/linked_hooks.h"
 
 // scripts/fuzz reports any allocation above 2 GiB as out of memory; the
 // replay holds the parsers to the same bound, so that a reproducer of such a
@@ -34,6 +35,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 int main(int argc, char** argv)
 {
+	InstallLinkedHooks();
 	const FuzzReplayEntry* entry = FuzzReplayEntries;
 	while (argc > 1 && entry->Name != nullptr && strcmp(entry->Name, argv[1]) != 0) entry++;
 	if (argc < 2 || entry->Name == nullptr)

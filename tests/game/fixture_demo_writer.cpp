@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "fixture_demo.h"
+#include "support/linked_hooks.h"
 
 int main(int argc, char** argv)
 {
+	InstallLinkedHooks();
 	FFixtureDemo demo;
 	const char* const program = argv[0];
 	for (;;)

@@ -30,6 +30,7 @@
 #include "runloop/run_loop.h"
 #include "shared/launch_check.h"
 #include "shared/launcher_view_model.h"
+#include "support/linked_hooks.h"
 #include "utility/user_paths.h"
 
 namespace
@@ -61,6 +62,7 @@ std::string RowsShown(const MultiplayerSheetView& sheet)
 
 int main(int argc, char** argv)
 {
+	InstallLinkedHooks();
 	const bool host = argc == 5 && strcmp(argv[1], "host") == 0;
 	const bool join = argc == 4 && strcmp(argv[1], "join") == 0;
 	if (!host && !join)

@@ -42,6 +42,7 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "support/linked_hooks.h"
 
 EXTERN_CVAR(Int, fraglimit)
 
@@ -171,6 +172,7 @@ void Ticker()
 
 int main(int argc, char** argv)
 {
+	InstallLinkedHooks();
 	SetPrintStringHook(PrintToTerminal, nullptr);
 	Args = new FArgs(argc, argv);
 	C_InitCVars(0);

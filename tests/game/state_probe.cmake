@@ -3,7 +3,10 @@
 # whose engine archive it finds in its own folder. Included by the tests and
 # by the benchmarks (the release build's end-state check), once.
 if(NOT TARGET velmor_probe AND TARGET velmor)
+  # With the program's own sequence of hook fills, which its start-up check
+  # looks at.
   add_executable(velmor_probe ${CMAKE_SOURCE_DIR}/tests/game/state_probe.cpp
+    ${CMAKE_SOURCE_DIR}/src/main/program_hooks.cpp
     ${CMAKE_SOURCE_DIR}/tests/game/hook_check.cpp ${CMAKE_SOURCE_DIR}/tests/game/fixture_demo.cpp
     ${CMAKE_SOURCE_DIR}/tests/game/finger_commands.cpp
     ${CMAKE_SOURCE_DIR}/tests/game/pad_commands.cpp)

@@ -107,6 +107,7 @@
 #include "game/network/network.h"
 #include "level/level_locals.h"
 #include "main/entry.h"
+#include "probe_hooks.h"
 #include "ui/savegame/save_names.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
@@ -683,6 +684,7 @@ CCMD(upscaledtexture)
 
 int main(int argc, char** argv)
 {
+	InstallProbeHooks();
 	SoundStartedHook = &CountStartedSound;
 	I_SaveMainArguments(argc, argv);
 	const FMainArguments arguments = I_MainArguments();

@@ -1,9 +1,11 @@
 #!/bin/sh
 # The engine's own start-up on freedoom2 with no display, sound or drawing,
 # then what the running program must reach:
-# - every hook table and single hook is filled, but for the seams empty by
-#   design (hookcheck, tests/game/hook_check.cpp), and no console command
-#   was defined twice;
+# - every hook table and single hook of the list (tests/game/hook_tables.h)
+#   is filled, but for the seams empty by design, and none was filled
+#   before the program's sequence of fills ran: by a static initialiser,
+#   which the start-up does not show (hookcheck, tests/game/hook_check.cpp);
+#   no console command was defined twice;
 # - pointer motion posted through the platform's input adapter, as the
 #   touch aim posts it, turns the player's view (the angles printed);
 # - a colour typed at the console is in the player's record.
@@ -26,8 +28,10 @@ status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 
 grep "^hookcheck: " "$out"
-grep -Eqx "hookcheck: [0-9]+ tables, [0-9]+ entries, [0-9]+ seams empty by design, 0 unfilled" "$out" ||
+grep -Eqx "hookcheck: [0-9]+ tables, [0-9]+ entries, [0-9]+ seams empty by design, 0 unfilled, [0-9]+ filled before the start-up" "$out" ||
 	fail "a hook is not filled after start-up"
+grep -Eqx "hookcheck: .*, 0 filled before the start-up" "$out" ||
+	fail "a hook is filled before the program's sequence of fills"
 grep -E "^Adding CCMD .* twice\.$" "$out" && fail "a console command is defined twice"
 
 # 100 units of motion at the default sensitivities turn the view right by

@@ -34,6 +34,7 @@
 #include "launcher/ui/message_window.h"
 #include "main/entry.h"
 #include "main/launch_hook.h"
+#include "main/program_hooks.h"
 #include "platform/launch_handoff.h"
 #include "runloop/run_loop.h"
 
@@ -151,6 +152,7 @@ private:
 int main(int argc, char** argv)
 {
 	PinLocalTimeZone();
+	InstallProgramHooks();
 	const char* scriptPath = getenv("VELMOR_LAUNCHER_DRIVE");
 	std::ifstream script(scriptPath != nullptr ? scriptPath : "");
 	if (argc != 1 || !script)

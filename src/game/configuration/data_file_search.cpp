@@ -159,17 +159,3 @@ void D_AddDirectory(std::vector<std::string>& list, const char* folder, const ch
 		if (!entry.folder) D_AddFile(list, entry.filePath.c_str(), true, -1, config);
 	}
 }
-
-namespace
-{
-
-// The console's pull-in lines join the load list through the same search as
-// every other data file.
-const bool dataFileAdderInstalled = [] {
-	SetDataFileAdder([](std::vector<std::string>& list, const char* file, FConfigFile* config) {
-		return D_AddFile(list, file, true, -1, config);
-	});
-	return true;
-}();
-
-}

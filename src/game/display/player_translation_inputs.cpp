@@ -2,6 +2,8 @@
 // texture code: each player's colour, the colour set and skin of the
 // player's class (or of a class a script names).
 
+#include "game/hook_fills.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -53,9 +55,9 @@ bool GetPlayerRemapInputs(int playernum, PClassActor* playerClass, PlayerRemapIn
 	}
 	return true;
 }
-
-const bool playerTranslationHooksFilled = [] {
-	playerTranslationHooks.GetPlayerRemapInputs = GetPlayerRemapInputs;
-	return true;
-}();
 } // namespace
+
+void FillPlayerTranslationHooks()
+{
+	playerTranslationHooks.GetPlayerRemapInputs = GetPlayerRemapInputs;
+}

@@ -8,7 +8,6 @@
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "level/mapinfo/map_info.h"
-#include "textures/game_hooks.h"
 #include "utility/printf.h"
 
 gameinfo_t gameinfo;
@@ -382,13 +381,4 @@ bool CheckGame(const char* name, bool chexisdoom)
 	int gametype = gameinfo.gametype;
 	if (gametype == GAME_Chex && chexisdoom) gametype = GAME_Doom;
 	return strcasecmp(name, GameName(gametype)) == 0;
-}
-
-namespace
-{
-// The texture code reads the loaded game's type through its hook.
-const bool textureGameHooksFilled = [] {
-	textureGameHooks.GameType = [] { return gameinfo.gametype; };
-	return true;
-}();
 }

@@ -30,7 +30,7 @@ extern bool keysInitialised;
 
 // What a failed lock shows the console player: the text (localised already)
 // and the sounds to try, in order, when the owner is the console player's
-// view. The game fills the message (game/display/key_lock_feedback.cpp), the
+// view. At start-up the game fills the message (game/hook_fills.cpp), the
 // world's sound engine the sound (common/audio/world_sound/key_lock_sounds.cpp),
 // both above the level; until then a failed lock is silent.
 struct FKeyLockFeedback

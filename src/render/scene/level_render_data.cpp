@@ -58,17 +58,3 @@ void DeleteLevelMesh(FLevelLocals* level)
 	delete level->levelMesh;
 	level->levelMesh = nullptr;
 }
-
-namespace
-{
-struct FillHooks
-{
-	FillHooks()
-	{
-		LevelRenderDataHooks.FreeLevelRenderData = [](FLevelLocals* level) {
-			DeleteLevelMesh(level);
-			DeleteLevelAABBTree(level);
-		};
-	}
-} fillHooks;
-}

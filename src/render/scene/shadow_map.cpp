@@ -5,7 +5,6 @@
 #include "console/cvars.h"
 #include "draw2d/buffers.h"
 #include "draw2d/frame_buffer.h"
-#include "render/postprocess/ambient_occlusion.h"
 #include "utility/stats.h"
 
 EXTERN_CVAR(Bool, gl_light_shadowmap)
@@ -13,26 +12,6 @@ EXTERN_CVAR(Bool, gl_light_shadowmap)
 glcycle_t IShadowMap::updateCycles;
 int IShadowMap::lightsProcessed = 0;
 int IShadowMap::lightsShadowmapped = 0;
-
-namespace
-{
-
-// The post-processing shadow-map pass sizes its walk by the tree of the
-// active device's shadow map; a device without one (a run that draws nothing)
-// gives none. Filled with the program, whatever device it makes.
-int ShadowMapNodeCount()
-{
-	if (activeFrameBuffer == nullptr || activeFrameBuffer->shadowMap == nullptr ||
-		activeFrameBuffer->shadowMap->aabbTree == nullptr)
-	{
-		return 0;
-	}
-	return int(activeFrameBuffer->shadowMap->aabbTree->nodes.Size());
-}
-
-const bool ShadowMapNodeCountInstalled = (PPShadowMapNodeCount = &ShadowMapNodeCount, true);
-
-} // namespace
 
 namespace hwrenderer
 {

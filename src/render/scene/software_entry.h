@@ -3,9 +3,9 @@
 // it draws the hardware scene itself and hands a frame of the software
 // renderer (vid_rendermode other than 4), the save picture of such a frame
 // and the clear colour of every frame to the renderer object and the scene
-// drawer the makers below make. The back-end choice fills the makers
-// (render/backends/software_entry.cpp) in every program that links the
-// software renderer; without them R_Init makes no renderer object, a
+// drawer the makers below make. The back-end choice fills the makers at
+// start-up (InstallBackendHooks, render/backends/hook_fills.cpp) in every
+// program that links the software renderer; without them R_Init makes no renderer object, a
 // software frame draws nothing and its save picture is the placeholder.
 
 #include <cstdint>

@@ -49,14 +49,3 @@ void ClearServices()
 	// Through the map's own clear, so that script iterators over it go stale.
 	MapClear(&AllServices);
 }
-
-namespace
-{
-// The class registry drops the services while it shuts down.
-struct InstallServicesRelease
-{
-	InstallServicesRelease() { ReleaseServicesHook = &ClearServices; }
-};
-
-InstallServicesRelease ServicesReleaseInstaller;
-}

@@ -5,11 +5,13 @@
 // impacts, and the specials' line activations and thing specials. Movement
 // is the lowest folder of the world's behaviour; the actors and the
 // specials include it, so it reaches up through this table, which each of
-// them fills at start-up with its functions themselves
-// (simulation/actors/movement_actor_calls.cpp,
-// simulation/specials/movement_special_calls.cpp): a signature that changes
-// there stops compiling there. Every program that links movement links
-// both (its DEPENDS), so every entry is filled before the first tic.
+// them fills at start-up with its functions themselves (InstallActorHooks,
+// simulation/actors/hook_fills.cpp; InstallSpecialsHooks,
+// simulation/specials/hook_fills.cpp): a signature that changes there stops
+// compiling there. A direct call is not to be had: the actors and the
+// specials include movement, which may not include them back, and a program
+// of movement's own links neither. The program links all three, so every
+// entry is filled before the first tic.
 
 #include "utility/name.h"
 #include "utility/vectors.h"

@@ -14,6 +14,7 @@
 #include "simulation/movement/bots/bot_statistics.h"
 #include "simulation/movement/dynamic_lights.h"
 #include "simulation/movement/effects.h"
+#include "simulation/movement/hook_fills.h"
 #include "utility/name.h"
 #include "utility/stats.h"
 
@@ -105,18 +106,6 @@ void EndTic(FLevelLocals* level, bool lightsActive, bool profiling)
 	}
 }
 
-struct InstallThinkerHooks
-{
-	InstallThinkerHooks()
-	{
-		ThinkerLevelHooks.LevelThinkers = LevelThinkers;
-		ThinkerLevelHooks.BeginTic = BeginTic;
-		ThinkerLevelHooks.EndTic = EndTic;
-	}
-};
-
-InstallThinkerHooks ThinkerHooksInstaller;
-
 class Stat_think : public FStat
 {
 public:
@@ -135,3 +124,10 @@ public:
 Stat_think ThinkStatPage;
 
 } // namespace
+
+void InstallMovementHooks()
+{
+	ThinkerLevelHooks.LevelThinkers = LevelThinkers;
+	ThinkerLevelHooks.BeginTic = BeginTic;
+	ThinkerLevelHooks.EndTic = EndTic;
+}

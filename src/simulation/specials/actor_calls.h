@@ -5,10 +5,11 @@
 // the view must not interpolate across. The actors sit above the specials
 // in the world's behaviour and include them, so the specials reach up
 // through this table, which simulation/actors fills at start-up
-// (simulation/actors/special_actor_calls.cpp) with the functions
-// themselves: a signature that changes there stops compiling there. Every
-// program that links the specials links the actors too; an entry left empty
-// does nothing and answers no damage, no healing, no pickup.
+// (InstallActorHooks, simulation/actors/hook_fills.cpp) with the functions
+// themselves: a signature that changes there stops compiling there. The
+// program links the actors with the specials; an entry left empty (a test
+// program of the specials' own) does nothing and answers no damage, no
+// healing, no pickup.
 
 #include "utility/name.h"
 

@@ -7,8 +7,8 @@
 #include "world/new_game_startup.h"
 
 // What the menus need of the game flow (5f), which lies above them (5e);
-// the game fills it (game/flow/menu_game_calls.cpp). Unfilled entries do
-// nothing.
+// the game fills it at start-up (InstallGameFlowHooks, game/hook_fills.cpp).
+// Unfilled entries do nothing.
 struct FMenuGameCalls
 {
 	// The new game the menus chose starts at the next tic.

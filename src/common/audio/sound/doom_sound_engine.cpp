@@ -6,22 +6,6 @@
 #include "common/audio/sound/sndinfo.h"
 #include "filesystem/filesystem.h"
 
-namespace
-{
-// The engine the program and every test start with: the table exists before
-// the sound definitions are read.
-DoomSoundEngine StartEngine;
-
-struct InstallStartEngine
-{
-	InstallStartEngine()
-	{
-		if (GlobalSoundEngine == nullptr) GlobalSoundEngine = &StartEngine;
-	}
-};
-InstallStartEngine StartEngineInstaller;
-}
-
 void DoomSoundEngine::CalcPosVel(int type, const void*, const float point[3], int, EChanFlags, FSoundID,
 	TVector3<float>* position, TVector3<float>* velocity, FSoundChan*)
 {

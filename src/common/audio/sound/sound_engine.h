@@ -238,7 +238,9 @@ protected:
 	TArray<FRandomChoiceList> RandomChoiceLists;
 };
 
-// The one sound engine (the game's), from S_Init until S_Shutdown.
+// The one sound engine: the sound code's own, put in at start-up
+// (InstallSoundHooks), until the world's sound engine is put in over it
+// (InstallWorldSoundHooks).
 extern SoundEngine* GlobalSoundEngine;
 
 // Whether sound effects may start: snd_enabled, and neither -nosound nor

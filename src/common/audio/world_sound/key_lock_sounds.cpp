@@ -3,6 +3,7 @@
 // second try cuts the first one off.
 
 #include "common/audio/sound/sound_engine.h"
+#include "common/audio/world_sound/hook_fills.h"
 #include "level/gamedefs/key_locks.h"
 #include "world/actor.h"
 
@@ -20,9 +21,9 @@ bool PlayLockSound(AActor* owner, int soundId)
 	return true;
 }
 
-const bool lockSoundsInstalled = [] {
-	KeyLockFeedback.PlayLockSound = &PlayLockSound;
-	return true;
-}();
+}
 
+void FillLockSound()
+{
+	KeyLockFeedback.PlayLockSound = &PlayLockSound;
 }

@@ -32,16 +32,6 @@ EXTERN_CVAR(Int, compatflags)
 namespace
 {
 
-// The engine the program plays with, installed over the one the sound code
-// starts with.
-WorldSoundEngine WorldEngine;
-
-struct InstallWorldEngine
-{
-	InstallWorldEngine() { GlobalSoundEngine = &WorldEngine; }
-};
-InstallWorldEngine WorldEngineInstaller;
-
 // compatflags bits read here.
 constexpr int CompatSilentPickup = 0x8;
 constexpr int CompatSoundSlots = 0x20;

@@ -9,7 +9,7 @@ void NoPastViewer(AActor*) {}
 }
 
 // Constant, so that the table holds it before any start-up code runs: the
-// subsystems above fill their entries from static initialisers.
+// subsystems above fill their entries in the start-up's sequence of fills.
 constexpr FActorNativeServices LeastActorNativeServices = FActorNativeServices{ NoPastViewer };
 
 FActorNativeServices DefaultActorNativeServices()

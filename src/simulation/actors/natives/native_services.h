@@ -1,7 +1,8 @@
 #pragma once
 // The parameter record of the decal spray, and the table through which the
 // action natives of actors reach the renderer above them: render/scene fills
-// ClearPastViewer (render/scene/actor_view_hooks.cpp). A program without it
+// ClearPastViewer at start-up (InstallSceneHooks, render/scene/hook_fills.cpp).
+// A program without it
 // keeps no view to interpolate.
 
 #include <cstdint>

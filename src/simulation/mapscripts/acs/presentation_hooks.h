@@ -1,6 +1,6 @@
 #pragma once
 // The slideshows map scripts start: the game flow above the world runs
-// them (game/flow/world_hooks.cpp fills the entry at start-up). Unfilled,
+// them (game/hook_fills.cpp fills the entry at start-up). Unfilled,
 // nothing is shown.
 
 #include "utility/name.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's script library functions ("ScriptUtil": inventory and weapon
 // operations written in script) that map scripts call by name. The script
-// natives fill the entry at start-up (scripting/natives/map_script_library.cpp);
-// tests put recorders in. Unfilled, every call answers 0.
+// natives fill the entry at start-up (InstallNativeHooks,
+// scripting/natives/hook_fills.cpp); tests put recorders in. Unfilled, every call answers 0.
 
 #include "scripting/vm/value.h"
 #include "utility/name.h"

@@ -11,20 +11,6 @@
 ACSStringPool GlobalStringPool;
 FACSStack* FACSStack::head = nullptr;
 
-namespace
-{
-
-// Strings stay locked only while a hub snapshot refers to them.
-struct SnapshotHookInstaller
-{
-	SnapshotHookInstaller()
-	{
-		SnapshotsClearedHook = [] { GlobalStringPool.UnlockAll(); };
-	}
-} snapshotHookInstaller;
-
-} // namespace
-
 void ACSStringPool::PoolEntry::Lock(int levelnum)
 {
 	if (locks.Find(levelnum) == locks.Size()) locks.Push(levelnum);

@@ -1,8 +1,8 @@
 #pragma once
 // What the conversation runtime asks of the presentation and the game flow
-// above it: the conversation menu (filled by ui, ui/menu/conversation_menu.cpp)
-// and the slideshow a reply may start (game, game/flow/world_hooks.cpp). An
-// empty entry opens no menu, starts no slideshow.
+// above it: the conversation menu (ui/menu/conversation_menu.cpp) and the
+// slideshow a reply may start, both filled at start-up by the game
+// (game/hook_fills.cpp). An empty entry opens no menu, starts no slideshow.
 
 struct FStrifeDialogueNode;
 struct FLevelLocals;

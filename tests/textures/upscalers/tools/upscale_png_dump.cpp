@@ -14,6 +14,7 @@
 #include "textures/upscalers/freedoom_sheets.h"
 #include "textures/upscalers/golden_cases.h"
 #include "textures/upscalers/png_pixels.h"
+#include "support/linked_hooks.h"
 
 namespace
 {
@@ -42,6 +43,7 @@ goldens::Pixels Corner(const upsheets::Image& sheet, int size)
 
 int main(int argc, char** argv)
 {
+	InstallLinkedHooks();
 	if (argc < 2)
 	{
 		std::fprintf(stderr, "usage: upscale_png_dump <folder> [--goldens]\n");

@@ -1,6 +1,8 @@
-// Fills the map scripts' entry into the script library.
+#include "scripting/natives/hook_fills.h"
 
+#include "objects/class_registry.h"
 #include "scripting/natives/script_util.h"
+#include "scripting/natives/services.h"
 #include "simulation/mapscripts/acs/script_library.h"
 
 namespace
@@ -25,11 +27,12 @@ int ExecForMapScripts(FName function, const VMValue* args, int count)
 	return result;
 }
 
-struct InstallMapScriptLibrary
+}
+
+void InstallNativeHooks()
 {
-	InstallMapScriptLibrary() { ACSScriptLibrary.Exec = ExecForMapScripts; }
-};
-
-InstallMapScriptLibrary mapScriptLibraryInstaller;
-
+	// The map scripts' entry into the script library.
+	ACSScriptLibrary.Exec = ExecForMapScripts;
+	// The class registry drops the services while it shuts down.
+	ReleaseServicesHook = &ClearServices;
 }

@@ -1,9 +1,8 @@
-// Fills the console's display table: its text layout with the 2D drawer's
-// fonts, the input line's drawing, width and history, and the tic rate that
-// times the notify lines.
+#include "ui/hook_fills.h"
 
 #include <algorithm>
 
+#include "common/audio/movies/screen_job.h"
 #include "console/command_buffer.h"
 #include "console/display_callbacks.h"
 #include "draw2d/draw.h"
@@ -36,7 +35,13 @@ void DrawInputLine(FCommandBuffer& line, int x, int y, int scale, bool cursor)
 	}
 }
 
-const bool consoleDisplayInstalled = [] {
+}
+
+void InstallUIHooks()
+{
+	// The console's text layout with the 2D drawer's fonts, the input line's
+	// drawing, width and history, and the tic rate that times the notify
+	// lines.
 	ConsoleDisplay.breakLines = [](FFont* font, int maxWidth, const char* text, bool preserveColor) {
 		return V_BreakLines(font, maxWidth, text, preserveColor);
 	};
@@ -51,7 +56,7 @@ const bool consoleDisplayInstalled = [] {
 	ConsoleDisplay.closing = &C_ClearHistory;
 	ConsoleDisplay.ticRate = [] { return GameTicRate; };
 	ConsoleDisplay.newModeAdjust = &C_NewModeAdjust;
-	return true;
-}();
-
+	// Cutscenes keep the console at hand: the screen-job code opens and hides
+	// the pane.
+	CutsceneConsoleCalls = {&C_ToggleConsole, &C_HideConsole};
 }

@@ -1,0 +1,7 @@
+#include "console/hook_fills.h"
+
+void InstallConsoleHooks()
+{
+	FillPrintSink();
+	FillRenderStyleHooks();
+}
