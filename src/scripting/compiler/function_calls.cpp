@@ -1,5 +1,7 @@
 #include "scripting/compiler/function_calls.h"
 
+#include <span>
+
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
@@ -594,6 +596,60 @@ FxMemberFunctionCall::~FxMemberFunctionCall()
 	delete Self;
 }
 
+namespace
+{
+
+// The methods of the id types: each compares the number with a constant or,
+// for IdAssign, sets the number to the constant.
+constexpr int IdAssign = 0;
+
+struct IdValueMethod
+{
+	ENamedName name;
+	int op;
+	int value;
+};
+
+constexpr IdValueMethod SoundIdMethods[] = {
+	{NAME_IsValid, '>', 0},
+};
+
+// Texture and translation ids: negative is invalid, 0 the null one.
+constexpr IdValueMethod TextureIdMethods[] = {
+	{NAME_IsValid, '>', 0},
+	{NAME_IsNull, TK_Eq, 0},
+	{NAME_Exists, TK_Geq, 0},
+	{NAME_SetInvalid, IdAssign, -1},
+	{NAME_SetNull, IdAssign, 0},
+};
+
+// Sprite ids: 0 to 2 are the empty, fixed and keep sprites, 3 on real ones.
+constexpr IdValueMethod SpriteIdMethods[] = {
+	{NAME_IsValid, TK_Geq, 0},
+	{NAME_IsEmpty, TK_Eq, 0},
+	{NAME_IsFixed, TK_Eq, 1},
+	{NAME_IsKeep, TK_Eq, 2},
+	{NAME_Exists, TK_Geq, 3},
+	{NAME_SetInvalid, IdAssign, -1},
+	{NAME_SetEmpty, IdAssign, 0},
+	{NAME_SetFixed, IdAssign, 1},
+	{NAME_SetKeep, IdAssign, 2},
+};
+
+const IdValueMethod* FindIdValueMethod(std::span<const IdValueMethod> methods, FName name)
+{
+	for (const IdValueMethod& method : methods)
+	{
+		if (method.name == name.GetIndex())
+		{
+			return &method;
+		}
+	}
+	return nullptr;
+}
+
+}
+
 FxExpression* FxMemberFunctionCall::ResolveValueMethod(FCompileContext& ctx)
 {
 	PType* type = Self->ValueType;
@@ -628,89 +684,37 @@ FxExpression* FxMemberFunctionCall::ResolveValueMethod(FCompileContext& ctx)
 		return resolved;
 	};
 
-	if (type == BuiltinSound && ctx.Version >= MakeVersion(4, 14, 1) && MethodName == NAME_IsValid)
+	const bool idMethodsOfAllTypes = ctx.Version >= MakeVersion(4, 14, 1);
+	std::span<const IdValueMethod> idMethods;
+	if (type == BuiltinSound && idMethodsOfAllTypes)
 	{
-		if (!noArguments())
-		{
-			return Fail();
-		}
-		Self->ValueType = BuiltinInt32;
-		return compare('>', 0);
+		idMethods = SoundIdMethods;
 	}
-	if (type == BuiltinTextureID || (type == BuiltinTranslationID && ctx.Version >= MakeVersion(4, 14, 1)))
+	else if (type == BuiltinTextureID || (type == BuiltinTranslationID && idMethodsOfAllTypes))
 	{
-		switch (MethodName.GetIndex())
+		idMethods = TextureIdMethods;
+	}
+	else if (type == BuiltinSpriteID && idMethodsOfAllTypes)
+	{
+		idMethods = SpriteIdMethods;
+	}
+	if (!idMethods.empty())
+	{
+		const IdValueMethod* method = FindIdValueMethod(idMethods, MethodName);
+		if (method != nullptr)
 		{
-		case NAME_IsValid:
-		case NAME_IsNull:
-		case NAME_Exists:
-		case NAME_SetInvalid:
-		case NAME_SetNull:
 			if (!noArguments())
 			{
 				return Fail();
 			}
 			Self->ValueType = BuiltinInt32;
-			break;
-		default:
+			return method->op == IdAssign ? assign(method->value) : compare(method->op, method->value);
+		}
+		// A sound's other methods are looked up below; the other id types
+		// have none.
+		if (type != BuiltinSound)
+		{
 			return this;
-		}
-		switch (MethodName.GetIndex())
-		{
-		case NAME_IsValid:
-			return compare('>', 0);
-		case NAME_IsNull:
-			return compare(TK_Eq, 0);
-		case NAME_Exists:
-			return compare(TK_Geq, 0);
-		case NAME_SetInvalid:
-			return assign(-1);
-		default:
-			return assign(0);
-		}
-	}
-	if (type == BuiltinSpriteID && ctx.Version >= MakeVersion(4, 14, 1))
-	{
-		switch (MethodName.GetIndex())
-		{
-		case NAME_IsValid:
-		case NAME_IsEmpty:
-		case NAME_IsFixed:
-		case NAME_IsKeep:
-		case NAME_Exists:
-		case NAME_SetInvalid:
-		case NAME_SetEmpty:
-		case NAME_SetFixed:
-		case NAME_SetKeep:
-			if (!noArguments())
-			{
-				return Fail();
-			}
-			Self->ValueType = BuiltinInt32;
-			break;
-		default:
-			return this;
-		}
-		switch (MethodName.GetIndex())
-		{
-		case NAME_IsValid:
-			return compare(TK_Geq, 0);
-		case NAME_IsEmpty:
-			return compare(TK_Eq, 0);
-		case NAME_IsFixed:
-			return compare(TK_Eq, 1);
-		case NAME_IsKeep:
-			return compare(TK_Eq, 2);
-		case NAME_Exists:
-			return compare(TK_Geq, 3);
-		case NAME_SetInvalid:
-			return assign(-1);
-		case NAME_SetEmpty:
-			return assign(0);
-		case NAME_SetFixed:
-			return assign(1);
-		default:
-			return assign(2);
 		}
 	}
 	if (IsAnyVectorType(type))

@@ -125,6 +125,9 @@ protected:
 	// Sorting of the tree's declarations into work records.
 	void ProcessClass(FNX_Class* node, PSymbolTreeNode* tnode);
 	void ProcessStruct(FNX_Struct* node, PSymbolTreeNode* tnode, FNX_Class* outer);
+	// The members a class body and a struct body share: constants, enums,
+	// fields, functions and static arrays. Other kinds are left alone.
+	void ProcessStructMember(FNX_StructWork* work, FNX_TreeNode* node, FNX_Enum*& currentEnum);
 	void ProcessMixin(FNX_MixinDef* node, PSymbolTreeNode* tnode);
 	FNX_MixinWorkItem* ResolveMixinStmt(FNX_MixinStmt* mixinStmt, EFNXMixinType type);
 

@@ -374,46 +374,20 @@ void FNXCompiler::ProcessClass(FNX_Class* cnode, PSymbolTreeNode* treenode)
 			Error(node, "Internal mixin error.");
 			break;
 		case NT_Struct:
-		case NT_ConstantDef:
-		case NT_Enum:
 		{
-			auto* named = static_cast<FNX_NamedNode*>(node);
-			PSymbolTreeNode* tnode = AddTreeNode(named->NodeName, named, &cls->TreeNodes);
-			if (tnode == nullptr)
+			auto* strct = static_cast<FNX_Struct*>(node);
+			PSymbolTreeNode* tnode = AddTreeNode(strct->NodeName, strct, &cls->TreeNodes);
+			if (tnode != nullptr)
 			{
-				break;
-			}
-			if (node->NodeType == NT_Struct)
-			{
-				ProcessStruct(static_cast<FNX_Struct*>(node), tnode, cnode);
-			}
-			else if (node->NodeType == NT_Enum)
-			{
-				currentEnum = static_cast<FNX_Enum*>(node);
-				cls->Enums.Push(currentEnum);
-			}
-			else
-			{
-				auto* constant = static_cast<FNX_ConstantDef*>(node);
-				constant->EnumType = currentEnum;
-				cls->Constants.Push(constant);
+				ProcessStruct(strct, tnode, cnode);
 			}
 			break;
 		}
-		case NT_EnumTerminator:
-			currentEnum = nullptr;
-			break;
 		case NT_Property:
 			cls->Properties.Push(static_cast<FNX_Property*>(node));
 			break;
 		case NT_FlagDef:
 			cls->ClassFlagDefs.Push(static_cast<FNX_FlagDef*>(node));
-			break;
-		case NT_VarDeclarator:
-			cls->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
-			break;
-		case NT_FuncDeclarator:
-			cls->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
 			break;
 		case NT_Default:
 			cls->Defaults.Push(static_cast<FNX_Default*>(node));
@@ -421,16 +395,8 @@ void FNXCompiler::ProcessClass(FNX_Class* cnode, PSymbolTreeNode* treenode)
 		case NT_States:
 			cls->States.Push(static_cast<FNX_States*>(node));
 			break;
-		case NT_StaticArrayStatement:
-		{
-			auto* array = static_cast<FNX_StaticArrayStatement*>(node);
-			if (AddTreeNode(array->Id, array, &cls->TreeNodes) != nullptr)
-			{
-				cls->Arrays.Push(array);
-			}
-			break;
-		}
 		default:
+			ProcessStructMember(cls, node, currentEnum);
 			break;
 		}
 		node = node->SiblingNext;
@@ -478,55 +444,64 @@ void FNXCompiler::ProcessStruct(FNX_Struct* cnode, PSymbolTreeNode* treenode, FN
 	FNX_TreeNode* node = body;
 	do
 	{
-		switch (node->NodeType)
+		if (node->NodeType == NT_FlagDef)
 		{
-		case NT_ConstantDef:
-		case NT_Enum:
-		{
-			auto* named = static_cast<FNX_NamedNode*>(node);
-			if (AddTreeNode(named->NodeName, named, &cls->TreeNodes) == nullptr)
-			{
-				break;
-			}
-			if (node->NodeType == NT_Enum)
-			{
-				currentEnum = static_cast<FNX_Enum*>(node);
-				cls->Enums.Push(currentEnum);
-			}
-			else
-			{
-				auto* constant = static_cast<FNX_ConstantDef*>(node);
-				constant->EnumType = currentEnum;
-				cls->Constants.Push(constant);
-			}
-			break;
-		}
-		case NT_EnumTerminator:
-			currentEnum = nullptr;
-			break;
-		case NT_VarDeclarator:
-			cls->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
-			break;
-		case NT_FuncDeclarator:
-			cls->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
-			break;
-		case NT_StaticArrayStatement:
-		{
-			auto* array = static_cast<FNX_StaticArrayStatement*>(node);
-			if (AddTreeNode(array->Id, array, &cls->TreeNodes) != nullptr)
-			{
-				cls->Arrays.Push(array);
-			}
-			break;
-		}
-		case NT_FlagDef:
 			cls->FlagDefs.Push(static_cast<FNX_FlagDef*>(node));
-			break;
-		default:
-			break;
+		}
+		else
+		{
+			ProcessStructMember(cls, node, currentEnum);
 		}
 		node = node->SiblingNext;
 	} while (node != body);
+}
+
+void FNXCompiler::ProcessStructMember(FNX_StructWork* work, FNX_TreeNode* node, FNX_Enum*& currentEnum)
+{
+	switch (node->NodeType)
+	{
+	case NT_ConstantDef:
+	case NT_Enum:
+	{
+		auto* named = static_cast<FNX_NamedNode*>(node);
+		if (AddTreeNode(named->NodeName, named, &work->TreeNodes) == nullptr)
+		{
+			break;
+		}
+		if (node->NodeType == NT_Enum)
+		{
+			currentEnum = static_cast<FNX_Enum*>(node);
+			work->Enums.Push(currentEnum);
+		}
+		else
+		{
+			auto* constant = static_cast<FNX_ConstantDef*>(node);
+			constant->EnumType = currentEnum;
+			work->Constants.Push(constant);
+		}
+		break;
+	}
+	case NT_EnumTerminator:
+		currentEnum = nullptr;
+		break;
+	case NT_VarDeclarator:
+		work->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
+		break;
+	case NT_FuncDeclarator:
+		work->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
+		break;
+	case NT_StaticArrayStatement:
+	{
+		auto* array = static_cast<FNX_StaticArrayStatement*>(node);
+		if (AddTreeNode(array->Id, array, &work->TreeNodes) != nullptr)
+		{
+			work->Arrays.Push(array);
+		}
+		break;
+	}
+	default:
+		break;
+	}
 }
 
 // ---------------------------------------------------------------------------
