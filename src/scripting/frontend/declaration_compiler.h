@@ -19,6 +19,7 @@ class DObject;
 class PClass;
 class FCompileContext;
 class FxCompoundStatement;
+struct FNX_FunctionWork;
 
 // One struct declaration (or, as the base of FNX_ClassWorkItem, one class
 // declaration) with its members sorted by kind, in source order.
@@ -162,6 +163,21 @@ protected:
 	// Functions.
 	void InitFunctions();
 	void CompileFunction(FNX_StructWork* c, FNX_FuncDeclarator* f, bool forclass);
+	// The steps of CompileFunction, in the order it takes them.
+	void CompileReturnTypes(FNX_FunctionWork& fw);
+	int ActionUseFlags(FNX_FuncDeclarator* f);
+	uint32_t DeclaredFunctionFlags(PContainerType* owner, uint32_t declared) const;
+	void CheckFunctionQualifiers(FNX_FunctionWork& fw);
+	// False when the declaration is dropped.
+	bool BindNativeFunction(FNX_FunctionWork& fw);
+	void CompileParameters(FNX_FunctionWork& fw);
+	void CompileDefaultValue(FNX_FunctionWork& fw, FNX_FuncParamDecl* p, PType* type, unsigned firstSlot,
+		int elementcount);
+	// False when the declaration is dropped.
+	bool QueueFunctionBody(FNX_FunctionWork& fw, PFunction* sym);
+	void AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, bool exactReturn, bool relaxedPointers);
+	void OverrideVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, int vindex,
+		PFunction* virtualParent);
 
 	// Conversion of statements and expressions into expression nodes.
 	FxCompoundStatement* ConvertAST(PContainerType* cclass, FNX_TreeNode* ast);
