@@ -140,6 +140,13 @@ protected:
 	FNX_StructWork* StructTypeToWork(const PStruct* type) const;
 	PType* DetermineType(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype, bool allowarraytypes,
 		bool formember);
+	// The kinds of type DetermineType tells apart; each answers the error
+	// type after its message.
+	PType* BasicTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_BasicType* btype, bool formember);
+	PType* MapTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype);
+	PType* DynArrayTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_DynArrayType* ztype);
+	PType* FunctionPointerTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_FuncPtrType* fn);
+	PType* ClassPointerTypeOf(PType* outertype, FNX_TreeNode* field, FNX_ClassType* ctype);
 	PType* ResolveUserType(PType* outertype, FNX_BasicType* type, FNX_Identifier* id, PSymbolTable* sym, bool nativetype);
 	static FString UserTypeName(FNX_BasicType* type);
 
