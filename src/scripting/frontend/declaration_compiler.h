@@ -134,6 +134,16 @@ protected:
 
 	// Types.
 	void CreateClassTypes();
+	// The steps of CreateClassTypes for one class, and the tables linked
+	// once all are made.
+	PClass* WrittenParentClass(FNX_ClassWorkItem* c);
+	void CreateClassType(FNX_ClassWorkItem* c, PClass* parent);
+	void BindNativeClass(FNX_ClassWorkItem* c, PClass* parent);
+	void DeriveScriptClass(FNX_ClassWorkItem* c, PClass* parent);
+	void ApplyClassQualifiers(FNX_ClassWorkItem* c, PClass* me);
+	void SetClassScope(FNX_ClassWorkItem* c, PClass* parent, PClass* me);
+	void PublishClass(FNX_ClassWorkItem* c);
+	void LinkClassTables();
 	void CreateStructTypes();
 	TArray<FNX_StructWork*> OrderStructs();
 	void AddStruct(TArray<FNX_StructWork*>& new_order, FNX_StructWork* struct_def);
@@ -166,6 +176,13 @@ protected:
 	void CompileAllFields();
 	bool CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>& Fields, PClass* Outer,
 		PSymbolTable* TreeNodes, bool forstruct, bool hasnativechildren = false);
+	// The steps of CompileFields for one declaration and each of its names;
+	// the two adders answer false when the compile of the fields must stop.
+	uint32_t FieldVarFlags(PContainerType* type, FNX_VarDeclarator* field, FName firstName, bool forstruct);
+	bool AddFieldName(PContainerType* type, FNX_VarDeclarator* field, FNX_VarName* name, PType* fieldtype,
+		uint32_t varflags, bool hasnativechildren);
+	bool AddNativeFieldName(PContainerType* type, FNX_VarDeclarator* field, FNX_VarName* name, PType* fieldtype,
+		uint32_t varflags, PField*& created);
 
 	// Functions.
 	void InitFunctions();

@@ -544,13 +544,6 @@ void FNXCompiler::CreateClassTypes()
 		pendingNames[c->NodeName()]++;
 	}
 
-	auto publish = [this](FNX_ClassWorkItem* c) {
-		auto* symbol = new PSymbolType(c->NodeName(), c->cls->Type);
-		c->cls->Symbol = symbol;
-		OutNamespace->AddSymbol(symbol);
-		Classes.Push(c);
-	};
-
 	bool progress = true;
 	while (progress)
 	{
@@ -563,151 +556,10 @@ void FNXCompiler::CreateClassTypes()
 		{
 			FNX_ClassWorkItem* c = pending[i];
 			FNX_Identifier* parentName = c->cls->ParentName;
-			PClass* parent;
-			if (parentName == nullptr)
-			{
-				parent = RUNTIME_CLASS(DObject);
-			}
-			else if (parentName->SiblingNext == parentName)
-			{
-				parent = PClass::FindClass(parentName->Id);
-			}
-			else
-			{
-				Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
-					c->NodeName().GetChars());
-				parent = RUNTIME_CLASS(DObject);
-			}
-
+			PClass* parent = WrittenParentClass(c);
 			if ((parent != nullptr && parent->ScriptType != nullptr) || c->NodeName() == NAME_Object)
 			{
-				PClass* me = nullptr;
-				if (parent == nullptr)
-				{
-					parent = RUNTIME_CLASS(DObject);
-				}
-				if (parent->IsFinal)
-				{
-					Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
-				}
-				else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
-				{
-					Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
-				}
-
-				if ((c->cls->Flags & FNX_Native) != 0)
-				{
-					me = PClass::FindClass(c->NodeName());
-					if (me == nullptr)
-					{
-						Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
-						me = parent->FindClassTentative(c->NodeName());
-					}
-					else if (me->RuntimeDefined)
-					{
-						Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
-					}
-					else
-					{
-						DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
-					}
-					c->cls->Type = NewClassType(me, AST->FileNo);
-					if (c->cls->SourceName != nullptr)
-					{
-						me->SourceName = FName(c->cls->SourceName->GetChars());
-					}
-				}
-				else
-				{
-					if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
-					{
-						const VersionInfo& v = mVersion;
-						Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
-							c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
-					}
-					try
-					{
-						me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
-						if (me == nullptr)
-						{
-							Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
-						}
-						else
-						{
-							c->cls->Type = NewClassType(me, AST->FileNo);
-							DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
-						}
-					}
-					catch (const CRecoverableError& err)
-					{
-						Error(c->cls, "%s", err.GetMessage());
-					}
-				}
-				if (c->cls->Type == nullptr)
-				{
-					me = parent->FindClassTentative(c->NodeName());
-					c->cls->Type = NewClassType(me, AST->FileNo);
-				}
-				me = c->ClassType()->ClassDescriptor;
-
-				const uint32_t flags = c->cls->Flags;
-				if ((flags & FNX_Abstract) != 0)
-				{
-					me->IsAbstract = true;
-				}
-				if ((flags & FNX_Version) != 0)
-				{
-					c->ClassType()->Version = c->cls->Version;
-				}
-				if ((flags & FNX_Final) != 0)
-				{
-					me->IsFinal = true;
-				}
-				if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
-				{
-					me->IsSealed = true;
-					FNX_Identifier* id = c->cls->Sealed;
-					do
-					{
-						me->SealedAllowList.Push(id->Id);
-						id = static_cast<FNX_Identifier*>(id->SiblingNext);
-					} while (id != c->cls->Sealed);
-				}
-
-				PClassType* type = c->ClassType();
-				if (mVersion >= ScopeVersion)
-				{
-					if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
-					{
-						Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
-					}
-					if ((flags & FNX_UIFlag) != 0)
-					{
-						type->ObjectScope = Scope_UI;
-					}
-					if ((flags & FNX_Play) != 0)
-					{
-						type->ObjectScope = Scope_Play;
-					}
-					PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
-					if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
-					{
-						if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
-						{
-							Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
-						}
-						type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
-							FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
-					}
-				}
-				else
-				{
-					type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
-				}
-
-				publish(c);
-				pendingNames[c->NodeName()]--;
-				progress = true;
+				CreateClassType(c, parent != nullptr ? parent : RUNTIME_CLASS(DObject));
 			}
 			else
 			{
@@ -725,10 +577,10 @@ void FNXCompiler::CreateClassTypes()
 					parentName != nullptr ? FName(parentName->Id).GetChars() : "Object");
 				PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
 				c->cls->Type = NewClassType(me, AST->FileNo);
-				publish(c);
-				pendingNames[c->NodeName()]--;
-				progress = true;
 			}
+			PublishClass(c);
+			pendingNames[c->NodeName()]--;
+			progress = true;
 		}
 		pending = std::move(waitingNext);
 	}
@@ -738,9 +590,174 @@ void FNXCompiler::CreateClassTypes()
 		Error(c->cls, "Class %s has circular inheritance", c->NodeName().GetChars());
 		PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
 		c->cls->Type = NewClassType(me, AST->FileNo);
-		publish(c);
+		PublishClass(c);
 	}
+	LinkClassTables();
+}
 
+PClass* FNXCompiler::WrittenParentClass(FNX_ClassWorkItem* c)
+{
+	FNX_Identifier* parentName = c->cls->ParentName;
+	if (parentName == nullptr)
+	{
+		return RUNTIME_CLASS(DObject);
+	}
+	if (parentName->SiblingNext == parentName)
+	{
+		return PClass::FindClass(parentName->Id);
+	}
+	Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
+		c->NodeName().GetChars());
+	return RUNTIME_CLASS(DObject);
+}
+
+void FNXCompiler::PublishClass(FNX_ClassWorkItem* c)
+{
+	auto* symbol = new PSymbolType(c->NodeName(), c->cls->Type);
+	c->cls->Symbol = symbol;
+	OutNamespace->AddSymbol(symbol);
+	Classes.Push(c);
+}
+
+void FNXCompiler::CreateClassType(FNX_ClassWorkItem* c, PClass* parent)
+{
+	if (parent->IsFinal)
+	{
+		Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
+	}
+	else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
+	{
+		Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
+	}
+	if ((c->cls->Flags & FNX_Native) != 0)
+	{
+		BindNativeClass(c, parent);
+	}
+	else
+	{
+		DeriveScriptClass(c, parent);
+	}
+	if (c->cls->Type == nullptr)
+	{
+		c->cls->Type = NewClassType(parent->FindClassTentative(c->NodeName()), AST->FileNo);
+	}
+	PClass* me = c->ClassType()->ClassDescriptor;
+	ApplyClassQualifiers(c, me);
+	SetClassScope(c, parent, me);
+}
+
+void FNXCompiler::BindNativeClass(FNX_ClassWorkItem* c, PClass* parent)
+{
+	PClass* me = PClass::FindClass(c->NodeName());
+	if (me == nullptr)
+	{
+		Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
+		me = parent->FindClassTentative(c->NodeName());
+	}
+	else if (me->RuntimeDefined)
+	{
+		Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
+	}
+	else
+	{
+		DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
+	}
+	c->cls->Type = NewClassType(me, AST->FileNo);
+	if (c->cls->SourceName != nullptr)
+	{
+		me->SourceName = FName(c->cls->SourceName->GetChars());
+	}
+}
+
+void FNXCompiler::DeriveScriptClass(FNX_ClassWorkItem* c, PClass* parent)
+{
+	if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
+	{
+		const VersionInfo& v = mVersion;
+		Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
+			c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
+	}
+	try
+	{
+		PClass* me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
+		if (me == nullptr)
+		{
+			Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
+		}
+		else
+		{
+			c->cls->Type = NewClassType(me, AST->FileNo);
+			DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
+		}
+	}
+	catch (const CRecoverableError& err)
+	{
+		Error(c->cls, "%s", err.GetMessage());
+	}
+}
+
+void FNXCompiler::ApplyClassQualifiers(FNX_ClassWorkItem* c, PClass* me)
+{
+	const uint32_t flags = c->cls->Flags;
+	if ((flags & FNX_Abstract) != 0)
+	{
+		me->IsAbstract = true;
+	}
+	if ((flags & FNX_Version) != 0)
+	{
+		c->ClassType()->Version = c->cls->Version;
+	}
+	if ((flags & FNX_Final) != 0)
+	{
+		me->IsFinal = true;
+	}
+	if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
+	{
+		me->IsSealed = true;
+		FNX_Identifier* id = c->cls->Sealed;
+		do
+		{
+			me->SealedAllowList.Push(id->Id);
+			id = static_cast<FNX_Identifier*>(id->SiblingNext);
+		} while (id != c->cls->Sealed);
+	}
+}
+
+void FNXCompiler::SetClassScope(FNX_ClassWorkItem* c, PClass* parent, PClass* me)
+{
+	PClassType* type = c->ClassType();
+	if (mVersion < ScopeVersion)
+	{
+		type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
+		return;
+	}
+	const uint32_t flags = c->cls->Flags;
+	if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
+	{
+		Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
+	}
+	if ((flags & FNX_UIFlag) != 0)
+	{
+		type->ObjectScope = Scope_UI;
+	}
+	if ((flags & FNX_Play) != 0)
+	{
+		type->ObjectScope = Scope_Play;
+	}
+	PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
+	if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
+	{
+		if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
+		{
+			Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
+		}
+		type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
+			FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
+	}
+}
+
+void FNXCompiler::LinkClassTables()
+{
 	// The first work item of each class, as the parent tables are searched in
 	// publication order.
 	TMap<PClass*, FNX_ClassWorkItem*> itemOfClass;
