@@ -5,6 +5,7 @@
 // compiler derives from it for actor defaults, properties, flags and states.
 
 #include <cstdint>
+#include <span>
 
 #include "scripting/compiler/expression.h"
 #include "scripting/frontend/syntax_tree.h"
@@ -85,6 +86,27 @@ struct FNX_ConstantWork
 	PSymbolTable* Outputtable = nullptr;
 	ExpVal constval;
 };
+
+// A declaration qualifier and the variable flag it gives.
+struct FNX_QualifierFlag
+{
+	uint32_t qualifier;
+	uint32_t varflag;
+};
+
+// The variable flags that the qualifiers of a declaration give by table.
+inline uint32_t QualifierFlags(uint32_t qualifiers, std::span<const FNX_QualifierFlag> table)
+{
+	uint32_t varflags = 0;
+	for (const FNX_QualifierFlag& entry : table)
+	{
+		if ((qualifiers & entry.qualifier) != 0)
+		{
+			varflags |= entry.varflag;
+		}
+	}
+	return varflags;
+}
 
 // Readers of an already converted expression for the property handlers;
 // each wraps the expression in a cast and resolves it.

@@ -199,31 +199,15 @@ uint32_t FNXCompiler::FieldVarFlags(PContainerType* type, FNX_VarDeclarator* fie
 		field->Flags &= ~notallowed;
 	}
 
-	uint32_t varflags = 0;
-	if ((field->Flags & FNX_Internal) != 0)
-	{
-		varflags |= VARF_InternalAccess;
-	}
-	if ((field->Flags & FNX_ReadOnly) != 0)
-	{
-		varflags |= VARF_ReadOnly;
-	}
-	if ((field->Flags & FNX_Private) != 0)
-	{
-		varflags |= VARF_Private;
-	}
-	if ((field->Flags & FNX_Protected) != 0)
-	{
-		varflags |= VARF_Protected;
-	}
-	if ((field->Flags & FNX_Deprecated) != 0)
-	{
-		varflags |= VARF_Deprecated;
-	}
-	if ((field->Flags & FNX_Transient) != 0)
-	{
-		varflags |= VARF_Transient;
-	}
+	static constexpr FNX_QualifierFlag fieldFlags[] = {
+		{FNX_Internal, VARF_InternalAccess},
+		{FNX_ReadOnly, VARF_ReadOnly},
+		{FNX_Private, VARF_Private},
+		{FNX_Protected, VARF_Protected},
+		{FNX_Deprecated, VARF_Deprecated},
+		{FNX_Transient, VARF_Transient},
+	};
+	uint32_t varflags = QualifierFlags(field->Flags, fieldFlags);
 	if (mVersion >= MakeVersion(2, 4))
 	{
 		if (type != nullptr && (type->ObjectScope & (Scope_UI | Scope_Play)) != 0)

@@ -311,39 +311,17 @@ int FNXCompiler::ActionUseFlags(FNX_FuncDeclarator* f)
 
 uint32_t FNXCompiler::DeclaredFunctionFlags(PContainerType* owner, uint32_t declared) const
 {
-	uint32_t varflags = VARF_Method;
-	if ((declared & FNX_Private) != 0)
-	{
-		varflags |= VARF_Private;
-	}
-	if ((declared & FNX_Protected) != 0)
-	{
-		varflags |= VARF_Protected;
-	}
-	if ((declared & FNX_Deprecated) != 0)
-	{
-		varflags |= VARF_Deprecated;
-	}
-	if ((declared & FNX_Virtual) != 0)
-	{
-		varflags |= VARF_Virtual;
-	}
-	if ((declared & FNX_Override) != 0)
-	{
-		varflags |= VARF_Override;
-	}
-	if ((declared & FNX_Abstract) != 0)
-	{
-		varflags |= VARF_Abstract;
-	}
-	if ((declared & FNX_VarArg) != 0)
-	{
-		varflags |= VARF_VarArg;
-	}
-	if ((declared & FNX_FuncConst) != 0)
-	{
-		varflags |= VARF_ReadOnly;
-	}
+	static constexpr FNX_QualifierFlag functionFlags[] = {
+		{FNX_Private, VARF_Private},
+		{FNX_Protected, VARF_Protected},
+		{FNX_Deprecated, VARF_Deprecated},
+		{FNX_Virtual, VARF_Virtual},
+		{FNX_Override, VARF_Override},
+		{FNX_Abstract, VARF_Abstract},
+		{FNX_VarArg, VARF_VarArg},
+		{FNX_FuncConst, VARF_ReadOnly},
+	};
+	uint32_t varflags = VARF_Method | QualifierFlags(declared, functionFlags);
 
 	if (mVersion < MakeVersion(2, 4))
 	{

@@ -566,35 +566,46 @@ struct OldStateWriter
 	}
 };
 
-void AddOldDeathStates(OldStateWriter& out, const TArray<FState>& frames)
+// A death or burn sequence, which stops: actionOf(i, count) names the
+// action of frame i, and the last frame lasts for ever unless the actor
+// goes away.
+template<class ActionOf>
+void AddOldDyingStates(OldStateWriter& out, const char* label, const TArray<FState>& frames, bool lastStays,
+	ActionOf actionOf)
 {
-	OldDecoration& d = out.d;
-	out.statedef.AddStateLabel("Death");
+	out.statedef.AddStateLabel(label);
 	const unsigned count = frames.Size();
 	for (unsigned i = 0; i < count; i++)
 	{
 		FState state = frames[i];
-		const char* action = nullptr;
-		if (d.breakable && i == 0)
-		{
-			action = count == 1 && !d.solidOnDeath ? "A_ScreamAndUnblock" : "A_Scream";
-		}
-		else if (d.breakable && i == 1 && !d.solidOnDeath)
-		{
-			action = "A_NoBlocking";
-		}
-		else if (d.projectile && d.explosion && i == 0)
-		{
-			action = "A_Explode";
-		}
-		if (i + 1 == count && !(d.projectile || d.diesAway))
+		if (i + 1 == count && lastStays)
 		{
 			state.Tics = -1;
 			state.Misc1 = 0;
 		}
-		out.Add(state, action);
+		out.Add(state, actionOf(i, count));
 	}
 	out.statedef.SetStop();
+}
+
+void AddOldDeathStates(OldStateWriter& out, const TArray<FState>& frames)
+{
+	OldDecoration& d = out.d;
+	AddOldDyingStates(out, "Death", frames, !(d.projectile || d.diesAway), [&d](unsigned i, unsigned count) -> const char* {
+		if (d.breakable && i == 0)
+		{
+			return count == 1 && !d.solidOnDeath ? "A_ScreamAndUnblock" : "A_Scream";
+		}
+		if (d.breakable && i == 1 && !d.solidOnDeath)
+		{
+			return "A_NoBlocking";
+		}
+		if (d.projectile && d.explosion && i == 0)
+		{
+			return "A_Explode";
+		}
+		return nullptr;
+	});
 	if (d.breakable)
 	{
 		SetScriptVariable(d.sc, d.cls, "DeathHeight", d.deathHeight != 0 ? d.deathHeight : d.defaults->Height);
@@ -604,28 +615,17 @@ void AddOldDeathStates(OldStateWriter& out, const TArray<FState>& frames)
 void AddOldBurnStates(OldStateWriter& out, const TArray<FState>& frames)
 {
 	OldDecoration& d = out.d;
-	out.statedef.AddStateLabel("Burn");
-	const unsigned count = frames.Size();
-	for (unsigned i = 0; i < count; i++)
-	{
-		FState state = frames[i];
-		const char* action = nullptr;
+	AddOldDyingStates(out, "Burn", frames, !d.burnsAway, [&d](unsigned i, unsigned count) -> const char* {
 		if (i == 0)
 		{
-			action = count == 1 && !d.solidOnBurn ? "A_ActiveAndUnblock" : "A_ActiveSound";
+			return count == 1 && !d.solidOnBurn ? "A_ActiveAndUnblock" : "A_ActiveSound";
 		}
-		else if (i == 1 && !d.solidOnBurn)
+		if (i == 1 && !d.solidOnBurn)
 		{
-			action = "A_NoBlocking";
+			return "A_NoBlocking";
 		}
-		if (i + 1 == count && !d.burnsAway)
-		{
-			state.Tics = -1;
-			state.Misc1 = 0;
-		}
-		out.Add(state, action);
-	}
-	out.statedef.SetStop();
+		return nullptr;
+	});
 	SetScriptVariable(d.sc, d.cls, "BurnHeight", d.burnHeight != 0 ? d.burnHeight : d.defaults->Height);
 }
 
