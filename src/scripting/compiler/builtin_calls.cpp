@@ -133,6 +133,48 @@ ExpEmit ClassRegister(VMFunctionBuilder* build, FxExpression* self)
 	return cls;
 }
 
+// One field of the class descriptor in the class register.
+ExpEmit LoadClassField(VMFunctionBuilder* build, ExpEmit cls, int regType, int opcode, int offset)
+{
+	cls.Free(build);
+	ExpEmit to(build, regType);
+	build->Emit(opcode, to.RegNum, cls.RegNum, int(build->GetConstantInt(offset)));
+	return to;
+}
+
+enum class QueryOperand
+{
+	Object,
+	ObjectOrClass,
+	Class,
+};
+
+// The operand of a class query, resolved and of a kind the query takes;
+// false when the query fails, after the message for a wrong kind.
+bool ResolveQueryOperand(FxExpression*& self, FCompileContext& ctx, QueryOperand wanted, const char* query,
+	const FScriptPosition& pos)
+{
+	if (!FxExpression::ResolveOperand(self, ctx))
+	{
+		return false;
+	}
+	PType* type = self->ValueType;
+	bool fits = type->isObjectPointer() || type->isClassPointer();
+	if (wanted == QueryOperand::Object)
+	{
+		fits = type->isObjectPointer();
+	}
+	else if (wanted == QueryOperand::Class)
+	{
+		fits = type->isClassPointer();
+	}
+	if (!fits)
+	{
+		pos.Message(SevError, "%s() requires %s", query, wanted == QueryOperand::Class ? "a class pointer" : "an object");
+	}
+	return fits;
+}
+
 }
 
 //==========================================================================
@@ -419,13 +461,8 @@ FxGetClass::FxGetClass(FxExpression* self) : FxUnaryBuiltin(EFX_GetClass, self)
 FxExpression* FxGetClass::Resolve(FCompileContext& ctx)
 {
 	isresolved = true;
-	if (!ResolveOperand(Self, ctx))
+	if (!ResolveQueryOperand(Self, ctx, QueryOperand::Object, "GetClass", ScriptPosition))
 	{
-		return Fail();
-	}
-	if (!Self->ValueType->isObjectPointer())
-	{
-		ScriptPosition.Message(SevError, "GetClass() requires an object");
 		return Fail();
 	}
 	ValueType = NewClassPointer(static_cast<PObjectPointer*>(Self->ValueType)->PointedClass());
@@ -444,13 +481,8 @@ FxGetParentClass::FxGetParentClass(FxExpression* self) : FxUnaryBuiltin(EFX_GetP
 FxExpression* FxGetParentClass::Resolve(FCompileContext& ctx)
 {
 	isresolved = true;
-	if (!ResolveOperand(Self, ctx))
+	if (!ResolveQueryOperand(Self, ctx, QueryOperand::ObjectOrClass, "GetParentClass", ScriptPosition))
 	{
-		return Fail();
-	}
-	if (!Self->ValueType->isObjectPointer() && !Self->ValueType->isClassPointer())
-	{
-		ScriptPosition.Message(SevError, "GetParentClass() requires an object");
 		return Fail();
 	}
 	ValueType = NewClassPointer(RUNTIME_CLASS(DObject));
@@ -459,11 +491,7 @@ FxExpression* FxGetParentClass::Resolve(FCompileContext& ctx)
 
 ExpEmit FxGetParentClass::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit cls = ClassRegister(build, Self);
-	cls.Free(build);
-	ExpEmit to(build, REGT_POINTER);
-	build->Emit(OP_LP, to.RegNum, cls.RegNum, int(build->GetConstantInt(ParentClassOffset)));
-	return to;
+	return LoadClassField(build, ClassRegister(build, Self), REGT_POINTER, OP_LP, ParentClassOffset);
 }
 
 FxGetClassName::FxGetClassName(FxExpression* self) : FxUnaryBuiltin(EFX_GetClassName, self)
@@ -473,13 +501,8 @@ FxGetClassName::FxGetClassName(FxExpression* self) : FxUnaryBuiltin(EFX_GetClass
 FxExpression* FxGetClassName::Resolve(FCompileContext& ctx)
 {
 	isresolved = true;
-	if (!ResolveOperand(Self, ctx))
+	if (!ResolveQueryOperand(Self, ctx, QueryOperand::ObjectOrClass, "GetClassName", ScriptPosition))
 	{
-		return Fail();
-	}
-	if (!Self->ValueType->isObjectPointer() && !Self->ValueType->isClassPointer())
-	{
-		ScriptPosition.Message(SevError, "GetClassName() requires an object");
 		return Fail();
 	}
 	ValueType = BuiltinName;
@@ -488,11 +511,7 @@ FxExpression* FxGetClassName::Resolve(FCompileContext& ctx)
 
 ExpEmit FxGetClassName::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit cls = ClassRegister(build, Self);
-	cls.Free(build);
-	ExpEmit to(build, REGT_INT);
-	build->Emit(OP_LW, to.RegNum, cls.RegNum, int(build->GetConstantInt(ClassNameOffset)));
-	return to;
+	return LoadClassField(build, ClassRegister(build, Self), REGT_INT, OP_LW, ClassNameOffset);
 }
 
 FxIsAbstract::FxIsAbstract(FxExpression* self) : FxUnaryBuiltin(EFX_IsAbstract, self)
@@ -502,13 +521,8 @@ FxIsAbstract::FxIsAbstract(FxExpression* self) : FxUnaryBuiltin(EFX_IsAbstract, 
 FxExpression* FxIsAbstract::Resolve(FCompileContext& ctx)
 {
 	isresolved = true;
-	if (!ResolveOperand(Self, ctx))
+	if (!ResolveQueryOperand(Self, ctx, QueryOperand::Class, "IsAbstract", ScriptPosition))
 	{
-		return Fail();
-	}
-	if (!Self->ValueType->isClassPointer())
-	{
-		ScriptPosition.Message(SevError, "IsAbstract() requires a class pointer");
 		return Fail();
 	}
 	ValueType = BuiltinBool;
@@ -517,12 +531,8 @@ FxExpression* FxIsAbstract::Resolve(FCompileContext& ctx)
 
 ExpEmit FxIsAbstract::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit cls = Self->Emit(build);
-	LoadIfConstant(build, cls);
-	cls.Free(build);
-	ExpEmit to(build, REGT_INT);
-	build->Emit(OP_LBU, to.RegNum, cls.RegNum, int(build->GetConstantInt(AbstractOffset)));
-	return to;
+	// A class pointer is its own class register.
+	return LoadClassField(build, ClassRegister(build, Self), REGT_INT, OP_LBU, AbstractOffset);
 }
 
 //==========================================================================

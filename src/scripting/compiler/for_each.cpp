@@ -11,18 +11,99 @@
 #include "scripting/compiler/unary_operators.h"
 #include "scripting/vm/map_types.h"
 
-FxForEachLoop::FxForEachLoop(FName vn, FxExpression* arrayvar, FxExpression* arrayvar2, FxExpression* arrayvar3,
-	FxExpression* arrayvar4, FxExpression* code, const FScriptPosition& pos)
-	: FxLoopStatement(EFX_ForEachLoop, pos), loopVarName(vn), Array(arrayvar), Array2(arrayvar2), Array3(arrayvar3),
-	  Array4(arrayvar4), Code(code)
+//==========================================================================
+// Helpers of the rewrites
+//==========================================================================
+
+namespace
 {
-	for (FxExpression* child : {Array, Array2, Array3, Array4, Code})
+
+FxExpression* Variable(FName name, const FScriptPosition& pos)
+{
+	return new FxIdentifier(name, pos);
+}
+
+FxExpression* MethodCall(FxExpression* self, const char* method, FxExpression* argument, const FScriptPosition& pos)
+{
+	TDeletingArray<FxExpression*> args;
+	if (argument != nullptr)
+	{
+		args.Push(argument);
+	}
+	return new FxMemberFunctionCall(self, FName(method), std::move(args), pos);
+}
+
+void ClearNeedResult(std::initializer_list<FxExpression*> children)
+{
+	for (FxExpression* child : children)
 	{
 		if (child != nullptr)
 		{
 			child->NeedResult = false;
 		}
 	}
+}
+
+// Resolves every expression slot in order; false when any failed.
+bool ResolveAll(std::initializer_list<FxExpression**> slots, FCompileContext& ctx)
+{
+	bool ok = true;
+	for (FxExpression** slot : slots)
+	{
+		if (*slot != nullptr && !FxExpression::ResolveOperand(*slot, ctx))
+		{
+			ok = false;
+		}
+	}
+	return ok;
+}
+
+// A for-each form that only the game's iterators have: the game's hooks
+// rewrite a loop over one of them, and name them when the value is another.
+template<class Loop>
+struct GameOnlyForEachForm
+{
+	const char* syntax;
+	const char* kind;
+	bool (*isGameLoop)(Loop*);
+	FxExpression* (*resolveGameLoop)(Loop*);
+	bool (*hasTypeNames)();
+	const char* (*typeNames)();
+};
+
+template<class Loop>
+FxExpression* ResolveGameOnlyForEachLoop(Loop* loop, FxExpression*& iterated, FCompileContext& ctx,
+	const GameOnlyForEachForm<Loop>& form)
+{
+	if (!ResolveAll({&iterated}, ctx))
+	{
+		return loop->Fail();
+	}
+	if (form.isGameLoop(loop))
+	{
+		// The replacement has taken what it needs and deleted the loop.
+		return form.resolveGameLoop(loop)->Resolve(ctx);
+	}
+	if (form.hasTypeNames())
+	{
+		loop->ScriptPosition.Message(SevError, "%s - 'it' must be %s but is a %s", form.syntax, form.typeNames(),
+			iterated->ValueType->DescriptiveName());
+	}
+	else
+	{
+		loop->ScriptPosition.Message(SevError, "%s - %s foreach loops not supported", form.syntax, form.kind);
+	}
+	return loop->Fail();
+}
+
+}
+
+FxForEachLoop::FxForEachLoop(FName vn, FxExpression* arrayvar, FxExpression* arrayvar2, FxExpression* arrayvar3,
+	FxExpression* arrayvar4, FxExpression* code, const FScriptPosition& pos)
+	: FxLoopStatement(EFX_ForEachLoop, pos), loopVarName(vn), Array(arrayvar), Array2(arrayvar2), Array3(arrayvar3),
+	  Array4(arrayvar4), Code(code)
+{
+	ClearNeedResult({Array, Array2, Array3, Array4, Code});
 }
 
 FxForEachLoop::~FxForEachLoop()
@@ -85,55 +166,6 @@ FxExpression* FxForEachLoop::DoResolve(FCompileContext& ctx)
 	Array2 = nullptr;
 	Code = nullptr;
 	return ReplaceWith(block, ctx);
-}
-
-//==========================================================================
-// Helpers of the rewrites
-//==========================================================================
-
-namespace
-{
-
-FxExpression* Variable(FName name, const FScriptPosition& pos)
-{
-	return new FxIdentifier(name, pos);
-}
-
-FxExpression* MethodCall(FxExpression* self, const char* method, FxExpression* argument, const FScriptPosition& pos)
-{
-	TDeletingArray<FxExpression*> args;
-	if (argument != nullptr)
-	{
-		args.Push(argument);
-	}
-	return new FxMemberFunctionCall(self, FName(method), std::move(args), pos);
-}
-
-void ClearNeedResult(std::initializer_list<FxExpression*> children)
-{
-	for (FxExpression* child : children)
-	{
-		if (child != nullptr)
-		{
-			child->NeedResult = false;
-		}
-	}
-}
-
-// Resolves every expression slot in order; false when any failed.
-bool ResolveAll(std::initializer_list<FxExpression**> slots, FCompileContext& ctx)
-{
-	bool ok = true;
-	for (FxExpression** slot : slots)
-	{
-		if (*slot != nullptr && !FxExpression::ResolveOperand(*slot, ctx))
-		{
-			ok = false;
-		}
-	}
-	return ok;
-}
-
 }
 
 //==========================================================================
@@ -264,24 +296,10 @@ FxExpression* FxThreeArgForEachLoop::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	if (!ResolveAll({&BlockIteratorExpr}, ctx))
-	{
-		return Fail();
-	}
-	if (IsGameSpecificThreeArgForEachLoop(this))
-	{
-		return ResolveGameSpecificThreeArgForEachLoop(this)->Resolve(ctx);
-	}
-	if (HasGameSpecificThreeArgForEachLoopTypeNames())
-	{
-		ScriptPosition.Message(SevError, "foreach( a, b, c : it ) - 'it' must be %s but is a %s",
-			GetGameSpecificThreeArgForEachLoopTypeNames(), BlockIteratorExpr->ValueType->DescriptiveName());
-	}
-	else
-	{
-		ScriptPosition.Message(SevError, "foreach( a, b, c : it ) - three-arg foreach loops not supported");
-	}
-	return Fail();
+	static const GameOnlyForEachForm<FxThreeArgForEachLoop> form = {"foreach( a, b, c : it )", "three-arg",
+		IsGameSpecificThreeArgForEachLoop, ResolveGameSpecificThreeArgForEachLoop,
+		HasGameSpecificThreeArgForEachLoopTypeNames, GetGameSpecificThreeArgForEachLoopTypeNames};
+	return ResolveGameOnlyForEachLoop(this, BlockIteratorExpr, ctx, form);
 }
 
 FxTypedForEachLoop::FxTypedForEachLoop(FName cv, FName vv, FxExpression* iterator, FxExpression* code,
@@ -305,22 +323,8 @@ FxExpression* FxTypedForEachLoop::Resolve(FCompileContext& ctx)
 		return this;
 	}
 	isresolved = true;
-	if (!ResolveAll({&Expr}, ctx))
-	{
-		return Fail();
-	}
-	if (IsGameSpecificTypedForEachLoop(this))
-	{
-		return ResolveGameSpecificTypedForEachLoop(this)->Resolve(ctx);
-	}
-	if (HasGameSpecificTypedForEachLoopTypeNames())
-	{
-		ScriptPosition.Message(SevError, "foreach(Type var : it ) - 'it' must be %s but is a %s",
-			GetGameSpecificTypedForEachLoopTypeNames(), Expr->ValueType->DescriptiveName());
-	}
-	else
-	{
-		ScriptPosition.Message(SevError, "foreach(Type var : it ) - typed foreach loops not supported");
-	}
-	return Fail();
+	static const GameOnlyForEachForm<FxTypedForEachLoop> form = {"foreach(Type var : it )", "typed",
+		IsGameSpecificTypedForEachLoop, ResolveGameSpecificTypedForEachLoop, HasGameSpecificTypedForEachLoopTypeNames,
+		GetGameSpecificTypedForEachLoopTypeNames};
+	return ResolveGameOnlyForEachLoop(this, Expr, ctx, form);
 }

@@ -1,5 +1,7 @@
 #include "scripting/compiler/function_calls.h"
 
+#include <span>
+
 #include "filesystem/filesystem.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
@@ -594,6 +596,60 @@ FxMemberFunctionCall::~FxMemberFunctionCall()
 	delete Self;
 }
 
+namespace
+{
+
+// The methods of the id types: each compares the number with a constant or,
+// for IdAssign, sets the number to the constant.
+constexpr int IdAssign = 0;
+
+struct IdValueMethod
+{
+	ENamedName name;
+	int op;
+	int value;
+};
+
+constexpr IdValueMethod SoundIdMethods[] = {
+	{NAME_IsValid, '>', 0},
+};
+
+// Texture and translation ids: negative is invalid, 0 the null one.
+constexpr IdValueMethod TextureIdMethods[] = {
+	{NAME_IsValid, '>', 0},
+	{NAME_IsNull, TK_Eq, 0},
+	{NAME_Exists, TK_Geq, 0},
+	{NAME_SetInvalid, IdAssign, -1},
+	{NAME_SetNull, IdAssign, 0},
+};
+
+// Sprite ids: 0 to 2 are the empty, fixed and keep sprites, 3 on real ones.
+constexpr IdValueMethod SpriteIdMethods[] = {
+	{NAME_IsValid, TK_Geq, 0},
+	{NAME_IsEmpty, TK_Eq, 0},
+	{NAME_IsFixed, TK_Eq, 1},
+	{NAME_IsKeep, TK_Eq, 2},
+	{NAME_Exists, TK_Geq, 3},
+	{NAME_SetInvalid, IdAssign, -1},
+	{NAME_SetEmpty, IdAssign, 0},
+	{NAME_SetFixed, IdAssign, 1},
+	{NAME_SetKeep, IdAssign, 2},
+};
+
+const IdValueMethod* FindIdValueMethod(std::span<const IdValueMethod> methods, FName name)
+{
+	for (const IdValueMethod& method : methods)
+	{
+		if (method.name == name.GetIndex())
+		{
+			return &method;
+		}
+	}
+	return nullptr;
+}
+
+}
+
 FxExpression* FxMemberFunctionCall::ResolveValueMethod(FCompileContext& ctx)
 {
 	PType* type = Self->ValueType;
@@ -628,89 +684,37 @@ FxExpression* FxMemberFunctionCall::ResolveValueMethod(FCompileContext& ctx)
 		return resolved;
 	};
 
-	if (type == BuiltinSound && ctx.Version >= MakeVersion(4, 14, 1) && MethodName == NAME_IsValid)
+	const bool idMethodsOfAllTypes = ctx.Version >= MakeVersion(4, 14, 1);
+	std::span<const IdValueMethod> idMethods;
+	if (type == BuiltinSound && idMethodsOfAllTypes)
 	{
-		if (!noArguments())
-		{
-			return Fail();
-		}
-		Self->ValueType = BuiltinInt32;
-		return compare('>', 0);
+		idMethods = SoundIdMethods;
 	}
-	if (type == BuiltinTextureID || (type == BuiltinTranslationID && ctx.Version >= MakeVersion(4, 14, 1)))
+	else if (type == BuiltinTextureID || (type == BuiltinTranslationID && idMethodsOfAllTypes))
 	{
-		switch (MethodName.GetIndex())
+		idMethods = TextureIdMethods;
+	}
+	else if (type == BuiltinSpriteID && idMethodsOfAllTypes)
+	{
+		idMethods = SpriteIdMethods;
+	}
+	if (!idMethods.empty())
+	{
+		const IdValueMethod* method = FindIdValueMethod(idMethods, MethodName);
+		if (method != nullptr)
 		{
-		case NAME_IsValid:
-		case NAME_IsNull:
-		case NAME_Exists:
-		case NAME_SetInvalid:
-		case NAME_SetNull:
 			if (!noArguments())
 			{
 				return Fail();
 			}
 			Self->ValueType = BuiltinInt32;
-			break;
-		default:
+			return method->op == IdAssign ? assign(method->value) : compare(method->op, method->value);
+		}
+		// A sound's other methods are looked up below; the other id types
+		// have none.
+		if (type != BuiltinSound)
+		{
 			return this;
-		}
-		switch (MethodName.GetIndex())
-		{
-		case NAME_IsValid:
-			return compare('>', 0);
-		case NAME_IsNull:
-			return compare(TK_Eq, 0);
-		case NAME_Exists:
-			return compare(TK_Geq, 0);
-		case NAME_SetInvalid:
-			return assign(-1);
-		default:
-			return assign(0);
-		}
-	}
-	if (type == BuiltinSpriteID && ctx.Version >= MakeVersion(4, 14, 1))
-	{
-		switch (MethodName.GetIndex())
-		{
-		case NAME_IsValid:
-		case NAME_IsEmpty:
-		case NAME_IsFixed:
-		case NAME_IsKeep:
-		case NAME_Exists:
-		case NAME_SetInvalid:
-		case NAME_SetEmpty:
-		case NAME_SetFixed:
-		case NAME_SetKeep:
-			if (!noArguments())
-			{
-				return Fail();
-			}
-			Self->ValueType = BuiltinInt32;
-			break;
-		default:
-			return this;
-		}
-		switch (MethodName.GetIndex())
-		{
-		case NAME_IsValid:
-			return compare(TK_Geq, 0);
-		case NAME_IsEmpty:
-			return compare(TK_Eq, 0);
-		case NAME_IsFixed:
-			return compare(TK_Eq, 1);
-		case NAME_IsKeep:
-			return compare(TK_Eq, 2);
-		case NAME_Exists:
-			return compare(TK_Geq, 3);
-		case NAME_SetInvalid:
-			return assign(-1);
-		case NAME_SetEmpty:
-			return assign(0);
-		case NAME_SetFixed:
-			return assign(1);
-		default:
-			return assign(2);
 		}
 	}
 	if (IsAnyVectorType(type))
@@ -959,234 +963,286 @@ FxExpression* FxMemberFunctionCall::Resolve(FCompileContext& ctx)
 			return Fail();
 		}
 	}
-
-	PContainerType* typePrefix = nullptr;
-	if (Self->ExprType == EFX_Identifier)
-	{
-		const FName id = static_cast<FxIdentifier*>(Self)->Identifier;
-		if (id == NAME_String)
-		{
-			typePrefix = BuiltinStringStruct;
-		}
-		else if (id == NAME_Quat || id == NAME_FQuat)
-		{
-			typePrefix = BuiltinQuatStruct;
-		}
-		else
-		{
-			PSymbol* symbol = ctx.Class->MemberSymbols.FindSymbol(id, true);
-			if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PSymbolType)))
-			{
-				symbol = ctx.FindGlobal(id);
-			}
-			if (symbol != nullptr && symbol->IsKindOf(RUNTIME_CLASS(PSymbolType)))
-			{
-				PType* type = static_cast<PSymbolType*>(symbol)->Type;
-				if (IsStructType(type) || IsClassType(type))
-				{
-					typePrefix = static_cast<PContainerType*>(type);
-				}
-			}
-		}
-		if (typePrefix != nullptr)
-		{
-			static_cast<FxIdentifier*>(Self)->noglobal = true;
-		}
-	}
-
+	PContainerType* typePrefix = TypePrefix(ctx);
 	if (!ResolveOperand(Self, ctx))
 	{
 		return Fail();
 	}
-
-	bool staticonly = false;
-	bool novirtual = false;
-	bool isreadonly = false;
-	bool fnptr = false;
-	PContainerType* cls = nullptr;
-	PFunction* afd = nullptr;
-
-	if (typePrefix != nullptr && Self->ValueType == BuiltinError)
+	MemberCallee callee;
+	if (typePrefix != nullptr && Self->ValueType == BuiltinError && !ResolveQualifiedCall(ctx, typePrefix, callee))
 	{
-		staticonly = true;
-		if (IsClassType(typePrefix))
+		return Fail();
+	}
+	if (callee.cls == nullptr)
+	{
+		FxExpression* replacement = ResolveReceiver(ctx, callee);
+		if (replacement != this)
 		{
-			if (ctx.Function == nullptr)
-			{
-				ScriptPosition.Message(SevError, "Unable to call %s from constant declaration", MethodName.GetChars());
-				return Fail();
-			}
-			PContainerType* selfClass = ctx.Function->Variants[0].SelfClass;
-			if (selfClass != nullptr && DerivesFrom(selfClass, typePrefix))
-			{
-				bool error = false;
-				PFunction* parentFunction = FindClassMemberFunction(typePrefix, ctx.Class, MethodName, ScriptPosition,
-					&error, ctx.Version, !ctx.FromDecorate);
-				if (parentFunction != nullptr && (parentFunction->Variants[0].Flags & VARF_Method) &&
-					(parentFunction->Variants[0].Flags & VARF_Virtual))
-				{
-					delete Self;
-					Self = new FxSelf(ScriptPosition);
-					if (!ResolveOperand(Self, ctx))
-					{
-						return Fail();
-					}
-					Self->ValueType = NewPointer(ClassOf(typePrefix));
-					novirtual = true;
-					staticonly = false;
-				}
-			}
-		}
-		if (staticonly)
-		{
-			cls = typePrefix;
+			return replacement;
 		}
 	}
-
-	if (cls == nullptr)
+	if (!FindMemberFunction(ctx, callee))
 	{
-		PType* type = Self->ValueType;
-		if (type->isPointer() && !type->isClassPointer() && !type->isFunctionPointer())
+		return Fail();
+	}
+
+	const bool method = (callee.afd->Variants[0].Flags & VARF_Method) != 0;
+	FxExpression* self = nullptr;
+	if (callee.fnptr || method)
+	{
+		self = Self;
+		Self = nullptr;
+	}
+	auto* call = new FxVMFunctionCall(self, callee.afd, ArgList, ScriptPosition,
+		!callee.fnptr && (callee.novirtual || callee.staticonly));
+	return ReplaceWith(call, ctx);
+}
+
+PContainerType* FxMemberFunctionCall::TypePrefix(FCompileContext& ctx)
+{
+	if (Self->ExprType != EFX_Identifier)
+	{
+		return nullptr;
+	}
+	PContainerType* typePrefix = nullptr;
+	const FName id = static_cast<FxIdentifier*>(Self)->Identifier;
+	if (id == NAME_String)
+	{
+		typePrefix = BuiltinStringStruct;
+	}
+	else if (id == NAME_Quat || id == NAME_FQuat)
+	{
+		typePrefix = BuiltinQuatStruct;
+	}
+	else
+	{
+		PSymbol* symbol = ctx.Class->MemberSymbols.FindSymbol(id, true);
+		if (symbol == nullptr || !symbol->IsKindOf(RUNTIME_CLASS(PSymbolType)))
 		{
-			PType* pointee = static_cast<PPointer*>(type)->PointeeType;
-			if (IsStructType(pointee) && static_cast<PPointer*>(type)->ReadOnly && ctx.Version >= MakeVersion(4, 12, 0))
+			symbol = ctx.FindGlobal(id);
+		}
+		if (symbol != nullptr && symbol->IsKindOf(RUNTIME_CLASS(PSymbolType)))
+		{
+			PType* type = static_cast<PSymbolType*>(symbol)->Type;
+			if (IsStructType(type) || IsClassType(type))
 			{
-				isreadonly = true;
-			}
-			if (IsContainerPointer(type))
-			{
-				Self = new FxOutVarDereference(Self, Self->ScriptPosition);
-				if (!ResolveOperand(Self, ctx))
-				{
-					return Fail();
-				}
+				typePrefix = static_cast<PContainerType*>(type);
 			}
 		}
+	}
+	if (typePrefix != nullptr)
+	{
+		static_cast<FxIdentifier*>(Self)->noglobal = true;
+	}
+	return typePrefix;
+}
 
-		if (Self->ExprType == EFX_Self && Self->ValueType == BuiltinError)
+bool FxMemberFunctionCall::ResolveQualifiedCall(FCompileContext& ctx, PContainerType* typePrefix, MemberCallee& callee)
+{
+	callee.staticonly = true;
+	if (IsClassType(typePrefix))
+	{
+		if (ctx.Function == nullptr)
 		{
-			// super: the parent's version of the method, on self.
-			PContainerType* selfClass = ctx.Function != nullptr ? ctx.Function->Variants[0].SelfClass : nullptr;
-			if (ctx.Function == nullptr)
+			ScriptPosition.Message(SevError, "Unable to call %s from constant declaration", MethodName.GetChars());
+			return false;
+		}
+		PContainerType* selfClass = ctx.Function->Variants[0].SelfClass;
+		if (selfClass != nullptr && DerivesFrom(selfClass, typePrefix))
+		{
+			// A parent's virtual method called on self, without the virtual
+			// dispatch.
+			bool error = false;
+			PFunction* parentFunction = FindClassMemberFunction(typePrefix, ctx.Class, MethodName, ScriptPosition,
+				&error, ctx.Version, !ctx.FromDecorate);
+			if (parentFunction != nullptr && (parentFunction->Variants[0].Flags & VARF_Method) &&
+				(parentFunction->Variants[0].Flags & VARF_Virtual))
 			{
-				ScriptPosition.Message(SevError, "Unable to call %s from constant declaration", MethodName.GetChars());
-				return Fail();
+				delete Self;
+				Self = new FxSelf(ScriptPosition);
+				if (!ResolveOperand(Self, ctx))
+				{
+					return false;
+				}
+				Self->ValueType = NewPointer(ClassOf(typePrefix));
+				callee.novirtual = true;
+				callee.staticonly = false;
 			}
-			if (!IsClassType(selfClass) || ClassOf(selfClass)->ParentClass == nullptr)
-			{
-				ScriptPosition.Message(SevError, "Super requires a class type");
-				return Fail();
-			}
-			delete Self;
-			Self = new FxSelf(ScriptPosition);
+		}
+	}
+	if (callee.staticonly)
+	{
+		callee.cls = typePrefix;
+	}
+	return true;
+}
+
+FxExpression* FxMemberFunctionCall::ResolveReceiver(FCompileContext& ctx, MemberCallee& callee)
+{
+	PType* type = Self->ValueType;
+	if (type->isPointer() && !type->isClassPointer() && !type->isFunctionPointer())
+	{
+		PType* pointee = static_cast<PPointer*>(type)->PointeeType;
+		if (IsStructType(pointee) && static_cast<PPointer*>(type)->ReadOnly && ctx.Version >= MakeVersion(4, 12, 0))
+		{
+			callee.isreadonly = true;
+		}
+		if (IsContainerPointer(type))
+		{
+			Self = new FxOutVarDereference(Self, Self->ScriptPosition);
 			if (!ResolveOperand(Self, ctx))
 			{
 				return Fail();
 			}
-			Self->ValueType = NewPointer(ClassOf(selfClass)->ParentClass);
-			novirtual = true;
-		}
-
-		FxExpression* valueMethod = ResolveValueMethod(ctx);
-		if (valueMethod != this)
-		{
-			return valueMethod;
-		}
-		type = Self->ValueType;
-
-		if (ArgList.Size() == 0 && (type->isObjectPointer() || type->isClassPointer()))
-		{
-			if (MethodName == NAME_GetParentClass)
-			{
-				FxExpression* self = Self;
-				Self = nullptr;
-				return ReplaceWith(new FxGetParentClass(self), ctx);
-			}
-			if (MethodName == NAME_GetClassName)
-			{
-				FxExpression* self = Self;
-				Self = nullptr;
-				return ReplaceWith(new FxGetClassName(self), ctx);
-			}
-			if (MethodName == NAME_IsAbstract && type->isClassPointer())
-			{
-				FxExpression* self = Self;
-				Self = nullptr;
-				return ReplaceWith(new FxIsAbstract(self), ctx);
-			}
-		}
-
-		if (type->isFunctionPointer())
-		{
-			auto* pointerType = static_cast<PFunctionPointer*>(type);
-			if (MethodName != NAME_Call || pointerType->PointeeType == BuiltinVoid || pointerType->SignatureFunction == nullptr)
-			{
-				ScriptPosition.Message(SevError, "Unknown function %s", MethodName.GetChars());
-				return Fail();
-			}
-			afd = pointerType->SignatureFunction;
-			fnptr = true;
-		}
-		else if (type->isPointer() && !type->isClassPointer())
-		{
-			PType* pointee = static_cast<PPointer*>(type)->PointeeType;
-			if (!IsClassType(pointee) && !IsStructType(pointee))
-			{
-				ScriptPosition.Message(SevError, "Left hand side of %s must point to a class object", MethodName.GetChars());
-				return Fail();
-			}
-			if (MethodName == NAME_GetClass && type->isObjectPointer())
-			{
-				if (ArgList.Size() > 0)
-				{
-					ScriptPosition.Message(SevError, "Too many parameters in call to %s", MethodName.GetChars());
-					return Fail();
-				}
-				FxExpression* self = Self;
-				Self = nullptr;
-				return ReplaceWith(new FxGetClass(self), ctx);
-			}
-			cls = static_cast<PContainerType*>(pointee);
-		}
-		else if (IsStructType(type))
-		{
-			bool writable = false;
-			if (!Self->RequestAddress(ctx, &writable) || !writable)
-			{
-				isreadonly = true;
-			}
-			Self->ValueType = NewPointer(type);
-			cls = static_cast<PContainerType*>(type);
-		}
-		else
-		{
-			ScriptPosition.Message(SevError, "Invalid expression on left hand side of %s", MethodName.GetChars());
-			return Fail();
 		}
 	}
-
-	if (ContainerMethod != nullptr)
+	if (Self->ExprType == EFX_Self && Self->ValueType == BuiltinError && !ResolveSuper(ctx, callee))
 	{
-		afd = ContainerMethod;
+		return Fail();
 	}
-	else if (!fnptr)
+
+	FxExpression* valueMethod = ResolveValueMethod(ctx);
+	if (valueMethod != this)
 	{
-		bool error = false;
-		afd = FindClassMemberFunction(cls, ctx.Class, MethodName, ScriptPosition, &error, ctx.Version, !ctx.FromDecorate);
-		if (afd == nullptr)
+		return valueMethod;
+	}
+	FxExpression* classQuery = ResolveClassQuery(ctx);
+	if (classQuery != this)
+	{
+		return classQuery;
+	}
+
+	type = Self->ValueType;
+	if (type->isFunctionPointer())
+	{
+		auto* pointerType = static_cast<PFunctionPointer*>(type);
+		if (MethodName != NAME_Call || pointerType->PointeeType == BuiltinVoid || pointerType->SignatureFunction == nullptr)
 		{
 			ScriptPosition.Message(SevError, "Unknown function %s", MethodName.GetChars());
 			return Fail();
 		}
+		callee.afd = pointerType->SignatureFunction;
+		callee.fnptr = true;
 	}
-	const uint32_t flags = afd->Variants[0].Flags;
-	const bool method = (flags & VARF_Method) != 0;
-	if (isreadonly && !(flags & VARF_ReadOnly))
+	else if (type->isPointer() && !type->isClassPointer())
 	{
-		ScriptPosition.Message(SevError, "Readonly struct on left hand side of %s not allowed", MethodName.GetChars());
+		PType* pointee = static_cast<PPointer*>(type)->PointeeType;
+		if (!IsClassType(pointee) && !IsStructType(pointee))
+		{
+			ScriptPosition.Message(SevError, "Left hand side of %s must point to a class object", MethodName.GetChars());
+			return Fail();
+		}
+		if (MethodName == NAME_GetClass && type->isObjectPointer())
+		{
+			if (ArgList.Size() > 0)
+			{
+				ScriptPosition.Message(SevError, "Too many parameters in call to %s", MethodName.GetChars());
+				return Fail();
+			}
+			FxExpression* self = Self;
+			Self = nullptr;
+			return ReplaceWith(new FxGetClass(self), ctx);
+		}
+		callee.cls = static_cast<PContainerType*>(pointee);
+	}
+	else if (IsStructType(type))
+	{
+		bool writable = false;
+		if (!Self->RequestAddress(ctx, &writable) || !writable)
+		{
+			callee.isreadonly = true;
+		}
+		Self->ValueType = NewPointer(type);
+		callee.cls = static_cast<PContainerType*>(type);
+	}
+	else
+	{
+		ScriptPosition.Message(SevError, "Invalid expression on left hand side of %s", MethodName.GetChars());
 		return Fail();
 	}
-	if (!fnptr)
+	return this;
+}
+
+bool FxMemberFunctionCall::ResolveSuper(FCompileContext& ctx, MemberCallee& callee)
+{
+	// super: the parent's version of the method, on self.
+	PContainerType* selfClass = ctx.Function != nullptr ? ctx.Function->Variants[0].SelfClass : nullptr;
+	if (ctx.Function == nullptr)
+	{
+		ScriptPosition.Message(SevError, "Unable to call %s from constant declaration", MethodName.GetChars());
+		return false;
+	}
+	if (!IsClassType(selfClass) || ClassOf(selfClass)->ParentClass == nullptr)
+	{
+		ScriptPosition.Message(SevError, "Super requires a class type");
+		return false;
+	}
+	delete Self;
+	Self = new FxSelf(ScriptPosition);
+	if (!ResolveOperand(Self, ctx))
+	{
+		return false;
+	}
+	Self->ValueType = NewPointer(ClassOf(selfClass)->ParentClass);
+	callee.novirtual = true;
+	return true;
+}
+
+FxExpression* FxMemberFunctionCall::ResolveClassQuery(FCompileContext& ctx)
+{
+	PType* type = Self->ValueType;
+	if (ArgList.Size() > 0 || (!type->isObjectPointer() && !type->isClassPointer()))
+	{
+		return this;
+	}
+	FxExpression* query = nullptr;
+	if (MethodName == NAME_GetParentClass)
+	{
+		query = new FxGetParentClass(Self);
+	}
+	else if (MethodName == NAME_GetClassName)
+	{
+		query = new FxGetClassName(Self);
+	}
+	else if (MethodName == NAME_IsAbstract && type->isClassPointer())
+	{
+		query = new FxIsAbstract(Self);
+	}
+	else
+	{
+		return this;
+	}
+	Self = nullptr;
+	return ReplaceWith(query, ctx);
+}
+
+bool FxMemberFunctionCall::FindMemberFunction(FCompileContext& ctx, MemberCallee& callee)
+{
+	PContainerType* cls = callee.cls;
+	if (ContainerMethod != nullptr)
+	{
+		callee.afd = ContainerMethod;
+	}
+	else if (!callee.fnptr)
+	{
+		bool error = false;
+		callee.afd = FindClassMemberFunction(cls, ctx.Class, MethodName, ScriptPosition, &error, ctx.Version,
+			!ctx.FromDecorate);
+		if (callee.afd == nullptr)
+		{
+			ScriptPosition.Message(SevError, "Unknown function %s", MethodName.GetChars());
+			return false;
+		}
+	}
+	PFunction* afd = callee.afd;
+	const uint32_t flags = afd->Variants[0].Flags;
+	const bool method = (flags & VARF_Method) != 0;
+	if (callee.isreadonly && !(flags & VARF_ReadOnly))
+	{
+		ScriptPosition.Message(SevError, "Readonly struct on left hand side of %s not allowed", MethodName.GetChars());
+		return false;
+	}
+	if (!callee.fnptr)
 	{
 		int memberSide = -1;
 		if (Self != nullptr && (Self->ExprType == EFX_StructMember || Self->ExprType == EFX_ClassMember))
@@ -1195,10 +1251,10 @@ FxExpression* FxMemberFunctionCall::Resolve(FCompileContext& ctx)
 		}
 		if (!CheckCallScope(ctx, afd, cls, MethodName, ScriptPosition, memberSide))
 		{
-			return Fail();
+			return false;
 		}
 	}
-	if (staticonly && method)
+	if (callee.staticonly && method)
 	{
 		if (IsClassType(ctx.Class) && IsClassType(cls) && DerivesFrom(ctx.Class, cls))
 		{
@@ -1210,39 +1266,29 @@ FxExpression* FxMemberFunctionCall::Resolve(FCompileContext& ctx)
 			ScriptPosition.Message(SevError, "Cannot call non-static function %s::%s from here", cls->DescriptiveName(),
 				MethodName.GetChars());
 		}
-		return Fail();
+		return false;
 	}
-	if (method)
+	if (!method)
 	{
-		if (ctx.Function == nullptr)
-		{
-			ScriptPosition.Message(SevError, "Unable to call %s from constant declaration", MethodName.GetChars());
-			return Fail();
-		}
-		if (Self->ExprType != EFX_Self)
-		{
-			// Without the actor use, the function would lose the context it
-			// relies on when called for another object.
-			if (!(afd->Variants[0].UseFlags & UseActor))
-			{
-				ScriptPosition.Message(SevError, "Function %s cannot be used with a non-self object", MethodName.GetChars());
-				return Fail();
-			}
-		}
-		else if (!CheckCallCompatibility(ctx.Function, afd, ScriptPosition))
-		{
-			return Fail();
-		}
+		return true;
 	}
-
-	FxExpression* self = nullptr;
-	if (fnptr || method)
+	if (ctx.Function == nullptr)
 	{
-		self = Self;
-		Self = nullptr;
+		ScriptPosition.Message(SevError, "Unable to call %s from constant declaration", MethodName.GetChars());
+		return false;
 	}
-	auto* call = new FxVMFunctionCall(self, afd, ArgList, ScriptPosition, !fnptr && (novirtual || staticonly));
-	return ReplaceWith(call, ctx);
+	if (Self->ExprType != EFX_Self)
+	{
+		// Without the actor use, the function would lose the context it
+		// relies on when called for another object.
+		if (!(afd->Variants[0].UseFlags & UseActor))
+		{
+			ScriptPosition.Message(SevError, "Function %s cannot be used with a non-self object", MethodName.GetChars());
+			return false;
+		}
+		return true;
+	}
+	return CheckCallCompatibility(ctx.Function, afd, ScriptPosition);
 }
 
 //==========================================================================
@@ -1318,210 +1364,242 @@ bool FxVMFunctionCall::MatchArguments(FCompileContext& ctx)
 	const unsigned declared = argtypes.Size() > implicit ? argtypes.Size() - implicit - (vararg ? 1 : 0) : 0;
 	const char* name = Function->Name.GetChars();
 
-	if (ArgList.Size() > 0)
+	if (ArgList.Size() == 0)
 	{
-		if (argtypes.Size() == 0 || (!vararg && ArgList.Size() > declared))
+		if (declared > 0 && !(variant.ArgumentFlags[implicit] & VARF_Optional))
 		{
-			ScriptPosition.Message(SevError, "Too many arguments in call to %s", name);
+			ScriptPosition.Message(SevError, "Insufficient arguments in call to %s", name);
 			return false;
-		}
-		TDeletingArray<FxExpression*> slots;
-		slots.Resize(declared);
-		for (unsigned i = 0; i < declared; i++)
-		{
-			slots[i] = nullptr;
-		}
-		unsigned position = 0;
-		for (unsigned a = 0; a < ArgList.Size(); a++)
-		{
-			FxExpression* argument = TakeArgument(ArgList, a);
-			if (argument->ExprType == EFX_NamedNode)
-			{
-				auto* named = static_cast<FxNamedNode*>(argument);
-				if (FnPtrCall)
-				{
-					ScriptPosition.Message(SevError, "Named arguments not supported in function pointer calls");
-					delete argument;
-					return false;
-				}
-				if (position >= declared)
-				{
-					ScriptPosition.Message(SevError, "Cannot use a named argument in the varargs part of the parameter list.");
-					delete argument;
-					return false;
-				}
-				unsigned target = declared;
-				if (variant.ArgumentNames.Size() > implicit + position &&
-					variant.ArgumentNames[implicit + position] == named->name)
-				{
-					target = position;
-				}
-				for (unsigned p = 0; p < declared && target == declared; p++)
-				{
-					if (variant.ArgumentNames.Size() > implicit + p && variant.ArgumentNames[implicit + p] == named->name)
-					{
-						target = p;
-					}
-				}
-				if (target == declared)
-				{
-					ScriptPosition.Message(SevError, "Named argument %s not found.", named->name.GetChars());
-					delete argument;
-					return false;
-				}
-				if (ctx.Version < MakeVersion(4, 13, 0))
-				{
-					if (!(variant.ArgumentFlags[implicit + target] & VARF_Optional))
-					{
-						ScriptPosition.Message(SevError,
-							"Cannot use a named argument here - not all required arguments have been passed.");
-					}
-					else if (target < position)
-					{
-						ScriptPosition.Message(SevError, "Named argument %s comes before current position in argument list.",
-							named->name.GetChars());
-					}
-				}
-				position = target;
-				argument = named->value;
-				named->value = nullptr;
-				delete named;
-			}
-			if (position < declared)
-			{
-				delete slots[position];
-				slots[position] = argument;
-			}
-			else if (vararg)
-			{
-				slots.Push(argument);
-			}
-			else
-			{
-				ScriptPosition.Message(SevError, "Too many arguments in call to %s", name);
-				delete argument;
-				return false;
-			}
-			position++;
-		}
-		ArgList = std::move(slots);
-
-		VMFunction* implementation = variant.Implementation;
-		unsigned defaultIndex = 0;
-		for (unsigned i = 0; i < implicit && i < argtypes.Size(); i++)
-		{
-			defaultIndex += argtypes[i] != nullptr ? argtypes[i]->RegCount : 1;
-		}
-		for (unsigned i = 0; i < ArgList.Size(); i++)
-		{
-			const bool varpart = i >= declared;
-			PType* type = varpart ? nullptr : argtypes[implicit + i];
-			const uint32_t argflags = varpart ? 0 : variant.ArgumentFlags[implicit + i];
-			const bool byReference = (argflags & (VARF_Out | VARF_Ref)) != 0;
-			const unsigned registers = varpart ? 0 : (byReference ? 1 : type->RegCount);
-			if (ArgList[i] == nullptr)
-			{
-				if (!(argflags & VARF_Optional))
-				{
-					const FName paramName =
-						variant.ArgumentNames.Size() > implicit + i ? variant.ArgumentNames[implicit + i] : FName(NAME_None);
-					ScriptPosition.Message(SevError, "Required argument %s has not been passed in call to %s",
-						paramName.GetChars(), name);
-					return false;
-				}
-				if (implementation == nullptr || defaultIndex + registers > implementation->DefaultValues.Size())
-				{
-					ScriptPosition.Message(SevError, "Internal error: no default value for argument %u of %s", i + 1, name);
-					return false;
-				}
-				if (registers == 1)
-				{
-					ArgList[i] = DefaultConstant(type, (argflags & VARF_Ref) != 0,
-						implementation->DefaultValues[defaultIndex].Value, ScriptPosition);
-				}
-				else
-				{
-					FxExpression* components[4] = {};
-					for (unsigned c = 0; c < registers && c < 4; c++)
-					{
-						components[c] = new FxConstant(implementation->DefaultValues[defaultIndex + c].Value.f, ScriptPosition);
-					}
-					ArgList[i] = new FxVectorValue(components[0], components[1], components[2], components[3], ScriptPosition);
-				}
-			}
-			defaultIndex += registers;
-
-			FxExpression*& argument = ArgList[i];
-			if (varpart)
-			{
-				if (!ResolveOperand(argument, ctx))
-				{
-					return false;
-				}
-				if (argument->ValueType == BuiltinName || argument->ValueType == BuiltinSound)
-				{
-					argument = new FxStringCast(argument);
-					if (!ResolveOperand(argument, ctx))
-					{
-						return false;
-					}
-				}
-			}
-			else if (byReference)
-			{
-				if (!ResolveOperand(argument, ctx))
-				{
-					return false;
-				}
-				if (IsContainerPointer(argument->ValueType))
-				{
-					argument = new FxOutVarDereference(argument, argument->ScriptPosition);
-					if (!ResolveOperand(argument, ctx))
-					{
-						return false;
-					}
-				}
-				// An out scalar has the declared type itself, so equal types
-				// do not mean that a reference is passed on: its address is
-				// what goes out, or the callee writes through the value.
-				const bool outScalar = (argflags & VARF_Out) && !type->isContainer();
-				if (argument->ValueType != BuiltinNullPointer && (argument->ValueType != type || outScalar))
-				{
-					bool writable = false;
-					if (!argument->RequestAddress(ctx, &writable) || ((argflags & VARF_Out) && !writable))
-					{
-						ScriptPosition.Message(SevError, "Argument must be a modifiable value");
-						return false;
-					}
-					if (argflags & VARF_Ref)
-					{
-						argument->ValueType = NewPointer(argument->ValueType);
-					}
-					if (argument->ValueType != type)
-					{
-						ScriptPosition.Message(SevError, "Type mismatch in reference argument %s", name);
-						return false;
-					}
-				}
-			}
-			else
-			{
-				argument = new FxTypeCast(argument, type, false);
-				if (!ResolveOperand(argument, ctx))
-				{
-					return false;
-				}
-			}
-			if (argument->ValueType == BuiltinString)
-			{
-				hasStringArgs = true;
-			}
 		}
 		return true;
 	}
-	if (declared > 0 && !(variant.ArgumentFlags[implicit] & VARF_Optional))
+	if (argtypes.Size() == 0 || (!vararg && ArgList.Size() > declared))
 	{
-		ScriptPosition.Message(SevError, "Insufficient arguments in call to %s", name);
+		ScriptPosition.Message(SevError, "Too many arguments in call to %s", name);
+		return false;
+	}
+	if (!PlaceArguments(ctx, declared, vararg))
+	{
+		return false;
+	}
+
+	unsigned defaultIndex = 0;
+	for (unsigned i = 0; i < implicit && i < argtypes.Size(); i++)
+	{
+		defaultIndex += argtypes[i] != nullptr ? argtypes[i]->RegCount : 1;
+	}
+	for (unsigned i = 0; i < ArgList.Size(); i++)
+	{
+		const bool varpart = i >= declared;
+		PType* type = varpart ? nullptr : argtypes[implicit + i];
+		const uint32_t argflags = varpart ? 0 : variant.ArgumentFlags[implicit + i];
+		const bool byReference = (argflags & (VARF_Out | VARF_Ref)) != 0;
+		const unsigned registers = varpart ? 0 : (byReference ? 1 : type->RegCount);
+		if (ArgList[i] == nullptr && !DefaultArgument(i, type, argflags, registers, defaultIndex))
+		{
+			return false;
+		}
+		defaultIndex += registers;
+
+		FxExpression*& argument = ArgList[i];
+		bool resolved = false;
+		if (varpart)
+		{
+			resolved = ResolveVarArgument(ctx, argument);
+		}
+		else if (byReference)
+		{
+			resolved = ResolveReferenceArgument(ctx, argument, type, argflags);
+		}
+		else
+		{
+			argument = new FxTypeCast(argument, type, false);
+			resolved = ResolveOperand(argument, ctx);
+		}
+		if (!resolved)
+		{
+			return false;
+		}
+		if (argument->ValueType == BuiltinString)
+		{
+			hasStringArgs = true;
+		}
+	}
+	return true;
+}
+
+bool FxVMFunctionCall::PlaceArguments(FCompileContext& ctx, unsigned declared, bool vararg)
+{
+	const PFunction::Variant& variant = Function->Variants[0];
+	const unsigned implicit = unsigned(Function->GetImplicitArgs());
+	TDeletingArray<FxExpression*> slots;
+	slots.Resize(declared);
+	for (unsigned i = 0; i < declared; i++)
+	{
+		slots[i] = nullptr;
+	}
+	unsigned position = 0;
+	for (unsigned a = 0; a < ArgList.Size(); a++)
+	{
+		FxExpression* argument = TakeArgument(ArgList, a);
+		if (argument->ExprType == EFX_NamedNode)
+		{
+			auto* named = static_cast<FxNamedNode*>(argument);
+			if (FnPtrCall)
+			{
+				ScriptPosition.Message(SevError, "Named arguments not supported in function pointer calls");
+				delete argument;
+				return false;
+			}
+			if (position >= declared)
+			{
+				ScriptPosition.Message(SevError, "Cannot use a named argument in the varargs part of the parameter list.");
+				delete argument;
+				return false;
+			}
+			unsigned target = declared;
+			if (variant.ArgumentNames.Size() > implicit + position &&
+				variant.ArgumentNames[implicit + position] == named->name)
+			{
+				target = position;
+			}
+			for (unsigned p = 0; p < declared && target == declared; p++)
+			{
+				if (variant.ArgumentNames.Size() > implicit + p && variant.ArgumentNames[implicit + p] == named->name)
+				{
+					target = p;
+				}
+			}
+			if (target == declared)
+			{
+				ScriptPosition.Message(SevError, "Named argument %s not found.", named->name.GetChars());
+				delete argument;
+				return false;
+			}
+			if (ctx.Version < MakeVersion(4, 13, 0))
+			{
+				if (!(variant.ArgumentFlags[implicit + target] & VARF_Optional))
+				{
+					ScriptPosition.Message(SevError,
+						"Cannot use a named argument here - not all required arguments have been passed.");
+				}
+				else if (target < position)
+				{
+					ScriptPosition.Message(SevError, "Named argument %s comes before current position in argument list.",
+						named->name.GetChars());
+				}
+			}
+			position = target;
+			argument = named->value;
+			named->value = nullptr;
+			delete named;
+		}
+		if (position < declared)
+		{
+			delete slots[position];
+			slots[position] = argument;
+		}
+		else if (vararg)
+		{
+			slots.Push(argument);
+		}
+		else
+		{
+			ScriptPosition.Message(SevError, "Too many arguments in call to %s", Function->Name.GetChars());
+			delete argument;
+			return false;
+		}
+		position++;
+	}
+	ArgList = std::move(slots);
+	return true;
+}
+
+bool FxVMFunctionCall::DefaultArgument(unsigned index, PType* type, uint32_t argflags, unsigned registers,
+	unsigned defaultIndex)
+{
+	const PFunction::Variant& variant = Function->Variants[0];
+	const unsigned implicit = unsigned(Function->GetImplicitArgs());
+	const char* name = Function->Name.GetChars();
+	if (!(argflags & VARF_Optional))
+	{
+		const FName paramName =
+			variant.ArgumentNames.Size() > implicit + index ? variant.ArgumentNames[implicit + index] : FName(NAME_None);
+		ScriptPosition.Message(SevError, "Required argument %s has not been passed in call to %s", paramName.GetChars(),
+			name);
+		return false;
+	}
+	VMFunction* implementation = variant.Implementation;
+	if (implementation == nullptr || defaultIndex + registers > implementation->DefaultValues.Size())
+	{
+		ScriptPosition.Message(SevError, "Internal error: no default value for argument %u of %s", index + 1, name);
+		return false;
+	}
+	if (registers == 1)
+	{
+		ArgList[index] = DefaultConstant(type, (argflags & VARF_Ref) != 0, implementation->DefaultValues[defaultIndex].Value,
+			ScriptPosition);
+		return true;
+	}
+	FxExpression* components[4] = {};
+	for (unsigned c = 0; c < registers && c < 4; c++)
+	{
+		components[c] = new FxConstant(implementation->DefaultValues[defaultIndex + c].Value.f, ScriptPosition);
+	}
+	ArgList[index] = new FxVectorValue(components[0], components[1], components[2], components[3], ScriptPosition);
+	return true;
+}
+
+bool FxVMFunctionCall::ResolveVarArgument(FCompileContext& ctx, FxExpression*& argument)
+{
+	if (!ResolveOperand(argument, ctx))
+	{
+		return false;
+	}
+	if (argument->ValueType == BuiltinName || argument->ValueType == BuiltinSound)
+	{
+		argument = new FxStringCast(argument);
+		return ResolveOperand(argument, ctx);
+	}
+	return true;
+}
+
+bool FxVMFunctionCall::ResolveReferenceArgument(FCompileContext& ctx, FxExpression*& argument, PType* type,
+	uint32_t argflags)
+{
+	if (!ResolveOperand(argument, ctx))
+	{
+		return false;
+	}
+	if (IsContainerPointer(argument->ValueType))
+	{
+		argument = new FxOutVarDereference(argument, argument->ScriptPosition);
+		if (!ResolveOperand(argument, ctx))
+		{
+			return false;
+		}
+	}
+	// An out scalar has the declared type itself, so equal types do not mean
+	// that a reference is passed on: its address is what goes out, or the
+	// callee writes through the value.
+	const bool outScalar = (argflags & VARF_Out) && !type->isContainer();
+	if (argument->ValueType == BuiltinNullPointer || (argument->ValueType == type && !outScalar))
+	{
+		return true;
+	}
+	bool writable = false;
+	if (!argument->RequestAddress(ctx, &writable) || ((argflags & VARF_Out) && !writable))
+	{
+		ScriptPosition.Message(SevError, "Argument must be a modifiable value");
+		return false;
+	}
+	if (argflags & VARF_Ref)
+	{
+		argument->ValueType = NewPointer(argument->ValueType);
+	}
+	if (argument->ValueType != type)
+	{
+		ScriptPosition.Message(SevError, "Type mismatch in reference argument %s", Function->Name.GetChars());
 		return false;
 	}
 	return true;

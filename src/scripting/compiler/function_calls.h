@@ -54,6 +54,34 @@ public:
 	TDeletingArray<FxExpression*> ArgList;
 
 private:
+	// What the steps of Resolve learn of the function called and how.
+	struct MemberCallee
+	{
+		PContainerType* cls = nullptr;
+		PFunction* afd = nullptr;
+		// Called through a type's name: only static functions, unless it is
+		// a parent's method called on self.
+		bool staticonly = false;
+		bool novirtual = false;
+		bool isreadonly = false;
+		bool fnptr = false;
+	};
+
+	// The struct or class a call's left side names (Type.Function()), or
+	// null when it names none.
+	PContainerType* TypePrefix(FCompileContext& ctx);
+	// A call through a type's name; false on failure.
+	bool ResolveQualifiedCall(FCompileContext& ctx, PContainerType* typePrefix, MemberCallee& callee);
+	// The object or struct the method is called on, and its type's methods
+	// that are built in: this when the call goes on, else the result of
+	// Resolve (null on failure, the node then gone).
+	FxExpression* ResolveReceiver(FCompileContext& ctx, MemberCallee& callee);
+	bool ResolveSuper(FCompileContext& ctx, MemberCallee& callee);
+	// GetParentClass, GetClassName and IsAbstract; this when none applies.
+	FxExpression* ResolveClassQuery(FCompileContext& ctx);
+	// The function called, and whether it may be called from here; false
+	// after the message.
+	bool FindMemberFunction(FCompileContext& ctx, MemberCallee& callee);
 	// The built-in methods of value types; this when none applies, null on
 	// failure (the node is then gone).
 	FxExpression* ResolveValueMethod(FCompileContext& ctx);
@@ -95,6 +123,14 @@ public:
 
 private:
 	bool MatchArguments(FCompileContext& ctx);
+	// The steps of MatchArguments: each argument into its parameter's slot
+	// (named ones by name), a missing one's default, and the resolving of
+	// an argument by the kind of its parameter. Each answers false after
+	// its message.
+	bool PlaceArguments(FCompileContext& ctx, unsigned declared, bool vararg);
+	bool DefaultArgument(unsigned index, PType* type, uint32_t argflags, unsigned registers, unsigned defaultIndex);
+	bool ResolveVarArgument(FCompileContext& ctx, FxExpression*& argument);
+	bool ResolveReferenceArgument(FCompileContext& ctx, FxExpression*& argument, PType* type, uint32_t argflags);
 	PType* ParameterType(unsigned index) const;
 };
 

@@ -38,6 +38,22 @@ PClass* ClassOfType(PType* type)
 	return static_cast<PClassType*>(type)->ClassDescriptor;
 }
 
+// A null pointer, or a class pointer to the destination class or one of its
+// descendants: the value is one already.
+bool FitsClassPointer(PType* from, PClass* destination)
+{
+	if (from == BuiltinNullPointer)
+	{
+		return true;
+	}
+	if (!from->isClassPointer())
+	{
+		return false;
+	}
+	PClass* restriction = static_cast<PClassPointer*>(from)->RestrictedTo;
+	return restriction != nullptr && restriction->IsDescendantOf(destination);
+}
+
 bool IsNativeStructType(PType* type)
 {
 	return type != nullptr && type->TypeTableKind == NAME_Struct && static_cast<PStruct*>(type)->NativeStruct;
@@ -339,17 +355,13 @@ FxExpression* FxClassTypeCast::Resolve(FCompileContext& ctx)
 		return Fail();
 	}
 	PType* from = basex->ValueType;
-	if (from == BuiltinNullPointer)
+	if (FitsClassPointer(from, desttype))
 	{
 		return Retype(this, ValueType);
 	}
 	if (from->isClassPointer())
 	{
 		PClass* restriction = static_cast<PClassPointer*>(from)->RestrictedTo;
-		if (restriction != nullptr && restriction->IsDescendantOf(desttype))
-		{
-			return Retype(this, ValueType);
-		}
 		ScriptPosition.Message(SevError, "Cannot convert from %s to %s: Incompatible class types",
 			restriction != nullptr ? restriction->TypeName() : "None", desttype->TypeName());
 		return Fail();
@@ -437,17 +449,14 @@ FxExpression* FxClassPtrCast::Resolve(FCompileContext& ctx)
 		return Fail();
 	}
 	PType* from = basex->ValueType;
-	if (from == BuiltinNullPointer)
+	if (FitsClassPointer(from, desttype))
 	{
 		return Retype(this, ValueType);
 	}
 	if (from->isClassPointer())
 	{
+		// A narrowing: the class is checked at run time.
 		PClass* restriction = static_cast<PClassPointer*>(from)->RestrictedTo;
-		if (restriction != nullptr && restriction->IsDescendantOf(desttype))
-		{
-			return Retype(this, ValueType);
-		}
 		if (restriction != nullptr && desttype->IsDescendantOf(restriction))
 		{
 			return this;

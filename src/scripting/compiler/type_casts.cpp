@@ -85,6 +85,18 @@ FxExpression* RetypeOperand(Cast* cast)
 }
 
 
+// One conversion instruction from the emitted operand into a new register
+// of the result's kind; the operand's registers are given back first, so
+// that the result may take them.
+ExpEmit EmitConversion(VMFunctionBuilder* build, ExpEmit from, int resultType, int opcode, int kind)
+{
+	LoadIfConstant(build, from);
+	ReleaseOperand(build, from);
+	ExpEmit to(build, resultType);
+	build->Emit(opcode, to.RegNum, from.RegNum, kind);
+	return to;
+}
+
 FxConstant* TypedInt(PType* type, int value, const FScriptPosition& pos)
 {
 	ExpVal val;
@@ -120,6 +132,29 @@ void ReportNotNumeric(FxExpression* operand, const FScriptPosition& pos)
 	{
 		pos.Message(SevOptionalError, "Numeric type expected, got a %s", operand->ValueType->DescriptiveName());
 	}
+}
+
+// Colours and sounds are numbers under their own type: a value of that type
+// or a plain integer passes as it is, a constant text is looked up now
+// (lookup gives the constant), a text variable converts at run time.
+template<class Cast, class Lookup>
+FxExpression* ResolveNumberOrString(Cast* cast, const char* target, Lookup lookup)
+{
+	PType* from = cast->basex->ValueType;
+	if (from == cast->ValueType || IsPlainIntType(from))
+	{
+		return RetypeOperand(cast);
+	}
+	if (from == BuiltinString)
+	{
+		if (!cast->basex->isConstant())
+		{
+			return cast;
+		}
+		return ReplaceBy(cast, lookup(ConstantOf(cast->basex).String));
+	}
+	cast->ScriptPosition.Message(SevError, "Cannot convert to %s", target);
+	return cast->Fail();
 }
 
 // The code point of a one-character string constant.
@@ -210,9 +245,6 @@ ExpEmit FxBoolCast::Emit(VMFunctionBuilder* build)
 	{
 		return from;
 	}
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_INT);
 	int kind = CASTB_S;
 	switch (from.RegType)
 	{
@@ -231,8 +263,7 @@ ExpEmit FxBoolCast::Emit(VMFunctionBuilder* build)
 	// The VM reads each kind from its own register bank, so strings must not
 	// share the address kind: a string would otherwise test an unrelated
 	// address register.
-	build->Emit(OP_CASTB, to.RegNum, from.RegNum, kind);
-	return to;
+	return EmitConversion(build, from, REGT_INT, OP_CASTB, kind);
 }
 
 void FxBoolCast::EmitCompare(VMFunctionBuilder* build, bool invert, TArray<size_t>& patchspots_yes,
@@ -311,12 +342,7 @@ FxExpression* FxIntCast::Resolve(FCompileContext& ctx)
 
 ExpEmit FxIntCast::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit from = basex->Emit(build);
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_INT);
-	build->Emit(OP_CAST, to.RegNum, from.RegNum, ValueType == BuiltinUInt32 ? CAST_F2U : CAST_F2I);
-	return to;
+	return EmitConversion(build, basex->Emit(build), REGT_INT, OP_CAST, ValueType == BuiltinUInt32 ? CAST_F2U : CAST_F2I);
 }
 
 //==========================================================================
@@ -375,11 +401,7 @@ ExpEmit FxFloatCast::Emit(VMFunctionBuilder* build)
 		const double converted = isUnsigned ? double(unsigned(value)) : double(value);
 		return ExpEmit(int(build->GetConstantFloat(converted)), REGT_FLOAT, true);
 	}
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_FLOAT);
-	build->Emit(OP_CAST, to.RegNum, from.RegNum, isUnsigned ? CAST_U2F : CAST_I2F);
-	return to;
+	return EmitConversion(build, from, REGT_FLOAT, OP_CAST, isUnsigned ? CAST_U2F : CAST_I2F);
 }
 
 //==========================================================================
@@ -436,22 +458,15 @@ FxExpression* FxNameCast::Resolve(FCompileContext& ctx)
 ExpEmit FxNameCast::Emit(VMFunctionBuilder* build)
 {
 	ExpEmit from = basex->Emit(build);
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_INT);
 	if (basex->ValueType->isClassPointer())
 	{
 		// The descriptor keeps its name as a 32-bit name index.
 		_Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
 		const int nameOffset = int(offsetof(PClass, ClassName));
 		_Pragma("GCC diagnostic pop")
-		build->Emit(OP_LW, to.RegNum, from.RegNum, int(build->GetConstantInt(nameOffset)));
+		return EmitConversion(build, from, REGT_INT, OP_LW, int(build->GetConstantInt(nameOffset)));
 	}
-	else
-	{
-		build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2N);
-	}
-	return to;
+	return EmitConversion(build, from, REGT_INT, OP_CAST, CAST_S2N);
 }
 
 //==========================================================================
@@ -508,12 +523,8 @@ FxExpression* FxStringCast::Resolve(FCompileContext& ctx)
 
 ExpEmit FxStringCast::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit from = basex->Emit(build);
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_STRING);
-	build->Emit(OP_CAST, to.RegNum, from.RegNum, basex->ValueType == BuiltinSound ? CAST_So2S : CAST_N2S);
-	return to;
+	return EmitConversion(build, basex->Emit(build), REGT_STRING, OP_CAST,
+		basex->ValueType == BuiltinSound ? CAST_So2S : CAST_N2S);
 }
 
 //==========================================================================
@@ -541,32 +552,15 @@ FxExpression* FxColorCast::Resolve(FCompileContext& ctx)
 	{
 		return Fail();
 	}
-	if (basex->ValueType == BuiltinColor || IsPlainIntType(basex->ValueType))
-	{
-		return RetypeOperand(this);
-	}
-	if (basex->ValueType == BuiltinString)
-	{
-		if (!basex->isConstant())
-		{
-			return this;
-		}
-		const FString& text = ConstantOf(basex).String;
+	return ResolveNumberOrString(this, "color", [this](const FString& text) {
 		const int color = text.IsEmpty() ? -1 : V_GetColor(text.GetChars(), &ScriptPosition);
-		return ReplaceBy(this, new FxConstant(color, ScriptPosition));
-	}
-	ScriptPosition.Message(SevError, "Cannot convert to color");
-	return Fail();
+		return new FxConstant(color, ScriptPosition);
+	});
 }
 
 ExpEmit FxColorCast::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit from = basex->Emit(build);
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_INT);
-	build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2Co);
-	return to;
+	return EmitConversion(build, basex->Emit(build), REGT_INT, OP_CAST, CAST_S2Co);
 }
 
 //==========================================================================
@@ -594,31 +588,14 @@ FxExpression* FxSoundCast::Resolve(FCompileContext& ctx)
 	{
 		return Fail();
 	}
-	if (basex->ValueType == BuiltinSound || IsPlainIntType(basex->ValueType))
-	{
-		return RetypeOperand(this);
-	}
-	if (basex->ValueType == BuiltinString)
-	{
-		if (!basex->isConstant())
-		{
-			return this;
-		}
-		const int id = GlobalSoundEngine->FindSound(ConstantOf(basex).String.GetChars()).index();
-		return ReplaceBy(this, TypedInt(BuiltinSound, id, ScriptPosition));
-	}
-	ScriptPosition.Message(SevError, "Cannot convert to sound");
-	return Fail();
+	return ResolveNumberOrString(this, "sound", [this](const FString& text) {
+		return TypedInt(BuiltinSound, GlobalSoundEngine->FindSound(text.GetChars()).index(), ScriptPosition);
+	});
 }
 
 ExpEmit FxSoundCast::Emit(VMFunctionBuilder* build)
 {
-	ExpEmit from = basex->Emit(build);
-	LoadIfConstant(build, from);
-	ReleaseOperand(build, from);
-	ExpEmit to(build, REGT_INT);
-	build->Emit(OP_CAST, to.RegNum, from.RegNum, CAST_S2So);
-	return to;
+	return EmitConversion(build, basex->Emit(build), REGT_INT, OP_CAST, CAST_S2So);
 }
 
 //==========================================================================

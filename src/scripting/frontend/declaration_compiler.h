@@ -5,6 +5,7 @@
 // compiler derives from it for actor defaults, properties, flags and states.
 
 #include <cstdint>
+#include <span>
 
 #include "scripting/compiler/expression.h"
 #include "scripting/frontend/syntax_tree.h"
@@ -19,6 +20,7 @@ class DObject;
 class PClass;
 class FCompileContext;
 class FxCompoundStatement;
+struct FNX_FunctionWork;
 
 // One struct declaration (or, as the base of FNX_ClassWorkItem, one class
 // declaration) with its members sorted by kind, in source order.
@@ -85,6 +87,27 @@ struct FNX_ConstantWork
 	ExpVal constval;
 };
 
+// A declaration qualifier and the variable flag it gives.
+struct FNX_QualifierFlag
+{
+	uint32_t qualifier;
+	uint32_t varflag;
+};
+
+// The variable flags that the qualifiers of a declaration give by table.
+inline uint32_t QualifierFlags(uint32_t qualifiers, std::span<const FNX_QualifierFlag> table)
+{
+	uint32_t varflags = 0;
+	for (const FNX_QualifierFlag& entry : table)
+	{
+		if ((qualifiers & entry.qualifier) != 0)
+		{
+			varflags |= entry.varflag;
+		}
+	}
+	return varflags;
+}
+
 // Readers of an already converted expression for the property handlers;
 // each wraps the expression in a cast and resolves it.
 int GetIntConst(FxExpression* ex, FCompileContext& ctx);
@@ -125,17 +148,37 @@ protected:
 	// Sorting of the tree's declarations into work records.
 	void ProcessClass(FNX_Class* node, PSymbolTreeNode* tnode);
 	void ProcessStruct(FNX_Struct* node, PSymbolTreeNode* tnode, FNX_Class* outer);
+	// The members a class body and a struct body share: constants, enums,
+	// fields, functions and static arrays. Other kinds are left alone.
+	void ProcessStructMember(FNX_StructWork* work, FNX_TreeNode* node, FNX_Enum*& currentEnum);
 	void ProcessMixin(FNX_MixinDef* node, PSymbolTreeNode* tnode);
 	FNX_MixinWorkItem* ResolveMixinStmt(FNX_MixinStmt* mixinStmt, EFNXMixinType type);
 
 	// Types.
 	void CreateClassTypes();
+	// The steps of CreateClassTypes for one class, and the tables linked
+	// once all are made.
+	PClass* WrittenParentClass(FNX_ClassWorkItem* c);
+	void CreateClassType(FNX_ClassWorkItem* c, PClass* parent);
+	void BindNativeClass(FNX_ClassWorkItem* c, PClass* parent);
+	void DeriveScriptClass(FNX_ClassWorkItem* c, PClass* parent);
+	void ApplyClassQualifiers(FNX_ClassWorkItem* c, PClass* me);
+	void SetClassScope(FNX_ClassWorkItem* c, PClass* parent, PClass* me);
+	void PublishClass(FNX_ClassWorkItem* c);
+	void LinkClassTables();
 	void CreateStructTypes();
 	TArray<FNX_StructWork*> OrderStructs();
 	void AddStruct(TArray<FNX_StructWork*>& new_order, FNX_StructWork* struct_def);
 	FNX_StructWork* StructTypeToWork(const PStruct* type) const;
 	PType* DetermineType(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype, bool allowarraytypes,
 		bool formember);
+	// The kinds of type DetermineType tells apart; each answers the error
+	// type after its message.
+	PType* BasicTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_BasicType* btype, bool formember);
+	PType* MapTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype);
+	PType* DynArrayTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_DynArrayType* ztype);
+	PType* FunctionPointerTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_FuncPtrType* fn);
+	PType* ClassPointerTypeOf(PType* outertype, FNX_TreeNode* field, FNX_ClassType* ctype);
 	PType* ResolveUserType(PType* outertype, FNX_BasicType* type, FNX_Identifier* id, PSymbolTable* sym, bool nativetype);
 	static FString UserTypeName(FNX_BasicType* type);
 
@@ -155,10 +198,32 @@ protected:
 	void CompileAllFields();
 	bool CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>& Fields, PClass* Outer,
 		PSymbolTable* TreeNodes, bool forstruct, bool hasnativechildren = false);
+	// The steps of CompileFields for one declaration and each of its names;
+	// the two adders answer false when the compile of the fields must stop.
+	uint32_t FieldVarFlags(PContainerType* type, FNX_VarDeclarator* field, FName firstName, bool forstruct);
+	bool AddFieldName(PContainerType* type, FNX_VarDeclarator* field, FNX_VarName* name, PType* fieldtype,
+		uint32_t varflags, bool hasnativechildren);
+	bool AddNativeFieldName(PContainerType* type, FNX_VarDeclarator* field, FNX_VarName* name, PType* fieldtype,
+		uint32_t varflags, PField*& created);
 
 	// Functions.
 	void InitFunctions();
 	void CompileFunction(FNX_StructWork* c, FNX_FuncDeclarator* f, bool forclass);
+	// The steps of CompileFunction, in the order it takes them.
+	void CompileReturnTypes(FNX_FunctionWork& fw);
+	int ActionUseFlags(FNX_FuncDeclarator* f);
+	uint32_t DeclaredFunctionFlags(PContainerType* owner, uint32_t declared) const;
+	void CheckFunctionQualifiers(FNX_FunctionWork& fw);
+	// False when the declaration is dropped.
+	bool BindNativeFunction(FNX_FunctionWork& fw);
+	void CompileParameters(FNX_FunctionWork& fw);
+	void CompileDefaultValue(FNX_FunctionWork& fw, FNX_FuncParamDecl* p, PType* type, unsigned firstSlot,
+		int elementcount);
+	// False when the declaration is dropped.
+	bool QueueFunctionBody(FNX_FunctionWork& fw, PFunction* sym);
+	void AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, bool exactReturn, bool relaxedPointers);
+	void OverrideVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, int vindex,
+		PFunction* virtualParent);
 
 	// Conversion of statements and expressions into expression nodes.
 	FxCompoundStatement* ConvertAST(PContainerType* cclass, FNX_TreeNode* ast);

@@ -380,46 +380,20 @@ void FNXCompiler::ProcessClass(FNX_Class* cnode, PSymbolTreeNode* treenode)
 			Error(node, "Internal mixin error.");
 			break;
 		case NT_Struct:
-		case NT_ConstantDef:
-		case NT_Enum:
 		{
-			auto* named = static_cast<FNX_NamedNode*>(node);
-			PSymbolTreeNode* tnode = AddTreeNode(named->NodeName, named, &cls->TreeNodes);
-			if (tnode == nullptr)
+			auto* strct = static_cast<FNX_Struct*>(node);
+			PSymbolTreeNode* tnode = AddTreeNode(strct->NodeName, strct, &cls->TreeNodes);
+			if (tnode != nullptr)
 			{
-				break;
-			}
-			if (node->NodeType == NT_Struct)
-			{
-				ProcessStruct(static_cast<FNX_Struct*>(node), tnode, cnode);
-			}
-			else if (node->NodeType == NT_Enum)
-			{
-				currentEnum = static_cast<FNX_Enum*>(node);
-				cls->Enums.Push(currentEnum);
-			}
-			else
-			{
-				auto* constant = static_cast<FNX_ConstantDef*>(node);
-				constant->EnumType = currentEnum;
-				cls->Constants.Push(constant);
+				ProcessStruct(strct, tnode, cnode);
 			}
 			break;
 		}
-		case NT_EnumTerminator:
-			currentEnum = nullptr;
-			break;
 		case NT_Property:
 			cls->Properties.Push(static_cast<FNX_Property*>(node));
 			break;
 		case NT_FlagDef:
 			cls->ClassFlagDefs.Push(static_cast<FNX_FlagDef*>(node));
-			break;
-		case NT_VarDeclarator:
-			cls->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
-			break;
-		case NT_FuncDeclarator:
-			cls->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
 			break;
 		case NT_Default:
 			cls->Defaults.Push(static_cast<FNX_Default*>(node));
@@ -427,16 +401,8 @@ void FNXCompiler::ProcessClass(FNX_Class* cnode, PSymbolTreeNode* treenode)
 		case NT_States:
 			cls->States.Push(static_cast<FNX_States*>(node));
 			break;
-		case NT_StaticArrayStatement:
-		{
-			auto* array = static_cast<FNX_StaticArrayStatement*>(node);
-			if (AddTreeNode(array->Id, array, &cls->TreeNodes) != nullptr)
-			{
-				cls->Arrays.Push(array);
-			}
-			break;
-		}
 		default:
+			ProcessStructMember(cls, node, currentEnum);
 			break;
 		}
 		node = node->SiblingNext;
@@ -484,55 +450,64 @@ void FNXCompiler::ProcessStruct(FNX_Struct* cnode, PSymbolTreeNode* treenode, FN
 	FNX_TreeNode* node = body;
 	do
 	{
-		switch (node->NodeType)
+		if (node->NodeType == NT_FlagDef)
 		{
-		case NT_ConstantDef:
-		case NT_Enum:
-		{
-			auto* named = static_cast<FNX_NamedNode*>(node);
-			if (AddTreeNode(named->NodeName, named, &cls->TreeNodes) == nullptr)
-			{
-				break;
-			}
-			if (node->NodeType == NT_Enum)
-			{
-				currentEnum = static_cast<FNX_Enum*>(node);
-				cls->Enums.Push(currentEnum);
-			}
-			else
-			{
-				auto* constant = static_cast<FNX_ConstantDef*>(node);
-				constant->EnumType = currentEnum;
-				cls->Constants.Push(constant);
-			}
-			break;
-		}
-		case NT_EnumTerminator:
-			currentEnum = nullptr;
-			break;
-		case NT_VarDeclarator:
-			cls->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
-			break;
-		case NT_FuncDeclarator:
-			cls->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
-			break;
-		case NT_StaticArrayStatement:
-		{
-			auto* array = static_cast<FNX_StaticArrayStatement*>(node);
-			if (AddTreeNode(array->Id, array, &cls->TreeNodes) != nullptr)
-			{
-				cls->Arrays.Push(array);
-			}
-			break;
-		}
-		case NT_FlagDef:
 			cls->FlagDefs.Push(static_cast<FNX_FlagDef*>(node));
-			break;
-		default:
-			break;
+		}
+		else
+		{
+			ProcessStructMember(cls, node, currentEnum);
 		}
 		node = node->SiblingNext;
 	} while (node != body);
+}
+
+void FNXCompiler::ProcessStructMember(FNX_StructWork* work, FNX_TreeNode* node, FNX_Enum*& currentEnum)
+{
+	switch (node->NodeType)
+	{
+	case NT_ConstantDef:
+	case NT_Enum:
+	{
+		auto* named = static_cast<FNX_NamedNode*>(node);
+		if (AddTreeNode(named->NodeName, named, &work->TreeNodes) == nullptr)
+		{
+			break;
+		}
+		if (node->NodeType == NT_Enum)
+		{
+			currentEnum = static_cast<FNX_Enum*>(node);
+			work->Enums.Push(currentEnum);
+		}
+		else
+		{
+			auto* constant = static_cast<FNX_ConstantDef*>(node);
+			constant->EnumType = currentEnum;
+			work->Constants.Push(constant);
+		}
+		break;
+	}
+	case NT_EnumTerminator:
+		currentEnum = nullptr;
+		break;
+	case NT_VarDeclarator:
+		work->Fields.Push(static_cast<FNX_VarDeclarator*>(node));
+		break;
+	case NT_FuncDeclarator:
+		work->Functions.Push(static_cast<FNX_FuncDeclarator*>(node));
+		break;
+	case NT_StaticArrayStatement:
+	{
+		auto* array = static_cast<FNX_StaticArrayStatement*>(node);
+		if (AddTreeNode(array->Id, array, &work->TreeNodes) != nullptr)
+		{
+			work->Arrays.Push(array);
+		}
+		break;
+	}
+	default:
+		break;
+	}
 }
 
 // ---------------------------------------------------------------------------
@@ -575,13 +550,6 @@ void FNXCompiler::CreateClassTypes()
 		pendingNames[c->NodeName()]++;
 	}
 
-	auto publish = [this](FNX_ClassWorkItem* c) {
-		auto* symbol = new PSymbolType(c->NodeName(), c->cls->Type);
-		c->cls->Symbol = symbol;
-		OutNamespace->AddSymbol(symbol);
-		Classes.Push(c);
-	};
-
 	// Passes over the list, as many as it takes for every parent to come
 	// before its children; classes published in a pass drop out, the others
 	// keep their order for the next. A class that waits for its parent is
@@ -615,151 +583,10 @@ void FNXCompiler::CreateClassTypes()
 		ClassVisits++;
 		FNX_ClassWorkItem* c = pending[i];
 		FNX_Identifier* parentName = c->cls->ParentName;
-		PClass* parent;
-		if (parentName == nullptr)
-		{
-			parent = RUNTIME_CLASS(DObject);
-		}
-		else if (parentName->SiblingNext == parentName)
-		{
-			parent = PClass::FindClass(parentName->Id);
-		}
-		else
-		{
-			Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
-				c->NodeName().GetChars());
-			parent = RUNTIME_CLASS(DObject);
-		}
-
+		PClass* parent = WrittenParentClass(c);
 		if ((parent != nullptr && parent->ScriptType != nullptr) || c->NodeName() == NAME_Object)
 		{
-			PClass* me = nullptr;
-			if (parent == nullptr)
-			{
-				parent = RUNTIME_CLASS(DObject);
-			}
-			if (parent->IsFinal)
-			{
-				Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
-			}
-			else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
-			{
-				Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
-			}
-
-			if ((c->cls->Flags & FNX_Native) != 0)
-			{
-				me = PClass::FindClass(c->NodeName());
-				if (me == nullptr)
-				{
-					Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
-					me = parent->FindClassTentative(c->NodeName());
-				}
-				else if (me->RuntimeDefined)
-				{
-					Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
-				}
-				else
-				{
-					DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
-				}
-				c->cls->Type = NewClassType(me, AST->FileNo);
-				if (c->cls->SourceName != nullptr)
-				{
-					me->SourceName = FName(c->cls->SourceName->GetChars());
-				}
-			}
-			else
-			{
-				if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
-				{
-					const VersionInfo& v = mVersion;
-					Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
-						c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
-				}
-				try
-				{
-					me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
-					if (me == nullptr)
-					{
-						Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
-					}
-					else
-					{
-						c->cls->Type = NewClassType(me, AST->FileNo);
-						DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
-					}
-				}
-				catch (const CRecoverableError& err)
-				{
-					Error(c->cls, "%s", err.GetMessage());
-				}
-			}
-			if (c->cls->Type == nullptr)
-			{
-				me = parent->FindClassTentative(c->NodeName());
-				c->cls->Type = NewClassType(me, AST->FileNo);
-			}
-			me = c->ClassType()->ClassDescriptor;
-
-			const uint32_t flags = c->cls->Flags;
-			if ((flags & FNX_Abstract) != 0)
-			{
-				me->IsAbstract = true;
-			}
-			if ((flags & FNX_Version) != 0)
-			{
-				c->ClassType()->Version = c->cls->Version;
-			}
-			if ((flags & FNX_Final) != 0)
-			{
-				me->IsFinal = true;
-			}
-			if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
-			{
-				me->IsSealed = true;
-				FNX_Identifier* id = c->cls->Sealed;
-				do
-				{
-					me->SealedAllowList.Push(id->Id);
-					id = static_cast<FNX_Identifier*>(id->SiblingNext);
-				} while (id != c->cls->Sealed);
-			}
-
-			PClassType* type = c->ClassType();
-			if (mVersion >= ScopeVersion)
-			{
-				if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
-				{
-					Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
-				}
-				if ((flags & FNX_UIFlag) != 0)
-				{
-					type->ObjectScope = Scope_UI;
-				}
-				if ((flags & FNX_Play) != 0)
-				{
-					type->ObjectScope = Scope_Play;
-				}
-				PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
-				if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
-				{
-					if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
-					{
-						Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
-					}
-					type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
-						FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
-				}
-			}
-			else
-			{
-				type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
-			}
-
-			publish(c);
-			pendingNames[c->NodeName()]--;
-			wake(c->NodeName());
+			CreateClassType(c, parent != nullptr ? parent : RUNTIME_CLASS(DObject));
 		}
 		else
 		{
@@ -777,10 +604,10 @@ void FNXCompiler::CreateClassTypes()
 				parentName != nullptr ? FName(parentName->Id).GetChars() : "Object");
 			PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
 			c->cls->Type = NewClassType(me, AST->FileNo);
-			publish(c);
-			pendingNames[c->NodeName()]--;
-			wake(c->NodeName());
 		}
+		PublishClass(c);
+		pendingNames[c->NodeName()]--;
+		wake(c->NodeName());
 	}
 
 	// What still waits waits on itself: report it in the list's order.
@@ -799,9 +626,174 @@ void FNXCompiler::CreateClassTypes()
 		Error(c->cls, "Class %s has circular inheritance", c->NodeName().GetChars());
 		PClass* me = RUNTIME_CLASS(DObject)->FindClassTentative(c->NodeName());
 		c->cls->Type = NewClassType(me, AST->FileNo);
-		publish(c);
+		PublishClass(c);
 	}
+	LinkClassTables();
+}
 
+PClass* FNXCompiler::WrittenParentClass(FNX_ClassWorkItem* c)
+{
+	FNX_Identifier* parentName = c->cls->ParentName;
+	if (parentName == nullptr)
+	{
+		return RUNTIME_CLASS(DObject);
+	}
+	if (parentName->SiblingNext == parentName)
+	{
+		return PClass::FindClass(parentName->Id);
+	}
+	Error(c->cls, "Qualified name '%s' for base class not supported in '%s'", DottedName(parentName).GetChars(),
+		c->NodeName().GetChars());
+	return RUNTIME_CLASS(DObject);
+}
+
+void FNXCompiler::PublishClass(FNX_ClassWorkItem* c)
+{
+	auto* symbol = new PSymbolType(c->NodeName(), c->cls->Type);
+	c->cls->Symbol = symbol;
+	OutNamespace->AddSymbol(symbol);
+	Classes.Push(c);
+}
+
+void FNXCompiler::CreateClassType(FNX_ClassWorkItem* c, PClass* parent)
+{
+	if (parent->IsFinal)
+	{
+		Error(c->cls, "Class '%s' cannot extend final class '%s'", c->NodeName().GetChars(), parent->TypeName());
+	}
+	else if (parent->IsSealed && parent->SealedAllowList.Find(c->NodeName()) == parent->SealedAllowList.Size())
+	{
+		Error(c->cls, "Class '%s' cannot extend sealed class '%s'", c->NodeName().GetChars(), parent->TypeName());
+	}
+	if ((c->cls->Flags & FNX_Native) != 0)
+	{
+		BindNativeClass(c, parent);
+	}
+	else
+	{
+		DeriveScriptClass(c, parent);
+	}
+	if (c->cls->Type == nullptr)
+	{
+		c->cls->Type = NewClassType(parent->FindClassTentative(c->NodeName()), AST->FileNo);
+	}
+	PClass* me = c->ClassType()->ClassDescriptor;
+	ApplyClassQualifiers(c, me);
+	SetClassScope(c, parent, me);
+}
+
+void FNXCompiler::BindNativeClass(FNX_ClassWorkItem* c, PClass* parent)
+{
+	PClass* me = PClass::FindClass(c->NodeName());
+	if (me == nullptr)
+	{
+		Error(c->cls, "Unknown native class %s", c->NodeName().GetChars());
+		me = parent->FindClassTentative(c->NodeName());
+	}
+	else if (me->RuntimeDefined)
+	{
+		Error(c->cls, "%s is not a native class", c->NodeName().GetChars());
+	}
+	else
+	{
+		DPrintf(4, "Registered %s as native with parent %s\n", me->TypeName(), parent->TypeName());
+	}
+	c->cls->Type = NewClassType(me, AST->FileNo);
+	if (c->cls->SourceName != nullptr)
+	{
+		me->SourceName = FName(c->cls->SourceName->GetChars());
+	}
+}
+
+void FNXCompiler::DeriveScriptClass(FNX_ClassWorkItem* c, PClass* parent)
+{
+	if (parent->ScriptType != nullptr && mVersion < parent->ScriptType->Version)
+	{
+		const VersionInfo& v = mVersion;
+		Error(c->cls, "Parent class %s of %s not accessible to Fennic version %d.%d.%d", parent->TypeName(),
+			c->NodeName().GetChars(), v.major, v.minor, int(v.revision));
+	}
+	try
+	{
+		PClass* me = parent->CreateDerivedClass(c->NodeName(), PClass::PlaceholderSize, nullptr, AST->FileNo);
+		if (me == nullptr)
+		{
+			Error(c->cls, "Class name %s already exists", c->NodeName().GetChars());
+		}
+		else
+		{
+			c->cls->Type = NewClassType(me, AST->FileNo);
+			DPrintf(4, "Created class %s with parent %s\n", me->TypeName(), parent->TypeName());
+		}
+	}
+	catch (const CRecoverableError& err)
+	{
+		Error(c->cls, "%s", err.GetMessage());
+	}
+}
+
+void FNXCompiler::ApplyClassQualifiers(FNX_ClassWorkItem* c, PClass* me)
+{
+	const uint32_t flags = c->cls->Flags;
+	if ((flags & FNX_Abstract) != 0)
+	{
+		me->IsAbstract = true;
+	}
+	if ((flags & FNX_Version) != 0)
+	{
+		c->ClassType()->Version = c->cls->Version;
+	}
+	if ((flags & FNX_Final) != 0)
+	{
+		me->IsFinal = true;
+	}
+	if ((flags & FNX_Sealed) != 0 && c->cls->Sealed != nullptr)
+	{
+		me->IsSealed = true;
+		FNX_Identifier* id = c->cls->Sealed;
+		do
+		{
+			me->SealedAllowList.Push(id->Id);
+			id = static_cast<FNX_Identifier*>(id->SiblingNext);
+		} while (id != c->cls->Sealed);
+	}
+}
+
+void FNXCompiler::SetClassScope(FNX_ClassWorkItem* c, PClass* parent, PClass* me)
+{
+	PClassType* type = c->ClassType();
+	if (mVersion < ScopeVersion)
+	{
+		type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope, FScopeBarrier::Side_Play);
+		return;
+	}
+	const uint32_t flags = c->cls->Flags;
+	if (CountScopeFlags(flags, FNX_UIFlag | FNX_Play | FNX_ClearScope) > 1)
+	{
+		Error(c->cls, "Class %s has incompatible flags", c->NodeName().GetChars());
+	}
+	if ((flags & FNX_UIFlag) != 0)
+	{
+		type->ObjectScope = Scope_UI;
+	}
+	if ((flags & FNX_Play) != 0)
+	{
+		type->ObjectScope = Scope_Play;
+	}
+	PClassType* parentType = parent != me ? parent->ScriptType : nullptr;
+	if (parentType != nullptr && (parentType->ObjectScope & (Scope_UI | Scope_Play)) != 0)
+	{
+		if ((flags & (FNX_UIFlag | FNX_Play)) != 0)
+		{
+			Error(c->cls, "Can't change class scope in class %s", c->NodeName().GetChars());
+		}
+		type->ObjectScope = FScopeBarrier::ChangeSideInObjectFlags(type->ObjectScope,
+			FScopeBarrier::SideFromObjectFlags(parentType->ObjectScope));
+	}
+}
+
+void FNXCompiler::LinkClassTables()
+{
 	// The first work item of each class, as the parent tables are searched in
 	// publication order.
 	TMap<PClass*, FNX_ClassWorkItem*> itemOfClass;
@@ -997,302 +989,30 @@ TArray<FNX_StructWork*> FNXCompiler::OrderStructs()
 PType* FNXCompiler::DetermineType(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype,
 	bool allowarraytypes, bool formember)
 {
-	PType* retval = BuiltinError;
 	if (!allowarraytypes && ztype->ArraySize != nullptr)
 	{
 		Error(field, "%s: Array type not allowed", name.GetChars());
-		return retval;
+		return BuiltinError;
 	}
+	PType* retval = BuiltinError;
 	switch (ztype->NodeType)
 	{
 	case NT_BasicType:
-	{
-		auto* btype = static_cast<FNX_BasicType*>(ztype);
-		switch (btype->BasicType)
-		{
-		case FNX_SInt8:
-			retval = formember ? static_cast<PType*>(BuiltinInt8) : BuiltinError;
-			break;
-		case FNX_UInt8:
-			retval = formember ? static_cast<PType*>(BuiltinUInt8) : BuiltinError;
-			break;
-		case FNX_SInt16:
-			retval = formember ? static_cast<PType*>(BuiltinInt16) : BuiltinError;
-			break;
-		case FNX_UInt16:
-			retval = formember ? static_cast<PType*>(BuiltinUInt16) : BuiltinError;
-			break;
-		case FNX_SInt32:
-		case FNX_IntAuto:
-			retval = BuiltinInt32;
-			break;
-		case FNX_UInt32:
-			retval = BuiltinUInt32;
-			break;
-		case FNX_Bool:
-			retval = BuiltinBool;
-			break;
-		case FNX_Float64:
-			retval = BuiltinFloat64;
-			break;
-		case FNX_FloatAuto:
-			retval = formember ? static_cast<PType*>(BuiltinFloat32) : BuiltinFloat64;
-			break;
-		case FNX_String:
-			retval = BuiltinString;
-			break;
-		case FNX_Vector2:
-			retval = BuiltinVector2;
-			break;
-		case FNX_Vector3:
-			retval = BuiltinVector3;
-			break;
-		case FNX_Vector4:
-			retval = BuiltinVector4;
-			break;
-		case FNX_Name:
-			retval = BuiltinName;
-			break;
-		case FNX_Color:
-			retval = BuiltinColor;
-			break;
-		case FNX_State:
-			retval = BuiltinStatePointer;
-			break;
-		case FNX_Sound:
-			retval = BuiltinSound;
-			break;
-		case FNX_Let:
-			retval = BuiltinAuto;
-			break;
-		case FNX_UserType:
-		{
-			const FName first = btype->UserType->Id;
-			if (first == NAME_Voidptr)
-			{
-				retval = BuiltinVoidPointer;
-			}
-			else if (first == NAME_StateLabel)
-			{
-				retval = BuiltinStateLabel;
-			}
-			else if (first == NAME_SpriteID)
-			{
-				retval = BuiltinSpriteID;
-			}
-			else if (first == NAME_TextureID)
-			{
-				retval = BuiltinTextureID;
-			}
-			else if (first == NAME_TranslationID)
-			{
-				retval = BuiltinTranslationID;
-			}
-			else
-			{
-				PSymbolTable* table = outertype != nullptr ? &outertype->MemberSymbols : OutNamespace;
-				retval = ResolveUserType(outertype, btype, btype->UserType, table, false);
-			}
-			break;
-		}
-		case FNX_NativeType:
-		{
-			if (!FileInRootArchive() || !formember)
-			{
-				Error(field, "%s: @ not allowed for user scripts", name.GetChars());
-			}
-			PSymbolTable* table = outertype != nullptr ? &outertype->MemberSymbols : OutNamespace;
-			retval = ResolveUserType(outertype, btype, btype->UserType, table, true);
-			break;
-		}
-		default:
-			break;
-		}
+		retval = BasicTypeOf(outertype, field, name, static_cast<FNX_BasicType*>(ztype), formember);
 		break;
-	}
-
 	case NT_MapType:
 	case NT_MapIteratorType:
-	{
-		const bool iterator = ztype->NodeType == NT_MapIteratorType;
-		const char* kind = iterator ? "MapIterator" : "Map";
-		if (AST->ParseVersion < MakeVersion(4, 10))
-		{
-			const VersionInfo& v = AST->ParseVersion;
-			Error(field, "%s not accessible to Fennic version %d.%d.%d", kind, v.major, v.minor, int(v.revision));
-			break;
-		}
-		FNX_Type* keyNode = iterator ? static_cast<FNX_MapIteratorType*>(ztype)->KeyType : static_cast<FNX_MapType*>(ztype)->KeyType;
-		FNX_Type* valueNode = iterator ? static_cast<FNX_MapIteratorType*>(ztype)->ValueType : static_cast<FNX_MapType*>(ztype)->ValueType;
-		PType* keytype = DetermineType(outertype, field, name, keyNode, false, false);
-		PType* valuetype = DetermineType(outertype, field, name, valueNode, false, false);
-		const bool keyOk = keytype->RegType == REGT_STRING || (keytype->RegType == REGT_INT && keytype->Size == 4);
-		if (!keyOk)
-		{
-			if (name != NAME_None)
-			{
-				Error(field, "%s : %s<%s , ...> not implemented yet", name.GetChars(), kind, keytype->DescriptiveName());
-			}
-			else
-			{
-				Error(field, "%s<%s , ...> not implemented yet", kind, keytype->DescriptiveName());
-			}
-		}
-		const int valueReg = valuetype->RegType;
-		if ((valueReg != REGT_INT && valueReg != REGT_FLOAT && valueReg != REGT_STRING && valueReg != REGT_POINTER)
-			|| valuetype->RegCount > 1)
-		{
-			if (name != NAME_None)
-			{
-				Error(field, "%s : Base type for map value types must be integral, but got %s", name.GetChars(),
-					valuetype->DescriptiveName());
-			}
-			else
-			{
-				Error(field, "Base type for map value types must be integral, but got %s", valuetype->DescriptiveName());
-			}
-			break;
-		}
-		try
-		{
-			retval = iterator ? static_cast<PType*>(NewMapIterator(keytype, valuetype)) : NewMap(keytype, valuetype);
-		}
-		catch (const CRecoverableError&)
-		{
-			// The type system has no storage for this key: already reported
-			// above, so the declaration just gets the error type.
-			retval = BuiltinError;
-		}
+		retval = MapTypeOf(outertype, field, name, ztype);
 		break;
-	}
-
 	case NT_DynArrayType:
-	{
-		PType* ttype = DetermineType(outertype, field, name, static_cast<FNX_DynArrayType*>(ztype)->ElementType, false, true);
-		if (ttype->RegType == REGT_NIL || ttype->RegCount > 1)
-		{
-			if (field->NodeType == NT_VarDeclarator && (static_cast<FNX_VarDeclarator*>(field)->Flags & FNX_Native) != 0
-				&& FileInRootArchive())
-			{
-				// The engine's own arrays of structs: reached through a
-				// pointer whose layout the engine knows.
-				PStaticArray* array = NewStaticArray(ttype);
-				array->Size = ~0u;
-				array->Align = ~0u;
-				retval = NewPointer(array, false);
-				break;
-			}
-			Error(field, "%s: Base type for dynamic array types must be integral, but got %s", name.GetChars(),
-				ttype->DescriptiveName());
-			break;
-		}
-		retval = NewDynArray(ttype);
+		retval = DynArrayTypeOf(outertype, field, name, static_cast<FNX_DynArrayType*>(ztype));
 		break;
-	}
-
 	case NT_FuncPtrType:
-	{
-		auto* fn = static_cast<FNX_FuncPtrType*>(ztype);
-		if (fn->Scope == -1)
-		{
-			retval = NewFunctionPointer(nullptr, TArray<uint32_t>(), -1);
-			break;
-		}
-		TArray<PType*> returns;
-		TArray<PType*> args;
-		TArray<uint32_t> argflags;
-		if (fn->RetType != nullptr)
-		{
-			FNX_Type* t = fn->RetType;
-			do
-			{
-				returns.Push(DetermineType(outertype, field, name, t, false, false));
-				t = static_cast<FNX_Type*>(t->SiblingNext);
-			} while (t != fn->RetType);
-		}
-		if (fn->Params != nullptr)
-		{
-			FNX_FuncPtrParamDecl* p = fn->Params;
-			do
-			{
-				PType* paramType = DetermineType(outertype, field, name, p->Type, false, false);
-				uint32_t flags = 0;
-				const FName kind = paramType->TypeTableKind;
-				const bool vectorLike = paramType == BuiltinVector2 || paramType == BuiltinVector3 || paramType == BuiltinVector4
-					|| paramType == BuiltinQuat || paramType == BuiltinFVector2 || paramType == BuiltinFVector3
-					|| paramType == BuiltinFVector4 || paramType == BuiltinFQuat;
-				if ((kind == NAME_Struct && !vectorLike) || kind == NAME_Map || kind == NAME_MapIterator || kind == NAME_DynArray)
-				{
-					paramType = NewPointer(paramType);
-					flags = VARF_Ref;
-				}
-				if ((p->Flags & FNX_ParamOut) != 0)
-				{
-					flags |= VARF_Out;
-				}
-				args.Push(paramType);
-				argflags.Push(flags);
-				p = static_cast<FNX_FuncPtrParamDecl*>(p->SiblingNext);
-			} while (p != fn->Params);
-		}
-		int scope = fn->Scope;
-		switch (scope)
-		{
-		case 0:
-			scope = -1;
-			break;
-		case FNX_UIFlag:
-			scope = FScopeBarrier::Side_UI;
-			break;
-		case FNX_Play:
-			scope = FScopeBarrier::Side_Play;
-			break;
-		case FNX_ClearScope:
-			scope = FScopeBarrier::Side_Data;
-			break;
-		default:
-			Error(field, "Invalid Scope for Function Pointer");
-			break;
-		}
-		retval = NewFunctionPointer(NewPrototype(returns, args), std::move(argflags), scope);
+		retval = FunctionPointerTypeOf(outertype, field, name, static_cast<FNX_FuncPtrType*>(ztype));
 		break;
-	}
-
 	case NT_ClassType:
-	{
-		auto* ctype = static_cast<FNX_ClassType*>(ztype);
-		if (ctype->Restriction == nullptr)
-		{
-			retval = NewClassPointer(RUNTIME_CLASS(DObject));
-			break;
-		}
-		const FName restriction = ctype->Restriction->Id;
-		PSymbol* sym = outertype != nullptr ? outertype->MemberSymbols.FindSymbol(restriction, true) : nullptr;
-		if (sym == nullptr)
-		{
-			sym = OutNamespace->FindSymbol(restriction, true);
-		}
-		if (sym == nullptr)
-		{
-			Error(field, "%s: Unknown identifier", restriction.GetChars());
-			break;
-		}
-		auto* typesym = dynamic_cast<PSymbolType*>(sym);
-		if (typesym == nullptr || typesym->Type == nullptr || typesym->Type->TypeTableKind != NAME_Object)
-		{
-			Error(field, "%s does not represent a class type", restriction.GetChars());
-			break;
-		}
-		if (typesym->Type->Version > mVersion)
-		{
-			Error(field, "Class %s not accessible to Fennic version %d.%d.%d", restriction.GetChars(), mVersion.major,
-				mVersion.minor, int(mVersion.revision));
-			break;
-		}
-		retval = NewClassPointer(static_cast<PClassType*>(typesym->Type)->ClassDescriptor);
+		retval = ClassPointerTypeOf(outertype, field, static_cast<FNX_ClassType*>(ztype));
 		break;
-	}
-
 	default:
 		break;
 	}
@@ -1303,6 +1023,259 @@ PType* FNXCompiler::DetermineType(PType* outertype, FNX_TreeNode* field, FName n
 		return BuiltinError;
 	}
 	return retval;
+}
+
+PType* FNXCompiler::BasicTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_BasicType* btype, bool formember)
+{
+	switch (btype->BasicType)
+	{
+	case FNX_SInt8:
+		return formember ? static_cast<PType*>(BuiltinInt8) : BuiltinError;
+	case FNX_UInt8:
+		return formember ? static_cast<PType*>(BuiltinUInt8) : BuiltinError;
+	case FNX_SInt16:
+		return formember ? static_cast<PType*>(BuiltinInt16) : BuiltinError;
+	case FNX_UInt16:
+		return formember ? static_cast<PType*>(BuiltinUInt16) : BuiltinError;
+	case FNX_SInt32:
+	case FNX_IntAuto:
+		return BuiltinInt32;
+	case FNX_UInt32:
+		return BuiltinUInt32;
+	case FNX_Bool:
+		return BuiltinBool;
+	case FNX_Float64:
+		return BuiltinFloat64;
+	case FNX_FloatAuto:
+		return formember ? static_cast<PType*>(BuiltinFloat32) : BuiltinFloat64;
+	case FNX_String:
+		return BuiltinString;
+	case FNX_Vector2:
+		return BuiltinVector2;
+	case FNX_Vector3:
+		return BuiltinVector3;
+	case FNX_Vector4:
+		return BuiltinVector4;
+	case FNX_Name:
+		return BuiltinName;
+	case FNX_Color:
+		return BuiltinColor;
+	case FNX_State:
+		return BuiltinStatePointer;
+	case FNX_Sound:
+		return BuiltinSound;
+	case FNX_Let:
+		return BuiltinAuto;
+	case FNX_UserType:
+	{
+		const FName first = btype->UserType->Id;
+		if (first == NAME_Voidptr)
+		{
+			return BuiltinVoidPointer;
+		}
+		if (first == NAME_StateLabel)
+		{
+			return BuiltinStateLabel;
+		}
+		if (first == NAME_SpriteID)
+		{
+			return BuiltinSpriteID;
+		}
+		if (first == NAME_TextureID)
+		{
+			return BuiltinTextureID;
+		}
+		if (first == NAME_TranslationID)
+		{
+			return BuiltinTranslationID;
+		}
+		PSymbolTable* table = outertype != nullptr ? &outertype->MemberSymbols : OutNamespace;
+		return ResolveUserType(outertype, btype, btype->UserType, table, false);
+	}
+	case FNX_NativeType:
+	{
+		if (!FileInRootArchive() || !formember)
+		{
+			Error(field, "%s: @ not allowed for user scripts", name.GetChars());
+		}
+		PSymbolTable* table = outertype != nullptr ? &outertype->MemberSymbols : OutNamespace;
+		return ResolveUserType(outertype, btype, btype->UserType, table, true);
+	}
+	default:
+		return BuiltinError;
+	}
+}
+
+PType* FNXCompiler::MapTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_Type* ztype)
+{
+	const bool iterator = ztype->NodeType == NT_MapIteratorType;
+	const char* kind = iterator ? "MapIterator" : "Map";
+	if (AST->ParseVersion < MakeVersion(4, 10))
+	{
+		const VersionInfo& v = AST->ParseVersion;
+		Error(field, "%s not accessible to Fennic version %d.%d.%d", kind, v.major, v.minor, int(v.revision));
+		return BuiltinError;
+	}
+	FNX_Type* keyNode = iterator ? static_cast<FNX_MapIteratorType*>(ztype)->KeyType : static_cast<FNX_MapType*>(ztype)->KeyType;
+	FNX_Type* valueNode = iterator ? static_cast<FNX_MapIteratorType*>(ztype)->ValueType : static_cast<FNX_MapType*>(ztype)->ValueType;
+	PType* keytype = DetermineType(outertype, field, name, keyNode, false, false);
+	PType* valuetype = DetermineType(outertype, field, name, valueNode, false, false);
+	const bool keyOk = keytype->RegType == REGT_STRING || (keytype->RegType == REGT_INT && keytype->Size == 4);
+	if (!keyOk)
+	{
+		if (name != NAME_None)
+		{
+			Error(field, "%s : %s<%s , ...> not implemented yet", name.GetChars(), kind, keytype->DescriptiveName());
+		}
+		else
+		{
+			Error(field, "%s<%s , ...> not implemented yet", kind, keytype->DescriptiveName());
+		}
+	}
+	const int valueReg = valuetype->RegType;
+	if ((valueReg != REGT_INT && valueReg != REGT_FLOAT && valueReg != REGT_STRING && valueReg != REGT_POINTER)
+		|| valuetype->RegCount > 1)
+	{
+		if (name != NAME_None)
+		{
+			Error(field, "%s : Base type for map value types must be integral, but got %s", name.GetChars(),
+				valuetype->DescriptiveName());
+		}
+		else
+		{
+			Error(field, "Base type for map value types must be integral, but got %s", valuetype->DescriptiveName());
+		}
+		return BuiltinError;
+	}
+	try
+	{
+		return iterator ? static_cast<PType*>(NewMapIterator(keytype, valuetype)) : NewMap(keytype, valuetype);
+	}
+	catch (const CRecoverableError&)
+	{
+		// The type system has no storage for this key: already reported
+		// above, so the declaration just gets the error type.
+		return BuiltinError;
+	}
+}
+
+PType* FNXCompiler::DynArrayTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_DynArrayType* ztype)
+{
+	PType* ttype = DetermineType(outertype, field, name, ztype->ElementType, false, true);
+	if (ttype->RegType == REGT_NIL || ttype->RegCount > 1)
+	{
+		if (field->NodeType == NT_VarDeclarator && (static_cast<FNX_VarDeclarator*>(field)->Flags & FNX_Native) != 0
+			&& FileInRootArchive())
+		{
+			// The engine's own arrays of structs: reached through a pointer
+			// whose layout the engine knows.
+			PStaticArray* array = NewStaticArray(ttype);
+			array->Size = ~0u;
+			array->Align = ~0u;
+			return NewPointer(array, false);
+		}
+		Error(field, "%s: Base type for dynamic array types must be integral, but got %s", name.GetChars(),
+			ttype->DescriptiveName());
+		return BuiltinError;
+	}
+	return NewDynArray(ttype);
+}
+
+PType* FNXCompiler::FunctionPointerTypeOf(PType* outertype, FNX_TreeNode* field, FName name, FNX_FuncPtrType* fn)
+{
+	if (fn->Scope == -1)
+	{
+		return NewFunctionPointer(nullptr, TArray<uint32_t>(), -1);
+	}
+	TArray<PType*> returns;
+	TArray<PType*> args;
+	TArray<uint32_t> argflags;
+	if (fn->RetType != nullptr)
+	{
+		FNX_Type* t = fn->RetType;
+		do
+		{
+			returns.Push(DetermineType(outertype, field, name, t, false, false));
+			t = static_cast<FNX_Type*>(t->SiblingNext);
+		} while (t != fn->RetType);
+	}
+	if (fn->Params != nullptr)
+	{
+		FNX_FuncPtrParamDecl* p = fn->Params;
+		do
+		{
+			PType* paramType = DetermineType(outertype, field, name, p->Type, false, false);
+			uint32_t flags = 0;
+			const FName kind = paramType->TypeTableKind;
+			const bool vectorLike = paramType == BuiltinVector2 || paramType == BuiltinVector3 || paramType == BuiltinVector4
+				|| paramType == BuiltinQuat || paramType == BuiltinFVector2 || paramType == BuiltinFVector3
+				|| paramType == BuiltinFVector4 || paramType == BuiltinFQuat;
+			if ((kind == NAME_Struct && !vectorLike) || kind == NAME_Map || kind == NAME_MapIterator || kind == NAME_DynArray)
+			{
+				paramType = NewPointer(paramType);
+				flags = VARF_Ref;
+			}
+			if ((p->Flags & FNX_ParamOut) != 0)
+			{
+				flags |= VARF_Out;
+			}
+			args.Push(paramType);
+			argflags.Push(flags);
+			p = static_cast<FNX_FuncPtrParamDecl*>(p->SiblingNext);
+		} while (p != fn->Params);
+	}
+	int scope = fn->Scope;
+	switch (scope)
+	{
+	case 0:
+		scope = -1;
+		break;
+	case FNX_UIFlag:
+		scope = FScopeBarrier::Side_UI;
+		break;
+	case FNX_Play:
+		scope = FScopeBarrier::Side_Play;
+		break;
+	case FNX_ClearScope:
+		scope = FScopeBarrier::Side_Data;
+		break;
+	default:
+		Error(field, "Invalid Scope for Function Pointer");
+		break;
+	}
+	return NewFunctionPointer(NewPrototype(returns, args), std::move(argflags), scope);
+}
+
+PType* FNXCompiler::ClassPointerTypeOf(PType* outertype, FNX_TreeNode* field, FNX_ClassType* ctype)
+{
+	if (ctype->Restriction == nullptr)
+	{
+		return NewClassPointer(RUNTIME_CLASS(DObject));
+	}
+	const FName restriction = ctype->Restriction->Id;
+	PSymbol* sym = outertype != nullptr ? outertype->MemberSymbols.FindSymbol(restriction, true) : nullptr;
+	if (sym == nullptr)
+	{
+		sym = OutNamespace->FindSymbol(restriction, true);
+	}
+	if (sym == nullptr)
+	{
+		Error(field, "%s: Unknown identifier", restriction.GetChars());
+		return BuiltinError;
+	}
+	auto* typesym = dynamic_cast<PSymbolType*>(sym);
+	if (typesym == nullptr || typesym->Type == nullptr || typesym->Type->TypeTableKind != NAME_Object)
+	{
+		Error(field, "%s does not represent a class type", restriction.GetChars());
+		return BuiltinError;
+	}
+	if (typesym->Type->Version > mVersion)
+	{
+		Error(field, "Class %s not accessible to Fennic version %d.%d.%d", restriction.GetChars(), mVersion.major,
+			mVersion.minor, int(mVersion.revision));
+		return BuiltinError;
+	}
+	return NewClassPointer(static_cast<PClassType*>(typesym->Type)->ClassDescriptor);
 }
 
 FString FNXCompiler::UserTypeName(FNX_BasicType* type)

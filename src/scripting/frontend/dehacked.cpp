@@ -422,35 +422,90 @@ PClassActor* DehSupportActorClass(FScanner& sc, const char* message)
 	return cls;
 }
 
+// One code pointer of the ActionList, by its name without "A_".
+void ReadActionListItem(FScanner& sc)
+{
+	sc.MustGetString();
+	if (sc.Compare("NULL"))
+	{
+		ActionList.Push(nullptr);
+		return;
+	}
+	FString name = sc.Compare("CPosAttack") ? FString("A_CPosAttackDehacked") : FString("A_") + sc.TokenText;
+	PFunction* function = DehFindCodePointer(FName(name.GetChars()));
+	if (function == nullptr || function->Variants.Size() == 0)
+	{
+		sc.ScriptError("Unknown code pointer '%s'", name.GetChars());
+	}
+	const auto& variant = function->Variants[0];
+	const unsigned implicit = unsigned(function->GetImplicitArgs());
+	const bool explicitRequired = variant.ArgumentFlags.Size() > implicit &&
+		!(variant.ArgumentFlags[implicit] & VARF_Optional);
+	if ((variant.Flags & VARF_Virtual) || explicitRequired)
+	{
+		sc.ScriptMessage("Incompatible code pointer '%s'", name.GetChars());
+	}
+	ActionList.Push(function);
+}
+
+// One range of the StateMap: a class, a state label and a count, numbered
+// on from running. A map that was read before keeps its ranges; the items
+// are still read and checked as far as their class.
+void ReadStateMapItem(FScanner& sc, bool wasEmpty, int& running)
+{
+	sc.MustGetString();
+	PClass* type = PClass::FindClass(sc.TokenText);
+	if (type == nullptr)
+	{
+		sc.ScriptError("Can't find type %s", sc.TokenText);
+	}
+	if (!type->IsDescendantOf(RUNTIME_CLASS(AActor)))
+	{
+		sc.ScriptError("%s is not an actor", sc.TokenText);
+	}
+	sc.MustGetStringName(",");
+	sc.MustGetString();
+	FString label = sc.TokenText;
+	sc.MustGetStringName(",");
+	sc.MustGetNumber();
+	const int count = sc.Number;
+	FState* state = FindStateByString(type, label.GetChars(), false);
+	if (!wasEmpty)
+	{
+		return;
+	}
+	if (state == nullptr)
+	{
+		sc.ScriptError("Invalid state '%s' in '%s'", label.GetChars(), type->TypeName());
+	}
+	const FStateBlock block = GetOwnedStates(type);
+	if (count < 1 || block.States == nullptr || !OwnsState(block, state) ||
+		count > block.NumOwnedStates - int(state - block.States))
+	{
+		sc.ScriptError("Invalid state range in '%s'", type->TypeName());
+	}
+	DehStateRange range;
+	range.State = state;
+	range.Count = count;
+	range.Owner = type;
+	AActor* defaults = GetDefaultByType(type);
+	range.OwnerIsPickup = defaults != nullptr && (defaults->flags & MF_SPECIAL);
+	StateMap.Push(range);
+	for (int i = 0; i < count; i++)
+	{
+		state[i].DehIndex = running;
+		SetDehExtraState(running, &state[i]);
+		running++;
+	}
+}
+
 void ReadDehSupportTables(FScanner& sc)
 {
 	while (sc.GetString())
 	{
 		if (sc.Compare("ActionList"))
 		{
-			ReadDehSupportSection(sc, [&] {
-				sc.MustGetString();
-				if (sc.Compare("NULL"))
-				{
-					ActionList.Push(nullptr);
-					return;
-				}
-				FString name = sc.Compare("CPosAttack") ? FString("A_CPosAttackDehacked") : FString("A_") + sc.TokenText;
-				PFunction* function = DehFindCodePointer(FName(name.GetChars()));
-				if (function == nullptr || function->Variants.Size() == 0)
-				{
-					sc.ScriptError("Unknown code pointer '%s'", name.GetChars());
-				}
-				const auto& variant = function->Variants[0];
-				const unsigned implicit = unsigned(function->GetImplicitArgs());
-				const bool explicitRequired = variant.ArgumentFlags.Size() > implicit &&
-					!(variant.ArgumentFlags[implicit] & VARF_Optional);
-				if ((variant.Flags & VARF_Virtual) || explicitRequired)
-				{
-					sc.ScriptMessage("Incompatible code pointer '%s'", name.GetChars());
-				}
-				ActionList.Push(function);
-			});
+			ReadDehSupportSection(sc, [&] { ReadActionListItem(sc); });
 		}
 		else if (sc.Compare("OrgHeights"))
 		{
@@ -487,52 +542,7 @@ void ReadDehSupportTables(FScanner& sc)
 		{
 			const bool wasEmpty = StateMap.Size() == 0;
 			int running = 0;
-			ReadDehSupportSection(sc, [&] {
-				sc.MustGetString();
-				PClass* type = PClass::FindClass(sc.TokenText);
-				if (type == nullptr)
-				{
-					sc.ScriptError("Can't find type %s", sc.TokenText);
-				}
-				if (!type->IsDescendantOf(RUNTIME_CLASS(AActor)))
-				{
-					sc.ScriptError("%s is not an actor", sc.TokenText);
-				}
-				sc.MustGetStringName(",");
-				sc.MustGetString();
-				FString label = sc.TokenText;
-				sc.MustGetStringName(",");
-				sc.MustGetNumber();
-				const int count = sc.Number;
-				FState* state = FindStateByString(type, label.GetChars(), false);
-				if (!wasEmpty)
-				{
-					return;
-				}
-				if (state == nullptr)
-				{
-					sc.ScriptError("Invalid state '%s' in '%s'", label.GetChars(), type->TypeName());
-				}
-				const FStateBlock block = GetOwnedStates(type);
-				if (count < 1 || block.States == nullptr || !OwnsState(block, state) ||
-					count > block.NumOwnedStates - int(state - block.States))
-				{
-					sc.ScriptError("Invalid state range in '%s'", type->TypeName());
-				}
-				DehStateRange range;
-				range.State = state;
-				range.Count = count;
-				range.Owner = type;
-				AActor* defaults = GetDefaultByType(type);
-				range.OwnerIsPickup = defaults != nullptr && (defaults->flags & MF_SPECIAL);
-				StateMap.Push(range);
-				for (int i = 0; i < count; i++)
-				{
-					state[i].DehIndex = running;
-					SetDehExtraState(running, &state[i]);
-					running++;
-				}
-			});
+			ReadDehSupportSection(sc, [&] { ReadStateMapItem(sc, wasEmpty, running); });
 		}
 		else if (sc.Compare("SoundMap"))
 		{

@@ -398,232 +398,251 @@ void SetStyle(AActor* info, int number)
 }
 }
 
-int PatchThing(int thingNumber, int)
+namespace
 {
-	PClassActor* type = DehClassForThing(thingNumber - 1, false);
-	AActor* info = type != nullptr ? GetDefaultByType(type) : nullptr;
-	if (info != nullptr)
+
+// One Thing block being read: the class it changes and what its keys have
+// set that the end of the block looks at.
+struct ThingPatch
+{
+	ThingPatch(int thingNumber, PClassActor* type, AActor* info) : thingNumber(thingNumber), type(type), info(info) {}
+
+	int thingNumber;
+	PClassActor* type;
+	AActor* info;
+	bool hadHeight = false;
+	bool hadPhysicalHeight = false;
+	bool hadPassHeight = false;
+	bool hadStyle = false;
+	bool hadAlpha = false;
+	bool statesUsed = false;
+	FStateDefinitions statedef;
+};
+
+// The keys of sizes, speeds, chances and health; false for any other key.
+bool PatchThingNumber(ThingPatch& patch, const char* key, int val)
+{
+	AActor* info = patch.info;
+	const double fixed = val / FixedUnit;
+	if (strcasecmp(key, "Hit points") == 0) info->health = val;
+	else if (strcasecmp(key, "Reaction time") == 0) info->reactiontime = val;
+	else if (strcasecmp(key, "Pain chance") == 0) info->PainChance = int16_t(val);
+	else if (strcasecmp(key, "Height") == 0)
 	{
-		DPrintf(4, "Thing %d\n", thingNumber);
+		if (!patch.hadPhysicalHeight) info->Height = fixed;
+		if (!patch.hadPassHeight) info->projectilepassheight = 0;
+		patch.hadHeight = true;
+	}
+	else if (strcasecmp(key, "Missile damage") == 0)
+	{
+		info->Damage = val;
+		info->DamageFunc = nullptr;
+	}
+	else if (strcasecmp(key, "Speed") == 0) info->Speed = val;
+	else if (strcasecmp(key, "Width") == 0) info->radius = fixed;
+	else if (strcasecmp(key, "fast speed") == 0)
+	{
+		if (auto* fastSpeed = DehVar<double>(info, NAME_FastSpeed))
+		{
+			*fastSpeed = val > 255 ? fixed : double(val);
+		}
+	}
+	else if (strcasecmp(key, "melee range") == 0) info->meleerange = fixed - 20;
+	else if (strcasecmp(key, "Melee threshold") == 0) info->meleethreshold = fixed;
+	else if (strcasecmp(key, "Max target range") == 0) info->maxtargetrange = fixed;
+	else if (strcasecmp(key, "Min missile chance") == 0) info->MinMissileChance = uint8_t(int(fixed));
+	else if (strcasecmp(key, "Missile chance multiplier") == 0) info->missilechancemult = fixed;
+	else if (strcasecmp(key, "Projectile pass height") == 0) info->projectilepassheight = fixed;
+	else if (strcasecmp(key, "Physical height") == 0) info->Height = fixed;
+	else if (strcasecmp(key, "Mass") == 0) info->Mass = val;
+	else return false;
+	return true;
+}
+
+// The keys of how the thing looks: translucency, style, scale, decal,
+// blood; false for any other key.
+bool PatchThingLook(ThingPatch& patch, const char* key, char* value, int val)
+{
+	AActor* info = patch.info;
+	if (strcasecmp(key, "Translucency") == 0)
+	{
+		info->Alpha = val / FixedUnit;
+		info->RenderStyle = LegacyStyle(STYLE_Translucent);
+		info->renderflags &= ~RF_ORVIKTRANS;
+		patch.hadStyle = patch.hadAlpha = true;
+	}
+	else if (strcasecmp(key, "Alpha") == 0)
+	{
+		info->Alpha = atof(value);
+		patch.hadAlpha = true;
+	}
+	else if (strcasecmp(key, "Scale") == 0)
+	{
+		float scale = float(atof(value));
+		scale = scale < 1.f / 65536 ? 1.f / 65536 : scale > 256.f ? 256.f : scale;
+		info->Scale = {scale, scale};
+	}
+	else if (strcasecmp(key, "Decal") == 0)
+	{
+		DehTrim(value);
+		if (const FDecalTemplate* decal = DecalLibrary.GetDecalByName(value))
+		{
+			info->DecalGeneratorDef = const_cast<FDecalTemplate*>(decal);
+		}
+		else
+		{
+			Printf("Thing %d: Unknown decal %s\n", patch.thingNumber, value);
+		}
+	}
+	else if (strcasecmp(key, "Render Style") == 0)
+	{
+		DehTrim(value);
+		const int style = FindStyle(value);
+		if (style >= 0)
+		{
+			SetStyle(info, style);
+			patch.hadStyle = true;
+		}
+	}
+	else if (strcasecmp(key, "blood color") == 0)
+	{
+		const int index = val >= 0 && val <= 8 ? val : 0;
+		info->BloodColor = BloodColors[index];
+		info->BloodTranslation = index == 0 ? 0 : uint32_t(CreateBloodTranslation(PalEntry(BloodColors[index])).index());
+	}
+	else return false;
+	return true;
+}
+
+// The keys kept in the class's information: groups, the dropped item and
+// the editor number; false for any other key.
+bool PatchThingInfo(ThingPatch& patch, const char* key, int val)
+{
+	PClassActor* type = patch.type;
+	if (strcasecmp(key, "infighting group") == 0)
+	{
+		if (val < 0)
+		{
+			Printf("Infighting groups must be >= 0 (check your dehacked)\n");
+		}
+		ActorInfo(type)->InfightingGroup = val < 0 ? 0 : val;
+	}
+	else if (strcasecmp(key, "projectile group") == 0) ActorInfo(type)->ProjectileGroup = val < 0 ? -1 : val;
+	else if (strcasecmp(key, "splash group") == 0)
+	{
+		if (val < 0)
+		{
+			Printf("Splash groups must be >= 0 (check your dehacked)\n");
+		}
+		ActorInfo(type)->SplashGroup = val < 0 ? 0 : val;
+	}
+	else if (strcasecmp(key, "dropped item") == 0)
+	{
+		PClassActor* dropped = DehClassForThing(val - 1, false);
+		FActorInfo* actorInfo = ActorInfo(type);
+		if (dropped != nullptr)
+		{
+			auto* item = static_cast<FDropItem*>(ClassDataAllocator.Alloc(sizeof(FDropItem)));
+			new (item) FDropItem{nullptr, dropped->ClassName, 255, -1};
+			actorInfo->DropItems = item;
+		}
+		else if (val == -1)
+		{
+			actorInfo->DropItems = nullptr;
+		}
+	}
+	else if (strcasecmp(key, "ID #") == 0) ActorInfo(type)->DoomEdNum = int16_t(val);
+	else return false;
+	return true;
+}
+
+// The keys of flags and texts; false for any other key.
+bool PatchThingFlagsAndTexts(ThingPatch& patch, const char* key, char* value, int val)
+{
+	AActor* info = patch.info;
+	if (strcasecmp(key, "No Ice Death") == 0)
+	{
+		if (val) info->flags4 |= MF4_NOICEDEATH;
+		else info->flags4 &= ~MF4_NOICEDEATH;
+	}
+	else if (strcasecmp(key, "MBF21 Bits") == 0) ApplyThingMBF21Bits(info, value);
+	else if (strcasecmp(key, "Bits") == 0)
+	{
+		bool hadStealth;
+		ApplyThingBits(info, value, patch.thingNumber, hadStealth);
+	}
+	else if (strcasecmp(key, "Tag") == 0)
+	{
+		DehTrim(value);
+		info->SetTag(value);
+	}
+	else if (strcasecmp(key, "Obituary") == 0 || strcasecmp(key, "Melee obituary") == 0 ||
+		strcasecmp(key, "Self obituary") == 0)
+	{
+		DehTrim(value);
+		const char* field = key[0] == 'O' || key[0] == 'o' ? "Obituary" : (key[0] == 'M' || key[0] == 'm') ? "HitObituary" : "SelfObituary";
+		if (auto* text = DehVar<FString>(info, FName(field)))
+		{
+			*text = value;
+		}
+	}
+	else return false;
+	return true;
+}
+
+// A "<label> frame" key: the state of that label.
+void PatchThingState(ThingPatch& patch, const char* key, int val)
+{
+	FState* state = DehStateForFrame(val, false);
+	if (!patch.statesUsed)
+	{
+		patch.statedef.MakeStateDefines(patch.type);
+		patch.statesUsed = true;
+		DehStatesChanged = true;
+	}
+	if (const char* label = ThingStateLabel(key, patch.thingNumber))
+	{
+		if (state == nullptr && strcmp(label, "Spawn") == 0)
+		{
+			AActor* root = GetDefaultByType(RUNTIME_CLASS(AActor));
+			state = root != nullptr ? root->SpawnState : nullptr;
+		}
+		patch.statedef.SetStateLabel(label, state, DefineState);
+	}
+}
+
+void PatchThingKey(ThingPatch& patch, const char* key, char* value, int val)
+{
+	if (PatchThingNumber(patch, key, val) || PatchThingLook(patch, key, value, val) || PatchThingInfo(patch, key, val)
+		|| PatchThingFlagsAndTexts(patch, key, value, val))
+	{
+		return;
+	}
+	if (EndsWith(key, " frame"))
+	{
+		PatchThingState(patch, key, val);
+	}
+	else if (EndsWith(key, " sound"))
+	{
+		SetThingSound(patch.info, key, value, val);
 	}
 	else
 	{
-		Printf("Thing %d out of range or invalid.\n", thingNumber);
-	}
-
-	const uint32_t oldFlags = info != nullptr ? info->flags : 0;
-	bool hadHeight = false, hadPhysicalHeight = false, hadPassHeight = false;
-	bool hadStyle = false, hadAlpha = false;
-	bool statesUsed = false;
-	FStateDefinitions statedef;
-	int result;
-
-	while ((result = ReadDehLine()) == 1)
-	{
-		const char* key = Deh.Line1;
-		char* value = Deh.Line2;
-		int64_t number64;
-		if (!ReadThingValue(key, value, number64))
+		const size_t length = strlen(key);
+		if (length != 5 && length < 7)
 		{
-			continue;
-		}
-		// Physical height and projectile pass height must come in pairs even
-		// for a thing the patch cannot change.
-		if (strcasecmp(key, "Physical height") == 0)
-		{
-			hadPhysicalHeight = true;
-		}
-		else if (strcasecmp(key, "Projectile pass height") == 0)
-		{
-			hadPassHeight = true;
-		}
-		if (info == nullptr)
-		{
-			continue;
-		}
-		const int val = int(uint32_t(number64));
-		const double fixed = val / FixedUnit;
-
-		if (strcasecmp(key, "Hit points") == 0) info->health = val;
-		else if (strcasecmp(key, "Reaction time") == 0) info->reactiontime = val;
-		else if (strcasecmp(key, "Pain chance") == 0) info->PainChance = int16_t(val);
-		else if (strcasecmp(key, "Translucency") == 0)
-		{
-			info->Alpha = fixed;
-			info->RenderStyle = LegacyStyle(STYLE_Translucent);
-			info->renderflags &= ~RF_ORVIKTRANS;
-			hadStyle = hadAlpha = true;
-		}
-		else if (strcasecmp(key, "Height") == 0)
-		{
-			if (!hadPhysicalHeight) info->Height = fixed;
-			if (!hadPassHeight) info->projectilepassheight = 0;
-			hadHeight = true;
-		}
-		else if (strcasecmp(key, "Missile damage") == 0)
-		{
-			info->Damage = val;
-			info->DamageFunc = nullptr;
-		}
-		else if (strcasecmp(key, "Speed") == 0) info->Speed = val;
-		else if (strcasecmp(key, "Width") == 0) info->radius = fixed;
-		else if (strcasecmp(key, "Alpha") == 0)
-		{
-			info->Alpha = atof(value);
-			hadAlpha = true;
-		}
-		else if (strcasecmp(key, "Scale") == 0)
-		{
-			float scale = float(atof(value));
-			scale = scale < 1.f / 65536 ? 1.f / 65536 : scale > 256.f ? 256.f : scale;
-			info->Scale = {scale, scale};
-		}
-		else if (strcasecmp(key, "Decal") == 0)
-		{
-			DehTrim(value);
-			if (const FDecalTemplate* decal = DecalLibrary.GetDecalByName(value))
-			{
-				info->DecalGeneratorDef = const_cast<FDecalTemplate*>(decal);
-			}
-			else
-			{
-				Printf("Thing %d: Unknown decal %s\n", thingNumber, value);
-			}
-		}
-		else if (strcasecmp(key, "Render Style") == 0)
-		{
-			DehTrim(value);
-			const int style = FindStyle(value);
-			if (style >= 0)
-			{
-				SetStyle(info, style);
-				hadStyle = true;
-			}
-		}
-		else if (strcasecmp(key, "No Ice Death") == 0)
-		{
-			if (val) info->flags4 |= MF4_NOICEDEATH;
-			else info->flags4 &= ~MF4_NOICEDEATH;
-		}
-		else if (strcasecmp(key, "infighting group") == 0)
-		{
-			if (val < 0)
-			{
-				Printf("Infighting groups must be >= 0 (check your dehacked)\n");
-			}
-			ActorInfo(type)->InfightingGroup = val < 0 ? 0 : val;
-		}
-		else if (strcasecmp(key, "projectile group") == 0) ActorInfo(type)->ProjectileGroup = val < 0 ? -1 : val;
-		else if (strcasecmp(key, "splash group") == 0)
-		{
-			if (val < 0)
-			{
-				Printf("Splash groups must be >= 0 (check your dehacked)\n");
-			}
-			ActorInfo(type)->SplashGroup = val < 0 ? 0 : val;
-		}
-		else if (strcasecmp(key, "fast speed") == 0)
-		{
-			if (auto* fastSpeed = DehVar<double>(info, NAME_FastSpeed))
-			{
-				*fastSpeed = val > 255 ? fixed : double(val);
-			}
-		}
-		else if (strcasecmp(key, "melee range") == 0) info->meleerange = fixed - 20;
-		else if (strcasecmp(key, "dropped item") == 0)
-		{
-			PClassActor* dropped = DehClassForThing(val - 1, false);
-			FActorInfo* actorInfo = ActorInfo(type);
-			if (dropped != nullptr)
-			{
-				auto* item = static_cast<FDropItem*>(ClassDataAllocator.Alloc(sizeof(FDropItem)));
-				new (item) FDropItem{nullptr, dropped->ClassName, 255, -1};
-				actorInfo->DropItems = item;
-			}
-			else if (val == -1)
-			{
-				actorInfo->DropItems = nullptr;
-			}
-		}
-		else if (strcasecmp(key, "blood color") == 0)
-		{
-			const int index = val >= 0 && val <= 8 ? val : 0;
-			info->BloodColor = BloodColors[index];
-			info->BloodTranslation = index == 0 ? 0 : uint32_t(CreateBloodTranslation(PalEntry(BloodColors[index])).index());
-		}
-		else if (strcasecmp(key, "MBF21 Bits") == 0) ApplyThingMBF21Bits(info, value);
-		else if (strcasecmp(key, "Melee threshold") == 0) info->meleethreshold = fixed;
-		else if (strcasecmp(key, "Max target range") == 0) info->maxtargetrange = fixed;
-		else if (strcasecmp(key, "Min missile chance") == 0) info->MinMissileChance = uint8_t(int(fixed));
-		else if (strcasecmp(key, "Missile chance multiplier") == 0) info->missilechancemult = fixed;
-		else if (strcasecmp(key, "Projectile pass height") == 0) info->projectilepassheight = fixed;
-		else if (strcasecmp(key, "Physical height") == 0) info->Height = fixed;
-		else if (strcasecmp(key, "Tag") == 0)
-		{
-			DehTrim(value);
-			info->SetTag(value);
-		}
-		else if (strcasecmp(key, "Obituary") == 0 || strcasecmp(key, "Melee obituary") == 0 ||
-			strcasecmp(key, "Self obituary") == 0)
-		{
-			DehTrim(value);
-			const char* field = key[0] == 'O' || key[0] == 'o' ? "Obituary" : (key[0] == 'M' || key[0] == 'm') ? "HitObituary" : "SelfObituary";
-			if (auto* text = DehVar<FString>(info, FName(field)))
-			{
-				*text = value;
-			}
-		}
-		else if (strcasecmp(key, "Mass") == 0) info->Mass = val;
-		else if (strcasecmp(key, "Bits") == 0)
-		{
-			bool hadStealth;
-			ApplyThingBits(info, value, thingNumber, hadStealth);
-		}
-		else if (strcasecmp(key, "ID #") == 0) ActorInfo(type)->DoomEdNum = int16_t(val);
-		else if (EndsWith(key, " frame"))
-		{
-			FState* state = DehStateForFrame(val, false);
-			if (!statesUsed)
-			{
-				statedef.MakeStateDefines(type);
-				statesUsed = true;
-				DehStatesChanged = true;
-			}
-			if (const char* label = ThingStateLabel(key, thingNumber))
-			{
-				if (state == nullptr && strcmp(label, "Spawn") == 0)
-				{
-					AActor* root = GetDefaultByType(RUNTIME_CLASS(AActor));
-					state = root != nullptr ? root->SpawnState : nullptr;
-				}
-				statedef.SetStateLabel(label, state, DefineState);
-			}
-		}
-		else if (EndsWith(key, " sound")) SetThingSound(info, key, value, val);
-		else
-		{
-			const size_t length = strlen(key);
-			if (length != 5 && length < 7)
-			{
-				DehUnknownKey(key, "Thing", thingNumber);
-			}
+			DehUnknownKey(key, "Thing", patch.thingNumber);
 		}
 	}
+}
 
-	if (hadPhysicalHeight && !hadPassHeight)
-	{
-		I_Error("Thing %d: DEHACKED actors that set 'Physical height' must also set 'Projectile pass height'\n", thingNumber);
-	}
-	if (hadPassHeight && !hadPhysicalHeight)
-	{
-		I_Error("Thing %d: DEHACKED actors that set 'Projectile pass height' must also set 'Physical height'\n", thingNumber);
-	}
-	if (info == nullptr)
-	{
-		return result;
-	}
-
-	if (thingNumber >= 1 && (info->flags & MF_SPAWNCEILING) && !hadHeight && !hadPhysicalHeight &&
+// What follows from the block as a whole: heights, the shadow's style,
+// speeds in fixed point, pickups, the monster flags and the states.
+void FinishThingPatch(ThingPatch& patch, uint32_t oldFlags)
+{
+	AActor* info = patch.info;
+	const int thingNumber = patch.thingNumber;
+	if (thingNumber >= 1 && (info->flags & MF_SPAWNCEILING) && !patch.hadHeight && !patch.hadPhysicalHeight &&
 		unsigned(thingNumber) <= OrgHeights.Size())
 	{
 		info->Height = OrgHeights[thingNumber - 1];
@@ -633,10 +652,10 @@ int PatchThing(int thingNumber, int)
 	{
 		if (info->flags & MF_SHADOW)
 		{
-			if (!hadStyle) SetStyle(info, STYLE_OptFuzzy);
-			if (!hadAlpha) info->Alpha = 0.5;
+			if (!patch.hadStyle) SetStyle(info, STYLE_OptFuzzy);
+			if (!patch.hadAlpha) info->Alpha = 0.5;
 		}
-		else if (!hadStyle)
+		else if (!patch.hadStyle)
 		{
 			SetStyle(info, STYLE_Normal);
 		}
@@ -647,7 +666,7 @@ int PatchThing(int thingNumber, int)
 	}
 	if (info->flags & MF_SPECIAL)
 	{
-		DehAddPickupCandidate(type);
+		DehAddPickupCandidate(patch.type);
 	}
 	if (thingNumber != 1)
 	{
@@ -663,9 +682,66 @@ int PatchThing(int thingNumber, int)
 		}
 	}
 	info->flags4 |= MF4_CANUSEWALLS;
-	if (statesUsed)
+	if (patch.statesUsed)
 	{
-		statedef.InstallStates(type, info);
+		patch.statedef.InstallStates(patch.type, info);
+	}
+}
+
+}
+
+int PatchThing(int thingNumber, int)
+{
+	PClassActor* type = DehClassForThing(thingNumber - 1, false);
+	AActor* info = type != nullptr ? GetDefaultByType(type) : nullptr;
+	if (info != nullptr)
+	{
+		DPrintf(4, "Thing %d\n", thingNumber);
+	}
+	else
+	{
+		Printf("Thing %d out of range or invalid.\n", thingNumber);
+	}
+
+	const uint32_t oldFlags = info != nullptr ? info->flags : 0;
+	ThingPatch patch(thingNumber, type, info);
+	int result;
+	while ((result = ReadDehLine()) == 1)
+	{
+		const char* key = Deh.Line1;
+		char* value = Deh.Line2;
+		int64_t number64;
+		if (!ReadThingValue(key, value, number64))
+		{
+			continue;
+		}
+		// Physical height and projectile pass height must come in pairs even
+		// for a thing the patch cannot change.
+		if (strcasecmp(key, "Physical height") == 0)
+		{
+			patch.hadPhysicalHeight = true;
+		}
+		else if (strcasecmp(key, "Projectile pass height") == 0)
+		{
+			patch.hadPassHeight = true;
+		}
+		if (info != nullptr)
+		{
+			PatchThingKey(patch, key, value, int(uint32_t(number64)));
+		}
+	}
+
+	if (patch.hadPhysicalHeight && !patch.hadPassHeight)
+	{
+		I_Error("Thing %d: DEHACKED actors that set 'Physical height' must also set 'Projectile pass height'\n", thingNumber);
+	}
+	if (patch.hadPassHeight && !patch.hadPhysicalHeight)
+	{
+		I_Error("Thing %d: DEHACKED actors that set 'Projectile pass height' must also set 'Physical height'\n", thingNumber);
+	}
+	if (info != nullptr)
+	{
+		FinishThingPatch(patch, oldFlags);
 	}
 	return result;
 }

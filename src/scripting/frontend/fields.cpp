@@ -133,85 +133,7 @@ bool FNXCompiler::CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>
 		FNX_VarDeclarator* field = Fields[0];
 		const FName firstName = field->Names != nullptr ? field->Names->Name : FName(NAME_None);
 		PType* fieldtype = DetermineType(type, field, firstName, field->Type, true, true);
-
-		uint32_t notallowed = FieldForbiddenFlags;
-		if (forstruct)
-		{
-			notallowed |= FNX_Meta;
-		}
-		if (!FileInRootArchive())
-		{
-			notallowed |= FNX_ClearScope;
-		}
-		if ((field->Flags & notallowed) != 0)
-		{
-			Error(field, "Invalid qualifiers for %s (%s not allowed)", firstName.GetChars(),
-				FlagsToString(field->Flags & notallowed).GetChars());
-			field->Flags &= ~notallowed;
-		}
-
-		uint32_t varflags = 0;
-		if ((field->Flags & FNX_Internal) != 0)
-		{
-			varflags |= VARF_InternalAccess;
-		}
-		if ((field->Flags & FNX_ReadOnly) != 0)
-		{
-			varflags |= VARF_ReadOnly;
-		}
-		if ((field->Flags & FNX_Private) != 0)
-		{
-			varflags |= VARF_Private;
-		}
-		if ((field->Flags & FNX_Protected) != 0)
-		{
-			varflags |= VARF_Protected;
-		}
-		if ((field->Flags & FNX_Deprecated) != 0)
-		{
-			varflags |= VARF_Deprecated;
-		}
-		if ((field->Flags & FNX_Transient) != 0)
-		{
-			varflags |= VARF_Transient;
-		}
-		if (mVersion >= MakeVersion(2, 4))
-		{
-			if (type != nullptr && (type->ObjectScope & (Scope_UI | Scope_Play)) != 0)
-			{
-				varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::SideFromObjectFlags(type->ObjectScope));
-			}
-			if ((field->Flags & FNX_UIFlag) != 0)
-			{
-				varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::Side_UI);
-			}
-			if ((field->Flags & FNX_Play) != 0)
-			{
-				varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::Side_Play);
-			}
-			if ((field->Flags & FNX_ClearScope) != 0)
-			{
-				varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::Side_Data);
-			}
-		}
-		else
-		{
-			varflags |= VARF_Play;
-		}
-		if ((field->Flags & FNX_Native) != 0)
-		{
-			varflags |= VARF_Native | VARF_Transient;
-		}
-		if (std::popcount(field->Flags & ScopeQualifiers) > 1)
-		{
-			Error(field, "Invalid combination of scope qualifiers %s on field %s",
-				FlagsToString(field->Flags & ScopeQualifiers).GetChars(), firstName.GetChars());
-			varflags &= ~(VARF_UI | VARF_Play);
-		}
-		if ((field->Flags & FNX_Meta) != 0)
-		{
-			varflags |= VARF_Meta | VARF_Static | VARF_ReadOnly;
-		}
+		const uint32_t varflags = FieldVarFlags(type, field, firstName, forstruct);
 
 		// A struct whose own fields are not placed yet has no size; an
 		// empty struct that is laid out has size 0 and is placed at once.
@@ -242,95 +164,10 @@ bool FNXCompiler::CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>
 		{
 			do
 			{
-				if (AddTreeNode(name->Name, name, TreeNodes, !forstruct) != nullptr)
+				if (AddTreeNode(name->Name, name, TreeNodes, !forstruct) != nullptr &&
+					!AddFieldName(type, field, name, fieldtype, varflags, hasnativechildren))
 				{
-					PType* thisfieldtype = fieldtype;
-					if (name->ArraySize != nullptr)
-					{
-						bool nosize = false;
-						thisfieldtype = ResolveArraySize(thisfieldtype, name->ArraySize, type, &nosize);
-						if (nosize)
-						{
-							Error(field, "Must specify array size");
-						}
-					}
-
-					PField* created = nullptr;
-					if (thisfieldtype == BuiltinError)
-					{
-						// Reported where the type was determined.
-					}
-					else if ((varflags & VARF_Native) != 0)
-					{
-						if ((varflags & VARF_Meta) != 0)
-						{
-							Error(field, "Native meta variable %s not allowed", name->Name.GetChars());
-						}
-						else if (const NativeFieldRecord* fd = FindField(type, name->Name.GetChars()))
-						{
-							const uint32_t declared = thisfieldtype->Size;
-							const bool nativeStruct = thisfieldtype->TypeTableKind == NAME_Struct
-								&& static_cast<PStruct*>(thisfieldtype)->NativeStruct;
-							if (declared != ~0u && fd->FieldSize != ~0u && fd->BitValue == 0 && !nativeStruct
-								&& declared != fd->FieldSize)
-							{
-								Error(field,
-									"The member variable '%s.%s' has mismatching sizes in internal and external declaration. (Internal = %d, External = %d)",
-									type != nullptr ? type->ContainerName.GetChars() : "", name->Name.GetChars(),
-									int(fd->FieldSize), int(declared));
-							}
-							if (fd->BitValue != 0)
-							{
-								thisfieldtype = fd->FieldSize == 1 ? static_cast<PType*>(BuiltinUInt8)
-									: fd->FieldSize == 2 ? static_cast<PType*>(BuiltinUInt16)
-									: BuiltinUInt32;
-							}
-							if (type != nullptr)
-							{
-								created = type->AddNativeField(name->Name, thisfieldtype, fd->FieldOffset, varflags,
-									int(fd->BitValue));
-							}
-							else
-							{
-								auto* global = new PField(name->Name, thisfieldtype, varflags | VARF_Static, fd->FieldOffset,
-									int(fd->BitValue));
-								if (OutNamespace->AddSymbol(global) == nullptr)
-								{
-									delete global;
-									return false;
-								}
-								created = global;
-							}
-						}
-						else
-						{
-							Error(field, "The member variable '%s.%s' has not been exported from the executable.",
-								type != nullptr ? type->ContainerName.GetChars() : "", name->Name.GetChars());
-						}
-					}
-					else if (hasnativechildren && (varflags & VARF_Meta) == 0)
-					{
-						const char* container = type->ContainerName.GetChars();
-						Error(field, "Cannot add field %s to %s. %s has native children which means it size may not change",
-							name->Name.GetChars(), container, container);
-					}
-					else if (type != nullptr)
-					{
-						created = type->AddField(name->Name, thisfieldtype, varflags);
-					}
-					else
-					{
-						Error(field, "Cannot declare non-native global variables. Tried to declare %s", name->Name.GetChars());
-					}
-
-					if (created != nullptr && (field->Flags & (FNX_Deprecated | FNX_Version)) != 0)
-					{
-						created->Version = field->Version;
-						if (field->DeprecationMessage != nullptr)
-						{
-							created->DeprecationMessage = *field->DeprecationMessage;
-						}
-					}
+					return false;
 				}
 				name = static_cast<FNX_VarName*>(name->SiblingNext);
 			} while (name != field->Names);
@@ -341,6 +178,170 @@ bool FNXCompiler::CompileFields(PContainerType* type, TArray<FNX_VarDeclarator*>
 	{
 		type->SizeFinal = true;
 	}
+	return true;
+}
+
+uint32_t FNXCompiler::FieldVarFlags(PContainerType* type, FNX_VarDeclarator* field, FName firstName, bool forstruct)
+{
+	uint32_t notallowed = FieldForbiddenFlags;
+	if (forstruct)
+	{
+		notallowed |= FNX_Meta;
+	}
+	if (!FileInRootArchive())
+	{
+		notallowed |= FNX_ClearScope;
+	}
+	if ((field->Flags & notallowed) != 0)
+	{
+		Error(field, "Invalid qualifiers for %s (%s not allowed)", firstName.GetChars(),
+			FlagsToString(field->Flags & notallowed).GetChars());
+		field->Flags &= ~notallowed;
+	}
+
+	static constexpr FNX_QualifierFlag fieldFlags[] = {
+		{FNX_Internal, VARF_InternalAccess},
+		{FNX_ReadOnly, VARF_ReadOnly},
+		{FNX_Private, VARF_Private},
+		{FNX_Protected, VARF_Protected},
+		{FNX_Deprecated, VARF_Deprecated},
+		{FNX_Transient, VARF_Transient},
+	};
+	uint32_t varflags = QualifierFlags(field->Flags, fieldFlags);
+	if (mVersion >= MakeVersion(2, 4))
+	{
+		if (type != nullptr && (type->ObjectScope & (Scope_UI | Scope_Play)) != 0)
+		{
+			varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::SideFromObjectFlags(type->ObjectScope));
+		}
+		if ((field->Flags & FNX_UIFlag) != 0)
+		{
+			varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::Side_UI);
+		}
+		if ((field->Flags & FNX_Play) != 0)
+		{
+			varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::Side_Play);
+		}
+		if ((field->Flags & FNX_ClearScope) != 0)
+		{
+			varflags = FScopeBarrier::ChangeSideInFlags(varflags, FScopeBarrier::Side_Data);
+		}
+	}
+	else
+	{
+		varflags |= VARF_Play;
+	}
+	if ((field->Flags & FNX_Native) != 0)
+	{
+		varflags |= VARF_Native | VARF_Transient;
+	}
+	if (std::popcount(field->Flags & ScopeQualifiers) > 1)
+	{
+		Error(field, "Invalid combination of scope qualifiers %s on field %s",
+			FlagsToString(field->Flags & ScopeQualifiers).GetChars(), firstName.GetChars());
+		varflags &= ~(VARF_UI | VARF_Play);
+	}
+	if ((field->Flags & FNX_Meta) != 0)
+	{
+		varflags |= VARF_Meta | VARF_Static | VARF_ReadOnly;
+	}
+	return varflags;
+}
+
+bool FNXCompiler::AddFieldName(PContainerType* type, FNX_VarDeclarator* field, FNX_VarName* name, PType* fieldtype,
+	uint32_t varflags, bool hasnativechildren)
+{
+	PType* thisfieldtype = fieldtype;
+	if (name->ArraySize != nullptr)
+	{
+		bool nosize = false;
+		thisfieldtype = ResolveArraySize(thisfieldtype, name->ArraySize, type, &nosize);
+		if (nosize)
+		{
+			Error(field, "Must specify array size");
+		}
+	}
+
+	PField* created = nullptr;
+	if (thisfieldtype == BuiltinError)
+	{
+		// Reported where the type was determined.
+	}
+	else if ((varflags & VARF_Native) != 0)
+	{
+		if (!AddNativeFieldName(type, field, name, thisfieldtype, varflags, created))
+		{
+			return false;
+		}
+	}
+	else if (hasnativechildren && (varflags & VARF_Meta) == 0)
+	{
+		const char* container = type->ContainerName.GetChars();
+		Error(field, "Cannot add field %s to %s. %s has native children which means it size may not change",
+			name->Name.GetChars(), container, container);
+	}
+	else if (type != nullptr)
+	{
+		created = type->AddField(name->Name, thisfieldtype, varflags);
+	}
+	else
+	{
+		Error(field, "Cannot declare non-native global variables. Tried to declare %s", name->Name.GetChars());
+	}
+
+	if (created != nullptr && (field->Flags & (FNX_Deprecated | FNX_Version)) != 0)
+	{
+		created->Version = field->Version;
+		if (field->DeprecationMessage != nullptr)
+		{
+			created->DeprecationMessage = *field->DeprecationMessage;
+		}
+	}
+	return true;
+}
+
+bool FNXCompiler::AddNativeFieldName(PContainerType* type, FNX_VarDeclarator* field, FNX_VarName* name,
+	PType* fieldtype, uint32_t varflags, PField*& created)
+{
+	if ((varflags & VARF_Meta) != 0)
+	{
+		Error(field, "Native meta variable %s not allowed", name->Name.GetChars());
+		return true;
+	}
+	const NativeFieldRecord* fd = FindField(type, name->Name.GetChars());
+	if (fd == nullptr)
+	{
+		Error(field, "The member variable '%s.%s' has not been exported from the executable.",
+			type != nullptr ? type->ContainerName.GetChars() : "", name->Name.GetChars());
+		return true;
+	}
+	const uint32_t declared = fieldtype->Size;
+	const bool nativeStruct = fieldtype->TypeTableKind == NAME_Struct && static_cast<PStruct*>(fieldtype)->NativeStruct;
+	if (declared != ~0u && fd->FieldSize != ~0u && fd->BitValue == 0 && !nativeStruct && declared != fd->FieldSize)
+	{
+		Error(field,
+			"The member variable '%s.%s' has mismatching sizes in internal and external declaration. (Internal = %d, External = %d)",
+			type != nullptr ? type->ContainerName.GetChars() : "", name->Name.GetChars(), int(fd->FieldSize),
+			int(declared));
+	}
+	if (fd->BitValue != 0)
+	{
+		fieldtype = fd->FieldSize == 1 ? static_cast<PType*>(BuiltinUInt8)
+			: fd->FieldSize == 2 ? static_cast<PType*>(BuiltinUInt16)
+			: BuiltinUInt32;
+	}
+	if (type != nullptr)
+	{
+		created = type->AddNativeField(name->Name, fieldtype, fd->FieldOffset, varflags, int(fd->BitValue));
+		return true;
+	}
+	auto* global = new PField(name->Name, fieldtype, varflags | VARF_Static, fd->FieldOffset, int(fd->BitValue));
+	if (OutNamespace->AddSymbol(global) == nullptr)
+	{
+		delete global;
+		return false;
+	}
+	created = global;
 	return true;
 }
 

@@ -4,6 +4,7 @@
 #include "scripting/frontend/tree_dump.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "scripting/compiler/nesting_limit.h"
@@ -894,6 +895,22 @@ bool PrintStatementNode(TreePrinter& out, FNX_TreeNode* node)
 	return true;
 }
 
+// A for-each loop: its variables' names, the iterated expression, the body.
+void PrintIteration(TreePrinter& out, const char* tag, std::initializer_list<FNX_VarName*> names,
+	FNX_TreeNode* iterated, FNX_TreeNode* body)
+{
+	out.Break();
+	out.Open(tag);
+	for (FNX_VarName* name : names)
+	{
+		PrintVarName(out, name);
+		out.Break();
+	}
+	PrintNodes(out, iterated);
+	out.Break();
+	PrintNodes(out, body);
+}
+
 // The four for-each loops.
 bool PrintIterationNode(TreePrinter& out, FNX_TreeNode* node)
 {
@@ -902,60 +919,29 @@ bool PrintIterationNode(TreePrinter& out, FNX_TreeNode* node)
 	case NT_ArrayIterationStmt:
 	{
 		auto* n = static_cast<FNX_ArrayIterationStmt*>(node);
-		out.Break();
-		out.Open("array-iteration-stmt");
-		PrintVarName(out, n->ItName);
-		out.Break();
-		PrintNodes(out, n->ItArray);
-		out.Break();
-		PrintNodes(out, n->LoopStatement);
+		PrintIteration(out, "array-iteration-stmt", {n->ItName}, n->ItArray, n->LoopStatement);
 		break;
 	}
 
 	case NT_MapIterationStmt:
 	{
 		auto* n = static_cast<FNX_MapIterationStmt*>(node);
-		out.Break();
-		out.Open("map-iteration-stmt");
-		PrintVarName(out, n->ItKey);
-		out.Break();
-		PrintVarName(out, n->ItValue);
-		out.Break();
-		PrintNodes(out, n->ItMap);
-		out.Break();
-		PrintNodes(out, n->LoopStatement);
+		PrintIteration(out, "map-iteration-stmt", {n->ItKey, n->ItValue}, n->ItMap, n->LoopStatement);
 		break;
 	}
 
 	case NT_BlockIterationStmt:
 	{
 		auto* n = static_cast<FNX_BlockIterationStmt*>(node);
-		out.Break();
-		out.Open("block-iteration-stmt");
-		PrintVarName(out, n->ItBlock);
-		out.Break();
-		PrintVarName(out, n->ItPos);
-		out.Break();
-		PrintVarName(out, n->ItFlags);
-		out.Break();
-		PrintNodes(out, n->BlockIteratorCall);
-		out.Break();
-		PrintNodes(out, n->LoopStatement);
+		PrintIteration(out, "block-iteration-stmt", {n->ItBlock, n->ItPos, n->ItFlags}, n->BlockIteratorCall,
+			n->LoopStatement);
 		break;
 	}
 
 	case NT_CastIterationStmt:
 	{
 		auto* n = static_cast<FNX_CastIterationStmt*>(node);
-		out.Break();
-		out.Open("cast-iteration-stmt");
-		PrintVarName(out, n->ItType);
-		out.Break();
-		PrintVarName(out, n->ItVar);
-		out.Break();
-		PrintNodes(out, n->ItIterator);
-		out.Break();
-		PrintNodes(out, n->LoopStatement);
+		PrintIteration(out, "cast-iteration-stmt", {n->ItType, n->ItVar}, n->ItIterator, n->LoopStatement);
 		break;
 	}
 

@@ -264,50 +264,53 @@ void PFloat::SetSymbols(const SymbolInitI* symbols, size_t count)
 	}
 }
 
-void PFloat::SetDoubleSymbols()
+namespace
 {
-	const SymbolInitF floats[] = {
-		{ NAME_Min_Normal, DBL_MIN },
-		{ NAME_Max, DBL_MAX },
-		{ NAME_Epsilon, DBL_EPSILON },
+
+// The limits a float type names, in the order they are added, for either
+// precision; NaN and infinity are the double's, as a float register holds
+// a double.
+template<class Real>
+struct FloatLimitSymbols
+{
+	using Limits = std::numeric_limits<Real>;
+	const PFloat::SymbolInitF floats[7] = {
+		{ NAME_Min_Normal, Limits::min() },
+		{ NAME_Max, Limits::max() },
+		{ NAME_Epsilon, Limits::epsilon() },
 		{ NAME_Equal_Epsilon, 1.0 / 65536.0 },
 		{ NAME_NaN, std::numeric_limits<double>::quiet_NaN() },
 		{ NAME_Infinity, std::numeric_limits<double>::infinity() },
-		{ NAME_Min_Denormal, std::numeric_limits<double>::denorm_min() },
+		{ NAME_Min_Denormal, Limits::denorm_min() },
 	};
-	const SymbolInitI ints[] = {
-		{ NAME_Dig, DBL_DIG },
-		{ NAME_Min_Exp, DBL_MIN_EXP },
-		{ NAME_Max_Exp, DBL_MAX_EXP },
-		{ NAME_Mant_Dig, DBL_MANT_DIG },
-		{ NAME_Min_10_Exp, DBL_MIN_10_EXP },
-		{ NAME_Max_10_Exp, DBL_MAX_10_EXP },
+	const PFloat::SymbolInitI ints[6] = {
+		{ NAME_Dig, Limits::digits10 },
+		{ NAME_Min_Exp, Limits::min_exponent },
+		{ NAME_Max_Exp, Limits::max_exponent },
+		{ NAME_Mant_Dig, Limits::digits },
+		{ NAME_Min_10_Exp, Limits::min_exponent10 },
+		{ NAME_Max_10_Exp, Limits::max_exponent10 },
 	};
-	SetSymbols(floats, std::size(floats));
-	SetSymbols(ints, std::size(ints));
+};
+
+static_assert(std::numeric_limits<double>::digits10 == DBL_DIG && std::numeric_limits<float>::digits10 == FLT_DIG &&
+	std::numeric_limits<double>::min_exponent10 == DBL_MIN_10_EXP && std::numeric_limits<float>::max_exponent == FLT_MAX_EXP,
+	"the limits are the C library's");
+
+}
+
+void PFloat::SetDoubleSymbols()
+{
+	const FloatLimitSymbols<double> limits;
+	SetSymbols(limits.floats, std::size(limits.floats));
+	SetSymbols(limits.ints, std::size(limits.ints));
 }
 
 void PFloat::SetSingleSymbols()
 {
-	const SymbolInitF floats[] = {
-		{ NAME_Min_Normal, FLT_MIN },
-		{ NAME_Max, FLT_MAX },
-		{ NAME_Epsilon, FLT_EPSILON },
-		{ NAME_Equal_Epsilon, 1.0 / 65536.0 },
-		{ NAME_NaN, std::numeric_limits<double>::quiet_NaN() },
-		{ NAME_Infinity, std::numeric_limits<double>::infinity() },
-		{ NAME_Min_Denormal, std::numeric_limits<float>::denorm_min() },
-	};
-	const SymbolInitI ints[] = {
-		{ NAME_Dig, FLT_DIG },
-		{ NAME_Min_Exp, FLT_MIN_EXP },
-		{ NAME_Max_Exp, FLT_MAX_EXP },
-		{ NAME_Mant_Dig, FLT_MANT_DIG },
-		{ NAME_Min_10_Exp, FLT_MIN_10_EXP },
-		{ NAME_Max_10_Exp, FLT_MAX_10_EXP },
-	};
-	SetSymbols(floats, std::size(floats));
-	SetSymbols(ints, std::size(ints));
+	const FloatLimitSymbols<float> limits;
+	SetSymbols(limits.floats, std::size(limits.floats));
+	SetSymbols(limits.ints, std::size(limits.ints));
 }
 
 void PFloat::SetValue(void* addr, int value)

@@ -204,6 +204,10 @@ TEST_F(Builtins, BadCallsReportTheirMessages)
 		{new FxDotCross(TK_Cross, Field(BuiltinFVector3, single), Field(BuiltinFVector3, single)), "Incompatible operants for cross-product"},
 		{new FxDotCross(TK_Dot, Var("a"), new FxVectorValue(Float(1), Float(2), nullptr, nullptr, Pos())),
 			"Incompatible operants for dot-product"},
+		{new FxGetClass(Int(1)), "GetClass() requires an object"},
+		{new FxGetParentClass(Int(1)), "GetParentClass() requires an object"},
+		{new FxGetClassName(Int(1)), "GetClassName() requires an object"},
+		{new FxIsAbstract(Int(1)), "IsAbstract() requires a class pointer"},
 	};
 	int index = 0;
 	for (const Case& c : cases)

@@ -338,6 +338,76 @@ TEST_F(Calls, ValueTypesHaveBuiltInMethods)
 }
 
 
+TEST_F(Calls, IdTypeMethodsCompareOrSetTheNumber)
+{
+	// Each test answers whether the id passes; each setter the id it leaves.
+	struct Case
+	{
+		PType* type;
+		const char* method;
+		int id;
+		int expected;
+		bool setter = false;
+	};
+	const VersionInfo allTypes = MakeVersion(4, 14, 1);
+	const Case cases[] = {
+		{BuiltinTextureID, "IsValid", 4, 1},
+		{BuiltinTextureID, "IsValid", 0, 0},
+		{BuiltinTextureID, "IsNull", 0, 1},
+		{BuiltinTextureID, "IsNull", 3, 0},
+		{BuiltinTextureID, "Exists", 0, 1},
+		{BuiltinTextureID, "Exists", -1, 0},
+		{BuiltinTextureID, "SetInvalid", 4, -1, true},
+		{BuiltinTextureID, "SetNull", 4, 0, true},
+		{BuiltinTranslationID, "IsValid", 5, 1},
+		{BuiltinTranslationID, "IsNull", 5, 0},
+		{BuiltinTranslationID, "Exists", -1, 0},
+		{BuiltinTranslationID, "SetInvalid", 5, -1, true},
+		{BuiltinTranslationID, "SetNull", 5, 0, true},
+		{BuiltinSound, "IsValid", 3, 1},
+		{BuiltinSound, "IsValid", 0, 0},
+		{BuiltinSpriteID, "IsValid", 0, 1},
+		{BuiltinSpriteID, "IsValid", -1, 0},
+		{BuiltinSpriteID, "IsEmpty", 0, 1},
+		{BuiltinSpriteID, "IsEmpty", 1, 0},
+		{BuiltinSpriteID, "IsFixed", 1, 1},
+		{BuiltinSpriteID, "IsKeep", 2, 1},
+		{BuiltinSpriteID, "IsKeep", 3, 0},
+		{BuiltinSpriteID, "Exists", 3, 1},
+		{BuiltinSpriteID, "Exists", 2, 0},
+		{BuiltinSpriteID, "SetInvalid", 7, -1, true},
+		{BuiltinSpriteID, "SetEmpty", 7, 0, true},
+		{BuiltinSpriteID, "SetFixed", 7, 1, true},
+		{BuiltinSpriteID, "SetKeep", 7, 2, true},
+	};
+	std::vector<VMScriptFunction*> compiled;
+	for (const Case& test : cases)
+	{
+		const std::string name = std::string("Id") + std::to_string(compiled.size()) + test.method;
+		PFunction* function = Function(base, name.c_str(), BuiltinInt32, {{test.type, "p"}});
+		if (test.setter)
+		{
+			compiled.push_back(Body(function, {MethodOf(Id("p"), test.method), Return(CallOf("Int", {Id("p")}))},
+				allTypes));
+		}
+		else
+		{
+			compiled.push_back(Body(function, {Return(CallOf("Int", {MethodOf(Id("p"), test.method)}))}, allTypes));
+		}
+	}
+	const std::string output = BuildCaptured();
+	ASSERT_EQ(Errors(), 0) << output;
+
+	DObject* self = base->CreateNew();
+	for (size_t i = 0; i < std::size(cases); i++)
+	{
+		const Case& test = cases[i];
+		EXPECT_EQ(CallInt(compiled[i], {VMValue(self), VMValue(test.id)}), test.expected)
+			<< test.type->DescriptiveName() << "." << test.method << " of " << test.id;
+	}
+}
+
+
 TEST_F(Calls, InternalConversionsEmitTheirArgumentAlone)
 {
 	PFunction* toInt = Function(other, "__zovavivo_internal_int__", BuiltinInt32, {{BuiltinInt32, "x"}}, VARF_Static);

@@ -453,6 +453,8 @@ TEST_F(Operators, ErrorsAreReportedWithTheSystemsMessages)
 		{"font(string var)", [] { return new FxFontCast(Loaded(Str("x"))); }, "Cannot convert to font"},
 		{"font('nosuchfont')", [] { return new FxFontCast(Str("NoSuchFont")); }, "Unknown font 'NoSuchFont'"},
 		{"name(1)", [] { return new FxNameCast(Int(1)); }, "Cannot convert to name"},
+		{"color(1.5)", [] { return new FxColorCast(Float(1.5)); }, "Cannot convert to color"},
+		{"sound(1.5)", [] { return new FxSoundCast(Float(1.5)); }, "Cannot convert to sound"},
 	};
 	for (const ErrorCase& test : cases)
 	{

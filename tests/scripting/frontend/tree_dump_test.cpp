@@ -32,6 +32,42 @@ TEST_F(FennicParserTest, DumpOfAParsedUnit)
 		" (constant-def 'One' (expr-const 0)) (enum-term))");
 }
 
+// The four for-each forms: their variables' names, the iterated expression
+// and the body, in that order.
+TEST_F(FennicParserTest, DumpOfTheForEachLoops)
+{
+	ParseOutcome outcome = Parse("version \"4.14\"\n"
+								 "class DumpLoops {\n"
+								 "  void F() {\n"
+								 "    foreach (dumpElem : dumpArr) dumpN++;\n"
+								 "    foreach (dumpKey, dumpVal : dumpMap) dumpN++;\n"
+								 "    foreach (dumpThing, dumpPos, dumpFlags : dumpBlocks) dumpN++;\n"
+								 "    foreach (Actor dumpMo : dumpIter) dumpN++;\n"
+								 "  }\n"
+								 "}");
+	ASSERT_EQ(outcome.error, "") << outcome.printed;
+	EXPECT_EQ(std::string(FNX_PrintAST(outcome.state->TopNode).GetChars()),
+		"((class 'DumpLoops' nil nil 00000000\n"
+		"  (func-declarator 00000000 nil nil 'F' nil\n"
+		"   (compound-stmt\n"
+		"    (array-iteration-stmt (var-name nil 'dumpElem')\n"
+		"     ((expr-id 'dumpArr'))\n"
+		"     ((expression-stmt (expr 12 (expr-id 'dumpN')))))\n"
+		"    (map-iteration-stmt (var-name nil 'dumpKey')\n"
+		"     (var-name nil 'dumpVal')\n"
+		"     ((expr-id 'dumpMap'))\n"
+		"     ((expression-stmt (expr 12 (expr-id 'dumpN')))))\n"
+		"    (block-iteration-stmt (var-name nil 'dumpThing')\n"
+		"     (var-name nil 'dumpPos')\n"
+		"     (var-name nil 'dumpFlags')\n"
+		"     ((expr-id 'dumpBlocks'))\n"
+		"     ((expression-stmt (expr 12 (expr-id 'dumpN')))))\n"
+		"    (cast-iteration-stmt (var-name nil 'Actor')\n"
+		"     (var-name nil 'dumpMo')\n"
+		"     ((expr-id 'dumpIter'))\n"
+		"     ((expression-stmt (expr 12 (expr-id 'dumpN')))))))))");
+}
+
 // A long list wraps before the item that would pass column 200, and the list
 // openings written just before the break move to the new line.
 TEST_F(FennicParserTest, LongLinesWrapAtTwoHundredColumns)
