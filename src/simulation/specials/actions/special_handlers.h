@@ -9,6 +9,12 @@
 #include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/specials.h"
 
+// An argument negated: a script may give INT_MIN, which has no negation.
+inline int Negated(int value)
+{
+	return value == INT_MIN ? INT_MAX : -value;
+}
+
 // Speeds are given in eighths of a unit per tic.
 inline double SpecialSpeed(int eighths)
 {

@@ -219,7 +219,7 @@ int LS_ThrustThing(FLevelLocals* level, line_t*, AActor* activator, bool backSid
 
 int LS_ThrustThingZ(FLevelLocals* level, line_t*, AActor* activator, bool, int tid, int speed, int down, int add, int)
 {
-	const double velocity = down != 0 ? -speed / 4. : speed / 4.;
+	const double velocity = down != 0 ? -(speed / 4.) : speed / 4.;
 	return ForEachOfTidOrActivator(level, tid, activator, [&](AActor* actor) {
 		actor->Vel.Z = add != 0 ? actor->Vel.Z + velocity : velocity;
 	});
@@ -232,11 +232,11 @@ int LS_DamageThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, 
 	{
 		if (activator->player != nullptr)
 		{
-			GiveBody(activator, -amount, 100000);
+			GiveBody(activator, Negated(amount), 100000);
 		}
 		else
 		{
-			activator->health = std::min(activator->health - amount, activator->SpawnHealth());
+			activator->health = int(std::min<int64_t>(int64_t(activator->health) - amount, activator->SpawnHealth()));
 		}
 		return 1;
 	}
