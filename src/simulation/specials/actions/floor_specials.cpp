@@ -125,7 +125,7 @@ int LS_Floor_LowerToLowestTxTy(FLevelLocals* level, line_t* line, AActor*, bool,
 int LS_Floor_LowerToHighest(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int adjust,
 	int force, int)
 {
-	return Floor(level, DFloor::floorLowerToHighest, line, tag, speed, adjust - 128, -1, 0, false, force == 1);
+	return Floor(level, DFloor::floorLowerToHighest, line, tag, speed, adjust - 128., -1, 0, false, force == 1);
 }
 
 int LS_Floor_LowerToHighestEE(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int change, int,

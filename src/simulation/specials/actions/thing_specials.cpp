@@ -236,7 +236,7 @@ int LS_DamageThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, 
 		}
 		else
 		{
-			activator->health = int(std::min<int64_t>(int64_t(activator->health) - amount, activator->SpawnHealth()));
+			activator->health = std::min(Saturated(int64_t(activator->health) - amount), activator->SpawnHealth());
 		}
 		return 1;
 	}
@@ -252,10 +252,9 @@ int LS_HealThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, in
 		const int limit = maximum == 1 ? deh.MaxSoulsphere : maximum;
 		if (activator->health < limit)
 		{
-			int health = activator->health + amount;
-			if (limit > 0) health = std::min(health, limit);
-			activator->health = health;
-			activator->player->health = health;
+			int64_t health = int64_t(activator->health) + amount;
+			if (limit > 0) health = std::min<int64_t>(health, limit);
+			activator->health = activator->player->health = Saturated(health);
 		}
 		return 1;
 	}
@@ -393,7 +392,7 @@ int LS_Thing_SetGoal(FLevelLocals* level, line_t*, AActor*, bool, int tid, int g
 		actor->goal = goal;
 		if (chaseGoal != 0) actor->flags5 |= MF5_CHASEGOAL;
 		else actor->flags5 &= ~MF5_CHASEGOAL;
-		if (actor->target.Get() == nullptr) actor->reactiontime = delay * TicsPerSecond;
+		if (actor->target.Get() == nullptr) actor->reactiontime = Saturated(int64_t(delay) * TicsPerSecond);
 	});
 	return any;
 }
