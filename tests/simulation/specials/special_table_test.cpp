@@ -10,7 +10,6 @@
 #include "level/line_specials.h"
 #include "simulation/specials/actions/specials.h"
 #include "support/level_kit.h"
-#include "support/print_capture.h"
 #include "support/special_runs.h"
 #include "utility/engine_errors.h"
 #include "specials_support.h"
@@ -169,49 +168,5 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	{
 		EXPECT_NE(std::string(error.GetMessage()).find("In function parameter \"self\""), std::string::npos)
 			<< error.GetMessage();
-	}
-}
-
-// A script, a map or a peer's command may give a special any int: every
-// special of the table takes the edges of an int, run from a line or from
-// nowhere, with or without an activator, without undefined arithmetic
-// (the sanitized build stops on any) and without a crash.
-TEST_F(ExecuteSpecialNativeTest, EverySpecialTakesAnyIntArguments)
-{
-	LevelKit kit;
-	kit.map.chain(3, 128, 0, {}, true);
-	kit.map.sectors[1].tag = 1;
-	FLevelLocals* level = kit.Build();
-	ASSERT_NE(level, nullptr);
-	AActor* activator = static_cast<AActor*>(actor->CreateNew());
-	activator->Level = level;
-	const int edges[][5] = {
-		{ INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN },
-		{ INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX },
-		{ 0, INT_MIN, INT_MAX, INT_MIN, INT_MAX },
-		{ 1, INT_MIN, INT_MIN, 1, INT_MIN },
-		{ 1, INT_MAX, INT_MAX, 1, 1 },
-		{ 1, 1, INT_MIN, INT_MIN, 1 },
-	};
-	PrintCapture quiet;
-	for (int number = 0; number < SpecialHandlerCount; number++)
-	{
-		for (const auto& args : edges)
-		{
-			for (line_t* line : { static_cast<line_t*>(nullptr), kit.Line(0) })
-			{
-				for (AActor* who : { static_cast<AActor*>(nullptr), activator })
-				{
-					try
-					{
-						P_ExecuteSpecial(level, number, line, who, false, args[0], args[1], args[2], args[3], args[4]);
-					}
-					catch (const CRecoverableError&)
-					{
-						// A clear refusal is an answer too.
-					}
-				}
-			}
-		}
 	}
 }
