@@ -154,7 +154,12 @@ subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 	while (!(uintptr_t(child) & 1))
 	{
 		const node_t* node = static_cast<const node_t*>(child);
-		const int64_t cross = int64_t(py - node->y) * node->dx + int64_t(node->x - px) * node->dy;
+		// The differences wrap as the fixed-point arithmetic always did: for a
+		// point more than 32768 units from a partition (a thing a script threw
+		// far out of the map) an int difference would overflow.
+		const int32_t dy = int32_t(uint32_t(py) - uint32_t(node->y));
+		const int32_t dx = int32_t(uint32_t(node->x) - uint32_t(px));
+		const int64_t cross = int64_t(dy) * node->dx + int64_t(dx) * node->dy;
 		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
 	}
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));

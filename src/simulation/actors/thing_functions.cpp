@@ -382,7 +382,8 @@ int FLevelLocals::EV_Thing_Damage(int tid, AActor* whofor, int amount, FName typ
 		const int spawnHealth = actor->SpawnHealth();
 		if (actor->health < spawnHealth)
 		{
-			actor->health = std::min(actor->health - amount, spawnHealth);
+			// Wide: a script's heal may be as large as an int is.
+			actor->health = int(std::min<int64_t>(int64_t(actor->health) - amount, spawnHealth));
 			if (actor->player != nullptr)
 			{
 				actor->player->health = actor->health;

@@ -25,10 +25,17 @@ struct FBoundingBox
 };
 
 // The cell a coordinate falls into; truncation toward zero keeps a box edge
-// less than one cell outside the grid in cell 0, as stored demos expect.
+// less than one cell outside the grid in cell 0, as stored demos expect. A
+// coordinate far beyond any grid (a thing or polyobject a script sent an
+// enormous distance, or one that is not a number) is held a billion cells
+// out, where the int holds it and the sums of its users cannot overflow.
 inline int BlockmapCell(double coordinate, double origin)
 {
-	return int((coordinate - origin) / 128.);
+	constexpr double FarOut = 1e9;
+	const double cell = (coordinate - origin) / 128.;
+	if (!(cell > -FarOut)) return -int(FarOut);
+	if (cell > FarOut) return int(FarOut);
+	return int(cell);
 }
 
 // The portal groups a query visits. Entry = group (low 14 bits) | 0x8000 when

@@ -313,7 +313,10 @@ subsector_t* PointInRenderSubsector(const FLevelLocals* level, int x, int y)
 	while (!(uintptr_t(child) & 1))
 	{
 		const node_t* node = static_cast<const node_t*>(child);
-		const int64_t cross = int64_t(y - node->y) * node->dx + int64_t(node->x - x) * node->dy;
+		// Wrapping differences, as in the game's own point lookup.
+		const int32_t dy = int32_t(uint32_t(y) - uint32_t(node->y));
+		const int32_t dx = int32_t(uint32_t(node->x) - uint32_t(x));
+		const int64_t cross = int64_t(dy) * node->dx + int64_t(dx) * node->dy;
 		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
 	}
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));

@@ -271,6 +271,20 @@ TEST_F(SlidingDoorTest, ClosesBackwardsAfterItsDelay)
 	EXPECT_EQ(doorLine->flags & ML_BLOCKING, 0u) << "the line did not block before the door";
 }
 
+TEST_F(SlidingDoorTest, TimersOfTheLeastIntWaitForGood)
+{
+	// A script's speed and delay go to the door as they are: a timer of
+	// INT_MIN counts down to nowhere and stops there.
+	ASSERT_NE(Hall(), nullptr);
+	DAnimatedDoor* door = CreateMover<DAnimatedDoor>(kit->Sector(1), doorLine, INT_MIN, INT_MIN, &anim,
+		DAnimatedDoor::adOpenClose);
+	ASSERT_NE(door, nullptr);
+	kit->RunTics(3);
+	EXPECT_EQ(door->m_Timer, INT_MIN);
+	EXPECT_EQ(door->m_Status, DAnimatedDoor::Opening);
+	EXPECT_EQ(door->m_Frame, 0);
+}
+
 TEST_F(SlidingDoorTest, BadStartsAndDamagedSavesEndQuietly)
 {
 	ASSERT_NE(Hall(), nullptr);

@@ -3,6 +3,7 @@
 // their savegame records, and fire flickers of freedoom's MAP01.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -365,6 +366,19 @@ TEST_F(LightTest, LightSpecialsAlwaysSucceed)
 	EXPECT_TRUE(P_ActivateLine(line, walker, 0, SPAC_Cross));
 	EXPECT_EQ(line->special, 0) << "a one-shot light special is used up though no sector has tag 42";
 	walker->player = nullptr;
+}
+
+TEST_F(LightTest, GlowAsLongAsAnIntTurnsAtItsEnd)
+{
+	// A script's glow of INT_MAX tics, on its last tics: the count runs one
+	// past INT_MAX before the glow turns.
+	Rooms({ 160 });
+	auto* glow = SpawnLevelThinker<DGlow2>(level, STAT_LIGHT, Sector(0), 200, 100, INT_MAX, false);
+	glow->m_Tics = INT_MAX - 1;
+	EXPECT_EQ(Watch(0, 2), (std::vector<int>{ 100, 100 }));
+	EXPECT_EQ(glow->m_Tics, 1);
+	EXPECT_EQ(glow->m_Start, 100);
+	EXPECT_EQ(glow->m_End, 200);
 }
 
 TEST_F(LightTest, SavedEffectsTickOnAsBefore)

@@ -94,7 +94,7 @@ int LS_Ceiling_CrushRaiseAndStay(FLevelLocals* level, line_t* line, AActor*, boo
 int LS_Ceiling_MoveToValue(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int height,
 	int negative, int change)
 {
-	return Ceiling(level, DCeiling::ToValue, line, tag, SpecialSpeed(speed), 0, negative != 0 ? -height : height, -1, 0,
+	return Ceiling(level, DCeiling::ToValue, line, tag, SpecialSpeed(speed), 0, negative != 0 ? -double(height) : double(height), -1, 0,
 		ChangeMode(change), DCeiling::DoomCrush);
 }
 

@@ -70,7 +70,7 @@ int LS_Floor_LowerByValueTimes8(FLevelLocals* level, line_t* line, AActor*, bool
 int LS_Floor_MoveToValue(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int height,
 	int negative, int change)
 {
-	return Floor(level, DFloor::floorMoveToValue, line, tag, speed, negative != 0 ? -height : height, -1,
+	return Floor(level, DFloor::floorMoveToValue, line, tag, speed, negative != 0 ? -double(height) : double(height), -1,
 		ChangeMode(change), false);
 }
 
@@ -88,7 +88,7 @@ int LS_Floor_RaiseInstant(FLevelLocals* level, line_t* line, AActor*, bool, int 
 int LS_Floor_MoveToValueTimes8(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int height,
 	int negative, int change)
 {
-	return Floor(level, DFloor::floorMoveToValue, line, tag, speed, negative != 0 ? -height * 8. : height * 8., -1,
+	return Floor(level, DFloor::floorMoveToValue, line, tag, speed, negative != 0 ? -(height * 8.) : height * 8., -1,
 		ChangeMode(change), false);
 }
 
@@ -125,7 +125,7 @@ int LS_Floor_LowerToLowestTxTy(FLevelLocals* level, line_t* line, AActor*, bool,
 int LS_Floor_LowerToHighest(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int adjust,
 	int force, int)
 {
-	return Floor(level, DFloor::floorLowerToHighest, line, tag, speed, adjust - 128, -1, 0, false, force == 1);
+	return Floor(level, DFloor::floorLowerToHighest, line, tag, speed, adjust - 128., -1, 0, false, force == 1);
 }
 
 int LS_Floor_LowerToHighestEE(FLevelLocals* level, line_t* line, AActor*, bool, int tag, int speed, int change, int,

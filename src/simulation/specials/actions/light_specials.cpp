@@ -19,7 +19,7 @@ int LS_Light_RaiseByValue(FLevelLocals* level, line_t*, AActor*, bool, int tag, 
 
 int LS_Light_LowerByValue(FLevelLocals* level, line_t*, AActor*, bool, int tag, int value, int, int, int)
 {
-	level->EV_LightChange(tag, -value);
+	level->EV_LightChange(tag, Negated(value));
 	return 1;
 }
 

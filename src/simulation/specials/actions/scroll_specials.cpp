@@ -42,7 +42,7 @@ int LS_Scroll_Floor(FLevelLocals* level, line_t*, AActor*, bool, int tag, int x,
 
 int LS_Scroll_Ceiling(FLevelLocals* level, line_t*, AActor*, bool, int tag, int x, int y, int, int)
 {
-	SetScroller(level, tag, EScroll::sc_ceiling, -x / 32., y / 32.);
+	SetScroller(level, tag, EScroll::sc_ceiling, -(x / 32.), y / 32.);
 	return 1;
 }
 

@@ -9,6 +9,18 @@
 #include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/specials.h"
 
+// An argument negated: a script may give INT_MIN, which has no negation.
+inline int Negated(int value)
+{
+	return value == INT_MIN ? INT_MAX : -value;
+}
+
+// A sum or product of arguments, computed wide, as the nearest int.
+inline int Saturated(int64_t value)
+{
+	return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
 // Speeds are given in eighths of a unit per tic.
 inline double SpecialSpeed(int eighths)
 {
@@ -20,7 +32,7 @@ inline double SpecialSpeed(int eighths)
 // int can, instead of overflowing.
 inline int OcticsToTics(int octics)
 {
-	return int(std::clamp<int64_t>(int64_t(octics) * 35 / 8, INT_MIN, INT_MAX));
+	return Saturated(int64_t(octics) * 35 / 8);
 }
 
 // The change argument of the floor and ceiling specials as the starters'

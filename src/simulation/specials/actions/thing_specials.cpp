@@ -219,7 +219,7 @@ int LS_ThrustThing(FLevelLocals* level, line_t*, AActor* activator, bool backSid
 
 int LS_ThrustThingZ(FLevelLocals* level, line_t*, AActor* activator, bool, int tid, int speed, int down, int add, int)
 {
-	const double velocity = down != 0 ? -speed / 4. : speed / 4.;
+	const double velocity = down != 0 ? -(speed / 4.) : speed / 4.;
 	return ForEachOfTidOrActivator(level, tid, activator, [&](AActor* actor) {
 		actor->Vel.Z = add != 0 ? actor->Vel.Z + velocity : velocity;
 	});
@@ -232,11 +232,11 @@ int LS_DamageThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, 
 	{
 		if (activator->player != nullptr)
 		{
-			GiveBody(activator, -amount, 100000);
+			GiveBody(activator, Negated(amount), 100000);
 		}
 		else
 		{
-			activator->health = std::min(activator->health - amount, activator->SpawnHealth());
+			activator->health = std::min(Saturated(int64_t(activator->health) - amount), activator->SpawnHealth());
 		}
 		return 1;
 	}
@@ -252,10 +252,9 @@ int LS_HealThing(FLevelLocals*, line_t*, AActor* activator, bool, int amount, in
 		const int limit = maximum == 1 ? deh.MaxSoulsphere : maximum;
 		if (activator->health < limit)
 		{
-			int health = activator->health + amount;
-			if (limit > 0) health = std::min(health, limit);
-			activator->health = health;
-			activator->player->health = health;
+			int64_t health = int64_t(activator->health) + amount;
+			if (limit > 0) health = std::min<int64_t>(health, limit);
+			activator->health = activator->player->health = Saturated(health);
 		}
 		return 1;
 	}
@@ -393,7 +392,7 @@ int LS_Thing_SetGoal(FLevelLocals* level, line_t*, AActor*, bool, int tid, int g
 		actor->goal = goal;
 		if (chaseGoal != 0) actor->flags5 |= MF5_CHASEGOAL;
 		else actor->flags5 &= ~MF5_CHASEGOAL;
-		if (actor->target.Get() == nullptr) actor->reactiontime = delay * TicsPerSecond;
+		if (actor->target.Get() == nullptr) actor->reactiontime = Saturated(int64_t(delay) * TicsPerSecond);
 	});
 	return any;
 }

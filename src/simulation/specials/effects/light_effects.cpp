@@ -23,12 +23,12 @@ static FRandom pr_lightflash("LightFlash", true);
 static FRandom pr_strobeflash("StrobeFlash", true);
 static FRandom pr_fireflicker("FireFlicker", true);
 
-int ClampLight(int light)
+int ClampLight(int64_t light)
 {
-	return std::clamp(light, -32768, 32767);
+	return int(std::clamp<int64_t>(light, -32768, 32767));
 }
 
-void SetSectorLight(sector_t* sector, int light)
+void SetSectorLight(sector_t* sector, int64_t light)
 {
 	sector->lightlevel = int16_t(ClampLight(light));
 }
@@ -78,7 +78,7 @@ void DFireFlicker::Serialize(FSerializer& arc)
 void DFireFlicker::Tick()
 {
 	if (LostSector(this)) return;
-	if (--m_Count != 0) return;
+	if (!CountDown(m_Count)) return;
 	const int amount = (pr_fireflicker() & 3) << 4;
 	// Compared in int: the light minus the drop may leave the 16-bit range.
 	const int light = m_Sector->lightlevel;
@@ -112,7 +112,7 @@ void DFlicker::Tick()
 	if (LostSector(this)) return;
 	if (m_Count != 0)
 	{
-		m_Count--;
+		CountDown(m_Count);
 		return;
 	}
 	if (m_Sector->lightlevel == m_MaxLight)
@@ -160,7 +160,7 @@ void DLightFlash::Serialize(FSerializer& arc)
 void DLightFlash::Tick()
 {
 	if (LostSector(this)) return;
-	if (--m_Count != 0) return;
+	if (!CountDown(m_Count)) return;
 	// Only the low 8 bits of the times take part in the mask.
 	if (m_Sector->lightlevel == m_MaxLight)
 	{
@@ -212,7 +212,7 @@ void DStrobe::Serialize(FSerializer& arc)
 void DStrobe::Tick()
 {
 	if (LostSector(this)) return;
-	if (--m_Count != 0) return;
+	if (!CountDown(m_Count)) return;
 	if (m_Sector->lightlevel == m_MinLight)
 	{
 		SetSectorLight(m_Sector, m_MaxLight);
@@ -292,7 +292,10 @@ void DGlow2::Serialize(FSerializer& arc)
 void DGlow2::Tick()
 {
 	if (LostSector(this)) return;
-	if (m_Tics++ >= m_MaxTics)
+	// Wide: a glow as long as an int of tics counts one past it before it
+	// turns.
+	int64_t tics = int64_t(m_Tics) + 1;
+	if (m_Tics >= m_MaxTics)
 	{
 		if (m_OneShot)
 		{
@@ -301,9 +304,10 @@ void DGlow2::Tick()
 			return;
 		}
 		std::swap(m_Start, m_End);
-		m_Tics -= m_MaxTics;
+		tics -= m_MaxTics;
 	}
-	SetSectorLight(m_Sector, int(m_Start + int64_t(m_End - m_Start) * m_Tics / m_MaxTics));
+	m_Tics = int(tics);
+	SetSectorLight(m_Sector, m_Start + int64_t(m_End - m_Start) * m_Tics / m_MaxTics);
 }
 
 //==========================================================================

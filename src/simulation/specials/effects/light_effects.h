@@ -4,12 +4,15 @@
 // sequences), all in thinker list 38. The starters that make them, or change
 // lights at once, are the level's EV_ light methods (light_starters.cpp).
 
+#include <cstdint>
+
 #include "simulation/specials/movers/sector_effect.h"
 
 // Every light write goes through here: a sector's light is a signed 16-bit
-// value.
-int ClampLight(int light);
-void SetSectorLight(sector_t* sector, int light);
+// value. Wide, so that a light and a script's change of it add without
+// overflow before the clamp.
+int ClampLight(int64_t light);
+void SetSectorLight(sector_t* sector, int64_t light);
 
 class DLighting : public DSectorEffect
 {

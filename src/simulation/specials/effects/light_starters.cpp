@@ -104,7 +104,7 @@ void FLevelLocals::EV_LightTurnOnPartway(int tag, double frac)
 
 void FLevelLocals::EV_LightChange(int tag, int value)
 {
-	EachTagged(this, tag, [&](sector_t* sector) { SetSectorLight(sector, sector->lightlevel + value); });
+	EachTagged(this, tag, [&](sector_t* sector) { SetSectorLight(sector, int64_t(sector->lightlevel) + value); });
 }
 
 void FLevelLocals::EV_StartLightGlowing(int tag, int upper, int lower, int tics)

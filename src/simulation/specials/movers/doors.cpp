@@ -183,7 +183,7 @@ void DDoor::Tick()
 	switch (m_Direction)
 	{
 	case 0:
-		if (--m_TopCountdown == 0)
+		if (CountDown(m_TopCountdown))
 		{
 			if (m_Type == doorRaise)
 			{
@@ -198,7 +198,7 @@ void DDoor::Tick()
 		}
 		break;
 	case 2:
-		if (--m_TopCountdown == 0 && m_Type == doorWaitRaise)
+		if (CountDown(m_TopCountdown) && m_Type == doorWaitRaise)
 		{
 			m_Direction = 1;
 			m_Type = doorRaise;

@@ -97,7 +97,12 @@ public:
 private:
 	// The timer runs out on the tic its value was 0 before the decrement,
 	// so a timer of n waits n + 1 tics.
-	bool TimerRanOut() { return m_Timer-- == 0; }
+	bool TimerRanOut()
+	{
+		const bool ranOut = m_Timer == 0;
+		CountDown(m_Timer);
+		return ranOut;
+	}
 	void ShowFrame(int frame);
 };
 

@@ -92,7 +92,7 @@ void DFloor::Tick()
 	sector_t* sector = m_Sector;
 	if (m_Type == buildStair || m_Type == waitStair)
 	{
-		if (m_ResetCount != 0 && --m_ResetCount == 0)
+		if (m_ResetCount != 0 && CountDown(m_ResetCount))
 		{
 			m_Type = resetStair;
 			m_Direction = m_Direction >= 1 ? -1 : 1;
@@ -100,10 +100,10 @@ void DFloor::Tick()
 		}
 		if (m_PauseTime != 0)
 		{
-			m_PauseTime--;
+			CountDown(m_PauseTime);
 			return;
 		}
-		if (m_StepTime != 0 && --m_StepTime == 0)
+		if (m_StepTime != 0 && CountDown(m_StepTime))
 		{
 			m_PauseTime = m_Delay;
 			m_StepTime = m_PerStepTime;

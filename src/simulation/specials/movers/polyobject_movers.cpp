@@ -352,7 +352,7 @@ bool EV_RotatePoly(FLevelLocals* level, line_t*, int polyNum, int speed, int byt
 		if (mover == nullptr) break;
 		poly->bBlocked = false;
 		mover->m_Dist = distance;
-		mover->m_Speed = speed * direction * (90. / 512);
+		mover->m_Speed = double(speed) * direction * (90. / 512);
 		StartPolySequence(poly, 0);
 		direction = -direction;
 		started = true;

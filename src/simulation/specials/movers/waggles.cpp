@@ -126,7 +126,7 @@ bool EV_StartWaggle(FLevelLocals* level, int tag, line_t* line, int height, int 
 		// The growth takes 35 tics plus up to three seconds for the largest
 		// amplitude. Heights below -84 would make that 0 or fewer tics, an
 		// amplitude step without end: they grow in one tic.
-		const int growth = 35 + height * 105 / 255;
+		const int64_t growth = 35 + int64_t(height) * 105 / 255;
 		waggle->m_ScaleDelta = waggle->m_TargetScale / (growth > 0 ? growth : 1);
 		// Seconds from a script may be any number: more tics than an int holds
 		// are the most it holds, and a negative time, which would count down
