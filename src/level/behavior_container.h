@@ -17,6 +17,27 @@ struct FLevelLocals;
 struct ScriptPtr;
 struct ProfileCollector;
 
+// The types of scripts StartTypedScripts starts, by the event that starts them.
+enum EACSScriptType : uint8_t
+{
+	SCRIPT_Closed = 0,
+	SCRIPT_Open = 1,
+	SCRIPT_Respawn = 2,
+	SCRIPT_Death = 3,
+	SCRIPT_Enter = 4,
+	SCRIPT_Pickup = 5,
+	SCRIPT_BlueReturn = 6,
+	SCRIPT_RedReturn = 7,
+	SCRIPT_WhiteReturn = 8,
+	SCRIPT_Lightning = 12,
+	SCRIPT_Unloading = 13,
+	SCRIPT_Disconnect = 14,
+	SCRIPT_Return = 15,
+	SCRIPT_Event = 16,
+	SCRIPT_Kill = 17,
+	SCRIPT_Reopen = 18,
+};
+
 class FBehaviorContainer
 {
 public:

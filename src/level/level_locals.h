@@ -397,6 +397,9 @@ enum ETeleportFlags
 	TPF_FDCOMPAT = 0x80,
 };
 
+// The angle that EV_Thing_Spawn reads as "the spot's own".
+constexpr double SpawnAtSpotAngle = 1000000;
+
 struct FSoundID;
 namespace hwrenderer { class LevelAABBTree; class LevelMesh; }
 

@@ -8,12 +8,11 @@
 #include <cmath>
 
 #include "utility/clock.h"
+#include "world/actor.h"
 
 namespace
 {
 
-// ModelAnim flags.
-constexpr int MODELANIM_LOOP = 2;
 // Floats per stored joint: translation, rotation, scaling.
 constexpr unsigned FloatsPerJoint = 10;
 

@@ -22,6 +22,7 @@
 #include "objects/object.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
+#include "utility/allocator.h"
 
 enum class CollectorState : int
 {
@@ -73,12 +74,8 @@ constexpr size_t SweepFreeCost = 75; // extra work per object freed
 constexpr int DestroyBatch = 40;     // objects taken per destroy step
 constexpr size_t DestroyCost = 15;   // extra work per object destroyed
 
-// Bytes currently allocated through the accounting allocator.
-extern size_t AllocBytes;
-// Bytes allocated (and grown by reallocation) since the collector last took the figure.
-extern size_t RunningAllocBytes;
-// Bytes freed (and released by shrinking reallocations) since the collector last reset it.
-extern size_t RunningDeallocBytes;
+// The byte counters (AllocBytes, RunningAllocBytes, RunningDeallocBytes) are
+// the accounting allocator's (utility/allocator.h).
 
 extern CollectorState State;
 // The current white in the two low bits. Bit 0x8 never changes: it makes the

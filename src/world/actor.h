@@ -52,6 +52,22 @@ public:
 	void Serialize(FSerializer& arc) override;
 };
 
+// Bits of DActorModelData::flags: the actor had a model of its own before,
+// and the override flags are in force.
+enum : int
+{
+	MODELDATA_HADMODEL = 1,
+	MODELDATA_OVERRIDE_FLAGS = 2,
+};
+
+// Bits of DActorModelData::ModelAnim::flags: the animation has not been
+// started (the model data plays none), and it loops.
+enum : int
+{
+	MODELANIM_NONE = 1,
+	MODELANIM_LOOP = 2,
+};
+
 // Per-actor model overrides, made by the model-changing actor functions and
 // read by the model renderer.
 class DActorModelData : public DObject

@@ -10,6 +10,8 @@ enum : int
 	DMG_INFLICTOR_IS_PUFF = 2,
 	DMG_THRUSTLESS = 4,
 	DMG_FORCED = 8,
+	// The kickback goes along the angle passed rather than from the inflictor.
+	DMG_USEANGLE = 0x200,
 
 	// Armour and other absorbing inventory are skipped.
 	DAMF_NOARMOR = 0x1,

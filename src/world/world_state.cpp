@@ -150,6 +150,8 @@ FLAGCVAR(sv_noextraammo, dmflags2, 0x80000000u)
 // Deathmatch ends the level at this many frags (0: never); teamplay puts
 // the players into teams.
 CVAR(Int, fraglimit, 0, ServerInfo)
+// Minutes a deathmatch level lasts, 0 without a limit.
+CVAR(Float, timelimit, 0.0, ServerInfo)
 CVAR(Bool, teamplay, false, ServerInfo)
 CVAR(Int, dmflags3, 0, ServerInfo | NoInitialCallback)
 FLAGCVAR(sv_noplayerclip, dmflags3, 0x1u)

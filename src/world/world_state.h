@@ -119,6 +119,10 @@ extern int PlayerClassChoice[8];
 // Bits of dmflags.
 enum : int
 {
+	// Exits are closed; whoever tries one in deathmatch pays.
+	DF_NO_EXIT = 0x400,
+	// The server flag "sv_nomonsters".
+	DF_NO_MONSTERS = 0x1000,
 	DF_MONSTERS_RESPAWN = 0x2000,
 	DF_FAST_MONSTERS = 0x8000,
 	// Monsters attack at once instead of waiting out their reaction time.
@@ -129,6 +133,8 @@ enum : int
 enum : int
 {
 	DF2_YES_DOUBLEAMMO = 0x40,
+	// No autoaim for anyone, whatever the players' settings.
+	DF2_NOAUTOAIM = 0x800000,
 	// A killed player loses a frag as well.
 	DF2_YES_LOSEFRAG = 0x8000,
 	// The kill command without an argument does nothing.

@@ -10,6 +10,7 @@
 #include "common/audio/music/music.h"
 #include "console/command_line.h"
 #include "game/flow/new_game.h"
+#include "level/setup/line_action_numbers.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "support/map_load_support.h"
 #include "world/actor_flag_bits.h"

@@ -42,6 +42,7 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "game/flow/game_main.h"
 #include "support/linked_hooks.h"
 
 EXTERN_CVAR(Int, fraglimit)

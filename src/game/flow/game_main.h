@@ -21,7 +21,8 @@ extern bool devparm;
 extern bool nospriterename;
 
 class FStartupScreen;
-// The start-up window: progress of the start-up and network waits.
+// The start-up window: progress of the start-up and network waits; null shows
+// nothing and gives a network wait up at once.
 extern FStartupScreen* StartWindow;
 
 // Runs the engine over the argument list Args; returns the exit code: the

@@ -22,6 +22,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "world/player.h"
+#include "game/flow/game_main.h"
 
 doomcom_t doomcom;
 int netsocket = -1;

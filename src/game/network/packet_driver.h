@@ -11,8 +11,6 @@
 
 #include "utility/fstring.h"
 
-class FStartupScreen;
-
 constexpr int MAXNETNODES = 8;
 // The largest game packet, before compression.
 constexpr int MAX_MSGLEN = 14000;
@@ -66,9 +64,6 @@ extern int netport;
 extern sockaddr_in nodeaddr[MAXNETNODES];
 // The player number of each node, for naming players in messages.
 extern uint8_t nodeplayernum[MAXNETNODES];
-// The screen that shows the network waits; null shows nothing and gives a
-// wait up at once.
-extern FStartupScreen* StartWindow;
 
 // Reads -dup, -port, -host and -join and sets the game up. -1: hosting or
 // joining was given up; 0: no network game, at most two nodes, or all

@@ -13,6 +13,7 @@
 #include "level/line_specials.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
+#include "level/setup/line_action_numbers.h"
 #include "textures/palette.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
@@ -22,16 +23,14 @@ using namespace FileSys;
 
 namespace
 {
-// Line specials whose arguments or side textures the loader reads.
+// Line specials whose arguments or side textures the loader reads, besides
+// those of level/setup/line_action_numbers.h.
 enum
 {
 	Line_SetIdentification = 121,
-	Line_SetPortal = 156,
 	Sector_Set3DFloor = 160,
 	Plane_Align = 181,
-	Static_Init = 190,
 	TranslucentLine = 208,
-	Transfer_Heights = 209,
 	Teleport_Line = 215,
 	Scroll_Texture_Model = 222,
 };

@@ -277,6 +277,10 @@ enum
 	// draw the ceiling's plane as the floor.
 	SECMF_OVERLAPPING = 0x200,
 	SECMF_LIFT = 0x800,
+	// The sector's damage hurts monsters too, not only players.
+	SECMF_HURTMONSTERS = 0x1000,
+	// The sector harms actors in the air, not only those on its floor.
+	SECMF_HARMINAIR = 0x2000,
 };
 
 // The activations of sector actions (sector_t::TriggerSectorActions) that
@@ -598,6 +602,10 @@ enum
 {
 	ML_BLOCKING = 0x1,
 	ML_TWOSIDED = 0x4,
+	// The upper texture hangs from the ceiling, the lower one stands on the
+	// floor: both unpegged from the other side's planes.
+	ML_DONTPEGTOP = 0x8,
+	ML_DONTPEGBOTTOM = 0x10,
 	// The automap shows the line: the renderers saw it.
 	ML_MAPPED = 0x100,
 	ML_ADDTRANS = 0x400,

@@ -1,8 +1,12 @@
 #pragma once
-// The numbers of the line actions the map set-up interprets itself.
+// The numbers of the line actions the map set-up interprets itself, and of
+// the horizon wall, which the simulation and the renderers test for.
 
 enum
 {
+	// The special of a horizon wall: the sky beyond the map; missiles vanish
+	// into it.
+	Line_Horizon = 9,
 	Transfer_WallLight = 16,
 	Sector_Attach3dMidtex = 48,
 	Sector_SetLink = 51,

@@ -12,6 +12,7 @@
 #include "render/scene/draw_info.h"
 #include "render/scene/flat.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/scene_call_log.h"
 #include "render/scene/surface_lights.h"
@@ -19,9 +20,6 @@
 #include "simulation/movement/extra_floors.h"
 #include "textures/palette.h"
 #include "utility/render_style.h"
-
-// The integer copy of gl_plane_reflection (render/scene/hardware_settings.cpp).
-extern bool planeReflectionEnabled;
 
 namespace
 {

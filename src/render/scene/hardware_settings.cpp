@@ -4,6 +4,7 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "render/scene/hardware_settings.h"
 
 CUSTOM_CVAR(Int, gl_fogmode, 2, Archived | NoInitialCallback)
 {
@@ -25,7 +26,6 @@ CUSTOM_CVAR(Int, r_mirror_recursions, 4, Archived | GlobalSection)
 	if (self > 10) self = 10;
 }
 
-// The front end reads the plain flag in its inner loops.
 bool planeReflectionEnabled = true;
 CUSTOM_CVAR(Bool, gl_plane_reflection, true, Archived | GlobalSection)
 {

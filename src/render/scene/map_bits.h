@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t LineDontPegTop = 0x8;
-inline constexpr uint32_t LineDontPegBottom = 0x10;
+#include "level/mapload/map_records.h"
+
+inline constexpr uint32_t LineDontPegTop = ML_DONTPEGTOP;
+inline constexpr uint32_t LineDontPegBottom = ML_DONTPEGBOTTOM;
 inline constexpr uint32_t Line3DMidTex = 0x200000;
 // The tiers are drawn to their full height even where the other side's
 // planes would hide a part.

@@ -23,17 +23,13 @@
 #include "world/player.h"
 #include "world/states.h"
 #include "world/world_state.h"
+#include "world/actor.h"
 
 CVAR(Bool, gl_interpolate_model_frames, true, Archived)
 EXTERN_CVAR(Float, cl_scaleweaponfov)
 
 namespace
 {
-
-// ModelAnim flags.
-constexpr int MODELANIM_NONE = 1;
-// Model data flags: the override flags are in force.
-constexpr int MODELDATA_OVERRIDE_FLAGS = 2;
 
 // The console and a pausing menu stop the clock between tics.
 bool TimeRuns()

@@ -6,6 +6,8 @@
 #include "level/level_locals.h"
 #include "level/sector_portals.h"
 #include "render/scene/draw_info.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/map_bits.h"
 #include "render/scene/view_queries.h"
 #include "render/scene/wall.h"
 #include "textures/palette.h"
@@ -13,8 +15,6 @@
 #include "world/actor.h"
 
 EXTERN_CVAR(Bool, gl_noskyboxes)
-// The integer copy of gl_plane_reflection (render/scene/hardware_settings.cpp).
-extern bool planeReflectionEnabled;
 
 namespace
 {
@@ -23,7 +23,6 @@ namespace
 constexpr int SectorNoSkyDraw = 89;
 constexpr uint16_t SectorNoSkyWalls = 0x400;
 constexpr uint32_t LineNoSkyWalls = 0x1000;
-constexpr uint32_t LineDontPegTop = 0x8;
 // The per-map compatibility entry's "nomirrors".
 constexpr uint32_t CompatNoMirrors = 0x1000;
 // Plane flags of a linked portal that keep the view from passing.

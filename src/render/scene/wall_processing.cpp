@@ -8,6 +8,7 @@
 #include "draw2d/frame_buffer.h"
 #include "level/level_locals.h"
 #include "level/mapload/lightmap.h"
+#include "level/setup/line_action_numbers.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/map_bits.h"
 #include "render/scene/portal.h"
@@ -34,7 +35,6 @@ const uint8_t WallPassClass[10] = {0, 1, 1, 2, 1, 3, 1, 2, 3, 2};
 namespace
 {
 
-constexpr int Line_Horizon = 9;
 constexpr int Line_Mirror = 182;
 // The per-map compatibility entry's "nomirrors".
 constexpr uint32_t CompatNoMirrors = 0x1000;

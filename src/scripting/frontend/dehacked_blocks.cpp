@@ -28,8 +28,7 @@
 #include "utility/printf.h"
 #include "utility/random.h"
 #include "utility/render_style.h"
-
-extern FRandom pr_statetics;
+#include "simulation/actors/state_tics.h"
 
 namespace
 {

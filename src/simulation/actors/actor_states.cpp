@@ -12,8 +12,8 @@
 #include "world/skins.h"
 #include "world/state_labels.h"
 #include "utility/random.h"
+#include "simulation/actors/state_tics.h"
 
-// Shared with the first state a new actor gets at spawn.
 FRandom pr_statetics("StateTics");
 
 bool AActor::SetState(FState* newstate, bool nofunction)

@@ -30,8 +30,7 @@
 #include "utility/printf.h"
 #include "utility/random.h"
 
-// Bit 1: the trails are drawn as sprites, so their actors must be visible.
-CVAR(Int, cl_rockettrails, 1, Archived)
+EXTERN_CVAR(Int, cl_rockettrails)
 
 namespace
 {

@@ -38,9 +38,6 @@ constexpr double AimEpsilon = 1. / 65536;
 constexpr double EmptyFraction = 3.4028234663852886e38;
 constexpr double DefaultAimRange = 35;
 constexpr double NarrowestAimRange = 0.5;
-// Ready weapon's "WeaponFlags" bit: the weapon does not autoaim.
-constexpr int WIF_NOAUTOAIM = 0x4000;
-constexpr int DF2_NOAUTOAIM = 0x800000;
 // The sight flags of the hidden-actor test: see past visibility and water.
 constexpr int AimSightFlags = SF_IGNOREVISIBILITY | SF_IGNOREWATERBOUNDARY;
 

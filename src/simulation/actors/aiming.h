@@ -21,6 +21,9 @@ enum : int
 	ALF_IGNORENOAUTOAIM = 0x80,
 };
 
+// The bit of a weapon's "WeaponFlags": the weapon does not autoaim.
+constexpr int WIF_NOAUTOAIM = 0x4000;
+
 // The pitch toward what was found, else t1's own pitch; vrange 0 takes the
 // fan from the player's settings (35 degrees for others).
 DAngle P_AimLineAttack(AActor* t1, DAngle angle, double distance, FTranslatedLineTarget* pLineTarget = nullptr,

@@ -16,7 +16,7 @@
 #include "world/actor_info.h"
 #include "world/label_lists.h"
 
-CVAR(Int, cl_bloodtype, 0, Archived)
+EXTERN_CVAR(Int, cl_bloodtype)
 
 namespace
 {

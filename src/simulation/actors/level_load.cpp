@@ -6,6 +6,7 @@
 
 #include "console/cvars.h"
 #include "hud/status_bar.h"
+#include "level/behavior_container.h"
 #include "level/events.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_exits.h"
@@ -40,8 +41,6 @@ constexpr uint32_t NewGameWeaponRaised = 0x80;
 constexpr int ChangeNoMonsters = 0x4;
 constexpr int ChangeWeaponRaised = 0x40;
 constexpr int DF2_KEEPFRAGS = 0x2000;
-constexpr int SCRIPT_Return = 15;
-constexpr int SCRIPT_Reopen = 18;
 
 void SetIntSetting(FBaseCVar& variable, int value, bool force)
 {

@@ -25,6 +25,7 @@
 #include "world/actor.h"
 #include "world/actor_info.h"
 #include "world/player.h"
+#include "level/setup/line_action_numbers.h"
 
 namespace
 {
@@ -34,7 +35,6 @@ constexpr double PuffWallDistance = 4;
 constexpr double HitscanBleedBack = 10;
 // The damage flags of every hitscan: the inflictor is a puff, and the
 // kickback goes along the angle passed rather than from the puff.
-constexpr int DMG_USEANGLE = 0x200;
 constexpr int HitscanDamageFlags = DMG_INFLICTOR_IS_PUFF | DMG_USEANGLE;
 constexpr uint32_t COMPATF_HITSCAN = 0x100000;
 

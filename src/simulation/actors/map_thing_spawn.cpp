@@ -40,7 +40,6 @@ constexpr uint32_t ThingSingle = MTF_SINGLE;
 constexpr uint32_t ThingCoop = MTF_COOPERATIVE;
 constexpr uint32_t ThingDeathmatch = MTF_DEATHMATCH;
 
-constexpr int DF_NO_MONSTERS = 0x1000;
 constexpr int DF_NO_WEAPON_SPAWN = 0x200000;
 constexpr int DF2_NOTHING_SPAWN = 0x10000000;
 constexpr int DF2_ALWAYS_SPAWN_MULTI = 0x20000000;

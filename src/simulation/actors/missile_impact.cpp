@@ -28,6 +28,7 @@
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/actors/missile_geometry.h"
+#include "level/setup/line_action_numbers.h"
 
 CVAR(Bool, cl_missiledecals, true, Archived)
 CVAR(Bool, addrocketexplosion, false, Archived)

@@ -13,9 +13,6 @@
 class AActor;
 struct line_t;
 
-// The special of a horizon wall: missiles vanish into it.
-constexpr int Line_Horizon = 9;
-
 // Ends a missile's flight at line (may be null) or the actor hit (may be null).
 void P_ExplodeMissile(AActor* missile, line_t* line, AActor* target, bool onsky = false, FName damageType = NAME_None);
 // True when the actor hit a liquid or splashing surface.

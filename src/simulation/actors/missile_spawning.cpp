@@ -26,6 +26,7 @@
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"
+#include "level/setup/line_action_numbers.h"
 
 static FRandom pr_checkmissilespawn("CheckMissileSpawn");
 static FRandom pr_spawnmissile("SpawnMissile");
@@ -45,9 +46,6 @@ constexpr double AutoaimSpread[3] = { -5.625, 5.625, 0 };
 // Degrees per step of a signed random value in the two shadow forms.
 constexpr double ShadowSpreadUnit = 22.5 / 256;
 constexpr double AimedShadowUnit = 16. / 360;
-// Ready weapon's "WeaponFlags" bit, and the aim flag that skips the weapon.
-constexpr int WIF_NOAUTOAIM = 0x4000;
-constexpr int DF2_NOAUTOAIM = 0x800000;
 
 bool Consumed(const AActor* actor)
 {

@@ -18,14 +18,13 @@
 #include "simulation/movement/sight.h"
 #include "simulation/movement/wall_blood.h"
 #include "simulation/specials/effects/destructible_geometry.h"
+#include "simulation/specials/effects/splash_factor.h"
 
 EXTERN_CVAR(Float, splashfactor)
 EXTERN_CVAR(Int, dmflags3)
 
 namespace
 {
-
-float SelfThrust = 1.f;
 
 // Level compatibility bits of compatflags2.
 constexpr uint32_t COMPATF2_EXPLODE1 = 0x100;
@@ -160,7 +159,7 @@ void Thrust(AActor* thing, AActor* spot, AActor* source, double points, int flag
 	double thrust = points * 0.5 / std::max(thing->Mass, 1);
 	if (thing == source)
 	{
-		thrust *= SelfThrust;
+		thrust *= SelfThrustScale();
 	}
 	const TVector3<double> t = SeenFromSpot(spot, thing);
 	if (flags & RADF_3DTHRUST)
@@ -186,23 +185,6 @@ void Thrust(AActor* thing, AActor* spot, AActor* source, double points, int flag
 }
 
 } // namespace
-
-CUSTOM_CVAR(Float, splashfactor, 1.f, ServerInfo)
-{
-	if (self <= 0)
-	{
-		self = 1.f;
-	}
-	else
-	{
-		SelfThrust = 1.f / self;
-	}
-}
-
-double SelfThrustScale()
-{
-	return SelfThrust;
-}
 
 int P_GetRadiusDamage(AActor* self, AActor* thing, int damage, double distance, double fulldamagedistance,
 	bool oldformula, bool circular)

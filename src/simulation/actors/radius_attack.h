@@ -28,5 +28,3 @@ int P_RadiusAttack(AActor* spot, AActor* source, int damage, double distance, FN
 // What thing would take from self's explosion, without a sight check.
 int P_GetRadiusDamage(AActor* self, AActor* thing, int damage, double distance, double fulldamagedistance,
 	bool oldformula, bool circular = false);
-// The self-thrust scale that splashfactor sets (its inverse).
-double SelfThrustScale();

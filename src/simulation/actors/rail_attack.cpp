@@ -23,13 +23,13 @@
 #include "world/actor_info.h"
 #include "world/player.h"
 #include "world/rail_params.h"
+#include "level/setup/line_action_numbers.h"
 
 namespace
 {
 
 constexpr double RailBleedBack = 10;
 constexpr uint32_t COMPATF_HITSCAN = 0x100000;
-constexpr int DMG_USEANGLE = 0x200;
 
 struct RailHit
 {

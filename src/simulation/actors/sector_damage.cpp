@@ -36,12 +36,6 @@ namespace
 
 FRandom pr_actorinspecialsector("ActorInSpecialSector");
 
-// A sector that harms actors in the air, not only those on its floor.
-constexpr uint16_t SECMF_HARMINAIR = 0x2000;
-// A 3D floor's model sector that hurts monsters too, not only players.
-constexpr uint16_t ModelHurtsMonsters = 0x1000;
-// dmflags: exits are closed.
-constexpr int DF_NO_EXIT = 0x400;
 constexpr double OnFloorMargin = 1. / 65536;
 constexpr float NormalAttenuation = 1.f;
 
@@ -271,7 +265,7 @@ void P_ActorOnSpecial3DFloor(AActor* actor)
 	for (F3DFloor* floor : sector->e->extraFloors)
 	{
 		if (!(floor->flags & FF_EXISTS) || (floor->flags & FF_FIX)) continue;
-		if (!playerBody && !(floor->model->MoreFlags & ModelHurtsMonsters) && !(actor->flags9 & MF9_FORCESECTORDAMAGE))
+		if (!playerBody && !(floor->model->MoreFlags & SECMF_HURTMONSTERS) && !(actor->flags9 & MF9_FORCESECTORDAMAGE))
 		{
 			continue;
 		}

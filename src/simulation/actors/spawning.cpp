@@ -19,8 +19,7 @@
 #include "utility/checks.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
-
-extern FRandom pr_statetics;
+#include "simulation/actors/state_tics.h"
 
 // While the bots think, what they spawn draws from a generator of its own,
 // so that the game's stream stays the same with and without bots.

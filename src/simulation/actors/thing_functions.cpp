@@ -30,6 +30,7 @@
 #include "world/actor_flag_bits.h"
 #include "world/actor_info.h"
 #include "world/player.h"
+#include "world/world_state.h"
 
 EXTERN_CVAR(Int, dmflags)
 
@@ -38,7 +39,6 @@ namespace
 
 FRandom pr_leadtarget("LeadTarget");
 
-constexpr int DF_NO_MONSTERS = 0x1000;
 // Sight flags of the proximity count: the target's visibility, the
 // height-transfer boundaries and non-solid 3D floors do not matter.
 constexpr int ProximitySightFlags = 0x9;

@@ -57,9 +57,6 @@ enum : int
 	WPF_COPYPITCH = 0x8000,
 };
 
-// The angle that EV_Thing_Spawn reads as "the spot's own".
-constexpr double SpawnAtSpotAngle = 1000000;
-
 // Puts source at pos when it fits there (with fog at both ends), without
 // interpolating the jump; false and back where it was when it does not.
 bool P_MoveThing(AActor* source, const TVector3<double>& pos, bool fog);

@@ -22,6 +22,7 @@
 #include "world/player.h"
 #include "world/states.h"
 #include "world/world_state.h"
+#include "simulation/actors/state_tics.h"
 
 IMPLEMENT_CLASS(DPSprite, false, true)
 
@@ -33,10 +34,6 @@ IMPLEMENT_POINTERS_END
 // 0 off; 1 every weapon state lasts one tic; 2 one tic where the state has
 // an action, none elsewhere; 3 like 2 but by the state's own tic count.
 CVAR(Int, sv_fastweapons, 0, ServerInfo)
-
-// Shared with actors entering states: both draw from the one "StateTics"
-// sequence, so demos stay in step.
-extern FRandom pr_statetics;
 
 namespace
 {

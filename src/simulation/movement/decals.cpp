@@ -104,8 +104,6 @@ sector_t* OtherSector(const side_t* wall)
 	return IsFrontSide(wall) ? wall->linedef->backsector : wall->linedef->frontsector;
 }
 
-constexpr uint32_t LineDontPegTop = 0x8;
-constexpr uint32_t LineDontPegBottom = 0x10;
 // Side flag: shots and blood leave no decals on the side.
 constexpr uint16_t SideNoAutoDecals = 0x2;
 // 3D-floor flags: the side's upper or lower texture draws the slab's sides.
@@ -241,13 +239,13 @@ double DBaseDecal::GetRealZ(const side_t* side) const
 	default:
 		return Z;
 	case DECAL_REL_UPPER:
-		return Z + ((line->flags & LineDontPegTop) ? own->GetPlaneTexZ(sector_t::ceiling)
+		return Z + ((line->flags & ML_DONTPEGTOP) ? own->GetPlaneTexZ(sector_t::ceiling)
 												   : other->GetPlaneTexZ(sector_t::ceiling));
 	case DECAL_REL_LOWER:
-		return Z + ((line->flags & LineDontPegBottom) ? own->GetPlaneTexZ(sector_t::ceiling)
+		return Z + ((line->flags & ML_DONTPEGBOTTOM) ? own->GetPlaneTexZ(sector_t::ceiling)
 													  : other->GetPlaneTexZ(sector_t::floor));
 	case DECAL_REL_MID:
-		return Z + ((line->flags & LineDontPegBottom) ? own->GetPlaneTexZ(sector_t::floor)
+		return Z + ((line->flags & ML_DONTPEGBOTTOM) ? own->GetPlaneTexZ(sector_t::floor)
 													  : own->GetPlaneTexZ(sector_t::ceiling));
 	}
 }
@@ -286,20 +284,20 @@ FTextureID DBaseDecal::StickToWall(side_t* wall, double x, double y, F3DFloor* f
 	if (other == nullptr)
 	{
 		RenderFlags |= DECAL_REL_MID;
-		Z -= (line->flags & LineDontPegBottom) ? own->GetPlaneTexZ(sector_t::floor) : own->GetPlaneTexZ(sector_t::ceiling);
+		Z -= (line->flags & ML_DONTPEGBOTTOM) ? own->GetPlaneTexZ(sector_t::floor) : own->GetPlaneTexZ(sector_t::ceiling);
 		texture = wall->GetTexture(side_t::mid);
 	}
 	else if (other->floorplane.ZatPoint(x, y) >= Z)
 	{
 		RenderFlags |= DECAL_REL_LOWER | DECAL_CLIP_LOWER;
-		Z -= (line->flags & LineDontPegBottom) ? own->GetPlaneTexZ(sector_t::ceiling)
+		Z -= (line->flags & ML_DONTPEGBOTTOM) ? own->GetPlaneTexZ(sector_t::ceiling)
 											   : other->GetPlaneTexZ(sector_t::floor);
 		texture = wall->GetTexture(side_t::bottom);
 	}
 	else if (other->ceilingplane.ZatPoint(x, y) <= Z)
 	{
 		RenderFlags |= DECAL_REL_UPPER | DECAL_CLIP_UPPER;
-		Z -= (line->flags & LineDontPegTop) ? own->GetPlaneTexZ(sector_t::ceiling)
+		Z -= (line->flags & ML_DONTPEGTOP) ? own->GetPlaneTexZ(sector_t::ceiling)
 											: other->GetPlaneTexZ(sector_t::ceiling);
 		texture = wall->GetTexture(side_t::top);
 	}
@@ -307,7 +305,7 @@ FTextureID DBaseDecal::StickToWall(side_t* wall, double x, double y, F3DFloor* f
 	{
 		Sector = ffloor->model;
 		RenderFlags |= DECAL_REL_MID | DECAL_CLIP_MID;
-		Z -= (line->flags & LineDontPegBottom) ? Sector->GetPlaneTexZ(sector_t::floor)
+		Z -= (line->flags & ML_DONTPEGBOTTOM) ? Sector->GetPlaneTexZ(sector_t::floor)
 											   : Sector->GetPlaneTexZ(sector_t::ceiling);
 		if (ffloor->flags & FloorUseUpperTexture) texture = wall->GetTexture(side_t::top);
 		else if (ffloor->flags & FloorUseLowerTexture) texture = wall->GetTexture(side_t::bottom);

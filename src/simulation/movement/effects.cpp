@@ -19,8 +19,11 @@
 CVAR(Bool, r_rail_smartspiral, false, Archived)
 CVAR(Int, r_rail_spiralsparsity, 1, Archived)
 CVAR(Int, r_rail_trailsparsity, 1, Archived)
-
-EXTERN_CVAR(Int, cl_rockettrails)
+// Bit 0: rockets and grenades leave particle trails; bit 1: the trails are
+// drawn as sprites, so their actors must be visible.
+CVAR(Int, cl_rockettrails, 1, Archived)
+// 0: blood is drawn as sprites, 1: as sprites and particles, 2: as particles.
+CVAR(Int, cl_bloodtype, 0, Archived)
 
 void (*EffectRequestObserver)(const FEffectRequest& request) = nullptr;
 

@@ -7,7 +7,6 @@
 class AActor;
 struct FLineOpening;
 
-constexpr uint32_t ML_DONTPEGBOTTOM = 0x10;
 // Projectiles and bouncers pass through the line's solid middle texture.
 constexpr uint32_t ML_3DMIDTEX_IMPASS = 0x10000000;
 

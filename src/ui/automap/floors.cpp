@@ -7,6 +7,7 @@
 
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
+#include "level/extra_floors.h"
 #include "level/level_locals.h"
 #include "textures/palette.h"
 #include "ui/automap/automap.h"
@@ -26,13 +27,6 @@ namespace
 constexpr uint16_t SSECMF_SEEN = 0x2;
 constexpr uint16_t SSECMF_NEVER = 0x4;
 constexpr uint16_t SSECMF_CHEATONLY = 0x8;
-// 3D-floor flags: it exists, draws its planes; not on the map; the model's
-// floor gives the top's looks.
-constexpr uint32_t FF_EXISTS = 0x1;
-constexpr uint32_t FF_RENDERPLANES = 0x8;
-constexpr uint32_t FF_FOG = 0x1000;
-constexpr uint32_t FF_IGNOREDBYMAP = 0x40000000;
-constexpr uint32_t FF_INVERTPLANES = 0x2000;
 // The hardware renderer's value of vid_rendermode.
 constexpr int RENDERMODE_HARDWARE = 4;
 // Where the viewer's eye is against the height-transfer sector.
@@ -204,7 +198,8 @@ void DAutomap::drawSubsectors()
 			for (F3DFloor* slab : sector->e->extraFloors)
 			{
 				if ((slab->flags & (FF_EXISTS | FF_RENDERPLANES)) != (FF_EXISTS | FF_RENDERPLANES)) continue;
-				if (slab->flags & (FF_FOG | FF_IGNOREDBYMAP)) continue;
+				// The copy a slab gets for being seen from inside is not on the map.
+				if (slab->flags & (FF_FOG | FF_THISINSIDE)) continue;
 				if (slab->alpha == 0 || slab->top.plane == nullptr) continue;
 				const double top = slab->top.plane->ZatPoint(point.X, point.Y);
 				if (top > ceilingZ) continue;

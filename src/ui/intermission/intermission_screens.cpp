@@ -29,6 +29,7 @@
 #include "world/sprites.h"
 #include "world/player.h"
 #include "world/world_state.h"
+#include "simulation/actors/state_tics.h"
 
 EXTERN_CVAR(Bool, inter_classic_scaling)
 EXTERN_CVAR(Bool, inter_subtitles)
@@ -45,8 +46,6 @@ IMPLEMENT_CLASS(DIntermissionScreenCutscene, false, true)
 IMPLEMENT_POINTERS_START(DIntermissionScreenCutscene)
 IMPLEMENT_POINTER(mJobRunner)
 IMPLEMENT_POINTERS_END
-
-extern FRandom pr_statetics;
 
 namespace
 {

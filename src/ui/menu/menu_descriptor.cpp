@@ -19,8 +19,6 @@ FOptionMenuSettings OptionSettings;
 TMap<FName, DMenuDescriptor*> MenuDescriptors;
 PClass* DefaultListMenuClass = nullptr;
 PClass* DefaultOptionMenuClass = nullptr;
-// Whether a missing menu picture is reported; MENUDEF lumps before the base
-// game's own name pictures other games may lack.
 bool PrintMissingMenuTextures = true;
 
 size_t DMenuDescriptor::PropagateMark()

@@ -118,6 +118,9 @@ extern TMap<FName, DMenuDescriptor*> MenuDescriptors;
 // The classes the default settings named, used for menus without a class.
 extern PClass* DefaultListMenuClass;
 extern PClass* DefaultOptionMenuClass;
+// Whether a missing menu picture is reported; MENUDEF lumps before the base
+// game's own name pictures other games may lack.
+extern bool PrintMissingMenuTextures;
 
 DMenuDescriptor* GetMenuDescriptor(FName name);
 // The list of that name, made empty when it did not exist and create is set.

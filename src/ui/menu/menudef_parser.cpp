@@ -30,8 +30,6 @@
 #include "utility/scanner.h"
 #include "utility/system_hooks.h"
 
-extern bool PrintMissingMenuTextures;
-
 namespace
 {
 DListMenuDescriptor* defaultListSettings = nullptr;

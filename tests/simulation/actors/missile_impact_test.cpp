@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "level/setup/line_action_numbers.h"
 #include "simulation/actors/missile_impact.h"
 #include "simulation/movement/decal_library.h"
 #include "simulation/movement/fake_floor_triggers.h"

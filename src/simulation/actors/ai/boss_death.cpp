@@ -48,8 +48,6 @@ enum : uint32_t
 	COMPATF_ANYBOSSDEATH = 0x200000,
 	// A special number with this bit is an old-style line type to translate.
 	SPECIAL_TRANSLATE = 0x40000000,
-	// dmflags: the exit does nothing in deathmatch.
-	DF_NO_EXIT = 0x400,
 };
 
 constexpr int BOSS_TAG = 666;

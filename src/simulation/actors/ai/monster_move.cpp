@@ -37,11 +37,6 @@ const dirtype_t diags[4] = { DIR_NORTHWEST, DIR_NORTHEAST, DIR_SOUTHWEST, DIR_SO
 namespace
 {
 
-// Sector flags that walking reads.
-constexpr uint16_t SECMF_LIFT = 0x800;
-constexpr uint16_t SECMF_HURTMONSTERS = 0x1000;
-constexpr uint16_t SECMF_HARMINAIR = 0x2000;
-
 bool FloorIsPlatform(sector_t* sector)
 {
 	DThinker* mover = LiveSlot(sector->floordata);

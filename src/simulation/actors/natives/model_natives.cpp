@@ -21,12 +21,6 @@
 namespace
 {
 
-// Model data flag bits: the actor had a model of its own before, and
-// override flags are in use.
-constexpr int MODELDATA_HADMODEL = 1;
-constexpr int MODELDATA_OVERRIDE_FLAGS = 2;
-// The animation state of model data that plays no animation.
-constexpr int MODELANIM_NONE = 1;
 // A model slot hidden by the actor.
 constexpr int MODEL_HIDDEN = -2;
 

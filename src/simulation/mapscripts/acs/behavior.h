@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "level/behavior_container.h"
 #include "utility/tarray.h"
 
 namespace FileSys { class FileReader; }
@@ -71,26 +72,6 @@ struct ACSLocalArrays
 		if (arraynum >= uint32_t(Count) || index >= Info[arraynum].Size) return -1;
 		return Info[arraynum].Offset + int32_t(index);
 	}
-};
-
-enum EACSScriptType : uint8_t
-{
-	SCRIPT_Closed = 0,
-	SCRIPT_Open = 1,
-	SCRIPT_Respawn = 2,
-	SCRIPT_Death = 3,
-	SCRIPT_Enter = 4,
-	SCRIPT_Pickup = 5,
-	SCRIPT_BlueReturn = 6,
-	SCRIPT_RedReturn = 7,
-	SCRIPT_WhiteReturn = 8,
-	SCRIPT_Lightning = 12,
-	SCRIPT_Unloading = 13,
-	SCRIPT_Disconnect = 14,
-	SCRIPT_Return = 15,
-	SCRIPT_Event = 16,
-	SCRIPT_Kill = 17,
-	SCRIPT_Reopen = 18,
 };
 
 // Bit 0 of a script's flags: a client may start it over the network.

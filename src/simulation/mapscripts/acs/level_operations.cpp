@@ -23,9 +23,6 @@
 namespace
 {
 
-// The server flag "sv_nomonsters".
-constexpr int DF_NO_MONSTERS = 0x1000;
-
 // A missing name shows as the default texture, as the map loader does.
 FTextureID TextureByName(const char* name, ETextureType use)
 {

@@ -16,15 +16,13 @@
 
 EXTERN_CVAR(Bool, alwaysapplydmflags)
 EXTERN_CVAR(Int, deathmatch)
-CVAR(Float, timelimit, 0.0, ServerInfo)
+EXTERN_CVAR(Float, timelimit)
 
 namespace
 {
 
 // dmflags2: every monster must be dead before the level can be left.
 constexpr int DF2_KILLALLMONSTERS = 0x20000;
-// dmflags: exits are closed; whoever tries one pays.
-constexpr int DF_NO_EXIT = 0x400;
 
 }
 

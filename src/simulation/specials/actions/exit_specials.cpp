@@ -2,20 +2,13 @@
 // next skill.
 
 #include "level/gamedefs/game_info.h"
+#include "level/level_exits.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapinfo/skills.h"
 #include "simulation/specials/actions/special_handlers.h"
 #include "world/net_command_stream.h"
 #include "world/world_state.h"
-
-namespace
-{
-
-// The level change keeps the player's facing.
-constexpr int LCF_KEEPFACING = 1;
-
-}
 
 int LS_Exit_Normal(FLevelLocals* level, line_t*, AActor* activator, bool, int position, int, int, int, int)
 {

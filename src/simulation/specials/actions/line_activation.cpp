@@ -16,6 +16,7 @@
 #include "level/tag_iterators.h"
 #include "simulation/specials/actions/switches.h"
 #include "utility/printf.h"
+#include "level/setup/line_action_numbers.h"
 
 CVAR(Bool, cl_predict_specials, true, Archived | GlobalSection)
 EXTERN_CVAR(Int, developer)
@@ -32,8 +33,6 @@ enum : int
 	Teleport = 70,
 	Teleport_NoFog = 71,
 	Door_Raise = 12,
-	Plat_DownWaitUpStay = 62,
-	Plat_DownWaitUpStayLip = 206,
 	Teleport_Line = 215,
 	Teleport_NoStop = 154,
 	Door_Open = 11,

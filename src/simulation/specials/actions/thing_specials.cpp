@@ -23,8 +23,6 @@ namespace
 {
 
 constexpr double ByteAngleDegrees = 360. / 256;
-// The angle the spawners read as "each spot's own".
-constexpr double SpawnAtSpotAngle = 1000000;
 constexpr int TicsPerSecond = 35;
 
 int DamageMobj(AActor* target, AActor* inflictor, AActor* source, int damage, FName type)
