@@ -348,8 +348,8 @@ enum : uint32_t
 	LEVEL2_NOAUTOSAVEHINT = 0x40000000,
 };
 
-// Bits of FLevelLocals::i_compatflags that the actor tick and the renderer
-// read.
+// Bits of FLevelLocals::i_compatflags that the actor tick, the hitscans and
+// the renderer read.
 enum : uint32_t
 {
 	COMPATF_WALLRUN = 0x40,
@@ -357,6 +357,8 @@ enum : uint32_t
 	COMPATF_BOOMSCROLL = 0x8000,
 	// Translucent sprites at equal depth draw the later spawned first.
 	COMPATF_SPRITESORT = 0x8000000,
+	// The old hitscan walk, and the blood of a hit drawn back along the shot.
+	COMPATF_HITSCAN = 0x10000000,
 };
 
 // Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).

@@ -36,7 +36,6 @@ constexpr double HitscanBleedBack = 10;
 // The damage flags of every hitscan: the inflictor is a puff, and the
 // kickback goes along the angle passed rather than from the puff.
 constexpr int HitscanDamageFlags = DMG_INFLICTOR_IS_PUFF | DMG_USEANGLE;
-constexpr uint32_t COMPATF_HITSCAN = 0x100000;
 
 bool IsGone(const AActor* actor)
 {

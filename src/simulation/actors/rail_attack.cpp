@@ -29,7 +29,6 @@ namespace
 {
 
 constexpr double RailBleedBack = 10;
-constexpr uint32_t COMPATF_HITSCAN = 0x100000;
 
 struct RailHit
 {

@@ -14,9 +14,6 @@
 namespace
 {
 
-// The level compatibility bit that selects the old hitscan walk.
-constexpr uint32_t COMPATF_HITSCAN = 0x10000000;
-
 bool SideOf(const divline_t& trace, double px, double py)
 {
 	return (py - trace.y) * trace.dx + (trace.x - px) * trace.dy > SideEpsilon;

@@ -64,11 +64,13 @@ struct BloodCall
 	AActor* attacker;
 	int damage;
 	int actual;
+	TVector3<double> pos;
 };
 std::vector<BloodCall> BloodCalls;
 int RecordLineAttackBlood(VMValue* param, int, VMReturn*, int)
 {
-	BloodCalls.push_back({ static_cast<AActor*>(param[0].a), static_cast<AActor*>(param[1].a), param[6].i, param[7].i });
+	BloodCalls.push_back({ static_cast<AActor*>(param[0].a), static_cast<AActor*>(param[1].a), param[6].i, param[7].i,
+		TVector3<double>(param[2].f, param[3].f, param[4].f) });
 	return 0;
 }
 
@@ -231,6 +233,26 @@ TEST_F(HitscanTest, AShotHurtsWhatItHitsAndPuffsOnWalls)
 		nullptr);
 	EXPECT_EQ(capture.Take(), "Attempt to spawn unknown actor type 'NoSuchPuff'\n");
 	EXPECT_EQ(victim.linetarget, nullptr);
+}
+
+// compat_hitscan (and no other bit of the level's compatibility word) makes
+// the old walk meet an actor on its diagonal, here through its centre, and
+// draws the blood 10 units back from there toward the shooter.
+TEST_F(HitscanTest, TheHitscanCompatibilityBitMovesTheBloodBackAlongTheShot)
+{
+	AActor* shooter = Make(monster, 100, 100);
+	Make(monster, 500, 100);
+	const auto bloodX = [&](uint32_t compatibility) {
+		level->i_compatflags = compatibility;
+		BloodCalls.clear();
+		P_LineAttack(shooter, DAngle::fromDeg(0.), 2000, DAngle::fromDeg(0.), 1, NAME_Hitscan, puff);
+		level->i_compatflags = 0;
+		return BloodCalls.size() == 1 ? BloodCalls[0].pos.X : -1.;
+	};
+	EXPECT_NEAR(bloodX(0), 480, 1e-6) << "at the target's front";
+	EXPECT_NEAR(bloodX(COMPATF_HITSCAN), 500 - 10, 1e-6);
+	// compat_crossdropoff (0x100000) leaves the shot alone.
+	EXPECT_NEAR(bloodX(0x100000), 480, 1e-6);
 }
 
 TEST_F(HitscanTest, MissesAndHorizonWalls)
@@ -481,6 +503,31 @@ TEST_F(RailTest, TheBeamStrikesUpToItsLimitAndStopsWhereAsked)
 	Fire();
 	EXPECT_EQ(Struck(), row);
 	EXPECT_TRUE(Hits[2].flags & DAMF_FOILINVUL);
+}
+
+TEST_F(RailTest, TheHitscanCompatibilityBitMovesTheHitsBackAlongTheBeam)
+{
+	Defaults(puff)->flags3 |= MF3_ALWAYSPUFF;
+	Make(monster, 300, 100);
+	const auto puffX = [&](uint32_t compatibility) {
+		level->i_compatflags = compatibility;
+		Fire(0, 1);
+		level->i_compatflags = 0;
+		double x = -1;
+		TThinkerIterator<AActor> it(level);
+		while (AActor* actor = it.Next())
+		{
+			if (actor->IsKindOf(puff) && actor->pos.X < 1000)
+			{
+				x = actor->pos.X;
+				actor->Destroy();
+			}
+		}
+		return x;
+	};
+	EXPECT_NEAR(puffX(0), 280, 1e-6) << "at the monster's front";
+	EXPECT_NEAR(puffX(COMPATF_HITSCAN), 300 - 10, 1e-6) << "back from its centre";
+	EXPECT_NEAR(puffX(0x100000), 280, 1e-6);
 }
 
 TEST_F(RailTest, OnlyAFreeBeamMarksTheWall)
