@@ -17,8 +17,7 @@
 #include "level/level_locals.h"
 #include "world/player.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, gl_cachenodes)
+#include "console/cvar_definitions.h"
 
 namespace
 {

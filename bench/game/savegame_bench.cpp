@@ -20,10 +20,7 @@
 #include "level/level_locals.h"
 #include "world/player.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, gl_cachenodes)
-EXTERN_CVAR(Bool, storesavepic)
-EXTERN_CVAR(Bool, cl_waitforsave)
+#include "console/cvar_definitions.h"
 
 namespace
 {

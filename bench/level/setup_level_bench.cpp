@@ -22,8 +22,7 @@
 #include "level/level_locals.h"
 #include "game/flow/level_setup.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Float, gl_cachetime)
+#include "console/cvar_definitions.h"
 
 namespace
 {

@@ -15,12 +15,9 @@
 
 #include "common/audio/music/gain_analyzer.h"
 #include "common/audio/music/music.h"
+#include "common/audio/music/music_settings.h"
 #include "common/audio/music/replay_gain.h"
 #include "console/cvars.h"
-
-EXTERN_CVAR(Bool, mus_usereplaygain)
-EXTERN_CVAR(Bool, mus_calcgain)
-EXTERN_CVAR(String, fluid_patchset)
 
 namespace
 {

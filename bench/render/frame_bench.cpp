@@ -23,8 +23,7 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/renderer.h"
 #include "opengl_device.h"
-
-EXTERN_CVAR(Int, gl_pipeline_depth)
+#include "draw2d/video.h"
 
 using namespace OpenGLRenderer;
 

@@ -29,8 +29,6 @@
 #include "world/actor.h"
 #include "world/viewpoint.h"
 
-EXTERN_CVAR(Bool, gl_multithread)
-
 namespace
 {
 

@@ -21,14 +21,11 @@
 #include "render/opengl/debug.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/renderer.h"
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/postprocess/bloom.h"
+#include "render/postprocess/final_passes.h"
 #include "render/postprocess/framework.h"
 #include "textures/palette.h"
-
-EXTERN_CVAR(Int, gl_tonemap)
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Int, gl_fxaa)
 
 using namespace OpenGLRenderer;
 

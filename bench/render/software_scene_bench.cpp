@@ -65,9 +65,7 @@
 #include "utility/render_style.h"
 #include "world/actor.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, r_scene_multithreaded)
-EXTERN_CVAR(Bool, r_fuzzscale)
+#include "render/software/drawer_tables.h"
 
 namespace
 {

@@ -17,14 +17,12 @@
 #include "objects/class_registry.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/scene_frame_buffer.h"
 #include "render/scene/sprite.h"
 #include "textures/textures.h"
 #include "world/actor.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, gl_billboard_mode)
-EXTERN_CVAR(Bool, gl_multithread)
 
 namespace
 {

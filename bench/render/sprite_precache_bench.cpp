@@ -23,9 +23,8 @@
 #include "textures/sprite_frames.h"
 #include "textures/textures.h"
 #include "utility/arguments.h"
-
-EXTERN_CVAR(Bool, gl_precache)
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
+#include "render/scene/hardware_settings.h"
 
 namespace
 {

@@ -26,8 +26,6 @@
 #include "world/actor.h"
 #include "world/viewpoint.h"
 
-EXTERN_CVAR(Bool, gl_multithread)
-
 namespace
 {
 

@@ -18,8 +18,6 @@
 #include "render/scene/scene_frame_buffer.h"
 #include "world/viewpoint.h"
 
-EXTERN_CVAR(Bool, gl_multithread)
-
 namespace
 {
 

@@ -18,8 +18,7 @@
 #include "world/actor.h"
 #include "allocation_count.h"
 #include "freedoom_level.h"
-
-EXTERN_CVAR(Int, r_maxparticles)
+#include "level/particles.h"
 
 namespace
 {

@@ -18,9 +18,6 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 
-EXTERN_CVAR(Bool, am_textured)
-EXTERN_CVAR(Int, am_colorset)
-
 namespace
 {
 

@@ -15,8 +15,7 @@
 #include "draw2d/font.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
-
-EXTERN_CVAR(Int, con_scale)
+#include "console/command_buffer.h"
 
 namespace
 {

@@ -19,9 +19,8 @@
 #include "filesystem/zip_writer.h"
 #include "objects/serializer.h"
 #include "textures/png_file.h"
+#include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
-
-EXTERN_CVAR(String, save_dir)
 
 namespace
 {

@@ -7,11 +7,9 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "draw2d/video.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/errors.h"
-
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Int, vid_maxfps)
 
 inline VulkanRenderDevice* Device()
 {

@@ -12,6 +12,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -95,3 +96,5 @@ void C_ArchiveConfigBindings(FConfigFile* config, const char* prefix);
 extern uint32_t (*C_KeyClock)();
 // Forgets every pending double click.
 void C_ResetDoubleClicks();
+
+EXTERN_CVAR(Int, cl_defaultconfiguration)

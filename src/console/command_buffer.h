@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 struct FCommandBuffer
@@ -73,3 +74,5 @@ extern FCommandBuffer ConsoleInput;
 // The console's text scale (at least 1): the input line's columns divided by
 // it are the cells that fit on screen.
 int ConsoleTextScale();
+
+EXTERN_CVAR(Int, con_scale)

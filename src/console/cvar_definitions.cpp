@@ -1,6 +1,7 @@
 // Console variables that this subsystem declares on behalf of code that reads
 // them by slot elsewhere (or not at all) and gives them no behaviour here.
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 
 // No list of matches is printed by tab completion when set.

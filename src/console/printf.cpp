@@ -21,9 +21,6 @@
 #include "console/terminal.h"
 #include "utility/utf8.h"
 
-EXTERN_CVAR(Int, developer)
-EXTERN_CVAR(Int, msg)
-
 int PrintColors[7] = {11, 5, 2, 3, 3, 11, 0};
 bool VideoActive = false;
 int ConsoleTextWidth = 0;

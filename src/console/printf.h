@@ -11,6 +11,7 @@
 
 #include <cstdio>
 
+#include "console/cvars.h"
 #include "utility/printf.h"
 
 // Appends a non-empty text to the console buffer only (no terminal, notify
@@ -39,3 +40,8 @@ extern int ConsoleTextWidth;
 
 // Colour ranges filled by msg0color..msg4color, msgmidcolor and msgmidcolor2.
 extern int PrintColors[7];
+
+EXTERN_CVAR(Int, developer)
+EXTERN_CVAR(Int, msg)
+EXTERN_CVAR(Int, msg0color)
+EXTERN_CVAR(Int, msgmidcolor2)

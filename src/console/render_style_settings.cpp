@@ -4,6 +4,7 @@
 
 #include "console/cvars.h"
 #include "console/hook_fills.h"
+#include "console/render_style_settings.h"
 #include "utility/render_style.h"
 
 // Fuzz-or-translucent styles may draw translucent.

@@ -12,8 +12,7 @@
 #include "utility/name.h"
 #include "console/printf.h"
 #include "utility/tarray.h"
-
-EXTERN_CVAR(Bool, con_notablist)
+#include "console/cvar_definitions.h"
 
 namespace
 {

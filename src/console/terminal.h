@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 // Writes one printed text to standard output. Colour escapes become terminal
@@ -43,3 +44,6 @@ extern TerminalColorHooks TerminalColors;
 // The console's own readers, which the hooks start with.
 int C_ParseRangeLetter(const uint8_t*& cursor, int normalColor, int boldColor);
 uint32_t C_RangeLogColor(int range);
+
+EXTERN_CVAR(Bool, con_printansi)
+EXTERN_CVAR(Bool, con_4bitansi)

@@ -6,14 +6,13 @@
 #include "console/cvars.h"
 #include "draw2d/font.h"
 #include "draw2d/placement.h"
+#include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
 #include "textures/palette.h"
 #include "utility/string_table.h"
 
 #include "utility/utf8.h"
 #include "draw2d/drawer2d.h"
-
-EXTERN_CVAR(Int, uiscale)
 
 int GetUIScale(F2DDrawer* drawer, int setting)
 {
@@ -271,8 +270,6 @@ void ClearRect(F2DDrawer* drawer, int left, int top, int right, int bottom, int 
 	fill.a = 255;
 	drawer->AddColorOnlyQuad(left, top, right - left, bottom - top, fill, nullptr, false);
 }
-
-EXTERN_CVAR(Bool, ui_screenborder_classic_scaling)
 
 void DrawBorder(F2DDrawer* drawer, FTextureID texture, int x1, int y1, int x2, int y2)
 {

@@ -11,10 +11,6 @@
 #include "draw2d/texture_access.h"
 #include "draw2d/video.h"
 
-EXTERN_CVAR(Float, transsouls)
-EXTERN_CVAR(Float, classic_scaling_factor)
-EXTERN_CVAR(Float, classic_scaling_pixelaspect)
-
 namespace
 {
 // Style flags beyond those the numbered styles use.

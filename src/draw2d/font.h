@@ -12,6 +12,7 @@
 #include "utility/tarray.h"
 #include "utility/palette_entry.h"
 #include "filesystem/filesystem.h"
+#include "console/cvars.h"
 #include <map>
 #include <vector>
 #include "console/display_callbacks.h"
@@ -350,3 +351,5 @@ inline TArray<FBrokenLines> V_BreakLines(FFont* font, int maxWidth, const char* 
 {
 	return V_BreakLines(font, maxWidth, reinterpret_cast<const uint8_t*>(text), preserveColor);
 }
+
+EXTERN_CVAR(Bool, ui_generic)

@@ -11,9 +11,6 @@
 #include "textures/material.h"
 #include "textures/palette.h"
 
-EXTERN_CVAR(Int, vid_maxfps)
-EXTERN_CVAR(Bool, cl_capfps)
-
 // With it, a windowed, unscaled view draws straight into the letterboxed
 // window size instead of scaling a screen-sized picture.
 CVAR(Bool, gl_scale_viewport, true, Archived)

@@ -3,10 +3,9 @@
 
 #include "console/cvars.h"
 #include "draw2d/font.h"
+#include "draw2d/language_setting.h"
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Bool, ui_generic)
 
 CUSTOM_CVAR(String, language, "auto", Archived | GlobalSection | NoInitialCallback)
 {

@@ -12,8 +12,6 @@
 #include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
 
-EXTERN_CVAR(Bool, vid_cropaspect)
-
 namespace
 {
 

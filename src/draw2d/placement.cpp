@@ -9,8 +9,6 @@
 #include "draw2d/texture_access.h"
 #include "draw2d/video.h"
 
-EXTERN_CVAR(Int, vid_allowtrueultrawide)
-
 namespace
 {
 // The real-size form behind both entry points: SetTextureParms converts

@@ -5,8 +5,6 @@
 #include "console/cvars.h"
 #include "draw2d/video.h"
 
-EXTERN_CVAR(Int, vid_aspect)
-
 // The classic tiling of AddFlatFill: its scale, and the height of a pixel
 // relative to its width on the displays the classic games were made for.
 CVAR(Float, classic_scaling_factor, 1.0f, Archived)

@@ -1,12 +1,11 @@
 #include "draw2d/stat_display.h"
 
+#include "console/command_buffer.h"
 #include "console/cvars.h"
 #include "draw2d/draw.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Int, con_scale)
 
 void PrintStat(F2DDrawer* drawer)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
 
 class F2DDrawer;
@@ -88,3 +89,25 @@ struct VideoStartupCallbacks
 	void (*InitGraphics)() = nullptr;
 };
 extern VideoStartupCallbacks VideoStartup;
+
+EXTERN_CVAR(Int, vid_scalemode)
+EXTERN_CVAR(Float, vid_scalefactor)
+EXTERN_CVAR(Bool, vid_cropaspect)
+EXTERN_CVAR(Bool, ticker)
+EXTERN_CVAR(Int, vid_defwidth)
+EXTERN_CVAR(Int, vid_defheight)
+EXTERN_CVAR(Int, vid_rendermode)
+EXTERN_CVAR(Bool, cl_capfps)
+EXTERN_CVAR(Bool, r_skipmats)
+EXTERN_CVAR(Int, win_x)
+EXTERN_CVAR(Int, win_y)
+EXTERN_CVAR(Int, win_w)
+EXTERN_CVAR(Int, win_h)
+EXTERN_CVAR(Bool, win_maximized)
+EXTERN_CVAR(Int, vid_maxfps)
+EXTERN_CVAR(Bool, vid_vsync)
+EXTERN_CVAR(Int, vid_aspect)
+EXTERN_CVAR(Bool, vid_fullscreen)
+EXTERN_CVAR(Int, gl_pipeline_depth)
+EXTERN_CVAR(Int, uiscale)
+EXTERN_CVAR(Float, transsouls)

@@ -17,8 +17,6 @@
 #include "utility/string_table.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 CUSTOM_CVAR(Int, am_showmaplabel, 2, Archived)
 {
 	if (self < 0 || self > 2)

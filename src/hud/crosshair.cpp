@@ -20,9 +20,6 @@ CVAR(Int, crosshairhealth, 2, Archived)
 CVARD(Float, crosshairscale, 0.5f, Archived, "changes the size of the crosshair")
 CVAR(Bool, crosshairgrow, false, Archived)
 
-EXTERN_CVAR(Int, crosshair)
-EXTERN_CVAR(Bool, crosshairforce)
-
 FGameTexture* CrosshairImage = nullptr;
 
 namespace

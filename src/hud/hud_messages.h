@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "draw2d/font.h"
 #include "objects/object.h"
 #include "utility/fstring.h"
@@ -164,3 +165,5 @@ constexpr uint32_t PlayerNameMessageId = MakeHUDMessageId('P', 'N', 'A', 'M');
 // Shows text centred on the screen for con_midtime seconds, replacing the
 // last centred print; a null text takes it away.
 void C_MidPrint(FFont* font, const char* text, bool bold = false);
+
+EXTERN_CVAR(Int, con_scaletext)

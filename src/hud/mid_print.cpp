@@ -1,6 +1,7 @@
 // The centred print: a message in the middle of the screen for con_midtime
 // seconds, echoed to the console between two bars.
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "console/printf.h"
 #include "draw2d/video.h"
@@ -9,8 +10,6 @@
 #include "hud/status_bar.h"
 #include "scripting/vm/vm.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Float, con_midtime)
 
 namespace
 {

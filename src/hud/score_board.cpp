@@ -24,9 +24,6 @@
 #include "world/player_net_state.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Float, timelimit)
-
 CVAR(Bool, sb_cooperative_enable, true, Archived)
 CVAR(Int, sb_cooperative_headingcolor, 6, Archived)
 CVAR(Int, sb_cooperative_yourplayercolor, 3, Archived)

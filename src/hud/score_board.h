@@ -3,6 +3,8 @@
 // name and network delay; its ordering, widths and row colours are shared
 // with the intermission's player tables.
 
+#include "console/cvars.h"
+
 struct player_t;
 
 // Real pixels per score-board text pixel: max(screen height / 400, 1), set
@@ -27,3 +29,7 @@ bool compareteams(const player_t* a, const player_t* b);
 void HU_GetPlayerWidths(int& maxnamewidth, int& maxscorewidth, int& maxiconheight);
 // The colour range of a player's row.
 int HU_GetRowColor(const player_t* player, bool highlight);
+
+EXTERN_CVAR(Int, sb_cooperative_otherplayercolor)
+EXTERN_CVAR(Bool, sb_deathmatch_enable)
+EXTERN_CVAR(Int, sb_deathmatch_yourplayercolor)

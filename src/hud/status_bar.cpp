@@ -27,6 +27,7 @@
 #include "textures/palette.h"
 #include "world/world_state.h"
 #include "utility/printf.h"
+#include "hud/status_bar_core.h"
 
 IMPLEMENT_CLASS(DBaseStatusBar, false, true)
 
@@ -99,8 +100,6 @@ CVAR(Int, hudcolor_ttim, 5, Archived)
 CVAR(Int, hudcolor_xyco, 3, Archived)
 CVAR(Int, hudcolor_statnames, 6, Archived)
 CVAR(Int, hudcolor_stats, 3, Archived)
-
-EXTERN_CVAR(Bool, hud_aspectscale)
 
 namespace
 {

@@ -11,6 +11,7 @@
 #include "hud/mug_shot.h"
 #include "draw2d/hud_state.h"
 #include "hud/status_bar_core.h"
+#include "console/cvars.h"
 
 class DHUDMessageBase;
 class FSerializer;
@@ -125,3 +126,11 @@ int ST_ConsolePlayer();
 // The game's HUD-scale hook: the status bar's SetScale and a view-size
 // update. The size factor and aspect variables run it on every change.
 void ST_HUDScaleChanged();
+
+EXTERN_CVAR(Bool, hud_oldscale)
+EXTERN_CVAR(Int, st_scale)
+EXTERN_CVAR(Int, crosshair)
+EXTERN_CVAR(Bool, crosshairforce)
+EXTERN_CVAR(Bool, inter_subtitles)
+EXTERN_CVAR(Bool, hud_althud)
+EXTERN_CVAR(Bool, hud_althud_forceinternal)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "draw2d/font.h"
 #include "objects/object.h"
 #include "textures/textures.h"
@@ -198,3 +199,8 @@ void ST_DrawCrosshair(int health, double x, double y, double scale, double angle
 // The loaded image (null for none) and the number it was loaded for.
 FGameTexture* ST_LoadedCrosshair();
 int ST_LoadedCrosshairNumber();
+
+EXTERN_CVAR(Int, crosshairhealth)
+EXTERN_CVAR(Float, crosshairscale)
+EXTERN_CVAR(Float, hud_scalefactor)
+EXTERN_CVAR(Bool, hud_aspectscale)

@@ -17,6 +17,8 @@
 #include "world/player.h"
 #include "world/player_net_state.h"
 #include "world/world_state.h"
+#include "hud/hud_messages.h"
+#include "hud/status_bar_core.h"
 
 CVAR(Bool, hud_althud, false, Archived)
 CVAR(Int, hud_althudscale, 0, Archived)
@@ -28,12 +30,6 @@ CUSTOM_CVAR(Bool, hud_althud_forceinternal, false, Archived | NoInitialCallback)
 		StatusBar->CreateAltHUD();
 	}
 }
-
-EXTERN_CVAR(Bool, hud_oldscale)
-EXTERN_CVAR(Float, hud_scalefactor)
-EXTERN_CVAR(Bool, hud_aspectscale)
-EXTERN_CVAR(Int, con_scaletext)
-EXTERN_CVAR(Bool, inter_subtitles)
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "console/cvars.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
 #include "level/gamedefs/game_info.h"
@@ -15,8 +16,6 @@
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Bool, ui_screenborder_classic_scaling)
 
 namespace
 {

@@ -7,8 +7,6 @@
 #include "objects/serializer.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 TArray<FHubInfo> hubdata;
 
 namespace

@@ -7,12 +7,10 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "level/level_object.h"
 #include "level/mapinfo/level_info.h"
 #include "level/mapload/map_data.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, sv_alwaystally)
 
 FString pendinglevel;
 int levelchangeflags = 0;

@@ -7,6 +7,7 @@
 #include "level/nodes/node_builder.h"
 #include "console/cvars.h"
 #include "level/level_object.h"
+#include "world/world_state.h"
 
 int validcount = 1;
 
@@ -164,8 +165,6 @@ subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 	}
 	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
 }
-
-EXTERN_CVAR(Int, dmflags)
 
 bool FLevelLocals::IsFreelookAllowed() const
 {

@@ -13,8 +13,7 @@
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Int, infighting)
+#include "world/world_state.h"
 
 // The server's compatibility options; a map's own options mask them.
 CUSTOM_CVAR(Int, compatflags, 0, Archived | ServerInfo | NoInitialCallback)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "console/cvars.h"
 #include "objects/thinker.h"
 
 struct FLevelLocals;
@@ -57,3 +58,11 @@ enum : uint32_t
 	// compatflags2: point-on-line tests use the original fixed-point test.
 	COMPATF2_POINTONLINE = 0x8,
 };
+
+EXTERN_CVAR(Int, compatflags)
+EXTERN_CVAR(Int, compatflags2)
+EXTERN_CVAR(Bool, gl_brightfog)
+EXTERN_CVAR(Int, gl_maplightmode)
+EXTERN_CVAR(Int, gl_lightmode)
+EXTERN_CVAR(Int, sv_alwaystally)
+EXTERN_CVAR(Bool, forcewater)

@@ -5,13 +5,11 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "level/level_object.h"
 #include "level/mapinfo/level_info.h"
 #include "level/particles.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, compatflags)
-EXTERN_CVAR(Int, compatflags2)
 
 namespace
 {

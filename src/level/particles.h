@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "textures/texture_animator.h"
 #include "textures/textures.h"
 #include "utility/vectors.h"
@@ -61,3 +62,5 @@ struct FLevelLocals;
 void P_InitParticles(FLevelLocals* level);
 // Every particle goes; the pool is the free list in index order.
 void P_ClearParticles(FLevelLocals* level);
+
+EXTERN_CVAR(Int, r_maxparticles)

@@ -32,8 +32,6 @@
 #include "utility/stats.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 CVAR(Int, savestatistics, 0, Archived)
 CVAR(String, statfile, "orvikstat.txt", Archived)
 

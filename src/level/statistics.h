@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -130,3 +131,6 @@ void STAT_Serialize(FSerializer& arc);
 FString GetStatString();
 // Times in the file: hours, minutes and seconds of a tic count.
 FString StatTimeText(int tics);
+
+EXTERN_CVAR(Int, savestatistics)
+EXTERN_CVAR(String, statfile)

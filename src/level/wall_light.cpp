@@ -7,6 +7,7 @@
 #include "console/cvars.h"
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
+#include "level/wall_light.h"
 #include "textures/textures.h"
 #include "utility/dmath.h"
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "console/cvars.h"
 #include "models/model.h"
 #include "textures/textures.h"
 #include "utility/tarray.h"
@@ -124,3 +125,5 @@ DActorModelData::ModelAnimFrameInterp ActorAnimationFrame(const DActorModelData:
 // number that names no model.
 DActorModelData::ModelAnimFramePrecalculatedIQM PrecalculateActorPose(int modelID,
 	const DActorModelData::ModelAnim& animation, const DActorModelData::ModelAnimFrame& previous, double tic);
+
+EXTERN_CVAR(Bool, r_drawvoxels)

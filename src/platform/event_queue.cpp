@@ -1,16 +1,12 @@
 #include "platform/event_queue.h"
 
 #include "console/bindings.h"
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "utility/printf.h"
 #include "utility/system_hooks.h"
 #include "utility/tarray.h"
-
-EXTERN_CVAR(Float, m_sensitivity_x)
-EXTERN_CVAR(Float, m_sensitivity_y)
-EXTERN_CVAR(Bool, invertmouse)
-EXTERN_CVAR(Bool, invertmousex)
 
 namespace
 {

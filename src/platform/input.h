@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
+
 union SDL_Event;
 class FGameTexture;
 
@@ -31,3 +33,5 @@ int I_TranslateSDLKey(int32_t keycode, int32_t scancode);
 // decided by the last I_StartTic.
 bool I_GUICaptured();
 bool I_NativeMouse();
+
+EXTERN_CVAR(Bool, use_mouse)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -75,3 +76,5 @@ int Joy_XYAxesToButtons(double x, double y);
 // Posts a key down or up for every bit that differs between the two states.
 void Joy_GenerateButtonEvents(int oldbuttons, int newbuttons, int numbuttons, int base);
 void Joy_GenerateButtonEvents(int oldbuttons, int newbuttons, int numbuttons, const int* keys);
+
+EXTERN_CVAR(Bool, use_joystick)

@@ -7,8 +7,6 @@
 #include "utility/clock.h"
 #include "textures/textures.h"
 
-EXTERN_CVAR(Bool, cl_capfps)
-
 // A capture nobody else holds is deleted.
 void ReleaseWipeScreen(FTexture* screen)
 {

@@ -15,6 +15,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/printf.h"
+#include "draw2d/video.h"
 #include "platform/app_bridge.h"
 #include "platform/display_check.h"
 #include "platform/window_focus.h"
@@ -22,15 +23,6 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "utility/version.h"
-
-EXTERN_CVAR(Int, win_x)
-EXTERN_CVAR(Int, win_y)
-EXTERN_CVAR(Int, win_w)
-EXTERN_CVAR(Int, win_h)
-EXTERN_CVAR(Bool, win_maximized)
-EXTERN_CVAR(Int, vid_defwidth)
-EXTERN_CVAR(Int, vid_defheight)
-EXTERN_CVAR(Bool, vid_fullscreen)
 
 CUSTOM_CVAR(Bool, gl_debug, false, Archived | GlobalSection | NoInitialCallback)
 {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "console/cvars.h"
 #include "draw2d/video.h"
 
 struct SDL_Window;
@@ -169,3 +170,6 @@ bool I_GetVulkanPlatformExtensions(unsigned* count, const char** names);
 // Handles of the Vulkan instance and surface, as void pointers so that this
 // header needs no Vulkan header.
 bool I_CreateVulkanSurface(void* instance, uint64_t* surface);
+
+EXTERN_CVAR(Bool, gl_es)
+EXTERN_CVAR(Int, vid_adapter)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "textures/textures.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
@@ -98,3 +99,5 @@ struct UserShaderDesc
 	uint8_t shaderFlags = 0;
 };
 extern TArray<UserShaderDesc> UserShaderList;
+
+EXTERN_CVAR(Bool, gl_customshader)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/palette_entry.h"
 #include "utility/tarray.h"
 
@@ -70,3 +71,7 @@ void R_UpdateInvulnerabilityColormap();
 // A value with an alpha byte is a colour already; a colormap number gives
 // the lump's average colour; anything else 0.
 uint32_t R_BlendForColormap(uint32_t index);
+
+EXTERN_CVAR(Bool, cl_customizeinvulmap)
+EXTERN_CVAR(Color, cl_custominvulmapcolor1)
+EXTERN_CVAR(Color, cl_custominvulmapcolor2)

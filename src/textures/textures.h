@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "console/cvars.h"
 #include "textures/bitmap.h"
 #include "textures/image.h"
 #include "utility/fstring.h"
@@ -920,3 +921,5 @@ extern TMap<FName, int> customTranslationMap;
 // "RainPillar1".."RainPillar8" and "Player1".."Player8", then the TRNSLATE
 // names; -1 when unknown.
 int R_FindCustomTranslation(FName name);
+
+EXTERN_CVAR(Int, r_spriteadjust)

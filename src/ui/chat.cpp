@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/buttons.h"
+#include "console/command_buffer.h"
 #include "console/command_line.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
@@ -34,8 +35,6 @@
 #include "world/player.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, con_scale)
 
 CVAR(String, chatmacro1, "I'm ready to kick butt!", Archived)
 CVAR(String, chatmacro2, "I'm OK.", Archived)

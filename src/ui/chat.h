@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -34,3 +35,5 @@ void SendChatText(const char* text, int who);
 // The text with the console player's values for "$health", "$weapon",
 // "$armor", "$ammocount" and "$ammo", and "$$" as one dollar sign.
 FString SubstituteChatMacros(const char* text);
+
+EXTERN_CVAR(Bool, chat_substitution)

@@ -18,8 +18,7 @@
 #include "draw2d/draw.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
-
-EXTERN_CVAR(Int, con_scale)
+#include "console/command_buffer.h"
 
 // The command Ctrl+D submits on an empty line (for example "quit").
 CVAR(String, con_ctrl_d, "", Archived | GlobalSection)

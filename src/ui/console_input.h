@@ -4,6 +4,7 @@
 // history and submission of the line.
 
 #include "console/command_buffer.h"
+#include "console/cvars.h"
 #include "ui/console_pane.h"
 #include "utility/tarray.h"
 
@@ -27,3 +28,5 @@ TArray<FString> C_GetHistory();
 
 // Most entries the history keeps.
 constexpr int MAXHISTSIZE = 50;
+
+EXTERN_CVAR(String, con_ctrl_d)

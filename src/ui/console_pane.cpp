@@ -19,6 +19,7 @@
 #include "draw2d/font.h"
 #include "draw2d/video.h"
 #include "utility/version.h"
+#include "console/command_buffer.h"
 
 uint8_t ConsoleState = c_up;
 int ConsoleBottom = 0;
@@ -31,8 +32,6 @@ FTextureID ConsoleBackTexture;
 FTextureID ConsoleBackFlat;
 uint32_t ConsoleBackShade = 0;
 bool ConsoleBottomLine = false;
-
-EXTERN_CVAR(Int, con_scale)
 
 CUSTOM_CVAR(Int, con_buffersize, -1, Archived | GlobalSection)
 {

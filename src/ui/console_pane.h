@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "console/printf.h"
 #include "textures/textures.h"
 
@@ -51,3 +52,6 @@ void C_NewModeAdjust();
 // Chooses the background: the "CONBACK" picture when there is one, else the
 // fallback flat (tiled) darkened by `brightness`.
 void C_InitConback(FTextureID fallback, bool tile, double brightness);
+
+EXTERN_CVAR(Int, con_buffersize)
+EXTERN_CVAR(Float, con_alpha)

@@ -18,8 +18,6 @@
 #include "utility/printf.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 CVAR(Bool, wi_percents, true, Archived)
 CVAR(Bool, wi_showtotaltime, true, Archived)
 CVAR(Int, wi_autoadvance, 0, ServerInfo)

@@ -14,6 +14,7 @@
 #include "objects/virtual_index.h"
 #include "utility/clock.h"
 #include "scripting/vm/vm.h"
+#include "hud/hud_messages.h"
 
 FNotifyBuffer NotifyLines;
 double NotifyFontScale = 1.0;
@@ -25,7 +26,6 @@ CUSTOM_CVAR(Int, con_notifylines, 4, Archived | GlobalSection)
 	NotifyLines.Shift(self);
 }
 CVAR(Float, con_notifytime, 3.f, Archived)
-EXTERN_CVAR(Int, con_scaletext)
 CVAR(Bool, con_centernotify, false, Archived)
 CVAR(Bool, con_pulsetext, false, Archived)
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "console/notify.h"
 
 class PClass;
@@ -37,3 +38,8 @@ extern double NotifyFontScale;
 // Installs NotifyLines as the buffer the print sink feeds.
 void SetConsoleNotifyBuffer();
 void C_SetNotifyFontScale(double scale);
+
+EXTERN_CVAR(Bool, show_messages)
+EXTERN_CVAR(Int, con_notifylines)
+EXTERN_CVAR(Float, con_notifytime)
+EXTERN_CVAR(Bool, con_centernotify)

@@ -11,6 +11,7 @@
 #include "utility/fstring.h"
 #include "utility/vectors.h"
 #include "utility/name.h"
+#include "console/cvars.h"
 
 constexpr int MAXPLAYERS = 8;
 
@@ -265,3 +266,5 @@ void P_CheckPlayerSprite(AActor* actor, int& spritenum, TVector2<double>& scale)
 bool SetupCrouchSprite(AActor* self, int crouchsprite);
 // The death scream of a player or any actor using it.
 void A_PlayerScream(AActor* self);
+
+EXTERN_CVAR(Bool, cl_oldfreelooklimit)

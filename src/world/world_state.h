@@ -149,3 +149,17 @@ EXTERN_CVAR(Int, dmflags2)
 EXTERN_CVAR(Flag, sv_chasecam)
 // Monster infighting: -1 none, 0 normal, 1 total.
 EXTERN_CVAR(Int, infighting)
+EXTERN_CVAR(Int, disableautosave)
+EXTERN_CVAR(Int, autosavecount)
+EXTERN_CVAR(Int, deathmatch)
+EXTERN_CVAR(Flag, sv_spawnfarthest)
+EXTERN_CVAR(Flag, sv_nofreelook)
+EXTERN_CVAR(Flag, sv_allowfreelook)
+
+// The server forbids the automap (a bit of dmflags2).
+EXTERN_CVAR(Flag, sv_noautomap)
+EXTERN_CVAR(Flag, sv_noautomapallies)
+EXTERN_CVAR(Flag, sv_disallowspying)
+EXTERN_CVAR(Flag, sv_dontcheckammo)
+EXTERN_CVAR(Float, timelimit)
+EXTERN_CVAR(Int, dmflags3)

@@ -26,8 +26,6 @@
 #include "ui/menu/reverb_edit_menus.h"
 #include "utility/user_paths.h"
 
-EXTERN_CVAR(String, reverbsavename)
-
 namespace
 {
 

@@ -32,9 +32,6 @@
 #include "utility/string_table.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(String, save_dir)
-EXTERN_CVAR(Bool, storesavepic)
-
 namespace
 {
 

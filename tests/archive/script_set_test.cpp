@@ -66,8 +66,6 @@
 #include "utility/engine_errors.h"
 #include "utility/scanner.h"
 
-EXTERN_CVAR(Bool, warningstoerrors)
-
 namespace
 {
 

@@ -60,8 +60,6 @@
 #include "world/weapon_slots.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Bool, hud_althud)
-
 namespace
 {
 

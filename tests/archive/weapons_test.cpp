@@ -631,8 +631,6 @@ TEST_F(WeaponsTest, WeaponBobHooksTakeTheRenderersArguments)
 
 } // namespace
 
-EXTERN_CVAR(Int, sv_fastweapons)
-
 TEST_F(WeaponLayerRulesTest, StatesEnteredByALayer)
 {
 	if (HasFatalFailure())

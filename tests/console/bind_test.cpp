@@ -22,8 +22,6 @@
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 
-EXTERN_CVAR(Int, cl_defaultconfiguration)
-
 namespace
 {
 

@@ -12,11 +12,7 @@
 #include "console/terminal.h"
 #include "support/print_capture.h"
 #include "sink_fixture.h"
-
-EXTERN_CVAR(Int, developer)
-EXTERN_CVAR(Int, msg)
-EXTERN_CVAR(Int, msg0color)
-EXTERN_CVAR(Int, msgmidcolor2)
+#include "console/printf.h"
 
 namespace
 {

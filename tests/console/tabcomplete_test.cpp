@@ -10,9 +10,7 @@
 #include "console/tab_completion.h"
 #include "command_recorder.h"
 #include "support/print_capture.h"
-
-EXTERN_CVAR(Bool, con_notablist)
-EXTERN_CVAR(Int, con_scale)
+#include "console/cvar_definitions.h"
 
 namespace
 {

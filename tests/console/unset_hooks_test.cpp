@@ -17,8 +17,6 @@
 #include "console/scrollback.h"
 #include "console/printf.h"
 
-EXTERN_CVAR(Int, con_scale)
-
 namespace
 {
 

@@ -27,8 +27,6 @@
 #include "support/linked_hooks.h"
 
 CVARD(Bool, use_joystick, false, Archived | GlobalSection, "enables input from the joystick if it is present")
-EXTERN_CVAR(Int, vid_defwidth)
-EXTERN_CVAR(Int, vid_defheight)
 
 namespace
 {

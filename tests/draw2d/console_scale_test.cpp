@@ -3,8 +3,7 @@
 #include "console/cvars.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
-
-EXTERN_CVAR(Int, uiscale)
+#include "draw2d/video.h"
 
 namespace
 {

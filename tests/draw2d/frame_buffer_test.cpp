@@ -14,9 +14,6 @@
 #include "textures/material.h"
 #include "utility/cpu_info.h"
 
-EXTERN_CVAR(Int, vid_maxfps)
-EXTERN_CVAR(Bool, cl_capfps)
-
 namespace
 {
 

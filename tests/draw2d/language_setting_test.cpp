@@ -4,10 +4,9 @@
 
 #include "console/cvars.h"
 #include "draw2d/font.h"
+#include "draw2d/language_setting.h"
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(String, language)
 
 namespace
 {

@@ -13,9 +13,6 @@
 #include "draw2d/video.h"
 #include "draw_test_support.h"
 
-EXTERN_CVAR(Int, vid_allowtrueultrawide)
-EXTERN_CVAR(Int, vid_aspect)
-
 using drawtest::Picture;
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/command_buffer.h"
 #include "console/cvars.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
@@ -9,8 +10,6 @@
 #include "draw2d/video.h"
 #include "support/fake_frame_buffer.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Int, con_scale)
 
 namespace
 {

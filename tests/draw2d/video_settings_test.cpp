@@ -6,13 +6,9 @@
 #include "console/cvars.h"
 #include "draw2d/draw_parms.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/screen_geometry.h"
 #include "draw2d/video.h"
 #include "draw_test_support.h"
-
-EXTERN_CVAR(Int, uiscale)
-EXTERN_CVAR(Float, transsouls)
-EXTERN_CVAR(Int, vid_allowtrueultrawide)
-EXTERN_CVAR(Int, vid_aspect)
 
 TEST(VideoSettings, LimitsAndViewSizeFlag)
 {

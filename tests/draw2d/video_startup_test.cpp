@@ -15,16 +15,10 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Int, vid_scalemode)
-EXTERN_CVAR(Float, vid_scalefactor)
-EXTERN_CVAR(Int, vid_maxfps)
-EXTERN_CVAR(Int, vid_defwidth)
-EXTERN_CVAR(Int, vid_defheight)
 // The menu side's variables, which this program does not link: start-up
 // finds them by name.
 CVAR(Int, menu_resolution_custom_width, 0, 0)
 CVAR(Int, menu_resolution_custom_height, 0, 0)
-EXTERN_CVAR(Bool, ticker)
 
 namespace
 {

@@ -16,8 +16,6 @@
 #include "level/mapload/map_loader.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Bool, genblockmap)
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	fuzzsupport::QuietPrints();

@@ -10,8 +10,7 @@
 #include "ui/savegame/savegame_manager.h"
 #include "fuzz/fuzz_palette.h"
 #include "fuzz/fuzz_support.h"
-
-EXTERN_CVAR(String, save_dir)
+#include "ui/savegame/save_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -28,8 +28,6 @@
 #include "utility/user_paths.h"
 #include "fuzz/fuzz_support.h"
 
-EXTERN_CVAR(String, statfile)
-
 namespace
 {
 void StartupTextsCheck(bool held)

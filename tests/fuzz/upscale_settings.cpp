@@ -17,10 +17,6 @@
 #include "textures/upscalers/upscale.h"
 #include "fuzz/fuzz_support.h"
 
-EXTERN_CVAR(Int, gl_texture_hqresizemode)
-EXTERN_CVAR(Int, gl_texture_hqresizemult)
-EXTERN_CVAR(Int, gl_texture_hqresize_maxinputsize)
-
 namespace
 {
 void UpscaleSettingsCheck(bool held)

@@ -23,9 +23,6 @@
 #include "support/random_streams.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Bool, cl_bbannounce)
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

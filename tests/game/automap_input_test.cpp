@@ -9,10 +9,9 @@
 #include "game/flow/game_ticker.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
+#include "console/cvar_definitions.h"
 
 using automaptest::AutomapTest;
-
-EXTERN_CVAR(Bool, sv_cheats)
 
 namespace
 {

@@ -25,12 +25,8 @@
 #include "support/print_capture.h"
 #include "ui/automap/automap.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Bool, nocheats)
-EXTERN_CVAR(Bool, allcheats)
-EXTERN_CVAR(Int, cl_blockcheats)
-EXTERN_CVAR(Bool, ticker)
-EXTERN_CVAR(Bool, sv_cheats)
+#include "console/cvar_definitions.h"
+#include "draw2d/video.h"
 
 namespace
 {

@@ -33,9 +33,7 @@
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, sv_cheats)
+#include "console/cvar_definitions.h"
 
 namespace
 {

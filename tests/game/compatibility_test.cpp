@@ -20,9 +20,8 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "support/text_search.h"
-
-EXTERN_CVAR(Int, developer)
-EXTERN_CVAR(Int, compatflags)
+#include "console/printf.h"
+#include "level/level_object.h"
 
 using namespace testsupport;
 using namespace maptest;

@@ -13,14 +13,11 @@
 #include "objects/class_registry.h"
 #include "simulation/movement/extra_floors.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Int, r_maxparticles)
-EXTERN_CVAR(Int, cl_maxdecals)
-EXTERN_CVAR(Int, turnspeedwalkfast)
-EXTERN_CVAR(Int, turnspeedsprintslow)
-EXTERN_CVAR(Int, sv_corpsequeuesize)
-EXTERN_CVAR(Bool, gl_lights)
-EXTERN_CVAR(Float, teamdamage)
+#include "game/commands/game_cvar_callbacks.h"
+#include "game/network/tic_building.h"
+#include "level/particles.h"
+#include "simulation/actors/ai/corpse_queue.h"
+#include "simulation/movement/decals.h"
 
 using namespace commandtest;
 

@@ -31,10 +31,7 @@
 #include "utility/allocator.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
-
-EXTERN_CVAR(Int, fraglimit)
-EXTERN_CVAR(Bool, demo_compress)
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
 
 namespace
 {

@@ -22,15 +22,10 @@
 #include "support/watched_status_bar.h"
 #include "world/viewpoint.h"
 #include "draw2d/font.h"
-
-EXTERN_CVAR(Bool, ticker)
-EXTERN_CVAR(Int, wipetype)
-EXTERN_CVAR(Int, vid_showpalette)
-EXTERN_CVAR(Bool, cl_capfps)
-EXTERN_CVAR(Bool, vid_fps)
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Bool, hud_althud)
-EXTERN_CVAR(Bool, hud_toggled)
+#include "game/flow/system_callbacks.h"
+#include "hud/status_bar.h"
+#include "render/scene/render_stats.h"
+#include "render/scene/view_settings.h"
 
 namespace
 {

@@ -13,8 +13,6 @@
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 
-EXTERN_CVAR(Int, cl_defaultconfiguration)
-
 namespace
 {
 

@@ -4,17 +4,13 @@
 
 #include <vector>
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "game/flow/event_processing.h"
 #include "platform/event_queue.h"
 #include "ui/console_pane.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Float, m_sensitivity_x)
-EXTERN_CVAR(Float, m_sensitivity_y)
-EXTERN_CVAR(Bool, invertmouse)
-EXTERN_CVAR(Bool, invertmousex)
 
 namespace
 {

@@ -29,8 +29,6 @@
 #include "scripting/vm/vm.h"
 #include "scripting/vm/natives.h"
 
-EXTERN_CVAR(Int, developer)
-
 namespace eventstest
 {
 

@@ -13,10 +13,9 @@
 #include "level/setup/line_action_numbers.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "support/map_load_support.h"
+#include "ui/savegame/save_names.h"
 #include "world/actor_flag_bits.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(String, save_dir)
 
 using namespace commandtest;
 

@@ -22,6 +22,8 @@
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
+#include "draw2d/video.h"
+#include "game/flow/system_callbacks.h"
 
 TEST(GameMainTest, WarpChoosesTheStartMap)
 {
@@ -269,13 +271,6 @@ TEST(GameMainTest, GameFiltersGoFromFamilyToGame)
 		EXPECT_EQ(filter.gameFilters, c.expected) << c.filterName;
 	}
 }
-
-EXTERN_CVAR(Bool, cl_capfps)
-EXTERN_CVAR(Bool, vid_dontdowait)
-EXTERN_CVAR(Int, vid_maxfps)
-EXTERN_CVAR(Bool, vid_vsync)
-EXTERN_CVAR(Bool, vid_activeinbackground)
-EXTERN_CVAR(Bool, vid_lowerinbackground)
 
 namespace
 {

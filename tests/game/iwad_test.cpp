@@ -27,9 +27,6 @@ using testsupport::TempDir;
 using testsupport::WadBuilder;
 using testsupport::ZipBuilder;
 
-EXTERN_CVAR(Bool, queryiwad)
-EXTERN_CVAR(String, defaultiwad)
-
 namespace
 {
 

@@ -33,13 +33,6 @@
 #include "../objects/objects_support.h"
 #include "simulation/movement/world_links.h"
 
-EXTERN_CVAR(Int, gl_lightmode)
-EXTERN_CVAR(Int, gl_maplightmode)
-EXTERN_CVAR(Bool, gl_brightfog)
-EXTERN_CVAR(Int, compatflags)
-EXTERN_CVAR(Int, compatflags2)
-EXTERN_CVAR(Int, infighting)
-
 namespace
 {
 

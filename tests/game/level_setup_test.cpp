@@ -35,10 +35,9 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "support/text_search.h"
-
-EXTERN_CVAR(Int, developer)
-EXTERN_CVAR(Bool, gennodes)
-EXTERN_CVAR(Bool, forcewater)
+#include "console/printf.h"
+#include "level/level_object.h"
+#include "level/nodes/node_cache.h"
 
 using namespace testsupport;
 using namespace maptest;

@@ -42,8 +42,6 @@
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

@@ -45,8 +45,6 @@
 #include "game/flow/game_main.h"
 #include "support/linked_hooks.h"
 
-EXTERN_CVAR(Int, fraglimit)
-
 namespace
 {
 

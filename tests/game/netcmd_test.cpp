@@ -20,10 +20,8 @@
 #include "ui/savegame/save_names.h"
 #include "utility/engine_errors.h"
 #include "../objects/objects_support.h"
-
-EXTERN_CVAR(Int, developer)
-EXTERN_CVAR(Bool, sv_cheats)
-EXTERN_CVAR(Int, fraglimit)
+#include "console/cvar_definitions.h"
+#include "console/printf.h"
 
 namespace
 {

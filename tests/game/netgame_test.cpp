@@ -34,11 +34,7 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 #include "../support/print_capture.h"
-
-EXTERN_CVAR(Int, net_extratic)
-EXTERN_CVAR(String, name)
-EXTERN_CVAR(Bool, teamplay)
-EXTERN_CVAR(Int, deathmatch)
+#include "simulation/actors/user_info_cvars.h"
 
 namespace
 {

@@ -35,10 +35,7 @@
 #include "support/player_settings.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, teamplay)
-EXTERN_CVAR(String, playerclass)
+#include "simulation/actors/user_info_cvars.h"
 
 namespace
 {

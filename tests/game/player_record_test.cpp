@@ -27,12 +27,9 @@
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "utility/string_table.h"
-
-EXTERN_CVAR(Int, dmflags)
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Float, maxviewpitch)
-EXTERN_CVAR(Bool, cl_oldfreelooklimit)
-EXTERN_CVAR(Float, fov)
+#include "draw2d/video.h"
+#include "simulation/actors/player_record.h"
+#include "world/world_state.h"
 
 namespace
 {

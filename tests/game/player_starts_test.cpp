@@ -17,10 +17,6 @@
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags)
-EXTERN_CVAR(Bool, cl_restartondeath)
-
 namespace
 {
 

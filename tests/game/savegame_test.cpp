@@ -40,16 +40,7 @@
 #include "ui/savegame/savegame_manager.h"
 #include "ui/savegame/savegame_wads.h"
 #include "utility/string_table.h"
-
-EXTERN_CVAR(Bool, storesavepic)
-EXTERN_CVAR(Bool, longsavemessages)
-EXTERN_CVAR(Bool, cl_waitforsave)
-EXTERN_CVAR(Bool, save_formatted)
-EXTERN_CVAR(Int, autosavenum)
-EXTERN_CVAR(Int, autosavecount)
-EXTERN_CVAR(Int, quicksavenum)
-EXTERN_CVAR(Int, quicksaverotationcount)
-EXTERN_CVAR(String, save_dir)
+#include "ui/savegame/save_names.h"
 
 CVAR(Int, sgtest_rule, 0, ServerInfo)
 CVAR(Int, sgtest_machine, 0, ServerInfo | ConfigOnly)

@@ -21,11 +21,7 @@
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
-
-EXTERN_CVAR(String, screenshot_type)
-EXTERN_CVAR(String, screenshot_dir)
-EXTERN_CVAR(Bool, screenshot_quiet)
-EXTERN_CVAR(Bool, longsavemessages)
+#include "game/savegame/savegame.h"
 
 namespace
 {

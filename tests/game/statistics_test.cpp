@@ -27,10 +27,6 @@
 #include "support/tempdir.h"
 #include "support/text_search.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, savestatistics)
-EXTERN_CVAR(String, statfile)
-
 namespace
 {
 

@@ -27,23 +27,12 @@
 #include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
-
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Int, compatmode)
-EXTERN_CVAR(Int, compatflags)
-EXTERN_CVAR(Int, compatflags2)
-EXTERN_CVAR(Float, i_timescale)
-EXTERN_CVAR(Int, mouse_capturemode)
-EXTERN_CVAR(Int, I_FriendlyWindowTitle)
-EXTERN_CVAR(Bool, i_discordrpc)
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Bool, r_drawplayersprites)
-EXTERN_CVAR(Bool, show_messages)
-EXTERN_CVAR(Bool, hud_toggled)
-EXTERN_CVAR(Bool, freelook)
-EXTERN_CVAR(Bool, lookstrafe)
-EXTERN_CVAR(Float, m_yaw)
-EXTERN_CVAR(Float, m_pitch)
+#include "draw2d/video.h"
+#include "game/display/window_title.h"
+#include "game/network/tic_building.h"
+#include "level/level_object.h"
+#include "render/scene/view_settings.h"
+#include "ui/notify_lines.h"
 
 namespace
 {

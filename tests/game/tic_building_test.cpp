@@ -27,19 +27,6 @@
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 
-EXTERN_CVAR(Bool, cl_run)
-EXTERN_CVAR(Bool, freelook)
-EXTERN_CVAR(Float, turbo)
-EXTERN_CVAR(Int, turnspeedwalkfast)
-EXTERN_CVAR(Int, turnspeedsprintfast)
-EXTERN_CVAR(Int, turnspeedwalkslow)
-EXTERN_CVAR(Int, turnspeedsprintslow)
-EXTERN_CVAR(Flag, sv_nofreelook)
-EXTERN_CVAR(Flag, sv_allowfreelook)
-EXTERN_CVAR(Flag, sv_dontcheckammo)
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, displaynametags)
-
 namespace
 {
 

@@ -27,14 +27,8 @@
 #include "world/user_info.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, ui_screenborder_classic_scaling)
-EXTERN_CVAR(Int, am_showmaplabel)
-EXTERN_CVAR(Bool, am_showtime)
-EXTERN_CVAR(Bool, am_showlevelname)
-EXTERN_CVAR(Int, con_scaletext)
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, sb_deathmatch_enable)
+#include "draw2d/screen_geometry.h"
+#include "hud/hud_messages.h"
 
 namespace
 {

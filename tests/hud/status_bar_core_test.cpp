@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "hud/status_bar.h"
 #include "hud/status_bar_core.h"
 #include "hud_world.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
-
-EXTERN_CVAR(Float, hud_scalefactor)
-EXTERN_CVAR(Bool, hud_aspectscale)
-EXTERN_CVAR(Bool, hud_oldscale)
-EXTERN_CVAR(Int, st_scale)
 
 namespace
 {

@@ -18,8 +18,6 @@
 #include "draw2d/video.h"
 #include "world/player.h"
 
-EXTERN_CVAR(Bool, hud_althud_forceinternal)
-
 namespace
 {
 

@@ -6,11 +6,9 @@
 #include "console/cvars.h"
 #include "hud/hud_messages.h"
 #include "hud/status_bar.h"
+#include "hud/status_bar_core.h"
 #include "hud_world.h"
 #include "simulation/mapscripts/acs/world_variables.h"
-
-EXTERN_CVAR(Int, crosshairhealth)
-EXTERN_CVAR(Float, crosshairscale)
 
 namespace
 {

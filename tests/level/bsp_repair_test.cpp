@@ -14,8 +14,7 @@
 #include "utility/printf.h"
 #include "support/text_search.h"
 #include "support/console_commands.h"
-
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
 
 using testsupport::Count;
 using testsupport::Developer;

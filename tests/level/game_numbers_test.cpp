@@ -17,8 +17,6 @@
 #include "support/print_capture.h"
 #include "support/console_commands.h"
 
-EXTERN_CVAR(Bool, teamplay)
-
 using mapinfotest::Lumps;
 using mapinfotest::MapInfoTest;
 

@@ -12,8 +12,6 @@
 #include "level/mapinfo/level_info.h"
 #include "objects/serializer.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

@@ -13,8 +13,7 @@
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 #include "support/text_search.h"
-
-EXTERN_CVAR(Bool, genblockmap)
+#include "level/mapload/map_loader.h"
 
 using namespace testsupport;
 using namespace maptest;

@@ -24,9 +24,8 @@
 #include "utility/printf.h"
 #include "support/text_search.h"
 #include "support/console_commands.h"
-
-EXTERN_CVAR(Int, developer)
-EXTERN_CVAR(Float, gl_cachetime)
+#include "console/cvar_definitions.h"
+#include "console/printf.h"
 
 using namespace testsupport;
 using namespace maptest;

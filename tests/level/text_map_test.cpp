@@ -17,8 +17,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "support/text_search.h"
-
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
 
 using testsupport::Contains;
 // Key names print as the name table spells them, which may differ in case.

@@ -13,8 +13,7 @@
 #include "level/level_locals.h"
 #include "../objects/objects_support.h"
 #include "scripting/vm/natives.h"
-
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
 
 namespace objectstest
 {

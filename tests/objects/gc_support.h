@@ -6,10 +6,9 @@
 #include <set>
 
 #include "console/cvars.h"
+#include "console/printf.h"
 #include "objects/garbage_collector.h"
 #include "objects_support.h"
-
-EXTERN_CVAR(Int, developer)
 
 namespace objectstest
 {

@@ -16,8 +16,6 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Bool, use_mouse)
-
 namespace
 {
 

@@ -9,8 +9,6 @@
 #include "posted_events.h"
 #include "support/fake_application.h"
 
-EXTERN_CVAR(Bool, use_joystick)
-
 namespace
 {
 

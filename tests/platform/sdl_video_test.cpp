@@ -17,12 +17,7 @@
 #include "support/print_capture.h"
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Bool, gl_es)
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Int, win_w)
-EXTERN_CVAR(Int, win_h)
-EXTERN_CVAR(Int, vid_adapter)
+#include "draw2d/video.h"
 
 namespace
 {

@@ -15,9 +15,6 @@
 #include "console/terminal.h"
 #include "draw2d/font.h"
 
-EXTERN_CVAR(Bool, con_4bitansi)
-EXTERN_CVAR(Bool, con_printansi)
-
 namespace
 {
 

@@ -7,9 +7,8 @@
 #include "console/command_line.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
+#include "console/printf.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, developer)
 
 namespace testsupport
 {

@@ -5,9 +5,8 @@
 #include <cstdlib>
 
 #include "common/audio/sound/sound_renderer.h"
+#include "common/audio/sound/sound_volume.h"
 #include "console/cvars.h"
-
-EXTERN_CVAR(String, snd_backend)
 
 namespace testsupport
 {

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/postprocess/final_passes.h"
 #include "render/postprocess/framework.h"
-
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Int, gl_fxaa)
 
 namespace testsupport
 {

@@ -14,19 +14,14 @@
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/frame_buffer.h"
+#include "render/postprocess/bloom.h"
+#include "render/postprocess/final_passes.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/stereo_modes.h"
 #include "textures/bitmap.h"
 #include "textures/image.h"
 #include "textures/material.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Float, vid_brightness)
-EXTERN_CVAR(Int, gl_dither_bpc)
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Int, gl_fxaa)
-EXTERN_CVAR(Int, gl_tonemap)
-EXTERN_CVAR(Int, vr_mode)
 
 namespace testsupport
 {

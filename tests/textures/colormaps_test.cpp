@@ -16,10 +16,6 @@
 #include "textures/palette.h"
 #include "textures/special_colormaps.h"
 
-EXTERN_CVAR(Bool, cl_customizeinvulmap)
-EXTERN_CVAR(Color, cl_custominvulmapcolor1)
-EXTERN_CVAR(Color, cl_custominvulmapcolor2)
-
 namespace
 {
 

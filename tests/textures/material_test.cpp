@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "image_test_support.h"
 #include "support/print_capture.h"
@@ -17,10 +18,6 @@
 #include "textures/material.h"
 #include "textures/textures.h"
 #include "utility/string_table.h"
-
-EXTERN_CVAR(Bool, gl_customshader)
-EXTERN_CVAR(Int, r_spriteadjust)
-EXTERN_CVAR(Int, developer)
 
 namespace
 {

@@ -21,8 +21,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Bool, chat_substitution)
-
 namespace
 {
 

@@ -28,10 +28,7 @@
 #include "draw2d/font.h"
 #include "draw2d/video.h"
 #include "support/fake_frame_buffer.h"
-
-EXTERN_CVAR(Int, con_scale)
-EXTERN_CVAR(Float, con_alpha)
-EXTERN_CVAR(Int, con_buffersize)
+#include "console/command_buffer.h"
 
 // Every character `width` pixels wide, except CJK ideographs, which take two.
 class FakeFont : public FFont

@@ -10,8 +10,7 @@
 #include "platform/clipboard.h"
 #include "support/print_capture.h"
 #include "console/printf.h"
-
-EXTERN_CVAR(String, con_ctrl_d)
+#include "ui/console_input.h"
 
 namespace
 {

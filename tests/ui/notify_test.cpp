@@ -16,12 +16,7 @@
 #include "draw2d/video.h"
 #include "support/fake_frame_buffer.h"
 #include "scripting/vm/vm.h"
-
-EXTERN_CVAR(Bool, show_messages)
-EXTERN_CVAR(Int, con_notifylines)
-EXTERN_CVAR(Float, con_notifytime)
-EXTERN_CVAR(Int, con_scaletext)
-EXTERN_CVAR(Bool, con_centernotify)
+#include "hud/hud_messages.h"
 
 namespace
 {

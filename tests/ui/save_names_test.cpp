@@ -11,8 +11,6 @@
 #include "ui/savegame/save_names.h"
 #include "utility/arguments.h"
 
-EXTERN_CVAR(String, save_dir)
-
 namespace
 {
 

@@ -27,9 +27,6 @@
 #include "world/world_state.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(String, save_dir)
-EXTERN_CVAR(Int, save_sort_order)
-
 namespace
 {
 

@@ -17,10 +17,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, sb_deathmatch_yourplayercolor)
-EXTERN_CVAR(Int, sb_cooperative_otherplayercolor)
-
 namespace
 {
 

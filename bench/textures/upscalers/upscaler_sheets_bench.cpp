@@ -25,11 +25,6 @@
 #include "textures/upscalers/xbrz.h"
 #include "textures/upscalers/yuv_table.h"
 
-EXTERN_CVAR(Int, gl_texture_hqresizemode)
-EXTERN_CVAR(Int, gl_texture_hqresizemult)
-EXTERN_CVAR(Bool, gl_texture_hqresize_multithread)
-EXTERN_CVAR(Int, xbrz_colorformat)
-
 namespace
 {
 

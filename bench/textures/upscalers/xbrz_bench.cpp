@@ -21,12 +21,6 @@
 #include "textures/upscalers/upscale.h"
 #include "textures/upscalers/xbrz.h"
 
-EXTERN_CVAR(Int, gl_texture_hqresizemode)
-EXTERN_CVAR(Int, gl_texture_hqresizemult)
-EXTERN_CVAR(Bool, gl_texture_hqresize_multithread)
-EXTERN_CVAR(Int, gl_texture_hqresize_mt_height)
-EXTERN_CVAR(Int, xbrz_colorformat)
-
 namespace
 {
 

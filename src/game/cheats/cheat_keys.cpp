@@ -14,11 +14,11 @@
 #include "ui/automap/automap.h"
 #include "utility/checks.h"
 #include "utility/string_table.h"
+#include "console/cvar_definitions.h"
+#include "draw2d/video.h"
 
 CVAR(Bool, nocheats, false, Archived)
 CVAR(Bool, allcheats, false, 0)
-EXTERN_CVAR(Int, cl_blockcheats)
-EXTERN_CVAR(Bool, ticker)
 
 // A word's bytes with its end mark; "\0" in the text is an argument slot.
 #define CHEAT_WORD(text) reinterpret_cast<const uint8_t*>(text "\xff")

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "console/cvars.h"
+
 struct event_t;
 
 // Ends a word's sequence. A byte 0 in the sequence is an argument slot that
@@ -46,3 +48,6 @@ std::span<cheatseq_t> ST_CheatTable(ECheatTable table);
 
 // Forgets every half-typed word.
 void ST_ResetCheats();
+
+EXTERN_CVAR(Bool, nocheats)
+EXTERN_CVAR(Bool, allcheats)

@@ -1,10 +1,9 @@
 #include "game/cheats/cheat_permission.h"
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "utility/printf.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, sv_cheats)
 
 bool CheckCheatmode(bool printMessage, bool singlePlayerOnly)
 {

@@ -27,8 +27,7 @@
 #include "utility/string_table.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/actors/line_attack.h"
-
-EXTERN_CVAR(Int, deathmatch)
+#include "world/world_state.h"
 
 IMPLEMENT_CLASS(DSuicider, false, true)
 

@@ -2,6 +2,7 @@
 // and the team-damage factor.
 
 #include "console/cvars.h"
+#include "game/commands/game_cvar_callbacks.h"
 #include "level/level_locals.h"
 #include "simulation/movement/dynamic_lights.h"
 #include "world/actor.h"

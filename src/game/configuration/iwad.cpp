@@ -22,6 +22,7 @@
 #include "utility/printf.h"
 #include "utility/scanner.h"
 #include "utility/string_table.h"
+#include "draw2d/language_setting.h"
 
 CVAR(Bool, queryiwad, true, Archived | GlobalSection)
 CVAR(String, defaultiwad, "", Archived | GlobalSection)
@@ -30,8 +31,6 @@ CVAR(Bool, disableautoload, false, Archived | GlobalSection)
 CVAR(Bool, autoloadlights, false, Archived | GlobalSection)
 CVAR(Bool, autoloadbrightmaps, false, Archived | GlobalSection)
 CVAR(Bool, autoloadwidescreen, true, Archived | GlobalSection)
-
-EXTERN_CVAR(String, language)
 
 FStartupGameInfo GameStartupInfo;
 uint32_t BaseGameFlags = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cvars.h"
 #include "level/gamedefs/game_info.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
@@ -152,3 +153,10 @@ FString IWadNotFoundMessage();
 // Test access to the two flags that live for the whole process.
 void IWad_ResetProcessFlags();
 bool IWad_PickerShown();
+
+EXTERN_CVAR(Bool, queryiwad)
+EXTERN_CVAR(String, defaultiwad)
+EXTERN_CVAR(Bool, disableautoload)
+EXTERN_CVAR(Bool, autoloadlights)
+EXTERN_CVAR(Bool, autoloadbrightmaps)
+EXTERN_CVAR(Bool, autoloadwidescreen)

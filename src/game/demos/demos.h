@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "world/demo_version.h"
 
@@ -94,3 +95,5 @@ void G_DoPlayDemo();
 // name is in mapname and the body is ready to read. True on failure, with
 // the reason printed.
 bool G_ProcessIFFDemo(FString& mapname);
+
+EXTERN_CVAR(Bool, demo_compress)

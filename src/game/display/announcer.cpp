@@ -14,8 +14,6 @@
 #include "utility/random.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 CVAR(Bool, cl_bbannounce, false, Archived)
 
 namespace

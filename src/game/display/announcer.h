@@ -4,6 +4,7 @@
 // switched on by cl_bbannounce. Each Announce call answers whether it took
 // the event over, so that the caller leaves out its own message.
 
+#include "console/cvars.h"
 #include "world/world_hooks.h"
 
 class AActor;
@@ -35,3 +36,5 @@ constexpr int ANNOUNCE_SPACING = 5;
 // A deathmatch kill message: the announcer's line for it, or its text over
 // the view.
 void ShowKillMessage(EKillMessage kind, const char* label, AActor* victim, AActor* killer);
+
+EXTERN_CVAR(Bool, cl_bbannounce)

@@ -44,21 +44,9 @@
 #include "utility/stats.h"
 #include "utility/string_table.h"
 #include "simulation/movement/effects.h"
-
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Bool, cl_capfps)
-EXTERN_CVAR(Int, wipetype)
-EXTERN_CVAR(Int, vid_showpalette)
-EXTERN_CVAR(Int, snd_drawoutput)
-EXTERN_CVAR(Int, con_scale)
-EXTERN_CVAR(Bool, hud_toggled)
-EXTERN_CVAR(Bool, hud_althud)
-EXTERN_CVAR(Bool, vid_activeinbackground)
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Bool, vid_fullscreen)
-
-EXTERN_CVAR(Bool, vid_fps)
-EXTERN_CVAR(Bool, ticker)
+#include "console/command_buffer.h"
+#include "game/flow/system_callbacks.h"
+#include "render/scene/view_settings.h"
 
 const char* IconName = nullptr;
 uint64_t LastFrameTime = 0;

@@ -18,14 +18,13 @@
 #include "utility/string_table.h"
 #include "utility/tarray.h"
 #include "utility/version.h"
+#include "game/savegame/savegame.h"
 
 #include "game/configuration/configuration.h"
 
 CVAR(String, screenshot_type, "png", Archived)
 CVAR(String, screenshot_dir, "", Archived)
 CVAR(Bool, screenshot_quiet, false, Archived)
-// The savegame messages' setting: the full path instead of the name.
-EXTERN_CVAR(Bool, longsavemessages)
 
 namespace
 {

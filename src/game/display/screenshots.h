@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "console/cvars.h"
 #include "filesystem/files.h"
 #include "textures/png_file.h"
 #include "utility/fstring.h"
@@ -32,3 +33,7 @@ FString G_FreeScreenshotName(const FString& folder, const char* extension);
 // The local time that names automatic shots; false when the clock gives
 // none. Tests set a fixed time through it.
 extern bool (*ScreenshotLocalTime)(tm& now);
+
+EXTERN_CVAR(String, screenshot_type)
+EXTERN_CVAR(String, screenshot_dir)
+EXTERN_CVAR(Bool, screenshot_quiet)

@@ -122,29 +122,14 @@
 #include "utility/string_table.h"
 #include "utility/build_info.h"
 #include "utility/user_paths.h"
-
-EXTERN_CVAR(String, language)
-EXTERN_CVAR(Int, dmflags)
-EXTERN_CVAR(Int, skill)
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(String, vid_cursor)
-EXTERN_CVAR(Int, compatmode)
-EXTERN_CVAR(Bool, autoloadlights)
-EXTERN_CVAR(Bool, autoloadbrightmaps)
-EXTERN_CVAR(Bool, autoloadwidescreen)
-EXTERN_CVAR(Bool, disableautoload)
-EXTERN_CVAR(Bool, cl_capfps)
-EXTERN_CVAR(Int, vid_maxfps)
-EXTERN_CVAR(Bool, vid_vsync)
-EXTERN_CVAR(Bool, vid_activeinbackground)
+#include "draw2d/language_setting.h"
+#include "level/mapinfo/skills.h"
 
 // Frames limited by the frame-rate cap or the vertical sync need no wait
 // for the tic on top.
 CVAR(Bool, vid_dontdowait, false, Archived | GlobalSection)
 // An unfocused window draws once a tic only, to spare the machine.
 CVAR(Bool, vid_lowerinbackground, false, Archived | GlobalSection)
-
-EXTERN_CVAR(Float, timelimit)
 
 int restart = 0;
 bool wantToRestart = false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 namespace FileSys { struct LumpFilterInfo; }
@@ -52,3 +53,6 @@ FString D_CheckAddOnGameInfo(std::vector<std::string>& addOns);
 // The archive folders of game-specific content that apply to a game type
 // and its filter name ("doom.id.doom2."), widest family first.
 void D_AddGameFilters(FileSys::LumpFilterInfo& filter, int gameType, const FString& gameFilterName);
+
+EXTERN_CVAR(Bool, vid_dontdowait)
+EXTERN_CVAR(Bool, vid_lowerinbackground)

@@ -43,10 +43,6 @@
 #include "utility/printf.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, hud_toggled)
-EXTERN_CVAR(Float, turbo)
-
 CVAR(Bool, enablescriptscreenshot, false, Archived)
 
 FString shotfile;

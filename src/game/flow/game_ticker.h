@@ -3,6 +3,7 @@
 // demo recording and playback, the consistency check and the tic of the
 // current game state; and the game's share of input events.
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 struct event_t;
@@ -30,3 +31,5 @@ void G_ScreenShot(const char* fileName);
 void G_MakeAutoSave();
 // The map lump name of an episode and level number.
 FString CalcMapName(int episode, int level);
+
+EXTERN_CVAR(Bool, enablescriptscreenshot)

@@ -18,8 +18,6 @@
 #include "utility/printf.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

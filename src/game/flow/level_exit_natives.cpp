@@ -7,8 +7,6 @@
 #include "level/level_locals.h"
 #include "scripting/vm/natives.h"
 
-EXTERN_CVAR(Bool, enablescriptscreenshot)
-
 VELMOR_NATIVE(_LevelLocals, SecretExitLevel)
 {
 	VELMOR_NATIVE_SELF(FLevelLocals);

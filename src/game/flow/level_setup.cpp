@@ -46,10 +46,8 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "draw2d/video.h"
 
-EXTERN_CVAR(Int, vid_rendermode)
-
-EXTERN_CVAR(Int, deathmatch)
 CVAR(Bool, precache, true, Archived | GlobalSection)
 
 namespace

@@ -27,8 +27,7 @@
 #include "world/player.h"
 #include "utility/arguments.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, gennodes)
+#include "level/nodes/node_cache.h"
 
 void MapLoader::LoadBehavior(MapData* map)
 {

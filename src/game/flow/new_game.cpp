@@ -58,13 +58,8 @@
 #include "ui/console_pane.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags2)
-EXTERN_CVAR(Bool, alwaysapplydmflags)
-EXTERN_CVAR(Bool, teamplay)
-EXTERN_CVAR(Int, disableautosave)
-EXTERN_CVAR(String, playerclass)
+#include "console/cvar_definitions.h"
+#include "simulation/actors/user_info_cvars.h"
 
 FString deferredmap;
 EMapNameOrigin deferredmapOrigin = EMapNameOrigin::GameData;

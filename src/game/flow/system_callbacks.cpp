@@ -39,16 +39,10 @@
 #include "utility/arguments.h"
 #include "utility/system_hooks.h"
 #include "utility/version.h"
-
-EXTERN_CVAR(Int, compatflags)
-EXTERN_CVAR(Int, compatflags2)
-EXTERN_CVAR(Int, vid_rendermode)
-
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Bool, r_drawplayersprites)
-EXTERN_CVAR(Bool, show_messages)
-EXTERN_CVAR(Bool, freelook)
-EXTERN_CVAR(Bool, lookstrafe)
+#include "draw2d/video.h"
+#include "level/level_object.h"
+#include "render/scene/view_settings.h"
+#include "ui/notify_lines.h"
 
 CVAR(Int, vid_renderer, 1, 0)
 CVAR(Int, wipetype, 1, Archived)

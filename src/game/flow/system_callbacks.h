@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 // Fills SystemHooks and the VM's sprite-name hook; GameMain calls it before
@@ -35,3 +36,15 @@ void D_CompatibilityPreset(int mode, unsigned& flags, unsigned& flags2);
 
 // The "mlook" button's release: centres the view when lookspring is on.
 void Mlook_ReleaseHandler();
+
+EXTERN_CVAR(Int, wipetype)
+EXTERN_CVAR(Int, snd_drawoutput)
+EXTERN_CVAR(Int, vid_showpalette)
+EXTERN_CVAR(Bool, hud_toggled)
+EXTERN_CVAR(Float, m_pitch)
+EXTERN_CVAR(Float, m_yaw)
+EXTERN_CVAR(Bool, vid_activeinbackground)
+EXTERN_CVAR(Float, i_timescale)
+EXTERN_CVAR(String, vid_cursor)
+EXTERN_CVAR(Int, compatmode)
+EXTERN_CVAR(Int, mouse_capturemode)

@@ -32,10 +32,7 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
-
-EXTERN_CVAR(Bool, sv_cheats)
-EXTERN_CVAR(Int, disableautosave)
-EXTERN_CVAR(Int, autosavecount)
+#include "console/cvar_definitions.h"
 
 namespace
 {

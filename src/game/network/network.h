@@ -14,6 +14,7 @@
 #include "world/player_net_state.h"
 #include "world/world_state.h"
 #include "world/player.h"
+#include "console/cvars.h"
 
 
 static_assert(NetCommandPlayers == MAXPLAYERS);
@@ -136,3 +137,6 @@ void Net_SkipCommand(int code, FByteReader& stream);
 // run (false) with a message, since nothing after it can be trusted to start
 // where it seems to.
 bool Net_RunCommands(const uint8_t* data, size_t length, int player);
+
+EXTERN_CVAR(Bool, net_ticbalance)
+EXTERN_CVAR(Int, net_extratic)

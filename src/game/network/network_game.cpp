@@ -28,9 +28,6 @@
 #include "ui/console_pane.h"
 #include "ui/menu/menu.h"
 
-EXTERN_CVAR(Bool, net_ticbalance)
-EXTERN_CVAR(Int, net_extratic)
-
 uint8_t NetMode = NET_PeerToPeer;
 int16_t consistancy[MAXPLAYERS][BACKUPTICS];
 int nettics[MAXPLAYERS];

@@ -29,14 +29,7 @@
 #include "ui/console_pane.h"
 #include "world/player.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, turnspeedwalkfast)
-EXTERN_CVAR(Int, turnspeedsprintfast)
-EXTERN_CVAR(Int, turnspeedwalkslow)
-EXTERN_CVAR(Int, turnspeedsprintslow)
-EXTERN_CVAR(Flag, sv_dontcheckammo)
-EXTERN_CVAR(Flag, sv_disallowspying)
-EXTERN_CVAR(Int, deathmatch)
+#include "simulation/movement/bots/bots.h"
 
 CUSTOM_CVAR(Int, displaynametags, 0, Archived)
 {
@@ -44,7 +37,6 @@ CUSTOM_CVAR(Int, displaynametags, 0, Archived)
 		self = 0;
 }
 CVAR(Int, nametagcolor, CR_GOLD, Archived)
-EXTERN_CVAR(Bool, bot_allowspy)
 
 namespace
 {

@@ -18,9 +18,6 @@
 #include "utility/name.h"
 #include "utility/printf.h"
 
-EXTERN_CVAR(Flag, sv_nofreelook)
-EXTERN_CVAR(Flag, sv_allowfreelook)
-
 int turnheld = 0;
 
 int forwardmove[2] = {};

@@ -9,6 +9,7 @@
 #include "game/network/tic_command.h"
 #include "world/world_state.h"
 #include "world/save_requests.h"
+#include "console/cvars.h"
 
 class AActor;
 class FBaseCVar;
@@ -65,3 +66,13 @@ void ChangeSpy(int direction);
 // Shows the item's tag as a fading HUD message when the name-tag setting
 // asks for weapon tags.
 void DisplayWeaponNameTag(AActor* weapon);
+
+EXTERN_CVAR(Int, displaynametags)
+EXTERN_CVAR(Bool, cl_run)
+EXTERN_CVAR(Bool, freelook)
+EXTERN_CVAR(Bool, lookstrafe)
+EXTERN_CVAR(Float, turbo)
+EXTERN_CVAR(Int, turnspeedwalkfast)
+EXTERN_CVAR(Int, turnspeedsprintfast)
+EXTERN_CVAR(Int, turnspeedwalkslow)
+EXTERN_CVAR(Int, turnspeedsprintslow)

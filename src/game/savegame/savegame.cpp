@@ -60,7 +60,6 @@ CUSTOM_CVAR(Int, quicksaverotationcount, 4, Archived)
 		self = 1;
 	}
 }
-EXTERN_CVAR(Int, autosavecount)
 
 bool insave = false;
 int nextautosave = -1;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "filesystem/decompress.h"
 #include "simulation/actors/level_serialization.h"
 #include "utility/fstring.h"
@@ -53,3 +54,13 @@ void G_WriteVisited(FSerializer& arc);
 void G_ReadVisited(FSerializer& arc);
 void P_WriteACSDefereds(FSerializer& arc);
 void P_ReadACSDefereds(FSerializer& arc);
+
+EXTERN_CVAR(Bool, save_formatted)
+EXTERN_CVAR(Bool, storesavepic)
+
+// The savegame messages' setting: the full path instead of the name.
+EXTERN_CVAR(Bool, longsavemessages)
+EXTERN_CVAR(Bool, cl_waitforsave)
+EXTERN_CVAR(Int, autosavenum)
+EXTERN_CVAR(Int, quicksavenum)
+EXTERN_CVAR(Int, quicksaverotationcount)

@@ -15,8 +15,6 @@
 #include "utility/printf.h"
 #include "utility/scanner.h"
 
-EXTERN_CVAR(Bool, teamplay)
-
 TArray<FTeam> Teams;
 
 namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "level/mapload/binary_records.h"
 #include "level/mapload/map_records.h"
 #include "level/mapload/udmf_keys.h"
@@ -386,3 +387,5 @@ bool IsWideBinaryNodes(const uint8_t* data, size_t size);
 // The blockmap words that MapLoader::CreateBlockMap builds from the lines and
 // vertices: header, cell table and shared line lists. Empty without vertices.
 void BuildBlockMapWords(const TArray<vertex_t>& vertexes, const TArray<line_t>& lines, TArray<int>& result);
+
+EXTERN_CVAR(Bool, genblockmap)

@@ -2,6 +2,7 @@
 // The node cache's files and folder. MapLoader::CheckCachedNodes and
 // MapLoader::CreateCachedNodes read and write the files.
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 class MapData;
@@ -14,3 +15,5 @@ FString NodeCacheFileName(MapData* map, bool create);
 
 // Empties the cache folder (the console command "clearnodecache").
 void ClearNodeCache();
+
+EXTERN_CVAR(Bool, gennodes)

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/resource_file.h"
@@ -21,9 +22,6 @@
 #include "level/nodes/node_references.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, gl_cachenodes)
-EXTERN_CVAR(Float, gl_cachetime)
 
 using namespace NodeLumps;
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/cvars.h"
+#include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
@@ -14,8 +15,6 @@
 #include "utility/name.h"
 #include "utility/printf.h"
 #include "utility/scanner.h"
-
-EXTERN_CVAR(Int, developer)
 
 TMap<FMD5Holder, FCompatValues> BCompatMap;
 

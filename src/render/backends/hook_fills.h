@@ -6,4 +6,8 @@
 // start-up with the other folders' installers, in layer order
 // (main/program_hooks.cpp, or a test program's set-up).
 
+#include "console/cvars.h"
+
 void InstallBackendHooks();
+
+EXTERN_CVAR(Int, vid_preferbackend)

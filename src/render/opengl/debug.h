@@ -4,6 +4,7 @@
 // number per run, and GPU timers for the groups while the "gpu" statistic
 // is shown.
 
+#include "console/cvars.h"
 #include "render/opengl/entry_points.h"
 #include "render/postprocess/framework.h"
 #include "utility/fstring.h"
@@ -53,3 +54,5 @@ extern bool gpuStatsActive;
 extern TArray<GPUTimerQuery> gpuTimerQueries;
 
 }
+
+EXTERN_CVAR(Int, gl_debug_level)

@@ -34,10 +34,8 @@
 #include "textures/material.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
+#include "render/postprocess/ambient_occlusion.h"
 
-EXTERN_CVAR(Bool, vid_vsync)
-EXTERN_CVAR(Int, gl_pipeline_depth)
-EXTERN_CVAR(Int, gl_shadowmap_quality)
 CVAR(Bool, gl_finishbeforeswap, false, Archived | GlobalSection)
 
 namespace

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "console/cvars.h"
 #include "platform/sdl_video.h"
 #include "render/scene/shadow_map.h"
 
@@ -86,3 +87,5 @@ public:
 };
 
 }
+
+EXTERN_CVAR(Bool, gl_finishbeforeswap)

@@ -8,11 +8,9 @@
 #include "render/opengl/capabilities.h"
 #include "render/opengl/debug.h"
 #include "render/opengl/renderer.h"
+#include "render/scene/hardware_settings.h"
 #include "textures/textures.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Int, gl_texture_filter)
-EXTERN_CVAR(Float, gl_texture_filter_anisotropic)
 
 namespace OpenGLRenderer
 {

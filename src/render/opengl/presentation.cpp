@@ -26,8 +26,6 @@
 #include "textures/material.h"
 #include "ui/option_values.h"
 
-EXTERN_CVAR(Int, vr_mode)
-
 namespace OpenGLRenderer
 {
 

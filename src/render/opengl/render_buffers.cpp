@@ -5,14 +5,10 @@
 #include "console/cvars.h"
 #include "render/opengl/capabilities.h"
 #include "render/opengl/debug.h"
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/postprocess/framework.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, gl_multisample)
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Int, gl_shadowmap_quality)
-EXTERN_CVAR(Int, gl_debug_level)
 
 namespace OpenGLRenderer
 {

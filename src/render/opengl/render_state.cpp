@@ -14,8 +14,7 @@
 #include "textures/material.h"
 #include "textures/textures.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, gl_fogmode)
+#include "render/scene/hardware_settings.h"
 
 namespace OpenGLRenderer
 {

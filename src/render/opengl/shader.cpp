@@ -16,8 +16,7 @@
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, r_skipmats)
+#include "draw2d/video.h"
 
 namespace OpenGLRenderer
 {

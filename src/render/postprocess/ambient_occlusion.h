@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "console/cvars.h"
 #include "render/postprocess/resources.h"
 
 struct PPLinearDepthUniforms
@@ -120,3 +121,11 @@ public:
 // map; the scene side, which owns that tree, fills it in. Without it the
 // pass sees an empty tree.
 extern int (*PPShadowMapNodeCount)();
+
+EXTERN_CVAR(Int, gl_ssao)
+EXTERN_CVAR(Int, gl_ssao_debug)
+EXTERN_CVAR(Float, gl_ssao_bias)
+EXTERN_CVAR(Float, gl_ssao_blur)
+EXTERN_CVAR(Float, gl_ssao_exponent)
+EXTERN_CVAR(Int, gl_multisample)
+EXTERN_CVAR(Int, gl_shadowmap_quality)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/postprocess/framework.h"
 
 CVAR(Bool, gl_bloom, false, Archived)
@@ -19,7 +20,6 @@ CVAR(Float, gl_exposure_min, 0.35f, Archived)
 CVAR(Float, gl_exposure_base, 0.35f, Archived)
 CVAR(Float, gl_exposure_speed, 0.05f, Archived)
 CVAR(Float, gl_menu_blur, -1.f, Archived)
-EXTERN_CVAR(Int, gl_ssao_debug)
 
 std::vector<PPUniformField> PPExtractUniforms::Fields()
 {

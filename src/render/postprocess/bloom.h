@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "console/cvars.h"
 #include "render/postprocess/resources.h"
 
 struct PPExtractUniforms
@@ -91,3 +92,7 @@ public:
 	PPShader ExposureAverage;
 	PPShader ExposureCombine;
 };
+
+EXTERN_CVAR(Bool, gl_bloom)
+EXTERN_CVAR(Float, gl_bloom_amount)
+EXTERN_CVAR(Float, gl_menu_blur)

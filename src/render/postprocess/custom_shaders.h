@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/cvars.h"
 #include "render/postprocess/resources.h"
 #include "utility/tarray.h"
 
@@ -77,3 +78,5 @@ public:
 
 	std::vector<std::unique_ptr<PPCustomShaderInstance>> mShaders;
 };
+
+EXTERN_CVAR(Bool, gl_custompost)

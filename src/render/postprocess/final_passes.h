@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "console/cvars.h"
 #include "render/postprocess/resources.h"
 
 class PPTonemap
@@ -132,3 +133,9 @@ public:
 	PPShader Column3D;
 	PPShader Row3D;
 };
+
+EXTERN_CVAR(Int, gl_dither_bpc)
+EXTERN_CVAR(Int, gl_tonemap)
+EXTERN_CVAR(Bool, gl_lens)
+EXTERN_CVAR(Float, gl_lens_chromatic)
+EXTERN_CVAR(Int, gl_fxaa)

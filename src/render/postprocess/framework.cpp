@@ -1,12 +1,10 @@
 #include "render/postprocess/framework.h"
 
 #include "console/cvars.h"
+#include "render/postprocess/bloom.h"
+#include "render/postprocess/custom_shaders.h"
+#include "render/postprocess/final_passes.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Bool, gl_custompost)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Int, gl_fxaa)
 
 void Postprocess::Pass1(PPRenderState* state, int fixedcm, int sceneWidth, int sceneHeight)
 {

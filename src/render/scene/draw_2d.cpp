@@ -8,14 +8,12 @@
 #include "draw2d/frame_buffer.h"
 #include "draw2d/shape.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_state.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/viewpoint_buffer.h"
 #include "textures/textures.h"
 #include "textures/upscalers/upscale.h"
-
-EXTERN_CVAR(Bool, gl_aalines)
-EXTERN_CVAR(Bool, hw_2dmip)
 
 namespace
 {

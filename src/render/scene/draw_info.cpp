@@ -6,22 +6,18 @@
 #include "draw2d/frame_buffer.h"
 #include "draw2d/screen_geometry.h"
 #include "level/level_locals.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/light_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_state.h"
 #include "render/scene/scene_call_log.h"
 #include "render/scene/view_queries.h"
+#include "render/scene/view_settings.h"
 #include "render/scene/view_setup.h"
 #include "simulation/movement/world_links.h"
 #include "world/actor.h"
 #include "world/player.h"
-
-EXTERN_CVAR(Int, gl_fogmode)
-EXTERN_CVAR(Bool, gl_bandedswlight)
-EXTERN_CVAR(Int, gl_shadowmap_filter)
-EXTERN_CVAR(Float, r_visibility)
-EXTERN_CVAR(Bool, gl_enhanced_nightvision)
-EXTERN_CVAR(Int, gl_enhanced_nv_stealth)
 
 FDrawInfoList DrawInfoPool;
 HWDrawInfo* CurrentDrawInfo = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "render/scene/clipper.h"
 #include "render/scene/decal.h"
 #include "render/scene/draw_list.h"
@@ -294,3 +295,7 @@ private:
 extern FDrawInfoList DrawInfoPool;
 // The top of the draw-info stack; null when no view is being drawn.
 extern HWDrawInfo* CurrentDrawInfo;
+
+EXTERN_CVAR(Bool, gl_no_skyclear)
+EXTERN_CVAR(Int, gl_ssao_portals)
+EXTERN_CVAR(Bool, gl_multithread)

@@ -18,6 +18,7 @@
 #include "level/level_locals.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/flat.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/sprite.h"
@@ -26,11 +27,6 @@
 #include "render/scene/wall.h"
 #include "utility/render_style.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Int, gl_billboard_mode)
-EXTERN_CVAR(Bool, gl_billboard_faces_camera)
-EXTERN_CVAR(Bool, hw_force_cambbpref)
-EXTERN_CVAR(Bool, gl_billboard_particles)
 
 StaticSortNodeArray SortNodes;
 

@@ -8,7 +8,9 @@
 #include "level/level_locals.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/flat.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/light_level.h"
+#include "render/scene/light_settings.h"
 #include "render/scene/render_state.h"
 #include "render/scene/render_stats.h"
 #include "render/scene/surface_lights.h"
@@ -16,9 +18,6 @@
 #include "render/scene/viewpoint_buffer.h"
 #include "utility/render_style.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, gl_weaponlight)
-EXTERN_CVAR(Float, gl_mask_threshold)
 
 namespace
 {

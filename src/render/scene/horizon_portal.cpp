@@ -9,13 +9,12 @@
 #include "render/scene/flat.h"
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/light_level.h"
+#include "render/scene/light_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 #include "render/scene/render_stats.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, gl_weaponlight)
 
 namespace
 {

@@ -5,11 +5,10 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 #include "textures/palette.h"
-
-EXTERN_CVAR(Int, gl_fogmode)
 
 float distfogtable[2][256];
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/palette_entry.h"
 
 class FRenderState;
@@ -51,3 +52,5 @@ void SetColor(FRenderState& state, FLevelLocals* level, ELightMode lightMode, in
 void SetShaderLight(FRenderState& state, FLevelLocals* level, float level_, float olight);
 void SetFog(FRenderState& state, FLevelLocals* level, ELightMode lightMode, int lightLevel, int rellight,
 	bool fullbright, const FColormap* colormap, bool isAdditive);
+
+EXTERN_CVAR(Int, gl_distfog)

@@ -1,6 +1,7 @@
 // The settings of the scene's lighting that more than one pass reads.
 
 #include "console/cvars.h"
+#include "render/scene/light_settings.h"
 
 // Multiplier of the view's extra (weapon flash) light: walls, flats, sprites
 // and horizons pass the product to the light setters as relative light.

@@ -24,9 +24,9 @@
 #include "world/states.h"
 #include "world/world_state.h"
 #include "world/actor.h"
+#include "console/cvar_definitions.h"
 
 CVAR(Bool, gl_interpolate_model_frames, true, Archived)
-EXTERN_CVAR(Float, cl_scaleweaponfov)
 
 namespace
 {

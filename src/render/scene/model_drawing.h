@@ -2,6 +2,7 @@
 // Drawing a model-frame record: the frame and per-actor overrides worked out
 // for a draw, and the draws of an actor's and a weapon layer's models.
 
+#include "console/cvars.h"
 #include "models/models.h"
 #include "textures/textures.h"
 #include "utility/tarray.h"
@@ -59,3 +60,5 @@ void RenderHUDModel(FModelRenderer* renderer, DPSprite* psp, const float* transl
 	const float* rotation_pivot, FSpriteModelFrame* smf);
 void RenderFrameModels(FModelRenderer* renderer, FLevelLocals* level, const FSpriteModelFrame* smf,
 	const FState* curState, int curTics, FTranslationID translation, AActor* actor);
+
+EXTERN_CVAR(Bool, gl_interpolate_model_frames)

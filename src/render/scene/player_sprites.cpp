@@ -36,15 +36,11 @@
 #include "world/states.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, r_drawplayersprites)
-EXTERN_CVAR(Bool, r_deathcamera)
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Int, gl_weaponlight)
-EXTERN_CVAR(Int, gl_fuzztype)
-EXTERN_CVAR(Float, transsouls)
-EXTERN_CVAR(Float, gl_mask_sprite_threshold)
-EXTERN_CVAR(Bool, gl_light_sprites)
+#include "draw2d/video.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/light_settings.h"
+#include "render/scene/sprite_settings.h"
+#include "render/scene/view_settings.h"
 
 namespace
 {

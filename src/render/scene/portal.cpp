@@ -17,8 +17,7 @@
 #include "utility/fstring.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-
-EXTERN_CVAR(Bool, gl_portals)
+#include "render/scene/hardware_settings.h"
 
 FPortalSceneState portalState;
 bool gl_portalinfo = false;

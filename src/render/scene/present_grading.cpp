@@ -5,15 +5,10 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "render/postprocess/final_passes.h"
 #include "render/postprocess/framework.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/stereo_modes.h"
-
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Float, vid_contrast)
-EXTERN_CVAR(Float, vid_brightness)
-EXTERN_CVAR(Float, vid_saturation)
-EXTERN_CVAR(Int, gl_satformula)
-EXTERN_CVAR(Int, gl_dither_bpc)
 
 PPPresentUniforms PresentGrading(bool applyGamma)
 {

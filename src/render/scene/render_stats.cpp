@@ -10,10 +10,10 @@
 #include "utility/stats.h"
 #include "utility/system_hooks.h"
 #include "utility/user_paths.h"
+#include "render/scene/hardware_settings.h"
 
 // The frame-rate display; "bench" switches it on while it waits.
 CVAR(Bool, vid_fps, false, 0)
-EXTERN_CVAR(Float, vid_gamma)
 
 uint64_t FrameCycles = 0;
 glcycle_t allTime, bspTime, clipTime, portalTime, renderTime, setupTime, postprocessTime, finishTime;

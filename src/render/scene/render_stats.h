@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "console/cvars.h"
 #include "utility/cycle_timer.h"
 #include "utility/fstring.h"
 
@@ -76,3 +77,5 @@ void CheckBench();
 void AppendRenderTimes(FString& text);
 void AppendRenderStats(FString& text);
 void AppendLightStats(FString& text);
+
+EXTERN_CVAR(Bool, vid_fps)

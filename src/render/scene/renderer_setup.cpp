@@ -4,9 +4,8 @@
 #include "render/scene/job_queue.h"
 #include "render/scene/scene_entry.h"
 #include "render/scene/software_entry.h"
+#include "render/scene/view_settings.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, screenblocks)
 
 FRenderer* SWRenderer = nullptr;
 FSoftwareRendererMakers SoftwareRendererMakers;

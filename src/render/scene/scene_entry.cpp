@@ -37,12 +37,9 @@
 #include "world/player.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Bool, cl_capfps)
-EXTERN_CVAR(Bool, gl_light_shadowmap)
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Int, gl_ssao)
+#include "draw2d/video.h"
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/scene/hardware_settings.h"
 
 namespace
 {

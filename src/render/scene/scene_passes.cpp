@@ -19,11 +19,11 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/world_state.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/view_settings.h"
 
 CVAR(Bool, gl_sort_textures, false, Archived | GlobalSection)
 CVAR(Bool, gl_texture, true, 0)
-EXTERN_CVAR(Float, gl_mask_threshold)
-EXTERN_CVAR(Float, gl_mask_sprite_threshold)
 CVAR(Bool, gl_no_skyclear, false, Archived | GlobalSection)
 CUSTOM_CVAR(Int, gl_ssao_portals, 1, Archived | GlobalSection)
 {
@@ -32,7 +32,6 @@ CUSTOM_CVAR(Int, gl_ssao_portals, 1, Archived | GlobalSection)
 		self = 0;
 	}
 }
-EXTERN_CVAR(Bool, r_dithertransparency)
 
 // The depth of the portal views being drawn; the portal code reads it to
 // tell whether a sky portal needs a depth buffer.

@@ -10,6 +10,7 @@
 #include "level/level_locals.h"
 #include "render/scene/clipper.h"
 #include "render/scene/draw_info.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 #include "render/scene/unbuilt_scene_calls.h"
@@ -17,8 +18,6 @@
 #include "simulation/movement/line_sides.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-
-EXTERN_CVAR(Int, r_mirror_recursions)
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/virtual_index.h"
+#include "render/scene/light_settings.h"
 #include "scripting/vm/vm.h"
 #include "textures/special_colormaps.h"
 #include "utility/palette_entry.h"
@@ -24,9 +25,6 @@
 CVAR(Float, underwater_fade_scalar, 1.0f, Archived)
 CVAR(Float, blood_fade_scalar, 1.0f, Archived)
 CVAR(Float, pickup_fade_scalar, 1.0f, Archived)
-
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Bool, gl_enhanced_nightvision)
 
 const uint8_t PainAlphaTable[114] = {
 	0, 8, 16, 23, 30, 36, 42, 47, 53, 58, 62, 67, 71, 75, 79, 83, 87, 90, 94, 97, 100, 103, 107, 109, 112, 115, 118,

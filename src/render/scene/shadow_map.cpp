@@ -5,9 +5,8 @@
 #include "console/cvars.h"
 #include "draw2d/buffers.h"
 #include "draw2d/frame_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Bool, gl_light_shadowmap)
 
 glcycle_t IShadowMap::updateCycles;
 int IShadowMap::lightsProcessed = 0;

@@ -10,6 +10,7 @@
 #include "render/scene/wall.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
+#include "render/scene/sky.h"
 
 CVAR(Bool, gl_noskyboxes, false, 0)
 

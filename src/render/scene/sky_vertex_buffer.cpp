@@ -6,14 +6,13 @@
 #include "draw2d/buffers.h"
 #include "draw2d/frame_buffer.h"
 #include "render/scene/draw_2d.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_state.h"
 #include "textures/bitmap.h"
 #include "textures/palette_utilities.h"
 #include "textures/textures.h"
 #include "utility/dmath.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Float, skyoffset)
 
 namespace
 {

@@ -8,13 +8,12 @@
 #include "render/scene/draw_info.h"
 #include "render/scene/hardware_settings.h"
 #include "render/scene/map_bits.h"
+#include "render/scene/sky.h"
 #include "render/scene/view_queries.h"
 #include "render/scene/wall.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Bool, gl_noskyboxes)
 
 namespace
 {

@@ -11,13 +11,12 @@
 #include "level/particles.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/scene_call_log.h"
+#include "render/scene/sprite_settings.h"
 #include "simulation/movement/visual_thinker.h"
 #include "textures/palette.h"
 #include "textures/texture_animator.h"
 #include "textures/textures.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, gl_particles_style)
 
 namespace
 {

@@ -22,11 +22,9 @@
 #include "textures/textures.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-
-EXTERN_CVAR(Bool, gl_usecolorblending)
-EXTERN_CVAR(Float, gl_mask_sprite_threshold)
-EXTERN_CVAR(Int, gl_weaponlight)
-EXTERN_CVAR(Bool, gl_light_sprites)
+#include "render/scene/hardware_settings.h"
+#include "render/scene/light_settings.h"
+#include "render/scene/sprite_settings.h"
 
 namespace
 {

@@ -9,14 +9,11 @@
 #include "level/level_locals.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/sprite.h"
 #include "utility/matrix3x4.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
-
-EXTERN_CVAR(Int, gl_billboard_mode)
-EXTERN_CVAR(Bool, gl_billboard_faces_camera)
-EXTERN_CVAR(Bool, hw_force_cambbpref)
 
 void HandleSpriteOffsets(Matrix3x4* matrix, const TRotator<float>* viewAngles, TVector2<float>* offset, bool withPitch)
 {

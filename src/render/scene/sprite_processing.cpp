@@ -32,22 +32,11 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "world/sprites.h"
-
-EXTERN_CVAR(Bool, gl_sprite_blend)
-EXTERN_CVAR(Int, gl_spriteclip)
-EXTERN_CVAR(Bool, r_debug_nolimitanamorphoses)
-EXTERN_CVAR(Float, r_spriteclipanamorphicminbias)
-EXTERN_CVAR(Float, gl_sclipthreshold)
-EXTERN_CVAR(Float, gl_sclipfactor)
-EXTERN_CVAR(Bool, gl_billboard_faces_camera)
-EXTERN_CVAR(Bool, hw_force_cambbpref)
-EXTERN_CVAR(Int, gl_fuzztype)
-EXTERN_CVAR(Bool, gl_enhanced_nightvision)
-EXTERN_CVAR(Float, transsouls)
-EXTERN_CVAR(Bool, r_debug_disable_vis_filter)
-EXTERN_CVAR(Bool, gl_light_sprites)
-EXTERN_CVAR(Float, r_actorspriteshadowalpha)
-EXTERN_CVAR(Float, r_actorspriteshadowfadeheight)
+#include "draw2d/video.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/light_settings.h"
+#include "render/scene/sprite_settings.h"
+#include "render/scene/view_settings.h"
 
 namespace
 {

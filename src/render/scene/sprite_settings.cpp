@@ -2,6 +2,7 @@
 // scene.
 
 #include "console/cvars.h"
+#include "render/scene/sprite_settings.h"
 
 CVAR(Bool, gl_usecolorblending, true, Archived | GlobalSection)
 CVAR(Bool, gl_sprite_blend, false, Archived | GlobalSection)

@@ -3,6 +3,7 @@
 // them, and each eye's sideways shift and projection. vr_mode picks the mode;
 // the backends combine the eyes when they present.
 
+#include "console/cvars.h"
 #include "utility/matrix.h"
 
 class DFrameBuffer;
@@ -37,3 +38,6 @@ struct VRMode
 	// The weapon sprites' projection, centred on the screen.
 	VSMatrix GetHUDSpriteProjection() const;
 };
+
+EXTERN_CVAR(Int, vr_mode)
+EXTERN_CVAR(Bool, vr_swap_eyes)

@@ -24,9 +24,8 @@
 #include "world/sprites.h"
 #include "world/states.h"
 #include "textures/sprite_frames.h"
-
-EXTERN_CVAR(Bool, gl_precache)
-EXTERN_CVAR(Int, vid_rendermode)
+#include "draw2d/video.h"
+#include "render/scene/hardware_settings.h"
 
 namespace
 {

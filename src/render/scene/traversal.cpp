@@ -29,15 +29,11 @@
 #include "world/actor_info.h"
 #include "world/player.h"
 #include "world/world_state.h"
+#include "render/scene/view_settings.h"
 
 CVAR(Bool, gl_render_walls, true, 0)
 CVAR(Bool, gl_render_flats, true, 0)
 CVAR(Bool, gl_render_things, true, 0)
-EXTERN_CVAR(Bool, r_radarclipper)
-EXTERN_CVAR(Bool, r_dithertransparency)
-EXTERN_CVAR(Float, r_actorspriteshadowdist)
-EXTERN_CVAR(Bool, gl_multithread)
-EXTERN_CVAR(Int, deathmatch)
 
 namespace
 {

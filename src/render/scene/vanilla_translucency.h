@@ -3,6 +3,8 @@
 // decided by "r_vanillatrans" and by the kinds of definition lumps the
 // loaded data carries.
 
+#include "console/cvars.h"
+
 // Written by the display function each frame; the sprite code of both
 // renderers reads it.
 extern bool VanillaTranslucencyActive;
@@ -11,3 +13,5 @@ extern bool VanillaTranslucencyActive;
 // start-up calls it once the game data is loaded.
 void UpdateVanillaTransparency();
 bool UseVanillaTransparency();
+
+EXTERN_CVAR(Int, r_vanillatrans)

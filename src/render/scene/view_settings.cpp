@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "render/scene/view_settings.h"
 #include "utility/printf.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"

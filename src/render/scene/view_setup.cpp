@@ -28,16 +28,8 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, cl_capfps)
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Float, chase_height)
-EXTERN_CVAR(Float, chase_dist)
-EXTERN_CVAR(Bool, r_deathcamera)
-EXTERN_CVAR(Int, r_clearbuffer)
-EXTERN_CVAR(Int, r_actorspriteshadow)
-EXTERN_CVAR(Float, r_quakeintensity)
+#include "draw2d/video.h"
+#include "render/scene/view_settings.h"
 
 TArray<InterpolationViewer> PastViewers;
 FRandom pr_torchflicker("TorchFlicker", true);

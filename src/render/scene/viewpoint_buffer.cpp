@@ -5,10 +5,9 @@
 #include "console/cvars.h"
 #include "draw2d/buffers.h"
 #include "draw2d/frame_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_state.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, gl_shadowmap_filter)
 
 HWViewpointBuffer::HWViewpointBuffer(int pipelines)
 {

@@ -12,7 +12,9 @@
 #include "render/scene/draw_2d.h"
 #include "render/scene/draw_info.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/light_level.h"
+#include "render/scene/light_settings.h"
 #include "render/scene/map_bits.h"
 #include "render/scene/render_state.h"
 #include "render/scene/render_stats.h"
@@ -25,9 +27,6 @@
 #include "simulation/movement/decals.h"
 #include "textures/textures.h"
 #include "utility/render_style.h"
-
-EXTERN_CVAR(Int, gl_weaponlight)
-EXTERN_CVAR(Float, gl_mask_sprite_threshold)
 
 // The log of the scene's unbuilt pieces; tests install one.
 FUnbuiltSceneCalls* UnbuiltSceneCalls = nullptr;

@@ -19,11 +19,8 @@
 #include "simulation/movement/extra_floors.h"
 #include "utility/render_style.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, gl_fogmode)
-EXTERN_CVAR(Int, gl_weaponlight)
-EXTERN_CVAR(Float, gl_mask_threshold)
-EXTERN_CVAR(Float, gl_mask_sprite_threshold)
+#include "render/scene/hardware_settings.h"
+#include "render/scene/light_settings.h"
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include "level/mapload/lightmap.h"
 #include "level/setup/line_action_numbers.h"
 #include "render/scene/draw_info.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/map_bits.h"
 #include "render/scene/portal.h"
 #include "render/scene/scene_call_log.h"
@@ -25,10 +26,6 @@
 CVAR(Int, topskew, 0, 0)
 CVAR(Int, midskew, 0, 0)
 CVAR(Int, bottomskew, 0, 0)
-
-EXTERN_CVAR(Bool, gl_seamless)
-EXTERN_CVAR(Bool, gl_mirrors)
-EXTERN_CVAR(Bool, gl_mirror_envmap)
 
 const uint8_t WallPassClass[10] = {0, 1, 1, 2, 1, 3, 1, 2, 3, 2};
 

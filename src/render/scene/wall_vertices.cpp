@@ -4,9 +4,8 @@
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/wall.h"
-
-EXTERN_CVAR(Bool, gl_seamless)
 
 namespace
 {

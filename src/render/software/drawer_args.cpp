@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "console/render_style_settings.h"
 #include "draw2d/software_canvas.h"
+#include "draw2d/video.h"
 #include "render/software/colormaps.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/light_visibility.h"
@@ -17,9 +19,6 @@
 #include "textures/color_tables.h"
 #include "textures/palette.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Bool, r_drawtrans)
-EXTERN_CVAR(Float, transsouls)
 
 namespace swrenderer
 {

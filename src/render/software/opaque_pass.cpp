@@ -36,10 +36,10 @@
 #include "simulation/actors/natives/action_conventions.h"
 #include "utility/printf.h"
 #include "world/viewpoint.h"
+#include "models/models.h"
+#include "render/scene/view_settings.h"
 
 CVAR(Bool, r_3dfloors, true, 0)
-EXTERN_CVAR(Float, r_actorspriteshadowdist)
-EXTERN_CVAR(Bool, r_drawvoxels)
 
 namespace swrenderer
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "level/mapload/map_records.h"
 #include "render/software/draw_segment.h"
 #include "render/software/wall_segment.h"
@@ -121,3 +122,5 @@ FDynamicColormap* GetSectorColormap(uint32_t lightColor, uint32_t special, uint3
 uint32_t GreySpriteLight(uint32_t color);
 
 }
+
+EXTERN_CVAR(Bool, r_3dfloors)

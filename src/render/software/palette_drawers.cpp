@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw2d/software_canvas.h"
+#include "render/scene/sprite_settings.h"
 #include "render/software/colormaps.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/render_thread.h"
@@ -12,7 +13,6 @@
 #include "textures/palette.h"
 
 CVAR(Bool, r_blendmethod, false, Archived | GlobalSection)
-EXTERN_CVAR(Int, gl_particles_style)
 
 namespace swrenderer
 {

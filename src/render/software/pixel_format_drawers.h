@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "render/software/drawer_args.h"
 #include "render/software/viewport.h"
 
@@ -169,3 +170,5 @@ void WalkWallColumns(SWPixelFormatDrawers& drawers, const WallDrawerArgs& args, 
 }
 
 }
+
+EXTERN_CVAR(Bool, r_dynlights)

@@ -18,11 +18,11 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "world/viewpoint.h"
+#include "level/sky_setup.h"
+#include "render/software/pixel_format_drawers.h"
+#include "render/software/truecolor_drawers.h"
+#include "world/player.h"
 
-EXTERN_CVAR(Int, r_skymode)
-EXTERN_CVAR(Float, r_lod_bias)
-EXTERN_CVAR(Bool, r_dynlights)
-EXTERN_CVAR(Bool, cl_oldfreelooklimit)
 CVAR(Bool, r_linearsky, false, Archived | GlobalSection)
 
 namespace swrenderer

@@ -13,6 +13,7 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "objects/object.h"
+#include "render/scene/view_settings.h"
 #include "render/software/colormaps.h"
 #include "render/software/drawer_args.h"
 #include "render/software/level_fog.h"
@@ -32,9 +33,6 @@
 #include "world/states.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, r_drawplayersprites)
-EXTERN_CVAR(Bool, r_deathcamera)
 
 // Draws every weapon layer with the software drawers instead of the 2D
 // drawer.

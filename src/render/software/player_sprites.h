@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "render/software/light_visibility.h"
 #include "render/software/wall_segment.h"
 #include "textures/palette.h"
@@ -88,3 +89,5 @@ public:
 };
 
 }
+
+EXTERN_CVAR(Bool, r_noaccel)

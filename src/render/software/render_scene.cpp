@@ -15,6 +15,7 @@
 #include "draw2d/frame_time_split.h"
 #include "draw2d/screen_geometry.h"
 #include "draw2d/software_canvas.h"
+#include "render/scene/view_settings.h"
 #include "render/scene/view_setup.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/clip_segment.h"
@@ -38,8 +39,6 @@
 #include "world/player.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, r_clearbuffer)
 
 // 0: the main thread draws alone; 1: one render thread per processor; more:
 // that many.

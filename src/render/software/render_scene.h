@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "console/cvars.h"
 #include "render/software/viewport.h"
 #include "utility/cycle_timer.h"
 
@@ -159,3 +160,8 @@ private:
 };
 
 }
+
+EXTERN_CVAR(Int, r_scene_multithreaded)
+EXTERN_CVAR(Float, r_line_distance_cull)
+EXTERN_CVAR(Float, r_sprite_distance_cull)
+EXTERN_CVAR(Float, r_model_distance_cull)

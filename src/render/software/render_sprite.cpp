@@ -8,9 +8,11 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
 #include "objects/object.h"
+#include "render/scene/sprite_settings.h"
 #include "render/scene/vanilla_translucency.h"
 #include "render/software/colormaps.h"
 #include "render/software/drawer_args.h"
+#include "render/software/pixel_format_drawers.h"
 #include "render/software/render_memory.h"
 #include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
@@ -20,15 +22,10 @@
 #include "render/software/visible_sprite_list.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
+#include "textures/upscalers/upscale.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Bool, r_dynlights)
-EXTERN_CVAR(Bool, gl_light_sprites)
-EXTERN_CVAR(Int, gl_texture_hqresizemode)
-EXTERN_CVAR(Int, gl_texture_hqresizemult)
-EXTERN_CVAR(Int, gl_texture_hqresize_targets)
 
 namespace swrenderer
 {

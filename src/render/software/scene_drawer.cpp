@@ -16,8 +16,6 @@
 #include "utility/engine_errors.h"
 #include "world/viewpoint.h"
 
-EXTERN_CVAR(Int, vid_rendermode)
-
 namespace
 {
 

@@ -6,6 +6,7 @@
 
 #include "console/cvars.h"
 #include "draw2d/software_canvas.h"
+#include "draw2d/video.h"
 #include "level/camera_textures.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
@@ -28,8 +29,6 @@
 #include "world/sprites.h"
 #include "world/states.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, vid_rendermode)
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "draw2d/video.h"
 #include "level/sky_setup.h"
 #include "render/software/camera_texture.h"
 #include "render/software/render_thread.h"
@@ -19,8 +20,6 @@ CUSTOM_CVAR(Bool, vid_nopalsubstitutions, false, Archived | NoInitialCallback)
 	// The sky's texture may be a paletted substitute.
 	R_InitSkyMap();
 }
-
-EXTERN_CVAR(Int, vid_rendermode)
 
 int32_t FSoftwareTexture::CurrentUpdate = 0;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "draw2d/software_canvas.h"
+#include "render/scene/sprite_settings.h"
 #include "render/software/colormaps.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/render_thread.h"
@@ -14,7 +15,6 @@ CVAR(Bool, r_magfilter, false, Archived | GlobalSection)
 CVAR(Bool, r_minfilter, true, Archived | GlobalSection)
 CVAR(Bool, r_mipmap, true, Archived | GlobalSection)
 CVAR(Float, r_lod_bias, -1.5f, Archived | GlobalSection)
-EXTERN_CVAR(Int, gl_particles_style)
 
 namespace swrenderer
 {

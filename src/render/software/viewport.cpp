@@ -8,12 +8,11 @@
 #include "draw2d/software_canvas.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/level_info.h"
+#include "render/scene/view_settings.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/light_visibility.h"
 #include "render/software/render_thread.h"
 #include "utility/dmath.h"
-
-EXTERN_CVAR(Float, r_visibility)
 
 // The size of the last view laid out, for the menus and the console; only
 // the renderer sets it.

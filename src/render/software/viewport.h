@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "render/software/light_visibility.h"
 #include "utility/matrix.h"
 #include "utility/vectors.h"
@@ -124,3 +125,5 @@ public:
 };
 
 }
+
+EXTERN_CVAR(String, r_viewsize)

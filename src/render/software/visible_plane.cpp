@@ -8,6 +8,7 @@
 #include "level/level_locals.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/light_visibility.h"
+#include "render/software/pixel_format_drawers.h"
 #include "render/software/plane_renderers.h"
 #include "render/software/render_memory.h"
 #include "render/software/render_portal.h"
@@ -20,7 +21,6 @@
 #include "world/world_state.h"
 
 CVAR(Bool, tilt, false, 0)
-EXTERN_CVAR(Bool, r_dynlights)
 
 namespace swrenderer
 {

@@ -11,11 +11,10 @@
 #include "render/software/render_portal.h"
 #include "render/software/render_thread.h"
 #include "render/software/software_texture.h"
+#include "render/software/truecolor_drawers.h"
 #include "render/software/viewport.h"
 #include "utility/render_style.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Bool, r_mipmap)
 
 namespace swrenderer
 {

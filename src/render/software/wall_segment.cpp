@@ -25,7 +25,6 @@
 
 CVAR(Bool, r_fogboundary, true, 0)
 CVAR(Bool, r_drawmirrors, true, 0)
-EXTERN_CVAR(Bool, r_3dfloors)
 
 namespace swrenderer
 {

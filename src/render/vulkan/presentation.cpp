@@ -9,9 +9,6 @@
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/resource_builders.h"
 
-EXTERN_CVAR(Bool, vk_hdr)
-EXTERN_CVAR(Bool, vk_exclusivefullscreen)
-
 VkFramebufferManager::VkFramebufferManager(VulkanRenderDevice* fb) : fb(fb)
 {
 	VulkanDevice* device = fb->GetDevice();

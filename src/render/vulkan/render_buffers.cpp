@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cvars.h"
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/postprocess.h"
 #include "render/vulkan/presentation.h"
@@ -11,9 +12,6 @@
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/resource_builders.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, gl_multisample)
-EXTERN_CVAR(Int, gl_ssao)
 
 VkRenderBuffers::VkRenderBuffers(VulkanRenderDevice* fb) : fb(fb)
 {

@@ -16,10 +16,8 @@
 #include "render/vulkan/vulkan_device.h"
 #include "textures/material.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, vk_submit_size)
-EXTERN_CVAR(Bool, r_skipmats)
-EXTERN_CVAR(Int, gl_fogmode)
+#include "draw2d/video.h"
+#include "render/scene/hardware_settings.h"
 
 namespace
 {

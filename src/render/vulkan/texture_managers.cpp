@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "console/cvars.h"
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/scene/hardware_settings.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_texture.h"
 #include "render/vulkan/postprocess.h"
@@ -16,10 +18,6 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Int, gl_texture_filter)
-EXTERN_CVAR(Float, gl_texture_filter_anisotropic)
-EXTERN_CVAR(Int, gl_shadowmap_quality)
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/cvars.h"
 #include "platform/sdl_video.h"
 #include "render/vulkan/wrapper/device.h"
 #include "render/vulkan/wrapper/surface.h"
@@ -158,3 +159,10 @@ extern DFrameBuffer* (*CreateVulkanDevice)(bool fullscreen, std::shared_ptr<Vulk
 // Brings Vulkan up on the window: instance with the platform's extensions,
 // surface and render device. Throws CVulkanError on the first step that fails.
 DFrameBuffer* CreateVulkanFrameBuffer(bool fullscreen);
+
+EXTERN_CVAR(Int, vk_submit_size)
+EXTERN_CVAR(Bool, vk_raytrace)
+EXTERN_CVAR(Bool, vk_debug)
+EXTERN_CVAR(Int, vk_device)
+EXTERN_CVAR(Bool, vk_hdr)
+EXTERN_CVAR(Bool, vk_exclusivefullscreen)

@@ -12,6 +12,7 @@
 #include "scripting/vm/symbols.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
+#include "console/cvars.h"
 
 class FxExpression;
 
@@ -75,3 +76,6 @@ private:
 };
 
 extern FFunctionBuildList FunctionBuildList;
+
+EXTERN_CVAR(Bool, strictzovavivo)
+EXTERN_CVAR(Bool, vm_jit)

@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "console/cvars.h"
+#include "scripting/compiler/build_list.h"
 #include "scripting/compiler/function_builder.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
-
-EXTERN_CVAR(Bool, vm_jit)
 
 // A function-pointer value is the PFunction it designates; a call through it
 // loads the implementation of the first variant in two steps.

@@ -33,7 +33,6 @@
 #include "utility/engine_errors.h"
 
 CVAR(Bool, warningstoerrors, false, Archived | GlobalSection)
-EXTERN_CVAR(Bool, strictzovavivo)
 
 namespace
 {

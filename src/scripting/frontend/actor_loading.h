@@ -11,6 +11,7 @@
 #include "utility/name.h"
 #include "utility/scanner.h"
 #include "utility/tarray.h"
+#include "console/cvars.h"
 
 class AActor;
 class FStateDefinitions;
@@ -46,3 +47,5 @@ void CreateDamageFunction(PNamespace* ns, const VersionInfo& version, PClassActo
 // list, the alternative HUD icons, the script services and the static event
 // handlers.
 void StaticInitActorClasses();
+
+EXTERN_CVAR(Bool, warningstoerrors)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "world/deh_info.h"
 
@@ -69,3 +70,4 @@ PClassActor* DehackedPickupType(AActor* self);
 // numbering included, as a restart of the engine must.
 void D_ClearDehacked();
 
+EXTERN_CVAR(Int, dehload)

@@ -33,8 +33,6 @@
 #include "utility/arguments.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Bool, strictzovavivo)
-
 namespace zovavivo_parse
 {
 // Lumps being parsed, innermost last: an include of one of them would never

@@ -16,8 +16,7 @@
 #include "simulation/mapscripts/acs/presentation_hooks.h"
 #include "simulation/movement/effects.h"
 #include "utility/dmath.h"
-
-EXTERN_CVAR(Int, dmflags)
+#include "world/world_state.h"
 
 // What scripts pass to SpawnParticle, laid out as the script struct of the
 // same name.

@@ -25,8 +25,6 @@
 #include "simulation/movement/sight.h"
 #include "utility/random.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 static FRandom pr_reflect("Reflect");
 
 namespace

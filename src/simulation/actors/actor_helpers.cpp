@@ -84,8 +84,6 @@ AActor* ConsoleCamera()
 
 } // namespace
 
-EXTERN_CVAR(Bool, teamplay)
-
 void* ActorScriptField(AActor* actor, FName name)
 {
 	PSymbol* symbol = actor->GetClass()->FindSymbol(name, true);

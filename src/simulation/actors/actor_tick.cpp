@@ -30,8 +30,6 @@
 #include "utility/printf.h"
 #include "utility/random.h"
 
-EXTERN_CVAR(Int, cl_rockettrails)
-
 namespace
 {
 

@@ -2,6 +2,7 @@
 // Autoaim: the pitch at which a shot along an angle would hit the first
 // actor in the vertical fan around the shooter's pitch.
 
+#include "console/cvars.h"
 #include "utility/vectors.h"
 
 class AActor;
@@ -28,3 +29,5 @@ constexpr int WIF_NOAUTOAIM = 0x4000;
 // fan from the player's settings (35 degrees for others).
 DAngle P_AimLineAttack(AActor* t1, DAngle angle, double distance, FTranslatedLineTarget* pLineTarget = nullptr,
 	DAngle vrange = DAngle::fromDeg(0.), int flags = 0, AActor* target = nullptr, AActor* friender = nullptr);
+
+EXTERN_CVAR(Int, sv_smartaim)

@@ -16,8 +16,6 @@
 #include "world/actor_info.h"
 #include "world/label_lists.h"
 
-EXTERN_CVAR(Int, cl_bloodtype)
-
 namespace
 {
 

@@ -36,8 +36,6 @@
 #include "utility/random.h"
 #include "simulation/movement/sight.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 CVAR(Float, sv_damagefactormobj, 1.f, ServerInfo | Cheat)
 CVAR(Float, sv_damagefactorfriendly, 1.f, ServerInfo | Cheat)
 CVAR(Float, sv_damagefactorplayer, 1.f, ServerInfo | Cheat)

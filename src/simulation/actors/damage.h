@@ -8,6 +8,7 @@
 #include "world/actor.h"
 #include "utility/fstring.h"
 #include "utility/name.h"
+#include "console/cvars.h"
 
 struct player_t;
 
@@ -51,3 +52,9 @@ FString PronounMessage(const char* from, int gender, const char* victim, const c
 // terminator.
 constexpr size_t OBITUARY_LIMIT = 1024;
 constexpr size_t SPREE_MESSAGE_LIMIT = 256;
+
+EXTERN_CVAR(Float, sv_damagefactormobj)
+EXTERN_CVAR(Float, sv_damagefactorfriendly)
+EXTERN_CVAR(Float, sv_damagefactorplayer)
+EXTERN_CVAR(Bool, cl_showsprees)
+EXTERN_CVAR(Bool, cl_showmultikills)

@@ -30,12 +30,7 @@
 #include "simulation/movement/collision.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, fraglimit)
-EXTERN_CVAR(Bool, show_obituaries)
-EXTERN_CVAR(Bool, cl_showsprees)
-EXTERN_CVAR(Bool, cl_showmultikills)
+#include "console/cvar_definitions.h"
 
 static FRandom pr_killmobj("ActorDie");
 static FRandom pr_botrespawn("BotRespawn");

@@ -3,6 +3,7 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "simulation/actors/gravity_setting.h"
 
 // Not at start-up: the level that reads it then does not exist yet.
 CUSTOM_CVAR(Float, sv_gravity, 800.f, ServerInfo | NoInitialCallback | NotSaved)

@@ -17,6 +17,7 @@
 #include "level/statistics.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/player_starts.h"
+#include "simulation/actors/player_thinking.h"
 #include "textures/textures.h"
 #include "utility/name.h"
 #include "utility/printf.h"
@@ -24,11 +25,6 @@
 #include "world/player.h"
 #include "world/world_hooks.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags)
-EXTERN_CVAR(Int, dmflags3)
-EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 
 namespace
 {

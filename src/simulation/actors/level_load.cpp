@@ -4,6 +4,7 @@
 // and the scripts and events of entering the level.
 #include <cstring>
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "hud/status_bar.h"
 #include "level/behavior_container.h"
@@ -24,12 +25,6 @@
 #include "world/player.h"
 #include "world/world_hooks.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags2)
-EXTERN_CVAR(Bool, alwaysapplydmflags)
-EXTERN_CVAR(Bool, teamplay)
-EXTERN_CVAR(Int, disableautosave)
 
 namespace
 {

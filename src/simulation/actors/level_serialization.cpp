@@ -23,9 +23,6 @@
 #include "textures/translation_serializer.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
-
 namespace
 {
 

@@ -27,10 +27,9 @@
 #include "world/state_labels.h"
 #include "simulation/movement/collision.h"
 #include "simulation/movement/world_links.h"
+#include "simulation/actors/map_thing_spawn.h"
 
 CVAR(Bool, dumpspawnedthings, false, 0)
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags3)
 
 namespace
 {

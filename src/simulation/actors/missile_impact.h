@@ -7,6 +7,7 @@
 // The plane bounce, the bounce sound and the seek test are methods of the
 // actor (world/actor.h) defined beside them.
 
+#include "console/cvars.h"
 #include "utility/name.h"
 #include "utility/vectors.h"
 
@@ -22,3 +23,6 @@ bool P_HitFloor(AActor* thing);
 bool P_SeekerMissile(AActor* missile, double thresh, double turnMax, bool precise = false, bool usecurspeed = false);
 // Brings a dead monster back at its spawn point (nightmare skill).
 void P_NightmareRespawn(AActor* mobj);
+
+EXTERN_CVAR(Bool, cl_missiledecals)
+EXTERN_CVAR(Bool, addrocketexplosion)

@@ -28,8 +28,9 @@
 #include "textures/textures.h"
 #include "utility/printf.h"
 #include "utility/string_table.h"
+#include "draw2d/video.h"
+#include "simulation/actors/player_record.h"
 
-EXTERN_CVAR(Int, vid_rendermode)
 // How far the view may look up and down, in degrees; the player's pitch
 // limits are sent from these. A game the user plays sends the console
 // player's new limits at once.
@@ -42,7 +43,6 @@ CUSTOM_CVAR(Float, maxviewpitch, 90.f, Archived | ServerInfo)
 	else if (gamestate == GS_LEVEL && !demoplayback && consoleplayer >= 0 && consoleplayer < MAXPLAYERS)
 		players[consoleplayer].SendPitchLimits();
 }
-EXTERN_CVAR(Bool, cl_oldfreelooklimit)
 
 CUSTOM_CVAR(Float, fov, 90.f, Archived | UserInfo | NoInitialCallback)
 {

@@ -26,8 +26,6 @@
 #include "utility/printf.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

@@ -35,11 +35,8 @@
 #include "textures/palette.h"
 #include "utility/engine_errors.h"
 #include "utility/random.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags3)
-EXTERN_CVAR(Float, fov)
-EXTERN_CVAR(Bool, sv_singleplayerrespawn)
+#include "simulation/actors/player_record.h"
+#include "simulation/actors/player_thinking.h"
 
 void (*PlayerRebornHandler)(FLevelLocals* level, int playernum) = [](FLevelLocals* level, int playernum) {
 	level->PlayerReborn(playernum);

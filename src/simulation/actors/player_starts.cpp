@@ -29,11 +29,8 @@
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "simulation/actors/player_thinking.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Flag, sv_spawnfarthest)
-
-EXTERN_CVAR(Bool, sv_singleplayerrespawn)
 CVAR(Bool, cl_restartondeath, false, Archived)
 
 FRandom pr_dmspawn("DMSpawn");

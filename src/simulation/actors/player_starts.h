@@ -4,6 +4,7 @@
 // players' bodies. The level object's own operations are declared with it
 // (level/level_locals.h); this header holds what lies around them.
 
+#include "console/cvars.h"
 #include "utility/random.h"
 
 class AActor;
@@ -34,3 +35,4 @@ extern FRandom pr_pspawn;
 // when the player has no pawn or the pawn class lacks the function.
 void G_PlayerFinishLevel(int playernum, EFinishLevelType mode, int flags);
 
+EXTERN_CVAR(Bool, cl_restartondeath)

@@ -31,6 +31,7 @@
 #include "simulation/movement/use_lines.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
+#include "simulation/actors/player_thinking.h"
 
 CUSTOM_CVAR(Float, sv_aircontrol, 0.00390625f, ServerInfo | NoInitialCallback | NotSaved)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The puff an attack leaves where it hit: its state, sound and particles.
 
+#include "console/cvars.h"
 #include "utility/vectors.h"
 
 class AActor;
@@ -23,3 +24,5 @@ enum : int
 // when the spawn failed.
 AActor* P_SpawnPuff(AActor* source, PClassActor* pufftype, const TVector3<double>& pos, DAngle hitdir, DAngle particledir,
 	int updown, int flags = 0, AActor* victim = nullptr);
+
+EXTERN_CVAR(Int, cl_pufftype)

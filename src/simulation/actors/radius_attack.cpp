@@ -20,9 +20,6 @@
 #include "simulation/specials/effects/destructible_geometry.h"
 #include "simulation/specials/effects/splash_factor.h"
 
-EXTERN_CVAR(Float, splashfactor)
-EXTERN_CVAR(Int, dmflags3)
-
 namespace
 {
 

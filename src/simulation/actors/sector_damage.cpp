@@ -29,8 +29,6 @@
 CVAR(Bool, cl_showsecretmessage, true, Archived)
 CVAR(Bool, showsecretsector, false, Archived)
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

@@ -3,6 +3,7 @@
 // time, healing, hazards, deadly exits and secrets; scripted sector damage;
 // the damage of a terrain; the special of the 3D floor an actor is in.
 
+#include "console/cvars.h"
 #include "utility/name.h"
 
 class AActor;
@@ -39,3 +40,6 @@ enum : int
 // amount damage of type to every actor in the sectors of tag (and in the 3D
 // floors those sectors control); actors holding protectClass are spared.
 void P_SectorDamage(FLevelLocals* level, int tag, int amount, FName type, PClassActor* protectClass, int flags);
+
+EXTERN_CVAR(Bool, cl_showsecretmessage)
+EXTERN_CVAR(Bool, showsecretsector)

@@ -18,9 +18,6 @@
 #include "world/state_labels.h"
 #include "world/label_lists.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, teamplay)
-
 namespace
 {
 

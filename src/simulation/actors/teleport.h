@@ -3,6 +3,7 @@
 // through. The level's teleport starters (EV_Teleport and its family) and
 // the TPF_ flags are declared with the level and defined in teleport.cpp.
 
+#include "console/cvars.h"
 #include "utility/vectors.h"
 
 class AActor;
@@ -21,3 +22,5 @@ bool P_Teleport(AActor* thing, TVector3<double> pos, double angle, int flags);
 // floor flag puts it on the floor, else it keeps its height relative to
 // source.
 bool DoGroupForOne(AActor* victim, AActor* source, AActor* dest, bool floorz, bool fog);
+
+EXTERN_CVAR(Bool, telezoom)

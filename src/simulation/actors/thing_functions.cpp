@@ -32,8 +32,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, dmflags)
-
 namespace
 {
 

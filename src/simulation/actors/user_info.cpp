@@ -18,6 +18,8 @@
 #include "utility/printf.h"
 #include "utility/random.h"
 #include "utility/string_table.h"
+#include "console/cvar_definitions.h"
+#include "simulation/actors/user_info_cvars.h"
 
 CVAR(String, name, "Player", Archived | UserInfo)
 CVAR(Int, team, TEAM_NONE, Archived | UserInfo)
@@ -35,8 +37,6 @@ CVAR(Float, wbobspeed, 1.f, Archived | UserInfo)
 CVAR(Float, wbobfire, 0.f, Archived | UserInfo)
 CVAR(Bool, classicflight, false, Archived | UserInfo)
 CVAR(Bool, wi_noautostartmap, false, Archived | UserInfo)
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, alwaysapplydmflags)
 
 namespace
 {

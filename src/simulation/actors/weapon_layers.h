@@ -3,6 +3,7 @@
 // number, each running its own state sequence with the pawn as self and
 // the layer's caller (mostly the weapon) as the invoker.
 
+#include "console/cvars.h"
 #include "objects/object.h"
 #include "textures/palette.h"
 #include "utility/render_style.h"
@@ -135,3 +136,5 @@ void A_OverlayOffset(AActor* self, int layer, double wx, double wy, int flags);
 // The pitch of a hitscan shot: straight ahead, then a little to either side
 // when autoaim allows; the actor aimed at lands in linetarget.
 double P_BulletSlope(AActor* mo, AActor** linetarget = nullptr, int aimflags = 0);
+
+EXTERN_CVAR(Int, sv_fastweapons)

@@ -27,8 +27,6 @@
 #include "simulation/movement/contact_calls.h"
 #include "world/damage_flags.h"
 
-EXTERN_CVAR(Int, dmflags3)
-
 FRandom pr_checkthing("CheckThing");
 FRandom pr_lineattack("LineAttack");
 

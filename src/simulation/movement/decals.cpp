@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
@@ -14,8 +15,6 @@
 #include "textures/texture_serializer.h"
 #include "utility/printf.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Bool, cl_spreaddecals)
 
 IMPLEMENT_CLASS(DBaseDecal, false, true)
 

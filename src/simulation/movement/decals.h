@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "objects/object_pointer.h"
 #include "objects/thinker.h"
 #include "textures/textures.h"
@@ -212,3 +213,5 @@ DBaseDecal* ShootDecal(FLevelLocals* level, const FDecalBase* tpl, sector_t* sec
 	DAngle angle, double tracedist, bool permanent);
 // The decal the map's decal actor places on the wall behind it.
 void SpawnDecal(AActor* decalActor);
+
+EXTERN_CVAR(Int, cl_maxdecals)

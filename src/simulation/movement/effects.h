@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "level/particles.h"
 #include "textures/textures.h"
 #include "utility/name.h"
@@ -111,3 +112,7 @@ struct SPortalHit
 void P_DrawRailTrail(AActor* source, const TArray<SPortalHit>& portalhits, int color1, int color2, double maxdiff,
 	int flags, PClassActor* spawnclass, DAngle angle, int duration, double sparsity, double drift, int SpiralOffset,
 	DAngle pitch);
+
+EXTERN_CVAR(Int, cl_rockettrails)
+EXTERN_CVAR(Int, cl_bloodtype)
+EXTERN_CVAR(Bool, r_particles)

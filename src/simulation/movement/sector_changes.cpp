@@ -24,8 +24,6 @@
 #include "simulation/movement/wall_blood.h"
 #include "simulation/movement/contact_calls.h"
 
-EXTERN_CVAR(Int, cl_bloodtype)
-
 static FRandom pr_docrunch("DoCrunch");
 
 namespace

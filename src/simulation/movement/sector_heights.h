@@ -2,13 +2,11 @@
 // Heights of the floors and ceilings around a point, looked up through
 // sector portals and solid 3D floors, and the friction of a sector's planes.
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "level/level_locals.h"
 
 struct F3DFloor;
-
-// Sector friction on or off (console/cvar_definitions.cpp).
-EXTERN_CVAR(Bool, var_friction)
 
 // The nearest floor at or below z + steph at (x, y): a solid 3D floor's top,
 // else the sector's floor, followed down through floor portals unless flags

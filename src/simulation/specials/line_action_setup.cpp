@@ -11,8 +11,7 @@
 #include "simulation/movement/midtex_3d.h"
 #include "simulation/specials/sector_effects.h"
 #include "utility/dmath.h"
-
-EXTERN_CVAR(Bool, forcewater)
+#include "level/level_object.h"
 
 namespace
 {

@@ -17,10 +17,6 @@
 #include "textures/upscalers/yuv_table.h"
 #include "utility/printf.h"
 
-EXTERN_CVAR(Int, gl_texture_hqresizemode)
-EXTERN_CVAR(Int, gl_texture_hqresizemult)
-EXTERN_CVAR(Int, gl_texture_hqresize_targets)
-
 int activeUpscaleKinds = 0;
 bool olderXbrzFallbackNoted = false;
 

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
+
 class FGameTexture;
 
 // Bits of the content key the front end writes: the scaler mode (1-6) and
@@ -60,3 +62,18 @@ void ClampUpscaleInputSize();
 // buffers hold their pixels. A size that cannot exist fails as an allocation
 // does, with std::bad_alloc (std::bad_array_new_length).
 uint8_t* NewEnlargedPixels(int width, int height, int factor);
+
+EXTERN_CVAR(Int, gl_texture_hqresizemode)
+EXTERN_CVAR(Int, gl_texture_hqresizemult)
+EXTERN_CVAR(Int, gl_texture_hqresize_maxinputsize)
+EXTERN_CVAR(Int, gl_texture_hqresize_targets)
+EXTERN_CVAR(Flag, gl_texture_hqresize_sprites)
+EXTERN_CVAR(Bool, gl_texture_hqresize_multithread)
+EXTERN_CVAR(Int, gl_texture_hqresize_mt_width)
+EXTERN_CVAR(Int, gl_texture_hqresize_mt_height)
+EXTERN_CVAR(Int, xbrz_colorformat)
+EXTERN_CVAR(Float, xbrz_luminanceweight)
+EXTERN_CVAR(Float, xbrz_equalcolortolerance)
+EXTERN_CVAR(Float, xbrz_centerdirectionbias)
+EXTERN_CVAR(Float, xbrz_dominantdirectionthreshold)
+EXTERN_CVAR(Float, xbrz_steepdirectionthreshold)

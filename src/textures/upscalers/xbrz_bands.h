@@ -21,16 +21,6 @@
 #include "textures/upscalers/upscale.h"
 #include "textures/upscalers/xbrz_config.h"
 
-EXTERN_CVAR(Bool, gl_texture_hqresize_multithread)
-EXTERN_CVAR(Int, gl_texture_hqresize_mt_width)
-EXTERN_CVAR(Int, gl_texture_hqresize_mt_height)
-EXTERN_CVAR(Int, xbrz_colorformat)
-EXTERN_CVAR(Float, xbrz_luminanceweight)
-EXTERN_CVAR(Float, xbrz_equalcolortolerance)
-EXTERN_CVAR(Float, xbrz_centerdirectionbias)
-EXTERN_CVAR(Float, xbrz_dominantdirectionthreshold)
-EXTERN_CVAR(Float, xbrz_steepdirectionthreshold)
-
 template<class Config>
 using XbrzScalerEntry = void (*)(size_t factor, const uint32_t* source, uint32_t* target, int width, int height,
 	xbrz::ColorFormat format, const Config& config, int rowBegin, int rowEnd);

@@ -16,11 +16,7 @@
 #include "scripting/vm/natives.h"
 #include "ui/automap/automap.h"
 #include "utility/string_table.h"
-
-
-EXTERN_CVAR(Bool, sv_cheats)
-// The server forbids the automap (a bit of dmflags2).
-EXTERN_CVAR(Flag, sv_noautomap)
+#include "console/cvar_definitions.h"
 
 CVAR(Bool, am_followplayer, true, Archived)
 CVAR(Int, am_rotate, 0, Archived)

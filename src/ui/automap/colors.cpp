@@ -53,9 +53,6 @@ CVAR(Color, am_ovsecretsectorcolor, 0x00ffff, Archived)
 CVAR(Color, am_ovunexploredsecretcolor, 0x00ffff, Archived)
 CVAR(Color, am_ovportalcolor, 0x004022, Archived)
 
-EXTERN_CVAR(Int, am_colorset)
-EXTERN_CVAR(Bool, am_customcolors)
-
 AutomapColorSet ActiveColors;
 
 namespace

@@ -16,9 +16,6 @@
 #include "world/player.h"
 #include "world/viewpoint.h"
 
-EXTERN_CVAR(Bool, am_portaloverlay)
-EXTERN_CVAR(Int, vid_rendermode)
-
 namespace
 {
 

@@ -10,8 +10,6 @@
 #include "world/player.h"
 #include "world/viewpoint.h"
 
-EXTERN_CVAR(Bool, am_showkeys_always)
-
 int DAutomap::ViewGroup() const
 {
 	if (!*am_portaloverlay) return 0;

@@ -13,14 +13,6 @@
 #include "level/nodes/polyobject_bsp.h"
 #include "ui/automap/automap.h"
 
-EXTERN_CVAR(Int, am_drawmapback)
-EXTERN_CVAR(Int, am_colorset)
-EXTERN_CVAR(Bool, am_customcolors)
-EXTERN_CVAR(Int, am_showsubsector)
-EXTERN_CVAR(Float, am_linealpha)
-EXTERN_CVAR(Int, am_linethickness)
-EXTERN_CVAR(Int, am_lineantialiasing)
-
 namespace
 {
 

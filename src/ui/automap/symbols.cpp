@@ -24,14 +24,7 @@
 #include "world/sprites.h"
 #include "world/user_info.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Flag, sv_noautomapallies)
-EXTERN_CVAR(Int, am_showthingsprites)
-EXTERN_CVAR(Bool, am_thingrenderstyles)
-EXTERN_CVAR(Bool, am_showkeys)
-EXTERN_CVAR(Bool, am_showkeys_always)
-EXTERN_CVAR(Int, am_markcolor)
+#include "world/world_state.h"
 
 namespace
 {

@@ -9,10 +9,6 @@
 #include "world/actor_flag_bits.h"
 #include "ui/automap/automap.h"
 
-EXTERN_CVAR(Bool, am_portaloverlay)
-EXTERN_CVAR(Int, am_showtriggerlines)
-EXTERN_CVAR(Int, am_map_secrets)
-
 namespace
 {
 

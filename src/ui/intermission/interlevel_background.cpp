@@ -15,8 +15,7 @@
 #include "utility/engine_errors.h"
 #include "utility/random.h"
 #include "utility/scanner.h"
-
-EXTERN_CVAR(Bool, inter_classic_scaling)
+#include "ui/intermission/intermission_settings.h"
 
 IMPLEMENT_CLASS(DInterBackground, false, false)
 

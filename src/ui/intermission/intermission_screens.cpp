@@ -30,12 +30,9 @@
 #include "world/player.h"
 #include "world/world_state.h"
 #include "simulation/actors/state_tics.h"
-
-EXTERN_CVAR(Bool, inter_classic_scaling)
-EXTERN_CVAR(Bool, inter_subtitles)
-EXTERN_CVAR(Bool, nointerscrollabort)
-EXTERN_CVAR(Int, con_scaletext)
-
+#include "hud/hud_messages.h"
+#include "hud/status_bar.h"
+#include "ui/intermission/intermission_settings.h"
 
 IMPLEMENT_CLASS(DIntermissionScreen, false, false)
 IMPLEMENT_CLASS(DIntermissionScreenFader, false, false)

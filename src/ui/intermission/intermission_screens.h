@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/audio/sound/sound_engine.h"
+#include "console/cvars.h"
 #include "objects/object.h"
 #include "textures/textures.h"
 #include "utility/fstring.h"
@@ -181,3 +182,5 @@ DIntermissionController* F_StartIntermission(FIntermissionDescriptor* descriptor
 void DrawFullscreenSubtitle(FFont* font, const char* text);
 // The screen size divided by the text scale of subtitles and text screens.
 void GetTextScreenSize(int* width, int* height);
+
+EXTERN_CVAR(Bool, nointerscrollabort)

@@ -14,8 +14,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 DObject* FLevelLocals::CreateIntermission()
 {
 	if (flags & LEVEL_CHANGEMAPCHEAT)

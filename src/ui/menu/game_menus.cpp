@@ -36,6 +36,7 @@
 #include "world/save_requests.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
+#include "ui/notify_lines.h"
 
 FMenuGameCalls MenuGameCalls;
 
@@ -64,8 +65,6 @@ CUSTOM_CVAR(Int, cl_gfxlocalization, 3, Archived)
 		self = 0;
 	}
 }
-
-EXTERN_CVAR(Bool, show_messages)
 
 namespace
 {

@@ -3,6 +3,7 @@
 // built from the game definitions (player class, episode, skill), new
 // games, quick save and load, ending the game and quitting.
 
+#include "console/cvars.h"
 #include "textures/textures.h"
 #include "world/new_game_startup.h"
 
@@ -51,3 +52,6 @@ bool MenuOkForLocalization(FTextureID texture, const char* text);
 // A menu sound by name, heard everywhere at the menu volume. True when it
 // plays: not with no sound device, sound off, no such sound or a silent menu.
 bool M_MenuSound(const char* name);
+
+EXTERN_CVAR(Float, dimamount)
+EXTERN_CVAR(Int, cl_gfxlocalization)

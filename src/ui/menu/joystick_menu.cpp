@@ -13,8 +13,6 @@
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/menu_item.h"
 
-EXTERN_CVAR(Bool, use_joystick)
-
 namespace
 {
 TArray<IJoystickConfig*> Joysticks;

@@ -2,6 +2,8 @@
 // Input of the menus: raw events turned into the nine menu keys, with the
 // menus' own repeat of held direction keys.
 
+#include "console/cvars.h"
+
 class DMenu;
 
 // Lets go of every menu key.
@@ -11,3 +13,5 @@ void M_ReleaseMenuKeys();
 void M_RepeatMenuKeys(DMenu* menu);
 // Whether Escape and clicks may open the main menu.
 bool M_MenuEnabled();
+
+EXTERN_CVAR(Bool, m_blockcontrollers)

@@ -10,8 +10,6 @@
 #include "ui/menu/menu.h"
 #include "utility/printf.h"
 
-EXTERN_CVAR(Bool, vid_fullscreen)
-
 CVAR(Int, menu_resolution_custom_width, 640, 0)
 CVAR(Int, menu_resolution_custom_height, 480, 0)
 

@@ -1,6 +1,7 @@
 #pragma once
 // Savegame folder and file names.
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 // The base game's folder name below the savegame folder, set at start-up;
@@ -16,3 +17,5 @@ FString G_GetSavegamesFolder();
 // The savegame path for a name: the folder, then the name with the
 // savegame extension added when it has none.
 FString G_BuildSaveName(const char* name);
+
+EXTERN_CVAR(String, save_dir)

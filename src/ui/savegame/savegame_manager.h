@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 
@@ -100,3 +101,5 @@ private:
 };
 
 extern FSavegameManager savegameManager;
+
+EXTERN_CVAR(Int, save_sort_order)

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "console/cvars.h"
+#include "hud/status_bar_core.h"
 #include "level/level_locals.h"
 #include "sbarinfo_world.h"
-
-EXTERN_CVAR(Bool, hud_aspectscale)
+#include "world/world_state.h"
 
 namespace
 {
@@ -359,9 +359,6 @@ TEST_F(SBarInfoBar, UnknownFontsOfTextsFallBackToTheSmallFont)
 }
 
 // ---------------------------------------------------------------------------
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, teamplay)
 
 namespace
 {

@@ -21,10 +21,8 @@
 #include "render/backends/x11_server_window.h"
 #include "render/vulkan/vulkan_device.h"
 #include "support/print_capture.h"
-
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Bool, use_mouse)
-EXTERN_CVAR(Int, vid_preferbackend)
+#include "draw2d/video.h"
+#include "render/backends/hook_fills.h"
 
 // SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
 // for the process's life.

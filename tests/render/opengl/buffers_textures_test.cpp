@@ -18,8 +18,7 @@
 #include "render/opengl/hardware_texture.h"
 #include "render/opengl/renderer.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, gl_texture_filter)
+#include "render/scene/hardware_settings.h"
 
 using namespace OpenGLRenderer;
 

@@ -9,8 +9,6 @@
 #include "render/opengl/debug.h"
 #include "support/print_capture.h"
 
-EXTERN_CVAR(Int, gl_debug_level)
-
 using namespace OpenGLRenderer;
 
 namespace

@@ -17,9 +17,7 @@
 #include "render/scene/light_buffer.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, gl_pipeline_depth)
-EXTERN_CVAR(Bool, gl_finishbeforeswap)
+#include "draw2d/video.h"
 
 using namespace OpenGLRenderer;
 

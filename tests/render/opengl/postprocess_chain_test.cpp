@@ -14,21 +14,15 @@
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
 #include "render/opengl/shader_program.h"
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/postprocess/bloom.h"
+#include "render/postprocess/final_passes.h"
 #include "render/postprocess/framework.h"
 #include "render/scene/gldefs.h"
 #include "support/postprocess_shaders.h"
 #include "support/print_capture.h"
 #include "support/source_paths.h"
 #include "world/state_lights.h"
-
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Int, gl_tonemap)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Int, gl_fxaa)
-EXTERN_CVAR(Int, gl_debug_level)
-EXTERN_CVAR(Float, gl_menu_blur)
-EXTERN_CVAR(Int, gl_multisample)
 
 using namespace OpenGLRenderer;
 

@@ -17,27 +17,20 @@
 #include "console/cvars.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
+#include "draw2d/video.h"
 #include "render/opengl/hardware_texture.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
 #include "render/opengl/shader_program.h"
+#include "render/postprocess/bloom.h"
+#include "render/postprocess/final_passes.h"
+#include "render/scene/hardware_settings.h"
+#include "render/scene/stereo_modes.h"
 #include "support/software_picture.h"
 #include "textures/bitmap.h"
 #include "textures/image.h"
 #include "textures/textures.h"
 #include "ui/option_values.h"
-
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Float, vid_contrast)
-EXTERN_CVAR(Float, vid_brightness)
-EXTERN_CVAR(Float, vid_saturation)
-EXTERN_CVAR(Float, vid_scalefactor)
-EXTERN_CVAR(Int, gl_dither_bpc)
-EXTERN_CVAR(Int, vr_mode)
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Int, gl_fxaa)
-EXTERN_CVAR(Int, gl_tonemap)
 
 using namespace OpenGLRenderer;
 

@@ -8,10 +8,8 @@
 #include "render/opengl/post_process_render_state.h"
 #include "render/opengl/render_buffers.h"
 #include "render/opengl/shader_fixture.h"
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/postprocess/framework.h"
-
-EXTERN_CVAR(Int, gl_multisample)
-EXTERN_CVAR(Int, gl_ssao)
 
 using namespace OpenGLRenderer;
 

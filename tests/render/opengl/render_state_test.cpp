@@ -20,8 +20,7 @@
 #include "support/print_capture.h"
 #include "textures/hardware_texture.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, gl_fogmode)
+#include "render/scene/hardware_settings.h"
 
 using namespace OpenGLRenderer;
 

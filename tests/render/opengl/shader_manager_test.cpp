@@ -11,8 +11,7 @@
 #include "render/opengl/shader_fixture.h"
 #include "draw2d/bone_buffer.h"
 #include "render/scene/light_buffer.h"
-
-EXTERN_CVAR(Bool, r_skipmats)
+#include "draw2d/video.h"
 
 using namespace OpenGLRenderer;
 using gltest::BlockBinding;

@@ -8,10 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/postprocess/recording_state.h"
-
-EXTERN_CVAR(Float, gl_ssao_blur)
-EXTERN_CVAR(Float, gl_ssao_exponent)
 
 using namespace pptest;
 

@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/postprocess/bloom.h"
+#include "render/postprocess/custom_shaders.h"
+#include "render/postprocess/final_passes.h"
 #include "render/postprocess/framework.h"
 #include "support/fake_frame_buffer.h"
-
-EXTERN_CVAR(Bool, gl_bloom)
-EXTERN_CVAR(Float, gl_bloom_amount)
-EXTERN_CVAR(Float, gl_menu_blur)
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Int, gl_ssao_debug)
-EXTERN_CVAR(Float, gl_ssao_bias)
-EXTERN_CVAR(Int, gl_multisample)
-EXTERN_CVAR(Int, gl_tonemap)
-EXTERN_CVAR(Bool, gl_lens)
-EXTERN_CVAR(Float, gl_lens_chromatic)
-EXTERN_CVAR(Int, gl_fxaa)
-EXTERN_CVAR(Bool, gl_custompost)
-EXTERN_CVAR(Int, gl_shadowmap_quality)
 
 namespace pptest
 {

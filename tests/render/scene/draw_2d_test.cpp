@@ -12,12 +12,11 @@
 #include "draw2d/shape.h"
 #include "render/scene/draw_2d.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/recording_backend.h"
 #include "render/scene/viewpoint_buffer.h"
 #include "textures/material.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Bool, hw_2dmip)
 
 using scenetest::ActiveDevice;
 using scenetest::RecordingBuffer;

@@ -6,9 +6,8 @@
 
 #include "console/cvars.h"
 #include "render/scene/flat_vertex_builder.h"
+#include "render/scene/hardware_settings.h"
 #include "utility/matrix.h"
-
-EXTERN_CVAR(Bool, gl_plane_reflection)
 
 namespace
 {

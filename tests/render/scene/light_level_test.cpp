@@ -6,11 +6,9 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/light_level.h"
 #include "render/scene/recording_backend.h"
-
-EXTERN_CVAR(Int, gl_distfog)
-EXTERN_CVAR(Int, gl_fogmode)
 
 namespace
 {

@@ -29,9 +29,6 @@
 #include "world/player.h"
 #include "world/sprites.h"
 
-EXTERN_CVAR(Bool, r_drawvoxels)
-EXTERN_CVAR(Bool, gl_interpolate_model_frames)
-
 namespace
 {
 

@@ -8,8 +8,6 @@
 #include "simulation/movement/effects.h"
 #include "simulation/movement/visual_thinker.h"
 
-EXTERN_CVAR(Bool, r_particles)
-
 namespace
 {
 

@@ -9,9 +9,8 @@
 #include "simulation/actors/weapon_layers.h"
 #include "world/sprites.h"
 #include "world/states.h"
-
-EXTERN_CVAR(Bool, r_deathcamera)
-EXTERN_CVAR(Int, gl_fuzztype)
+#include "render/scene/sprite_settings.h"
+#include "render/scene/view_settings.h"
 
 namespace
 {

@@ -8,12 +8,10 @@
 
 #include "console/cvars.h"
 #include "render/scene/clipper.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 #include "support/print_capture.h"
-
-EXTERN_CVAR(Bool, gl_portals)
-EXTERN_CVAR(Int, r_mirror_recursions)
 
 namespace
 {

@@ -19,16 +19,9 @@
 #include "utility/stats.h"
 #include "utility/system_hooks.h"
 #include "utility/user_paths.h"
-
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Bool, vid_fps)
-EXTERN_CVAR(Int, gl_shadowmap_quality)
-EXTERN_CVAR(Int, gl_texture_filter)
-EXTERN_CVAR(Int, r_mirror_recursions)
-EXTERN_CVAR(Int, gl_fogmode)
-EXTERN_CVAR(Int, gl_shadowmap_filter)
-EXTERN_CVAR(Int, gl_ssao_portals)
-EXTERN_CVAR(Float, vid_saturation)
+#include "render/postprocess/ambient_occlusion.h"
+#include "render/scene/draw_info.h"
+#include "render/scene/hardware_settings.h"
 
 TEST(RenderSettings, ValuesOutsideTheirRangeAreCorrected)
 {

@@ -6,9 +6,11 @@
 
 #include <cstring>
 
+#include "draw2d/video.h"
 #include "filesystem/files.h"
 #include "level/dynamic_light.h"
 #include "render/postprocess/framework.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/renderer_setup.h"
 #include "render/scene/scene_entry.h"
 #include "render/scene/screen_blend.h"
@@ -16,10 +18,6 @@
 #include "render/scene/stereo_modes.h"
 #include "textures/png_file.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, vr_mode)
-EXTERN_CVAR(Int, vid_rendermode)
-EXTERN_CVAR(Bool, gl_light_shadowmap)
 
 namespace
 {

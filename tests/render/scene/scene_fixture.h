@@ -20,8 +20,6 @@
 #include "support/map_load_support.h"
 #include "support/tempdir.h"
 
-EXTERN_CVAR(Bool, gl_multithread)
-
 namespace scenetest
 {
 

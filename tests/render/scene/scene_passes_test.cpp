@@ -4,14 +4,11 @@
 
 #include "render/scene/scene_fixture.h"
 
+#include "render/scene/draw_info.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
 #include "render/scene/wall.h"
-
-EXTERN_CVAR(Float, gl_mask_threshold)
-EXTERN_CVAR(Float, gl_mask_sprite_threshold)
-EXTERN_CVAR(Bool, gl_no_skyclear)
-EXTERN_CVAR(Int, gl_ssao_portals)
 
 namespace
 {

@@ -13,8 +13,6 @@
 #include "render/scene/screen_blend.h"
 #include "utility/render_style.h"
 
-EXTERN_CVAR(Int, vid_rendermode)
-
 namespace
 {
 

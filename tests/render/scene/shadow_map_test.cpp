@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "console/cvars.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/recording_backend.h"
 #include "render/scene/shadow_map.h"
 #include "support/print_capture.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Bool, gl_light_shadowmap)
 
 using scenetest::ActiveDevice;
 using scenetest::RecordingFrameBuffer;

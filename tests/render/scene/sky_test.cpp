@@ -13,8 +13,6 @@
 #include "render/scene/sky_vertex_buffer.h"
 #include "support/print_capture.h"
 
-EXTERN_CVAR(Int, r_skymode)
-
 namespace
 {
 

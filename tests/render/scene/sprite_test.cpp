@@ -13,14 +13,9 @@
 #include "models/voxels.h"
 #include "textures/sprite_frames.h"
 #include "world/sprites.h"
-
-EXTERN_CVAR(Int, gl_fuzztype)
-EXTERN_CVAR(Int, gl_particles_style)
-EXTERN_CVAR(Bool, gl_sprite_blend)
-EXTERN_CVAR(Bool, gl_billboard_faces_camera)
-EXTERN_CVAR(Bool, hw_force_cambbpref)
-EXTERN_CVAR(Float, r_actorspriteshadowalpha)
-EXTERN_CVAR(Float, r_actorspriteshadowfadeheight)
+#include "render/scene/hardware_settings.h"
+#include "render/scene/sprite_settings.h"
+#include "render/scene/view_settings.h"
 
 namespace
 {

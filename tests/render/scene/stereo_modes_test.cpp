@@ -8,9 +8,6 @@
 #include "support/fake_frame_buffer.h"
 #include "utility/system_hooks.h"
 
-EXTERN_CVAR(Int, vr_mode)
-EXTERN_CVAR(Bool, vr_swap_eyes)
-
 namespace
 {
 

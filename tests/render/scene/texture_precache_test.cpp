@@ -29,9 +29,8 @@
 #include "textures/textures.h"
 #include "world/sprites.h"
 #include "world/states.h"
-
-EXTERN_CVAR(Bool, gl_precache)
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
+#include "render/scene/hardware_settings.h"
 
 namespace
 {

@@ -9,10 +9,9 @@
 
 #include "render/scene/job_queue.h"
 #include "render/scene/portal.h"
+#include "render/scene/view_settings.h"
 #include "simulation/movement/touching_lists.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Bool, r_radarclipper)
 
 namespace
 {

@@ -14,8 +14,7 @@
 #include "support/level_builder.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, cl_capfps)
+#include "draw2d/video.h"
 
 namespace viewtest
 {

@@ -8,15 +8,11 @@
 
 #include <cmath>
 
+#include "render/scene/view_settings.h"
 #include "support/print_capture.h"
 #include "utility/render_style.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
-
-EXTERN_CVAR(Int, screenblocks)
-EXTERN_CVAR(Float, r_visibility)
-EXTERN_CVAR(Int, r_actorspriteshadow)
-EXTERN_CVAR(Float, chase_dist)
 
 namespace
 {

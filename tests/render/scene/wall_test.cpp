@@ -9,13 +9,12 @@
 
 #include "console/cvars.h"
 #include "level/mapload/map_loader.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_state.h"
 #include "render/scene/render_stats.h"
 #include "simulation/movement/extra_floors.h"
 #include "support/map_load_support.h"
 #include "support/node_builder_support.h"
-
-EXTERN_CVAR(Bool, gl_seamless)
 
 namespace
 {

@@ -25,11 +25,7 @@
 #include "utility/engine_errors.h"
 #include "utility/render_style.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Bool, r_3dfloors)
-EXTERN_CVAR(Float, r_line_distance_cull)
-EXTERN_CVAR(Float, r_sprite_distance_cull)
-EXTERN_CVAR(Float, r_model_distance_cull)
+#include "render/software/opaque_pass.h"
 
 namespace
 {

@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "level/dynamic_light.h"
+#include "render/software/palette_drawers.h"
+#include "render/software/pixel_format_drawers.h"
 #include "render/software/software_texture.h"
 #include "render/software/texture_fixture.h"
 
 #include "render/software/drawer_fixture.h"
 
 using namespace swrenderer;
-
-EXTERN_CVAR(Bool, r_blendmethod)
-EXTERN_CVAR(Bool, r_dynlights)
 
 namespace
 {

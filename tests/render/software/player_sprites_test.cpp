@@ -20,10 +20,8 @@
 #include "world/player.h"
 #include "world/sprites.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, r_noaccel)
-EXTERN_CVAR(Bool, r_deathcamera)
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
+#include "render/scene/view_settings.h"
 
 namespace
 {

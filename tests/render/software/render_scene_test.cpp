@@ -23,6 +23,7 @@
 #include "draw2d/software_canvas.h"
 #include "level/mapload/map_records.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/view_settings.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/drawer_threads.h"
 #include "render/software/render_scene.h"
@@ -34,9 +35,6 @@
 #include "utility/engine_errors.h"
 #include "utility/stats.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, r_scene_multithreaded)
-EXTERN_CVAR(Int, r_clearbuffer)
 
 namespace
 {

@@ -34,8 +34,7 @@
 #include "world/sprites.h"
 #include "world/states.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Int, vid_rendermode)
+#include "draw2d/video.h"
 
 namespace
 {

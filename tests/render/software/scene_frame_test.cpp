@@ -33,12 +33,8 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Bool, r_dynlights)
-EXTERN_CVAR(Bool, r_magfilter)
-EXTERN_CVAR(Bool, r_minfilter)
-EXTERN_CVAR(Bool, r_mipmap)
-EXTERN_CVAR(Int, r_scene_multithreaded)
+#include "render/software/pixel_format_drawers.h"
+#include "render/software/truecolor_drawers.h"
 
 namespace
 {

@@ -26,9 +26,7 @@
 #include "utility/render_style.h"
 #include "world/actor.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Bool, r_dynlights)
-EXTERN_CVAR(Int, r_scene_multithreaded)
+#include "render/software/pixel_format_drawers.h"
 
 namespace
 {

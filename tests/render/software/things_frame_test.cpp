@@ -51,11 +51,9 @@
 #include "world/sprites.h"
 #include "world/viewpoint.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, r_dynlights)
-EXTERN_CVAR(Bool, r_noaccel)
-EXTERN_CVAR(Bool, r_drawplayersprites)
-EXTERN_CVAR(Int, r_scene_multithreaded)
+#include "render/scene/view_settings.h"
+#include "render/software/pixel_format_drawers.h"
+#include "render/software/player_sprites.h"
 
 namespace
 {

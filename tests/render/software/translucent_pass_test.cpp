@@ -10,15 +10,14 @@
 #include "objects/class_registry.h"
 #include "world/actor.h"
 
+#include "render/scene/sprite_settings.h"
 #include "render/software/level_fixture.h"
+#include "render/software/pixel_format_drawers.h"
 #include "render/software/render_sprite.h"
 #include "render/software/software_texture.h"
 #include "render/software/translucent_pass.h"
 #include "render/software/visible_sprite.h"
 #include "render/software/visible_sprite_list.h"
-
-EXTERN_CVAR(Bool, r_dynlights)
-EXTERN_CVAR(Bool, gl_light_sprites)
 
 namespace
 {

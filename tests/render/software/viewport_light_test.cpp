@@ -9,6 +9,7 @@
 
 #include "level/level_locals.h"
 #include "objects/object.h"
+#include "render/scene/view_settings.h"
 #include "render/software/colormaps.h"
 #include "render/software/drawer_tables.h"
 #include "render/software/light_visibility.h"
@@ -17,9 +18,6 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/viewpoint.h"
-
-EXTERN_CVAR(Float, r_visibility)
-EXTERN_CVAR(String, r_viewsize)
 
 namespace
 {

@@ -44,10 +44,7 @@
 #include "textures/material.h"
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Bool, vk_debug)
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Bool, r_skipmats)
+#include "draw2d/video.h"
 
 namespace
 {

@@ -21,9 +21,11 @@
 #include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
 #include "filesystem/filesystem.h"
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/postprocess/final_passes.h"
 #include "render/postprocess/resources.h"
 #include "render/scene/flat_vertex_buffer.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/viewpoint_buffer.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/hardware_texture.h"
@@ -44,16 +46,6 @@
 #include "textures/material.h"
 #include "textures/png_file.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Bool, vk_debug)
-EXTERN_CVAR(Bool, vk_hdr)
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Int, gl_multisample)
-EXTERN_CVAR(Int, gl_ssao)
-EXTERN_CVAR(Float, vid_gamma)
-EXTERN_CVAR(Float, vid_saturation)
-EXTERN_CVAR(Int, gl_dither_bpc)
-EXTERN_CVAR(Float, vid_scalefactor)
 
 namespace
 {

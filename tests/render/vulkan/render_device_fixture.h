@@ -25,9 +25,7 @@
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
 #include "support/source_paths.h"
-
-EXTERN_CVAR(Bool, vk_debug)
-EXTERN_CVAR(Bool, vid_fullscreen)
+#include "draw2d/video.h"
 
 namespace lavapipe
 {

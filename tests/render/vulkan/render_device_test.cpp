@@ -19,6 +19,7 @@
 #include "console/dispatch.h"
 #include "console/game_state.h"
 #include "draw2d/frame_buffer.h"
+#include "draw2d/video.h"
 #include "filesystem/filesystem.h"
 #include "platform/input.h"
 #include "render/scene/render_stats.h"
@@ -34,12 +35,6 @@
 #include "support/shader_archive.h"
 #include "support/tempdir.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, vk_device)
-EXTERN_CVAR(Bool, vk_debug)
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Int, vid_maxfps)
-EXTERN_CVAR(Bool, cl_capfps)
 
 namespace
 {

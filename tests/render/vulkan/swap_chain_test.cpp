@@ -14,16 +14,13 @@
 #include <vector>
 
 #include "console/cvars.h"
+#include "draw2d/video.h"
 #include "render/vulkan/lavapipe_device.h"
 #include "render/vulkan/vulkan_device.h"
 #include "render/vulkan/wrapper/pipeline_builders.h"
 #include "render/vulkan/wrapper/surface.h"
 #include "render/vulkan/wrapper/swap_chain.h"
 #include "support/print_capture.h"
-
-EXTERN_CVAR(Int, vk_device)
-EXTERN_CVAR(Bool, vk_debug)
-EXTERN_CVAR(Bool, vid_fullscreen)
 
 // SDL's X11 driver starts D-Bus, whose library keeps one connection buffer
 // for the process's life. Lavapipe keeps the vertex-shader variants its

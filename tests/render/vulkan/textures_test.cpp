@@ -19,8 +19,11 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "draw2d/video.h"
 #include "filesystem/filesystem.h"
+#include "render/postprocess/ambient_occlusion.h"
 #include "render/postprocess/resources.h"
+#include "render/scene/hardware_settings.h"
 #include "render/scene/render_state.h"
 #include "render/vulkan/command_buffers.h"
 #include "render/vulkan/descriptor_sets.h"
@@ -40,13 +43,6 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Bool, vk_debug)
-EXTERN_CVAR(Bool, vk_raytrace)
-EXTERN_CVAR(Bool, vid_fullscreen)
-EXTERN_CVAR(Int, gl_texture_filter)
-EXTERN_CVAR(Float, gl_texture_filter_anisotropic)
-EXTERN_CVAR(Int, gl_shadowmap_quality)
 
 // Named: the unity build puts the test files of this folder together.
 namespace texturestest

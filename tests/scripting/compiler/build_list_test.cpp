@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include "compiler_support.h"
+#include "scripting/compiler/build_list.h"
 #include "support/tempdir.h"
 #include "utility/arguments.h"
-
-EXTERN_CVAR(Bool, strictzovavivo)
 
 using namespace fxtest;
 

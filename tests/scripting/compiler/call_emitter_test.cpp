@@ -5,8 +5,7 @@
 #include "compiler_support.h"
 #include "../vm/vmcall_support.h"
 #include "scripting/vm/natives.h"
-
-EXTERN_CVAR(Bool, vm_jit)
+#include "scripting/compiler/build_list.h"
 
 using namespace fxtest;
 

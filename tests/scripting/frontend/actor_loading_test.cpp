@@ -13,8 +13,7 @@
 #include "simulation/movement/bots/bot_weapons.h"
 #include "world/state_labels.h"
 #include "simulation/actors/states/state_definitions.h"
-
-EXTERN_CVAR(Bool, warningstoerrors)
+#include "scripting/frontend/actor_loading.h"
 
 using loadtest::ActorLoading;
 

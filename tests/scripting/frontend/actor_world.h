@@ -26,8 +26,6 @@
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
 
-EXTERN_CVAR(Int, developer)
-
 namespace actortest
 {
 

@@ -32,8 +32,6 @@
 #include "support/tempdir.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Int, dehload)
-
 namespace dehtest
 {
 

@@ -16,8 +16,7 @@
 #include "world/actor_flag_bits.h"
 #include "world/label_lists.h"
 #include "world/state_labels.h"
-
-EXTERN_CVAR(Bool, strictzovavivo)
+#include "scripting/compiler/build_list.h"
 
 namespace
 {

@@ -9,12 +9,10 @@
 
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
+#include "hud/automap_overlay.h"
 #include "level/mapinfo/level_info.h"
 #include "simulation/actors/states/spot_state.h"
-
-EXTERN_CVAR(Int, dmflags)
-EXTERN_CVAR(Int, am_showmaplabel)
-EXTERN_CVAR(Bool, am_showlevelname)
+#include "world/world_state.h"
 
 using mapnatives::P;
 using mapnatives::Result;

@@ -17,8 +17,6 @@ using servicetest::EngineServices;
 using servicetest::Native;
 using servicetest::NativeRecord;
 
-EXTERN_CVAR(Float, snd_musicvolume)
-
 namespace
 {
 

@@ -15,8 +15,6 @@
 #include "scripting/vm/types.h"
 #include "vm_test_support.h"
 
-EXTERN_CVAR(Int, developer)
-
 namespace symtest
 {
 

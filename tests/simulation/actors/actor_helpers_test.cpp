@@ -21,6 +21,7 @@
 #include "utility/render_style.h"
 #include "support/level_builder.h"
 #include "utility/string_table.h"
+#include "simulation/actors/gravity_setting.h"
 
 namespace
 {
@@ -605,8 +606,6 @@ TEST_F(ActorHelpersTest, TheInformationDumpNamesFlagsStyleAndRelations)
 	PrintMiscActorInfo(nullptr);
 	EXPECT_EQ(capture.Take(), "");
 }
-
-EXTERN_CVAR(Float, sv_gravity)
 
 TEST_F(ActorHelpersTest, TheGravitySettingReachesTheRunningLevel)
 {

@@ -21,8 +21,6 @@
 #include "utility/render_style.h"
 #include "support/player_settings.h"
 
-EXTERN_CVAR(Bool, teamplay)
-
 namespace
 {
 

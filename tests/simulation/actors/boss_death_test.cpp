@@ -29,8 +29,6 @@ using testsupport::RecordedSpecial;
 using testsupport::SpecialResult;
 using testsupport::SpecialRuns;
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

@@ -19,9 +19,6 @@
 #include "support/level_builder.h"
 #include "sight_rooms.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, nomonsterinterpolation)
-
 namespace
 {
 

@@ -21,8 +21,6 @@
 #include "support/print_capture.h"
 #include "utility/string_table.h"
 
-EXTERN_CVAR(Int, sv_corpsequeuesize)
-
 namespace
 {
 

@@ -31,14 +31,7 @@
 #include "utility/system_hooks.h"
 #include "support/player_settings.h"
 #include "sight_rooms.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, fraglimit)
-EXTERN_CVAR(Bool, show_obituaries)
-EXTERN_CVAR(Bool, sv_cheats)
-EXTERN_CVAR(Float, sv_damagefactormobj)
-EXTERN_CVAR(Float, sv_damagefactorfriendly)
-EXTERN_CVAR(Float, sv_damagefactorplayer)
+#include "console/cvar_definitions.h"
 
 namespace damagetest
 {

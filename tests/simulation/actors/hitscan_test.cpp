@@ -34,10 +34,6 @@
 #include "world/rail_params.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, cl_bloodtype)
-EXTERN_CVAR(Int, cl_pufftype)
-EXTERN_CVAR(Int, sv_smartaim)
-
 namespace
 {
 

@@ -20,8 +20,7 @@
 #include "simulation/movement/world_links.h"
 #include "support/level_builder.h"
 #include "sight_rooms.h"
-
-EXTERN_CVAR(Int, deathmatch)
+#include "world/world_state.h"
 
 namespace
 {

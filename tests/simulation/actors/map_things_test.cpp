@@ -25,10 +25,7 @@
 #include "support/level_builder.h"
 #include "support/print_capture.h"
 #include "utility/engine_errors.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags3)
-EXTERN_CVAR(Bool, dumpspawnedthings)
+#include "simulation/actors/map_thing_spawn.h"
 
 namespace
 {

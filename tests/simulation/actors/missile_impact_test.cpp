@@ -17,9 +17,6 @@
 #include "utility/render_style.h"
 #include "world/deh_info.h"
 
-EXTERN_CVAR(Bool, cl_missiledecals)
-EXTERN_CVAR(Bool, addrocketexplosion)
-
 namespace
 {
 

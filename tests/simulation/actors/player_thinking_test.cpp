@@ -21,8 +21,7 @@
 #include "world/sprites.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
-
-EXTERN_CVAR(Float, sv_aircontrol)
+#include "simulation/actors/player_thinking.h"
 
 namespace
 {

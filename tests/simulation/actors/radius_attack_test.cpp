@@ -8,8 +8,7 @@
 #include <cmath>
 
 #include "simulation/actors/radius_attack.h"
-
-EXTERN_CVAR(Float, splashfactor)
+#include "simulation/specials/effects/splash_factor.h"
 
 namespace
 {

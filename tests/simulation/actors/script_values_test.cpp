@@ -27,13 +27,12 @@
 #include "utility/string_table.h"
 #include "support/player_settings.h"
 #include "support/watched_status_bar.h"
+#include "console/cvar_definitions.h"
 
 using testsupport::OtherRecordedSpecial;
 using testsupport::RecordedSpecial;
 using testsupport::SpecialResult;
 using testsupport::SpecialRuns;
-
-EXTERN_CVAR(Float, con_midtime)
 
 using nativetest::CallActorNative;
 using nativetest::RecordingServices;

@@ -12,10 +12,7 @@
 #include "simulation/specials/sector_actions.h"
 #include "support/level_change_watch.h"
 #include "support/watched_status_bar.h"
-
-EXTERN_CVAR(Bool, showsecretsector)
-EXTERN_CVAR(Bool, cl_showsecretmessage)
-EXTERN_CVAR(Float, timelimit)
+#include "world/world_state.h"
 
 using damagetest::DamageWorld;
 

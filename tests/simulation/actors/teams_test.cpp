@@ -15,9 +15,7 @@
 #include "world/label_lists.h"
 #include "simulation/actors/states/state_definitions.h"
 #include "support/player_settings.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, teamplay)
+#include "world/world_state.h"
 
 namespace
 {

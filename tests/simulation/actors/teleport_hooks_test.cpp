@@ -9,8 +9,6 @@
 
 #include "simulation/actors/teleport.h"
 
-EXTERN_CVAR(Bool, telezoom)
-
 namespace
 {
 

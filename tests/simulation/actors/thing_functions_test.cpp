@@ -12,8 +12,7 @@
 #include "level/gamedefs/thing_numbers.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/actors/thing_functions.h"
-
-EXTERN_CVAR(Int, dmflags)
+#include "world/world_state.h"
 
 namespace
 {

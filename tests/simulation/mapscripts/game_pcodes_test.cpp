@@ -24,7 +24,6 @@
 
 CVAR(Float, acstest_half, 0.5f, 0)
 CVAR(Int, acstest_seven, 7, 0)
-EXTERN_CVAR(Int, deathmatch)
 
 using namespace acstest;
 

@@ -8,14 +8,13 @@
 
 #include "acs_world.h"
 #include "console/cvars.h"
+#include "console/printf.h"
 #include "level/script_starts.h"
 #include "objects/thinker_iterator.h"
 #include "simulation/mapscripts/acs/pcodes.h"
 #include "simulation/mapscripts/acs/plane_watcher.h"
 #include "support/node_builder_support.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, developer)
 
 using namespace acstest;
 

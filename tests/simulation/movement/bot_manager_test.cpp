@@ -21,8 +21,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, bot_next_color)
-
 namespace
 {
 

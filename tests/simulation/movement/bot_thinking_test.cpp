@@ -15,10 +15,7 @@
 #include "world/tic_command.h"
 #include "utility/render_style.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Int, dmflags)
-EXTERN_CVAR(Bool, alwaysapplydmflags)
+#include "console/cvar_definitions.h"
 
 namespace
 {

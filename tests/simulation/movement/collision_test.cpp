@@ -26,8 +26,6 @@ using testsupport::RecordedSpecial;
 using testsupport::SpecialResult;
 using testsupport::SpecialRuns;
 
-EXTERN_CVAR(Int, dmflags3)
-
 namespace
 {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/cvar_definitions.h"
 #include "filesystem/filesystem.h"
 #include "level/game_serializer.h"
 #include "level/level_locals.h"
@@ -20,9 +21,6 @@
 #include "support/print_capture.h"
 #include "support/tempdir.h"
 #include "textures/textures.h"
-
-EXTERN_CVAR(Int, cl_maxdecals)
-EXTERN_CVAR(Bool, cl_spreaddecals)
 
 using movementtest::MoverTest;
 using testsupport::LevelBuilder;

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "level/level_locals.h"
+#include "level/particles.h"
 #include "simulation/movement/effects.h"
 #include "simulation/movement/movement_actors.h"
 #include "utility/arguments.h"
-
-EXTERN_CVAR(Int, r_maxparticles)
-EXTERN_CVAR(Bool, r_particles)
 
 using movementtest::MoverTest;
 using testsupport::LevelBuilder;

@@ -26,8 +26,6 @@
 #include "utility/string_table.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Float, dlg_musicvolume)
-
 using namespace testsupport;
 
 namespace

@@ -20,10 +20,9 @@
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "world/actor_flag_bits.h"
+#include "simulation/specials/effects/splash_factor.h"
 
 using namespace testsupport;
-
-EXTERN_CVAR(Float, splashfactor)
 
 namespace
 {

@@ -13,8 +13,6 @@
 #include "support/actor_fixtures.h"
 #include "support/level_kit.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 using namespace testsupport;
 
 namespace

@@ -17,8 +17,7 @@
 #include "support/acs_assembler.h"
 #include "support/line_action_setup_support.h"
 #include "support/print_capture.h"
-
-EXTERN_CVAR(Bool, forcewater)
+#include "level/level_object.h"
 
 using namespace testsupport;
 

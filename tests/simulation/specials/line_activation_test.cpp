@@ -16,8 +16,7 @@
 #include "support/level_kit.h"
 #include "support/print_capture.h"
 #include "support/special_runs.h"
-
-EXTERN_CVAR(Int, developer)
+#include "console/printf.h"
 
 using namespace testsupport;
 

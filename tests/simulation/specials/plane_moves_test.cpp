@@ -26,10 +26,9 @@
 #include "textures/textures.h"
 #include "utility/engine_errors.h"
 #include "specials_support.h"
+#include "level/wall_light.h"
 
 using namespace testsupport;
-
-EXTERN_CVAR(Int, r_fakecontrast)
 
 namespace
 {

@@ -17,8 +17,7 @@
 #include "world/actor_flag_bits.h"
 #include "specials_support.h"
 #include "support/level_kit.h"
-
-EXTERN_CVAR(Bool, var_pushers)
+#include "console/cvar_definitions.h"
 
 using namespace testsupport;
 

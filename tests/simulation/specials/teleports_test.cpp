@@ -13,8 +13,6 @@
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
 
-EXTERN_CVAR(Bool, telezoom)
-
 using namespace testsupport;
 
 namespace

@@ -13,12 +13,6 @@
 #include "textures/upscalers/upscale.h"
 #include "textures/upscalers/xbrz_bands.h"
 
-EXTERN_CVAR(Int, gl_texture_hqresizemode)
-EXTERN_CVAR(Int, gl_texture_hqresizemult)
-EXTERN_CVAR(Int, gl_texture_hqresize_maxinputsize)
-EXTERN_CVAR(Int, gl_texture_hqresize_targets)
-EXTERN_CVAR(Flag, gl_texture_hqresize_sprites)
-
 namespace upscaletest
 {
 

@@ -9,10 +9,6 @@
 #include "support/level_builder.h"
 #include "ui/automap/automap.h"
 
-EXTERN_CVAR(Int, am_colorset)
-EXTERN_CVAR(Bool, am_customcolors)
-EXTERN_CVAR(Color, am_backcolor)
-
 namespace
 {
 

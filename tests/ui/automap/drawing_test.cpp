@@ -13,16 +13,8 @@
 #include "level/gamedefs/key_locks.h"
 #include "textures/palette.h"
 #include "world/actor_flag_bits.h"
-
-EXTERN_CVAR(Int, am_colorset)
-EXTERN_CVAR(Bool, am_customcolors)
-EXTERN_CVAR(Int, am_showtriggerlines)
-EXTERN_CVAR(Float, am_linealpha)
-EXTERN_CVAR(Int, am_linethickness)
-EXTERN_CVAR(Int, am_lineantialiasing)
-EXTERN_CVAR(Int, am_drawmapback)
-EXTERN_CVAR(Int, am_map_secrets)
-EXTERN_CVAR(Int, vid_rendermode)
+#include "draw2d/video.h"
+#include "ui/automap/automap.h"
 
 using automaptest::AutomapTest;
 

@@ -12,10 +12,6 @@
 #include "ui/automap/automap.h"
 #include "world/actor_flag_bits.h"
 
-EXTERN_CVAR(Bool, am_showkeys)
-EXTERN_CVAR(Bool, am_showkeys_always)
-EXTERN_CVAR(Int, am_colorset)
-
 namespace
 {
 

@@ -20,11 +20,8 @@
 #include "utility/string_table.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Float, dimamount)
-EXTERN_CVAR(Int, cl_gfxlocalization)
-EXTERN_CVAR(Float, hud_scalefactor)
-EXTERN_CVAR(Bool, use_joystick)
+#include "hud/status_bar_core.h"
+#include "ui/menu/game_menus.h"
 
 namespace
 {

@@ -11,8 +11,7 @@
 #include "support/print_capture.h"
 #include "ui/menu/message_box.h"
 #include "utility/system_hooks.h"
-
-EXTERN_CVAR(Bool, m_blockcontrollers)
+#include "ui/menu/menu_input.h"
 
 namespace
 {

@@ -8,12 +8,11 @@
 #include <tonary.h>
 
 #include "common/audio/music/music.h"
+#include "common/audio/music/music_settings.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "filesystem/filesystem.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, snd_mididevice)
 
 namespace
 {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 class SoundStream;
@@ -106,3 +107,6 @@ void I_SetRelativeVolume(float factor);
 // The same, kept within 0 .. 2.
 void I_SetMusicVolume(double factor);
 float I_GetRelativeVolume();
+
+EXTERN_CVAR(Float, snd_musicvolume)
+EXTERN_CVAR(Bool, mus_enabled)

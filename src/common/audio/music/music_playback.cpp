@@ -11,6 +11,7 @@
 #include "common/audio/music/cvar_callback.h"
 #include "common/audio/music/music.h"
 #include "common/audio/music/music_reader.h"
+#include "common/audio/music/music_settings.h"
 #include "common/audio/music/playlist.h"
 #include "common/audio/music/replay_gain.h"
 #include "common/audio/music/sound_pausing.h"
@@ -22,12 +23,6 @@
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, mus_enabled)
-EXTERN_CVAR(Float, snd_musicvolume)
-EXTERN_CVAR(Bool, mus_usereplaygain)
-EXTERN_CVAR(Float, fluid_gain)
-EXTERN_CVAR(Float, mod_dumb_mastervolume)
 
 CVAR(Int, mod_preferred_player, 0, Archived | GlobalSection)
 

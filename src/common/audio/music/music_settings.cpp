@@ -6,11 +6,10 @@
 
 #include "common/audio/music/music.h"
 #include "common/audio/music/music_settings.h"
+#include "common/audio/music/replay_gain.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Bool, mus_usereplaygain)
 
 namespace
 {

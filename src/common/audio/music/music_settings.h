@@ -3,6 +3,8 @@
 
 #include <tonary.h>
 
+#include "console/cvars.h"
+
 // Appends one choice per MIDI device to a menu's option-value list (the
 // list is not cleared): the device id as the value, its name as the text.
 // A template, because the option-value lists belong to the menus, which sit
@@ -19,3 +21,20 @@ void I_BuildMIDIMenuList(OptionValues* list)
 		pair.Text = devices[i].Name;
 	}
 }
+
+EXTERN_CVAR(Int, adl_bank)
+EXTERN_CVAR(Bool, adl_use_custom_bank)
+EXTERN_CVAR(String, adl_custom_bank)
+EXTERN_CVAR(String, fluid_patchset)
+EXTERN_CVAR(Float, fluid_gain)
+EXTERN_CVAR(Bool, fluid_reverb)
+EXTERN_CVAR(Int, fluid_voices)
+EXTERN_CVAR(Int, opl_core)
+EXTERN_CVAR(Bool, opn_use_custom_bank)
+EXTERN_CVAR(String, opn_custom_bank)
+EXTERN_CVAR(String, midi_config)
+EXTERN_CVAR(String, timidity_config)
+EXTERN_CVAR(String, wildmidi_config)
+EXTERN_CVAR(Int, mod_samplerate)
+EXTERN_CVAR(Float, mod_dumb_mastervolume)
+EXTERN_CVAR(Int, snd_mididevice)

@@ -9,8 +9,10 @@
 #include "common/audio/music/cvar_callback.h"
 #include "common/audio/music/music.h"
 #include "common/audio/music/music_reader.h"
+#include "common/audio/music/music_settings.h"
 #include "common/audio/music/soundfonts.h"
 #include "common/audio/sound/sound_renderer.h"
+#include "common/audio/sound/sound_volume.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "filesystem/filesystem.h"
@@ -19,9 +21,6 @@
 #include "utility/engine_errors.h"
 #include "utility/printf.h"
 #include "utility/stats.h"
-
-EXTERN_CVAR(Float, snd_mastervolume)
-EXTERN_CVAR(Int, snd_mididevice)
 
 namespace
 {

@@ -20,23 +20,10 @@
 #include "utility/printf.h"
 #include "utility/tarray.h"
 #include "utility/user_paths.h"
+#include "common/audio/music/music_settings.h"
 
 CVAR(Bool, mus_usereplaygain, false, Archived | GlobalSection)
 CVAR(Bool, mus_calcgain, true, Archived | GlobalSection)
-
-EXTERN_CVAR(Float, fluid_gain)
-EXTERN_CVAR(Float, mod_dumb_mastervolume)
-EXTERN_CVAR(Int, snd_mididevice)
-EXTERN_CVAR(Int, opl_core)
-EXTERN_CVAR(String, timidity_config)
-EXTERN_CVAR(String, fluid_patchset)
-EXTERN_CVAR(String, midi_config)
-EXTERN_CVAR(String, wildmidi_config)
-EXTERN_CVAR(Bool, adl_use_custom_bank)
-EXTERN_CVAR(String, adl_custom_bank)
-EXTERN_CVAR(Int, adl_bank)
-EXTERN_CVAR(Bool, opn_use_custom_bank)
-EXTERN_CVAR(String, opn_custom_bank)
 
 namespace
 {

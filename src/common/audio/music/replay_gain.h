@@ -2,6 +2,7 @@
 // Replay gain: a per-song factor that brings songs to a common loudness,
 // stored in replaygain.ini and measured once when missing.
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 // Sets the playing music's replay-gain factor (and key) for the named song,
@@ -11,3 +12,6 @@ void ApplyReplayGain(const char* musicName, int playerType, const char* playerAr
 FString ReplayGainFile();
 // Forgets the table, so that the next song reads the file again.
 void ResetReplayGainTable();
+
+EXTERN_CVAR(Bool, mus_usereplaygain)
+EXTERN_CVAR(Bool, mus_calcgain)

@@ -11,8 +11,6 @@
 #include "console/cvars.h"
 #include "utility/printf.h"
 
-EXTERN_CVAR(Bool, snd_waterreverb)
-
 namespace
 {
 

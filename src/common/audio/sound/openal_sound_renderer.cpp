@@ -9,12 +9,10 @@
 #include "common/audio/sound/openal_errors.h"
 #include "common/audio/sound/reverb.h"
 #include "common/audio/sound/sound_engine.h"
+#include "common/audio/sound/sound_volume.h"
 #include "common/audio/sound/system_audio_messages.h"
 #include "console/cvars.h"
 #include "utility/printf.h"
-
-EXTERN_CVAR(Int, snd_samplerate)
-EXTERN_CVAR(Int, snd_hrtf)
 
 CUSTOM_CVAR(Int, snd_channels, 128, Archived | GlobalSection)
 {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/audio/sound/sound_renderer.h"
+#include "console/cvars.h"
 #include "utility/tarray.h"
 
 struct ReverbContainer;
@@ -274,3 +275,6 @@ private:
 
 	TArray<OpenALSoundStream*> Streams;
 };
+
+EXTERN_CVAR(String, snd_aldevice)
+EXTERN_CVAR(Bool, snd_waterreverb)

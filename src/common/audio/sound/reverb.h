@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 class FScanner;
@@ -122,3 +123,8 @@ struct ReverbMenuHooks
 	void (*StartMessage)(const char* text) = nullptr;
 };
 extern ReverbMenuHooks ReverbMenus;
+
+EXTERN_CVAR(String, reverbedit_name)
+EXTERN_CVAR(Int, reverbedit_id1)
+EXTERN_CVAR(Int, reverbedit_id2)
+EXTERN_CVAR(String, reverbsavename)

@@ -4,6 +4,7 @@
 
 #include "common/audio/sound/sample_names.h"
 #include "common/audio/sound/sound_engine.h"
+#include "common/audio/sound/sound_volume.h"
 #include "console/cvars.h"
 #include "utility/arguments.h"
 #include "utility/printf.h"
@@ -11,9 +12,6 @@
 SoundRenderer* soundRenderer = nullptr;
 bool nosound = false;
 bool nosfx = false;
-
-EXTERN_CVAR(String, snd_backend)
-EXTERN_CVAR(Float, snd_sfxvolume)
 
 FString SoundStream::GetStats()
 {

@@ -1,11 +1,10 @@
 // The volume and output variables.
 
 #include "common/audio/sound/sound_renderer.h"
+#include "common/audio/sound/sound_volume.h"
 #include "console/cvars.h"
 
 #include <tonary.h>
-
-EXTERN_CVAR(Float, snd_sfxvolume)
 
 namespace
 {

@@ -26,8 +26,7 @@
 #include "world/player.h"
 #include "world/user_info.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Int, compatflags)
+#include "level/level_object.h"
 
 namespace
 {

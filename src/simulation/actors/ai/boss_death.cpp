@@ -16,9 +16,7 @@
 #include "simulation/specials/movers/doors.h"
 #include "simulation/specials/movers/floors.h"
 #include "world/player.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, alwaysapplydmflags)
+#include "console/cvar_definitions.h"
 
 namespace
 {

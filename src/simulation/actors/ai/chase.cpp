@@ -20,9 +20,7 @@
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/try_move.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, nomonsterinterpolation)
+#include "simulation/actors/ai/monster_move.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 // The level's bounded queue of corpses, and the pickup message that items
 // print when taken.
 
+#include "console/cvars.h"
 #include "utility/fstring.h"
 
 class AActor;
@@ -16,3 +17,5 @@ void TrimCorpseQueue(int size);
 // The level's queue in a savegame, under "corpsequeue", oldest first.
 void SerializeCorpseQueue(FSerializer& arc, FLevelLocals* level);
 void PrintPickupMessage(bool localview, const FString& text);
+
+EXTERN_CVAR(Int, sv_corpsequeuesize)

@@ -10,6 +10,7 @@
 #include "simulation/movement/position_check.h"
 #include "utility/tarray.h"
 #include "utility/vectors.h"
+#include "console/cvars.h"
 
 class AActor;
 struct FLevelLocals;
@@ -84,3 +85,5 @@ void P_DoNewChaseDir(AActor* actor, double deltax, double deltay);
 void P_NewChaseDir(AActor* actor);
 void P_RandomChaseDir(AActor* actor);
 void A_Wander(AActor* actor, int flags = 0);
+
+EXTERN_CVAR(Bool, nomonsterinterpolation)

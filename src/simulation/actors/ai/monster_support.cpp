@@ -8,8 +8,7 @@
 #include "simulation/actors/ai/monster_move.h"
 #include "world/state_labels.h"
 #include "utility/checks.h"
-
-EXTERN_CVAR(Int, deathmatch)
+#include "world/world_state.h"
 
 int ActorTeam(const AActor* actor)
 {

@@ -20,9 +20,6 @@
 #include "level/gamedefs/game_info.h"
 #include "simulation/movement/sight.h"
 
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, teamplay)
-
 TArray<FNoiseEntry> NoiseList;
 
 namespace

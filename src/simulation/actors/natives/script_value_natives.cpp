@@ -32,8 +32,7 @@
 #include "simulation/specials/actions/specials.h"
 #include "utility/cmdlib.h"
 #include "utility/string_table.h"
-
-EXTERN_CVAR(Float, con_midtime)
+#include "console/cvar_definitions.h"
 
 namespace
 {

@@ -18,8 +18,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 void* FindScriptField(DObject* object, const char* name, PType** type)
 {
 	if (object == nullptr) return nullptr;

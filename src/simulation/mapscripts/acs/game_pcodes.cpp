@@ -17,8 +17,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 namespace
 {
 

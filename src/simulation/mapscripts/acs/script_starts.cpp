@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "level/behavior_container.h"
 #include "level/level_locals.h"
@@ -15,8 +16,6 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, sv_cheats)
 
 namespace
 {

@@ -17,9 +17,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Float, con_midtime)
-EXTERN_CVAR(Int, deathmatch)
+#include "console/cvar_definitions.h"
 
 static FRandom pr_script("FScript");
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "simulation/mapscripts/fragglescript/values.h"
 #include "utility/fstring.h"
 
@@ -176,3 +177,5 @@ private:
 	// The tokenizer's read position in the script's text.
 	const char* scan = nullptr;
 };
+
+EXTERN_CVAR(Bool, script_debug)

@@ -32,8 +32,6 @@
 #include "world/user_info.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, deathmatch)
-
 CVAR(Int, bot_next_color, 11, 0)
 CVAR(Bool, bot_allowspy, false, 0)
 

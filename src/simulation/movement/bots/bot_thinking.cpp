@@ -22,9 +22,7 @@
 #include "world/tic_command.h"
 #include "world/world_state.h"
 #include "simulation/movement/contact_calls.h"
-
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Bool, alwaysapplydmflags)
+#include "console/cvar_definitions.h"
 
 static FRandom pr_botmove("BotMove");
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "console/cvars.h"
 #include "objects/object_pointer.h"
 #include "objects/thinker.h"
 #include "utility/fstring.h"
@@ -173,3 +174,6 @@ FString M_GetCajunPath(const char* file);
 constexpr int BotDirNone = 8;
 extern const double BotDirX[8];
 extern const double BotDirY[8];
+
+EXTERN_CVAR(Int, bot_next_color)
+EXTERN_CVAR(Bool, bot_allowspy)

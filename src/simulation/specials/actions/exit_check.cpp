@@ -13,10 +13,7 @@
 #include "utility/string_table.h"
 #include "world/player.h"
 #include "world/world_state.h"
-
-EXTERN_CVAR(Bool, alwaysapplydmflags)
-EXTERN_CVAR(Int, deathmatch)
-EXTERN_CVAR(Float, timelimit)
+#include "console/cvar_definitions.h"
 
 namespace
 {

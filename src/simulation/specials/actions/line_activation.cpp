@@ -17,9 +17,9 @@
 #include "simulation/specials/actions/switches.h"
 #include "utility/printf.h"
 #include "level/setup/line_action_numbers.h"
+#include "console/printf.h"
 
 CVAR(Bool, cl_predict_specials, true, Archived | GlobalSection)
-EXTERN_CVAR(Int, developer)
 
 namespace
 {

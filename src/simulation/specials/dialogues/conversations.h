@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/cvars.h"
+
 class AActor;
 class PClass;
 using PClassActor = PClass;
@@ -41,3 +43,5 @@ void SendConversationReply(int node, int reply);
 // Whether the menu hides the reply from the player: it has no text, the
 // player lacks what it requires, or holds what it excludes.
 bool ShouldSkipReply(FStrifeDialogueReply* reply, player_t* player);
+
+EXTERN_CVAR(Float, dlg_musicvolume)

@@ -12,11 +12,10 @@
 #include "simulation/movement/line_trace.h"
 #include "simulation/movement/trace.h"
 #include "simulation/specials/actions/line_activation.h"
+#include "simulation/specials/effects/splash_factor.h"
 #include "textures/palette.h"
 #include "utility/printf.h"
 #include "world/actor.h"
-
-EXTERN_CVAR(Float, splashfactor)
 
 namespace
 {

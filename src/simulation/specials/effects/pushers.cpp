@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "level/game_serializer.h"
 #include "level/tag_iterators.h"
@@ -16,8 +17,6 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
-
-EXTERN_CVAR(Bool, var_pushers)
 
 IMPLEMENT_CLASS(DPusher, false, true)
 IMPLEMENT_POINTERS_START(DPusher)

@@ -15,11 +15,9 @@
 #include "filesystem/filesystem.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
+#include "common/audio/music/music.h"
 
 using namespace musictest;
-
-EXTERN_CVAR(Float, snd_musicvolume)
-EXTERN_CVAR(Bool, mus_enabled)
 
 namespace
 {

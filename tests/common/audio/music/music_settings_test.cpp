@@ -5,18 +5,12 @@
 
 #include "common/audio/music/music_settings.h"
 #include "common/audio/music/music_test_support.h"
+#include "common/audio/music/replay_gain.h"
 #include "console/cvars.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 
 using namespace musictest;
-
-EXTERN_CVAR(Int, mod_samplerate)
-EXTERN_CVAR(Float, fluid_gain)
-EXTERN_CVAR(Bool, mus_usereplaygain)
-EXTERN_CVAR(Int, fluid_voices)
-EXTERN_CVAR(Int, snd_mididevice)
-EXTERN_CVAR(Bool, fluid_reverb)
 
 namespace
 {

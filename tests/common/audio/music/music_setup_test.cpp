@@ -5,15 +5,14 @@
 
 #include <cstring>
 
+#include "common/audio/music/music.h"
 #include "common/audio/music/music_test_support.h"
+#include "common/audio/sound/sound_volume.h"
 #include "console/cvars.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
 
 using namespace musictest;
-
-EXTERN_CVAR(Float, snd_musicvolume)
-EXTERN_CVAR(Float, snd_mastervolume)
 
 namespace
 {

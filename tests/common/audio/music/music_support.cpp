@@ -2,17 +2,14 @@
 
 #include <tonary.h>
 
+#include "common/audio/music/music.h"
+#include "common/audio/music/music_settings.h"
 #include "common/audio/music/music_test_support.h"
 #include "common/audio/music/playlist.h"
 #include "common/audio/music/replay_gain.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
 #include "support/fixtures.h"
-
-EXTERN_CVAR(Float, snd_musicvolume)
-EXTERN_CVAR(Bool, mus_enabled)
-EXTERN_CVAR(Bool, mus_usereplaygain)
-EXTERN_CVAR(String, fluid_patchset)
 
 namespace musictest
 {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/audio/music/gain_analyzer.h"
+#include "common/audio/music/music_settings.h"
 #include "common/audio/music/music_test_support.h"
 #include "common/audio/music/replay_gain.h"
 #include "console/cvars.h"
@@ -19,10 +20,6 @@
 #include "utility/md5.h"
 
 using namespace musictest;
-
-EXTERN_CVAR(Bool, mus_usereplaygain)
-EXTERN_CVAR(Bool, mus_calcgain)
-EXTERN_CVAR(Int, snd_mididevice)
 
 namespace
 {

@@ -15,9 +15,6 @@
 
 using namespace soundtest;
 
-EXTERN_CVAR(Bool, i_soundinbackground)
-EXTERN_CVAR(Bool, i_pauseinbackground)
-
 namespace
 {
 

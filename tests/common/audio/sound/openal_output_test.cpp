@@ -17,12 +17,9 @@
 #include "common/audio/sound/recording_renderer.h"
 #include "support/console_commands.h"
 #include "support/print_capture.h"
+#include "common/audio/sound/sound_volume.h"
 
 using namespace soundtest;
-
-EXTERN_CVAR(String, snd_backend)
-EXTERN_CVAR(String, snd_aldevice)
-EXTERN_CVAR(Bool, snd_waterreverb)
 
 namespace
 {

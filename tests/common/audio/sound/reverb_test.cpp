@@ -16,11 +16,6 @@
 #include "utility/scanner.h"
 #include "utility/user_paths.h"
 
-EXTERN_CVAR(String, reverbsavename)
-EXTERN_CVAR(String, reverbedit_name)
-EXTERN_CVAR(Int, reverbedit_id1)
-EXTERN_CVAR(Int, reverbedit_id2)
-
 namespace
 {
 

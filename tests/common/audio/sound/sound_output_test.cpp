@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/audio/sound/recording_renderer.h"
+#include "common/audio/sound/sound_volume.h"
 #include "console/cvars.h"
 #include "console/game_state.h"
 #include "support/console_commands.h"
@@ -11,11 +12,6 @@
 #include "utility/arguments.h"
 
 using namespace soundtest;
-
-EXTERN_CVAR(String, snd_backend)
-EXTERN_CVAR(Int, snd_samplerate)
-EXTERN_CVAR(Float, snd_sfxvolume)
-EXTERN_CVAR(Float, snd_mastervolume)
 
 namespace
 {

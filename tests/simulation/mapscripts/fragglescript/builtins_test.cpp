@@ -27,8 +27,6 @@
 #include "world/player.h"
 #include "world/world_state.h"
 
-EXTERN_CVAR(Int, skill)
-
 namespace fstest
 {
 namespace

@@ -3,10 +3,9 @@
 // errors that end a run.
 
 #include "fragglescript_world.h"
+#include "simulation/mapscripts/fragglescript/parser.h"
 
 #include <climits>
-
-EXTERN_CVAR(Bool, script_debug)
 
 namespace fstest
 {
