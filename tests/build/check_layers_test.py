@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Tests of scripts/check_layers on a copy of this tree with include lines
-planted in it: each line that breaks the order is reported with its file and
-line, and the copy as it is passes."""
+and declarations planted in it: each line that breaks the order, and each
+second declaration of a console variable, a variable or a constant, is
+reported with its file (and line), and the copy as it is passes."""
 
 import os
 import shutil
@@ -13,7 +14,7 @@ import unittest
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "scripts", "check_layers")
 # What the check reads of a tree: the list of hook tables lies with the start-up check.
-READ = ("src", "app", "platform-shims", "docs", "scripts", "tests/game")
+READ = ("src", "app", "platform-shims", "docs", "scripts", "tests", "bench")
 
 # (planted file, its text, what the report must say: one message or several).
 # The planted line is the file's second, below a comment, so that the line
@@ -75,7 +76,47 @@ PLANTS = [
     # A folder's installer that the program's sequence does not call.
     ("src/models/hook_fills.h", "void InstallModelHooks();\n",
      "src/main/program_hooks.cpp: calls src/models's InstallModelHooks 0 times, not once"),
+    # A console variable is declared once, in a header of its own folder
+    # that the file defining it includes: a copy of the declaration
+    # elsewhere, in a test too, declares its type where the compiler cannot
+    # hold it against the definition.
+    ("src/hud/planted_copy.cpp", "EXTERN_CVAR(Int, deathmatch)\n",
+     "console variable deathmatch is declared in 2 places (src/hud/planted_copy.cpp:2, src/world/world_state.h:"),
+    ("tests/hud/planted_copy_test.cpp", "EXTERN_CVAR(Int, deathmatch)\n",
+     "tests/hud/planted_copy_test.cpp:2: declares console variable deathmatch, which src/world/world_state.cpp "
+     "defines: include its header"),
+    ("src/hud/planted_definition.cpp", "CVAR(Int, planted_setting, 0, 0)\nCVAR(Bool, planted_elsewhere, 0, 0)\n", None),
+    ("src/hud/planted_reader.cpp", "extern FIntCVarRef planted_setting;\n",
+     "src/hud/planted_reader.cpp:2: console variable planted_setting is declared in a source file"),
+    ("src/world/planted_settings.h", "EXTERN_CVAR(Bool, planted_elsewhere)\n",
+     "src/world/planted_settings.h:2: console variable planted_elsewhere is declared in another folder than "
+     "src/hud/planted_definition.cpp"),
+    ("src/world/planted_owner.h", "EXTERN_CVAR(Int, planted_owned)\n", None),
+    ("src/world/planted_owner.cpp", "CVAR(Int, planted_owned, 0, 0)\n",
+     "src/world/planted_owner.cpp: defines console variable planted_owned without including world/planted_owner.h"),
+    ("src/world/planted_orphan.h", "EXTERN_CVAR(Int, planted_orphan)\n",
+     "console variable planted_orphan is declared (src/world/planted_orphan.h:2) but defined nowhere"),
+    # A constant is defined once: a copy of a header's constant, in a
+    # namespace of its own too, and a copy of a member of a family of flags
+    # are reported; names of one file's own (a limit two parsers happen to
+    # share, a scoped enumeration's member) are not.
+    ("src/ui/planted_copy.cpp", "namespace\n{\nconstexpr int DF_NO_MONSTERS = 0x1000;\n}\n",
+     "constant DF_NO_MONSTERS = 4096 is defined in 2 files (src/ui/planted_copy.cpp, src/world/world_state.h)"),
+    ("src/render/opengl/planted_copy.cpp", "namespace OpenGLRenderer\n{\nconstexpr int TEXF_Glowmap = 0x40000;\n}\n",
+     "constant TEXF_Glowmap = 262144 is defined in 2 files (src/render/opengl/planted_copy.cpp, "
+     "src/textures/material.h)"),
+    ("src/hud/planted_family.cpp", "#define PLANTED_LIMIT 0x20\nconstexpr int MaxPlantedDepth = 64;\n",
+     "constant PLANTED_LIMIT = 32 is defined in 2 files (src/hud/planted_family.cpp, src/ui/planted_family.cpp)"),
+    ("src/ui/planted_family.cpp", "enum\n{\n\tPLANTED_LIMIT = 32,\n};\nconstexpr int MaxPlantedDepth = 64;\n"
+     "enum class PlantedKind\n{\n\tDF_NO_MONSTERS = 0x1000,\n};\n", None),
+    # A variable is declared extern once, in its owner's header.
+    ("src/hud/planted_extern.cpp", "extern bool planeReflectionEnabled;\nextern int plantedCounter;\n",
+     ("variable planeReflectionEnabled is declared extern in 2 files (src/hud/planted_extern.cpp, "
+      "src/render/scene/hardware_settings.h)",
+      "src/hud/planted_extern.cpp: declares variable plantedCounter extern")),
 ]
+# What the report must not say of the planted files.
+NOT_REPORTED = ["MaxPlantedDepth", "PlantedKind"]
 
 # (file, text in it, what it becomes, what the report must say): changes to
 # files of the tree, made on a copy of the file rather than through its link.
@@ -133,6 +174,9 @@ class CheckLayers(unittest.TestCase):
             for message in (expected,) if isinstance(expected, str) else expected or ():
                 with self.subTest(path=path, message=message):
                     self.assertIn(message, output)
+        for name in NOT_REPORTED:
+            with self.subTest(name=name):
+                self.assertNotIn(name, output)
         ring = next(line for line in output.splitlines() if line.startswith("platform -> textures -> widgets"))
         self.assertIn("src/textures/planted_ring.h:2", ring)
         # A fill inside a function is no static initialiser.
