@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
+#include "support/engine_archive.h"
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
@@ -70,15 +70,7 @@ class MenuFixture : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!std::filesystem::exists(wad))
-		{
-			GTEST_SKIP() << wad << " is not installed";
-		}
-		if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
+		VELMOR_SKIP_WITHOUT_GAME_DATA("freedoom2.wad");
 		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 		savedCalls = MenuGameCalls;
@@ -90,7 +82,7 @@ protected:
 		started = true;
 		gameinfo = gameinfo_t();
 		gameinfo.gametype = GAME_Doom;
-		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
+		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, testsupport::FreedoomWad("freedoom2.wad").string()};
 		FileSys::LumpFilterInfo filter;
 		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
 		fileSystem.SetEngineArchiveName(files[0].c_str());
