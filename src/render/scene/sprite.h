@@ -18,7 +18,9 @@ class DVisualThinker;
 class FGameTexture;
 class FRenderState;
 class Matrix3x4;
+struct FLevelLocals;
 struct FLinePortalSpan;
+struct FRenderViewpoint;
 struct FSpriteModelFrame;
 struct HWDrawInfo;
 struct lightlist_t;
@@ -117,6 +119,30 @@ public:
 	// Draws the finished item from a draw list; translucent: the translucent
 	// pass.
 	void DrawSprite(HWDrawInfo* drawInfo, FRenderState& state, bool translucent);
+
+private:
+	// The steps of Process, in its order.
+	// Where the picture hangs: the actor's drawn place, lowered by its floor
+	// clip (face sprites), on its floor (shadows) or bobbing.
+	void PlaceOrigin(const AActor* thing, const TVector3<double>& thingpos, const FLevelLocals* level,
+		double ticFrac, uint32_t spritetype, bool spriteShadow);
+	// The frame's texture for the view's angle, its texture coordinates and
+	// the quad's corners by the sprite type; false when there is nothing to
+	// draw.
+	bool SetPictureAndQuad(const FRenderViewpoint& viewpoint, AActor* thing, const TVector3<double>& thingpos,
+		int spritenum, const TVector2<double>& spriteScale, bool pictureOverride, uint32_t spritetype,
+		const FLevelLocals* level, bool spriteShadow);
+	// Pulls a face sprite that would stick through the floor or ceiling
+	// towards the eye until it fits.
+	void PullTowardsEye(const FRenderViewpoint& viewpoint, const AActor* thing, const TVector3<double>& thingpos);
+	// Light level, fog level, colour, style flags and colormap from the
+	// sector the sprite is drawn in.
+	void SetLightAndColors(HWDrawInfo* drawInfo, const AActor* thing, sector_t* rendersector, area_t area,
+		const FLevelLocals* level, const TVector3<double>& thingpos);
+	// The render style, alpha and style class: fuzz, translucency, the
+	// opaque shortcut, night vision and the shadow's stencil.
+	void SetStyleAndAlpha(const AActor* thing, bool stealthVision, bool spriteShadow,
+		const TVector3<double>& thingpos);
 };
 
 // Moves the matrix by the sprite's offset turned towards the view; withPitch:
