@@ -143,6 +143,16 @@ private:
 	// opaque shortcut, night vision and the shadow's stencil.
 	void SetStyleAndAlpha(const AActor* thing, bool stealthVision, bool spriteShadow,
 		const TVector3<double>& thingpos);
+
+	// The steps of DrawSprite: the translucent pass's style and alpha test,
+	// the light, colours and fog, each 3D-floor slice's own light, and the
+	// quad (with its fog layer) or the model.
+	struct DrawSetup;
+	void SetTranslucentStyle(HWDrawInfo* drawInfo, FRenderState& state, DrawSetup& setup);
+	void SetLightAndFog(HWDrawInfo* drawInfo, FRenderState& state, DrawSetup& setup);
+	void SetSliceLight(HWDrawInfo* drawInfo, FRenderState& state, const DrawSetup& setup, const lightlist_t& entry);
+	void DrawQuad(HWDrawInfo* drawInfo, FRenderState& state, const DrawSetup& setup);
+	void DrawModel(HWDrawInfo* drawInfo, FRenderState& state);
 };
 
 // Moves the matrix by the sprite's offset turned towards the view; withPitch:

@@ -226,6 +226,18 @@ struct HWWall
 	// Processing (render/scene/wall_processing.cpp).
 	void Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector);
 	void ProcessLowerMiniseg(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector);
+	// The steps of Process: the seg's ends and texture fractions, a tier's
+	// light, the three tiers of a two-sided line and the one-sided wall.
+	struct SegSetup;
+	void SetSegEnds(seg_t* seg, SegSetup& setup);
+	void SetTierLight(const SegSetup& setup, int tier);
+	void ProcessTwoSided(HWWallDispatcher* di, SegSetup& setup);
+	void ProcessUpperTier(HWWallDispatcher* di, const SegSetup& setup, bool frontCeilingSky, bool backCeilingSky,
+		bool bothFloorsSky, bool partnerWellFormed);
+	void ProcessMiddleTier(HWWallDispatcher* di, const SegSetup& setup);
+	void ProcessLowerTier(HWWallDispatcher* di, const SegSetup& setup, bool bothCeilingsSky, bool frontFloorSky,
+		bool backFloorSky, bool partnerWellFormed);
+	void ProcessOneSided(HWWallDispatcher* di, const SegSetup& setup);
 	void DoHorizon(HWWallDispatcher* di, seg_t* seg, sector_t* fs, vertex_t* v1, vertex_t* v2);
 	void DoTexture(HWWallDispatcher* di, int type, seg_t* seg, int peg, float ceilingRef, float floorRef,
 		float topLeft, float topRight, float bottomLeft, float bottomRight, float vOffset, float skew);
