@@ -253,6 +253,13 @@ struct HWWall
 	void DoMidTexture(HWWallDispatcher* di, seg_t* seg, bool drawFogBoundary, sector_t* front, sector_t* back,
 		sector_t* realFront, sector_t* realBack, float fch1, float fch2, float ffh1, float ffh2, float bch1,
 		float bch2, float bfh1, float bfh2, float zalign, float skew);
+	// Where the middle texture hangs: from the higher floor when pegged to
+	// the bottom, else from the lower ceiling.
+	void PlaceMidTexture(HWWallDispatcher* di, side_t* side, line_t* line, sector_t* realFront, sector_t* realBack,
+		float zalign, FTexCoordInfo& tci, float& textureTop, float& textureBottom);
+	// Hands the middle texture to the draw lists in the line's translucency,
+	// a masked texture's opaque bands each as a piece of its own.
+	void PutMidTexturePieces(HWWallDispatcher* di, seg_t* seg, sector_t* front, bool drawFogBoundary, float skew);
 	void DoFFloorBlocks(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector, float fch1,
 		float fch2, float ffh1, float ffh2, float bch1, float bch2, float bfh1, float bfh2);
 	void InverseFloors(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, float topLeft, float topRight,
