@@ -1,7 +1,7 @@
 #pragma once
 // The engine archive over Freedoom's second game with the Doom games'
-// folders applied, under a compiler session: the start the actor and
-// DeHackEd tests share. What a test adds on top and reads after mounting,
+// folders applied, under a compiler session: the start the actor, DeHackEd
+// and menu tests share. What a test adds on top and reads after mounting,
 // and what it undoes of that, are its own.
 
 #include <gtest/gtest.h>
@@ -37,11 +37,16 @@ protected:
 		files = {VELMOR_ENGINE_ARCHIVE, testsupport::FreedoomWad("freedoom2.wad").string()};
 	}
 
-	// Mounts the files, with the Doom games' filters, as start-up does.
-	void MountFiles()
+	// Mounts the files, with the Doom games' filters (and the folder of one
+	// game of them), as start-up does.
+	void MountFiles(const char* gameFolder = nullptr)
 	{
 		FileSys::LumpFilterInfo filter;
 		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom"};
+		if (gameFolder != nullptr)
+		{
+			filter.gameFilters.push_back(gameFolder);
+		}
 		fileSystem.SetEngineArchiveName(files[0].c_str());
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
 	}

@@ -495,33 +495,29 @@ void InterpolatePosition(FRenderViewpoint& viewpoint, const InterpolationSnapsho
 // side of it.
 void CrossPlanePortals(FRenderViewpoint& viewpoint)
 {
-	bool crossedCeiling = false;
-	for (int crossing = 0; crossing < MaxPlanePortalCrossings; crossing++)
-	{
-		const FSectorPortal* portal = PlanePortal(viewpoint, viewpoint.ViewSector, sector_t::ceiling);
-		if (portal == nullptr || viewpoint.Pos.Z <= portal->mPlaneZ)
+	// Whether the eye went through the plane's portal at least once.
+	const auto cross = [&viewpoint](int plane) {
+		bool crossed = false;
+		for (int crossing = 0; crossing < MaxPlanePortalCrossings; crossing++)
 		{
-			break;
+			const FSectorPortal* portal = PlanePortal(viewpoint, viewpoint.ViewSector, plane);
+			if (portal == nullptr ||
+				(plane == sector_t::ceiling ? viewpoint.Pos.Z <= portal->mPlaneZ : viewpoint.Pos.Z >= portal->mPlaneZ))
+			{
+				break;
+			}
+			viewpoint.Pos.X += portal->mDisplacement.X;
+			viewpoint.Pos.Y += portal->mDisplacement.Y;
+			viewpoint.ActorPos.X += portal->mDisplacement.X;
+			viewpoint.ActorPos.Y += portal->mDisplacement.Y;
+			viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
+			crossed = true;
 		}
-		viewpoint.Pos.X += portal->mDisplacement.X;
-		viewpoint.Pos.Y += portal->mDisplacement.Y;
-		viewpoint.ActorPos.X += portal->mDisplacement.X;
-		viewpoint.ActorPos.Y += portal->mDisplacement.Y;
-		viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
-		crossedCeiling = true;
-	}
-	for (int crossing = 0; !crossedCeiling && crossing < MaxPlanePortalCrossings; crossing++)
+		return crossed;
+	};
+	if (!cross(sector_t::ceiling))
 	{
-		const FSectorPortal* portal = PlanePortal(viewpoint, viewpoint.ViewSector, sector_t::floor);
-		if (portal == nullptr || viewpoint.Pos.Z >= portal->mPlaneZ)
-		{
-			break;
-		}
-		viewpoint.Pos.X += portal->mDisplacement.X;
-		viewpoint.Pos.Y += portal->mDisplacement.Y;
-		viewpoint.ActorPos.X += portal->mDisplacement.X;
-		viewpoint.ActorPos.Y += portal->mDisplacement.Y;
-		viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
+		cross(sector_t::floor);
 	}
 }
 
