@@ -70,7 +70,7 @@ struct HWFlat
 	void ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which = SSRF_RENDERFLOOR | SSRF_RENDERCEILING | SSRF_RENDER3DPLANES);
 	// The front sector's own floor or ceiling (plane), when the plane flags
 	// ask for it, the view sees it and the section does not hide it.
-	void ProcessSectorPlane(HWDrawInfo* di, sector_t* frontsector, int plane, int which,
+	[[gnu::always_inline]] inline void ProcessSectorPlane(HWDrawInfo* di, sector_t* frontsector, int plane, int which,
 		std::atomic_ref<uint8_t> sectionFlags, uint8_t sectionBits, bool hasExtraFloors);
 	void SetFrom3DFloor(F3DFloor* rover, bool top, bool underside);
 	void Process(HWDrawInfo* di, sector_t* model, int whichplane, bool notexture);
