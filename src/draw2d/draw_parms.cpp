@@ -139,6 +139,391 @@ void SetDefaults(F2DDrawer* drawer, DrawParms* parms, int drawKind, PalEntry fil
 	parms->viewport.height = drawerHeight;
 }
 
+// What a tag did: applied, refused the draw (a tag that makes no sense in a
+// text draw, or a texture's tag without one), or is of another group.
+enum class TagOutcome
+{
+	Applied,
+	Refused,
+	NotMine,
+};
+
+// The tags of where and how large the draw lands: target and virtual sizes,
+// the scaling modes, the full-screen modes, the viewport and the scissor.
+template <class Reader>
+TagOutcome ApplyPlacementTag(uint32_t tag, Reader& reader, F2DDrawer* drawer, FGameTexture* texture,
+	DrawParms* parms, bool textMode)
+{
+	const bool hasTexture = texture != nullptr;
+	auto toBool = [&reader]() { return reader.Int() != 0; };
+	switch (tag)
+	{
+	case DrawTag_TargetWidth:
+	case DrawTag_TargetHeight:
+	{
+		const int value = reader.Int();
+		if (textMode) return TagOutcome::Refused;
+		parms->placementMode = Placement_Virtual;
+		(tag == DrawTag_TargetWidth ? parms->destWidth : parms->destHeight) = value;
+		return TagOutcome::Applied;
+	}
+	case DrawTag_TargetWidthF:
+	case DrawTag_TargetHeightF:
+	{
+		const double value = reader.Double();
+		if (textMode) return TagOutcome::Refused;
+		parms->placementMode = Placement_Virtual;
+		(tag == DrawTag_TargetWidthF ? parms->destWidth : parms->destHeight) = value;
+		return TagOutcome::Applied;
+	}
+	case DrawTag_CleanScale:
+		if (toBool())
+		{
+			parms->cleanScaleX = parms->cleanScaleY = 1;
+			parms->placementMode = Placement_CleanScale;
+		}
+		return TagOutcome::Applied;
+	case DrawTag_Virtual320x200:
+	case DrawTag_Virtual320x200Bottom:
+		if (toBool())
+		{
+			parms->placementMode = Placement_Virtual;
+			parms->cleanScaleX = parms->cleanScaleY = 1;
+			parms->virtualWidth = 320;
+			parms->virtualHeight = 200;
+		}
+		if (tag == DrawTag_Virtual320x200Bottom)
+		{
+			parms->anchorBottom = true;
+		}
+		return TagOutcome::Applied;
+	case DrawTag_CleanSizeOnly:
+		if (toBool())
+		{
+			parms->cleanScaleX = CleanXfac;
+			parms->cleanScaleY = CleanYfac;
+			parms->placementMode = Placement_CleanSizeOnly;
+		}
+		return TagOutcome::Applied;
+	case DrawTag_CleanSizeOnlyAlt:
+		if (toBool())
+		{
+			parms->cleanScaleX = CleanXfac_1;
+			parms->cleanScaleY = CleanYfac_1;
+			parms->placementMode = Placement_CleanSizeOnlyAlt;
+		}
+		return TagOutcome::Applied;
+	case DrawTag_VirtualWidth:
+		parms->placementMode = Placement_Virtual;
+		parms->virtualWidth = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_VirtualHeight:
+		parms->placementMode = Placement_Virtual;
+		parms->virtualHeight = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_VirtualWidthF:
+		parms->placementMode = Placement_Virtual;
+		parms->virtualWidth = reader.Double();
+		return TagOutcome::Applied;
+	case DrawTag_VirtualHeightF:
+		parms->placementMode = Placement_Virtual;
+		parms->virtualHeight = reader.Double();
+		return TagOutcome::Applied;
+	case DrawTag_ScissorTop:
+		parms->limitTop = std::max(reader.Int(), 0);
+		return TagOutcome::Applied;
+	case DrawTag_ScissorBottom:
+		parms->limitBottom = std::min(reader.Int(), drawer->GetHeight());
+		return TagOutcome::Applied;
+	case DrawTag_ScissorLeft:
+		parms->limitLeft = std::max(reader.Int(), 0);
+		return TagOutcome::Applied;
+	case DrawTag_ScissorRight:
+		parms->limitRight = std::min(reader.Int(), drawer->GetWidth());
+		return TagOutcome::Applied;
+	case DrawTag_HudLayout:
+		parms->placementMode = reader.Int() == 1 ? Placement_HudLayoutCentered : Placement_HudLayout;
+		return TagOutcome::Applied;
+	case DrawTag_PreserveAspect:
+		parms->pin = toBool() ? -1 : 0;
+		return TagOutcome::Applied;
+	case DrawTag_FillScreen:
+		if (toBool())
+		{
+			if (!hasTexture) return TagOutcome::Refused;
+			parms->placementMode = Placement_FillScreen;
+			parms->fullscreenMode = int8_t(screenDrawer.fullscreenScaleMode);
+			parms->virtualWidth = draw2d::ShownWidth(texture);
+			parms->virtualHeight = draw2d::ShownHeight(texture);
+		}
+		return TagOutcome::Applied;
+	case DrawTag_FillScreenMode:
+	{
+		const unsigned value = unsigned(reader.Int());
+		if (value <= FSMode_ScaleToFit43)
+		{
+			if (!hasTexture) return TagOutcome::Refused;
+			parms->placementMode = Placement_FillScreenMode;
+			parms->fullscreenMode = int8_t(value);
+			parms->virtualWidth = draw2d::ShownWidth(texture);
+			parms->virtualHeight = draw2d::ShownHeight(texture);
+		}
+		return TagOutcome::Applied;
+	}
+	case DrawTag_FillScreenScale:
+	{
+		static const struct
+		{
+			int mode, width, height;
+		} presets[] = {{3, 320, 200}, {3, 320, 240}, {3, 640, 400}, {3, 640, 480}, {5, 320, 200}};
+		const int value = reader.Int();
+		if (value >= 0 && value <= FSMode_ScaleToHeight)
+		{
+			parms->fullscreenMode = int8_t(value);
+		}
+		else if (value >= 1000 && value <= 1004)
+		{
+			parms->fullscreenMode = int8_t(presets[value - 1000].mode);
+			parms->virtualWidth = presets[value - 1000].width;
+			parms->virtualHeight = presets[value - 1000].height;
+		}
+		return TagOutcome::Applied;
+	}
+	case DrawTag_ScaleX:
+		parms->sizeScaleX = reader.Double();
+		return TagOutcome::Applied;
+	case DrawTag_ScaleY:
+		parms->sizeScaleY = reader.Double();
+		return TagOutcome::Applied;
+	case DrawTag_ViewX:
+		parms->viewport.x = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_ViewY:
+		parms->viewport.y = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_ViewWidth:
+		parms->viewport.width = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_ViewHeight:
+		parms->viewport.height = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_Pin:
+		parms->pin = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_CleanScaleTop:
+		if (toBool())
+		{
+			parms->cleanScaleX = parms->cleanScaleY = 1;
+			parms->placementMode = Placement_CleanScaleTop;
+		}
+		return TagOutcome::Applied;
+	case DrawTag_IgnoreDrawerOffset:
+		parms->ignoreDrawerOffset = toBool();
+		return TagOutcome::Applied;
+	default:
+		return TagOutcome::NotMine;
+	}
+}
+
+// The tags of which part of the picture is drawn around which point: origin,
+// visible columns, angle, source rectangle and mirroring.
+template <class Reader>
+TagOutcome ApplyOriginTag(uint32_t tag, Reader& reader, FGameTexture* texture, DrawParms* parms, bool textMode)
+{
+	// A texture's own size, offsets and scale only exist in texture draws;
+	// in text and fill draws such tags keep their value consumed and do
+	// nothing.
+	const bool hasTexture = texture != nullptr;
+	auto toBool = [&reader]() { return reader.Int() != 0; };
+	switch (tag)
+	{
+	case DrawTag_MirrorX:
+		parms->mirrorX = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_MirrorY:
+		parms->mirrorY = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_OriginTop:
+	case DrawTag_OriginLeft:
+	case DrawTag_VisibleLeft:
+	case DrawTag_VisibleRight:
+	{
+		const int value = reader.Int();
+		if (textMode) return TagOutcome::Refused;
+		if (tag == DrawTag_OriginTop) parms->originTop = value;
+		else if (tag == DrawTag_OriginLeft) parms->originLeft = value;
+		else if (tag == DrawTag_VisibleLeft) parms->visibleLeft = value;
+		else parms->visibleRight = value;
+		return TagOutcome::Applied;
+	}
+	case DrawTag_OriginTopF:
+	case DrawTag_OriginLeftF:
+	case DrawTag_VisibleLeftF:
+	case DrawTag_VisibleRightF:
+	case DrawTag_Angle:
+	{
+		const double value = reader.Double();
+		if (textMode) return TagOutcome::Refused;
+		if (tag == DrawTag_OriginTopF) parms->originTop = value;
+		else if (tag == DrawTag_OriginLeftF) parms->originLeft = value;
+		else if (tag == DrawTag_VisibleLeftF) parms->visibleLeft = value;
+		else if (tag == DrawTag_VisibleRightF) parms->visibleRight = value;
+		else parms->angle = value;
+		return TagOutcome::Applied;
+	}
+	case DrawTag_OriginCenter:
+	case DrawTag_OriginCenterBottom:
+	{
+		const bool value = toBool();
+		if (textMode) return TagOutcome::Refused;
+		if (value && hasTexture)
+		{
+			const double shownHeight = draw2d::ShownHeight(texture);
+			parms->originTop = tag == DrawTag_OriginCenter ? shownHeight / 2 : shownHeight;
+			parms->originLeft = draw2d::ShownWidth(texture) / 2;
+		}
+		return TagOutcome::Applied;
+	}
+	case DrawTag_OriginCenterScaled:
+	{
+		const int value = reader.Int();
+		if (textMode) return TagOutcome::Refused;
+		if ((value == 1 || value == 2) && hasTexture)
+		{
+			double halfHeight = draw2d::ShownHeight(texture) / 2;
+			double halfWidth = draw2d::ShownWidth(texture) / 2;
+			if (value == 2)
+			{
+				halfHeight = std::floor(halfHeight);
+				halfWidth = std::floor(halfWidth);
+			}
+			parms->originTop = halfHeight + draw2d::DrawOffsetY(texture) / draw2d::TextureScaleY(texture);
+			parms->originLeft = halfWidth + draw2d::DrawOffsetX(texture) / draw2d::TextureScaleX(texture);
+		}
+		return TagOutcome::Applied;
+	}
+	case DrawTag_OriginTopLeft:
+	{
+		const bool value = toBool();
+		if (textMode) return TagOutcome::Refused;
+		if (value)
+		{
+			parms->originTop = parms->originLeft = 0;
+		}
+		return TagOutcome::Applied;
+	}
+	case DrawTag_SourceX:
+	case DrawTag_SourceWidth:
+	{
+		const double value = reader.Double();
+		if (!hasTexture) return TagOutcome::Applied;
+		(tag == DrawTag_SourceX ? parms->sourceX : parms->sourceWidth) = value / draw2d::ShownWidth(texture);
+		return TagOutcome::Applied;
+	}
+	case DrawTag_SourceY:
+	case DrawTag_SourceHeight:
+	{
+		const double value = reader.Double();
+		if (!hasTexture) return TagOutcome::Applied;
+		(tag == DrawTag_SourceY ? parms->sourceY : parms->sourceHeight) = value / draw2d::ShownHeight(texture);
+		return TagOutcome::Applied;
+	}
+	case DrawTag_MirrorOffsets:
+		parms->mirrorOffsets = toBool();
+		return TagOutcome::Applied;
+	default:
+		return TagOutcome::NotMine;
+	}
+}
+
+// The tags of how the draw looks: alpha, colours, style, translation and the
+// text's own settings. A solid colour makes the draw a fill.
+template <class Reader>
+TagOutcome ApplyLookTag(uint32_t tag, Reader& reader, DrawParms* parms, bool& fillFlag)
+{
+	auto toBool = [&reader]() { return reader.Int() != 0; };
+	switch (tag)
+	{
+	case DrawTag_Opacity:
+		parms->alpha = float(std::min(reader.Double(), 1.0));
+		return TagOutcome::Applied;
+	case DrawTag_SolidColor:
+	{
+		const int value = reader.Int();
+		parms->fillColor = PalEntry(uint32_t(value));
+		if (value != -1)
+		{
+			fillFlag = true;
+		}
+		else
+		{
+			parms->fillColor = PalEntry(WhiteIndex(), 255, 255, 255);
+		}
+		return TagOutcome::Applied;
+	}
+	case DrawTag_TranslationRef:
+		parms->translation = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_AlphaMask:
+		parms->alphaMask = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_ShadowTint:
+	case DrawTag_DropShadow:
+	case DrawTag_SmoothFilter:
+		(void)reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_ShadowOpacity:
+		return TagOutcome::Applied;
+	case DrawTag_Masked:
+		parms->masked = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_Style:
+		parms->style.AsDWORD = uint32_t(reader.Int());
+		return TagOutcome::Applied;
+	case DrawTag_LegacyStyle:
+		parms->style = LegacyStyle(reader.Int());
+		return TagOutcome::Applied;
+	case DrawTag_OverlayColor:
+		parms->overlayColor = PalEntry(uint32_t(reader.Int()));
+		return TagOutcome::Applied;
+	case DrawTag_SpecialColormap:
+		parms->specialColormap = static_cast<const float*>(reader.Pointer());
+		return TagOutcome::Applied;
+	case DrawTag_Desaturation:
+		parms->desaturation = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_MaxChars:
+		parms->maxChars = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_CellWidth:
+		parms->cellWidth = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_CellHeight:
+		parms->cellHeight = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_TextColor:
+		parms->color = PalEntry(uint32_t(reader.Int()));
+		return TagOutcome::Applied;
+	case DrawTag_InternalFlag:
+		parms->burnEffect = true;
+		return TagOutcome::Applied;
+	case DrawTag_LetterSpacing:
+		parms->letterSpacing = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_FixedWidthMode:
+		parms->fixedWidthMode = reader.Int();
+		return TagOutcome::Applied;
+	case DrawTag_PaletteIndexed:
+		parms->paletteIndexed = toBool();
+		return TagOutcome::Applied;
+	case DrawTag_Localize:
+		parms->localize = toBool();
+		return TagOutcome::Applied;
+	default:
+		return TagOutcome::NotMine;
+	}
+}
+
 template<class Reader>
 bool ParseTags(F2DDrawer* drawer, FGameTexture* texture, double x, double y, uint32_t tag, Reader reader,
 	DrawParms* parms, int drawKind, PalEntry fillColor, double alpha, bool localize)
@@ -156,351 +541,27 @@ bool ParseTags(F2DDrawer* drawer, FGameTexture* texture, double x, double y, uin
 	SetDefaults(drawer, parms, drawKind, fillColor, alpha, localize);
 	bool fillFlag = drawKind == DrawKind_Fill;
 	const bool textMode = parms->textMode;
-
-	auto toBool = [&reader]() { return reader.Int() != 0; };
-	// The texture's own size, offsets and scale only exist in texture draws;
-	// in text and fill draws such tags keep their value consumed and do
-	// nothing.
 	const bool hasTexture = texture != nullptr;
 
+	// Each tag belongs to one group; a tag of none is stepped over.
 	while (tag != DrawTag_End)
 	{
-		switch (tag)
+		TagOutcome outcome = ApplyPlacementTag(tag, reader, drawer, texture, parms, textMode);
+		if (outcome == TagOutcome::NotMine)
 		{
-		case DrawTag_TargetWidth:
-		case DrawTag_TargetHeight:
-		{
-			const int value = reader.Int();
-			if (textMode) return false;
-			parms->placementMode = Placement_Virtual;
-			(tag == DrawTag_TargetWidth ? parms->destWidth : parms->destHeight) = value;
-			break;
+			outcome = ApplyOriginTag(tag, reader, texture, parms, textMode);
 		}
-		case DrawTag_TargetWidthF:
-		case DrawTag_TargetHeightF:
+		if (outcome == TagOutcome::NotMine)
 		{
-			const double value = reader.Double();
-			if (textMode) return false;
-			parms->placementMode = Placement_Virtual;
-			(tag == DrawTag_TargetWidthF ? parms->destWidth : parms->destHeight) = value;
-			break;
+			outcome = ApplyLookTag(tag, reader, parms, fillFlag);
 		}
-		case DrawTag_Opacity:
-			parms->alpha = float(std::min(reader.Double(), 1.0));
-			break;
-		case DrawTag_SolidColor:
+		if (outcome == TagOutcome::Refused)
 		{
-			const int value = reader.Int();
-			parms->fillColor = PalEntry(uint32_t(value));
-			if (value != -1)
-			{
-				fillFlag = true;
-			}
-			else
-			{
-				parms->fillColor = PalEntry(WhiteIndex(), 255, 255, 255);
-			}
-			break;
+			return false;
 		}
-		case DrawTag_TranslationRef:
-			parms->translation = reader.Int();
-			break;
-		case DrawTag_AlphaMask:
-			parms->alphaMask = reader.Int();
-			break;
-		case DrawTag_CleanScale:
-			if (toBool())
-			{
-				parms->cleanScaleX = parms->cleanScaleY = 1;
-				parms->placementMode = Placement_CleanScale;
-			}
-			break;
-		case DrawTag_Virtual320x200:
-		case DrawTag_Virtual320x200Bottom:
-			if (toBool())
-			{
-				parms->placementMode = Placement_Virtual;
-				parms->cleanScaleX = parms->cleanScaleY = 1;
-				parms->virtualWidth = 320;
-				parms->virtualHeight = 200;
-			}
-			if (tag == DrawTag_Virtual320x200Bottom)
-			{
-				parms->anchorBottom = true;
-			}
-			break;
-		case DrawTag_CleanSizeOnly:
-			if (toBool())
-			{
-				parms->cleanScaleX = CleanXfac;
-				parms->cleanScaleY = CleanYfac;
-				parms->placementMode = Placement_CleanSizeOnly;
-			}
-			break;
-		case DrawTag_CleanSizeOnlyAlt:
-			if (toBool())
-			{
-				parms->cleanScaleX = CleanXfac_1;
-				parms->cleanScaleY = CleanYfac_1;
-				parms->placementMode = Placement_CleanSizeOnlyAlt;
-			}
-			break;
-		case DrawTag_MirrorX:
-			parms->mirrorX = reader.Int();
-			break;
-		case DrawTag_MirrorY:
-			parms->mirrorY = reader.Int();
-			break;
-		case DrawTag_ShadowTint:
-		case DrawTag_DropShadow:
-		case DrawTag_SmoothFilter:
-			(void)reader.Int();
-			break;
-		case DrawTag_ShadowOpacity:
-			break;
-		case DrawTag_VirtualWidth:
-			parms->placementMode = Placement_Virtual;
-			parms->virtualWidth = reader.Int();
-			break;
-		case DrawTag_VirtualHeight:
-			parms->placementMode = Placement_Virtual;
-			parms->virtualHeight = reader.Int();
-			break;
-		case DrawTag_VirtualWidthF:
-			parms->placementMode = Placement_Virtual;
-			parms->virtualWidth = reader.Double();
-			break;
-		case DrawTag_VirtualHeightF:
-			parms->placementMode = Placement_Virtual;
-			parms->virtualHeight = reader.Double();
-			break;
-		case DrawTag_OriginTop:
-		case DrawTag_OriginLeft:
-		case DrawTag_VisibleLeft:
-		case DrawTag_VisibleRight:
+		if (outcome == TagOutcome::NotMine)
 		{
-			const int value = reader.Int();
-			if (textMode) return false;
-			if (tag == DrawTag_OriginTop) parms->originTop = value;
-			else if (tag == DrawTag_OriginLeft) parms->originLeft = value;
-			else if (tag == DrawTag_VisibleLeft) parms->visibleLeft = value;
-			else parms->visibleRight = value;
-			break;
-		}
-		case DrawTag_OriginTopF:
-		case DrawTag_OriginLeftF:
-		case DrawTag_VisibleLeftF:
-		case DrawTag_VisibleRightF:
-		case DrawTag_Angle:
-		{
-			const double value = reader.Double();
-			if (textMode) return false;
-			if (tag == DrawTag_OriginTopF) parms->originTop = value;
-			else if (tag == DrawTag_OriginLeftF) parms->originLeft = value;
-			else if (tag == DrawTag_VisibleLeftF) parms->visibleLeft = value;
-			else if (tag == DrawTag_VisibleRightF) parms->visibleRight = value;
-			else parms->angle = value;
-			break;
-		}
-		case DrawTag_OriginCenter:
-		case DrawTag_OriginCenterBottom:
-		{
-			const bool value = toBool();
-			if (textMode) return false;
-			if (value && hasTexture)
-			{
-				const double shownHeight = draw2d::ShownHeight(texture);
-				parms->originTop = tag == DrawTag_OriginCenter ? shownHeight / 2 : shownHeight;
-				parms->originLeft = draw2d::ShownWidth(texture) / 2;
-			}
-			break;
-		}
-		case DrawTag_OriginCenterScaled:
-		{
-			const int value = reader.Int();
-			if (textMode) return false;
-			if ((value == 1 || value == 2) && hasTexture)
-			{
-				double halfHeight = draw2d::ShownHeight(texture) / 2;
-				double halfWidth = draw2d::ShownWidth(texture) / 2;
-				if (value == 2)
-				{
-					halfHeight = std::floor(halfHeight);
-					halfWidth = std::floor(halfWidth);
-				}
-				parms->originTop = halfHeight + draw2d::DrawOffsetY(texture) / draw2d::TextureScaleY(texture);
-				parms->originLeft = halfWidth + draw2d::DrawOffsetX(texture) / draw2d::TextureScaleX(texture);
-			}
-			break;
-		}
-		case DrawTag_OriginTopLeft:
-		{
-			const bool value = toBool();
-			if (textMode) return false;
-			if (value)
-			{
-				parms->originTop = parms->originLeft = 0;
-			}
-			break;
-		}
-		case DrawTag_ScissorTop:
-			parms->limitTop = std::max(reader.Int(), 0);
-			break;
-		case DrawTag_ScissorBottom:
-			parms->limitBottom = std::min(reader.Int(), drawer->GetHeight());
-			break;
-		case DrawTag_ScissorLeft:
-			parms->limitLeft = std::max(reader.Int(), 0);
-			break;
-		case DrawTag_ScissorRight:
-			parms->limitRight = std::min(reader.Int(), drawer->GetWidth());
-			break;
-		case DrawTag_Masked:
-			parms->masked = reader.Int();
-			break;
-		case DrawTag_HudLayout:
-			parms->placementMode = reader.Int() == 1 ? Placement_HudLayoutCentered : Placement_HudLayout;
-			break;
-		case DrawTag_PreserveAspect:
-			parms->pin = toBool() ? -1 : 0;
-			break;
-		case DrawTag_Style:
-			parms->style.AsDWORD = uint32_t(reader.Int());
-			break;
-		case DrawTag_LegacyStyle:
-			parms->style = LegacyStyle(reader.Int());
-			break;
-		case DrawTag_OverlayColor:
-			parms->overlayColor = PalEntry(uint32_t(reader.Int()));
-			break;
-		case DrawTag_SpecialColormap:
-			parms->specialColormap = static_cast<const float*>(reader.Pointer());
-			break;
-		case DrawTag_Desaturation:
-			parms->desaturation = reader.Int();
-			break;
-		case DrawTag_FillScreen:
-			if (toBool())
-			{
-				if (!hasTexture) return false;
-				parms->placementMode = Placement_FillScreen;
-				parms->fullscreenMode = int8_t(screenDrawer.fullscreenScaleMode);
-				parms->virtualWidth = draw2d::ShownWidth(texture);
-				parms->virtualHeight = draw2d::ShownHeight(texture);
-			}
-			break;
-		case DrawTag_FillScreenMode:
-		{
-			const unsigned value = unsigned(reader.Int());
-			if (value <= FSMode_ScaleToFit43)
-			{
-				if (!hasTexture) return false;
-				parms->placementMode = Placement_FillScreenMode;
-				parms->fullscreenMode = int8_t(value);
-				parms->virtualWidth = draw2d::ShownWidth(texture);
-				parms->virtualHeight = draw2d::ShownHeight(texture);
-			}
-			break;
-		}
-		case DrawTag_FillScreenScale:
-		{
-			static const struct
-			{
-				int mode, width, height;
-			} presets[] = {{3, 320, 200}, {3, 320, 240}, {3, 640, 400}, {3, 640, 480}, {5, 320, 200}};
-			const int value = reader.Int();
-			if (value >= 0 && value <= FSMode_ScaleToHeight)
-			{
-				parms->fullscreenMode = int8_t(value);
-			}
-			else if (value >= 1000 && value <= 1004)
-			{
-				parms->fullscreenMode = int8_t(presets[value - 1000].mode);
-				parms->virtualWidth = presets[value - 1000].width;
-				parms->virtualHeight = presets[value - 1000].height;
-			}
-			break;
-		}
-		case DrawTag_MaxChars:
-			parms->maxChars = reader.Int();
-			break;
-		case DrawTag_CellWidth:
-			parms->cellWidth = reader.Int();
-			break;
-		case DrawTag_CellHeight:
-			parms->cellHeight = reader.Int();
-			break;
-		case DrawTag_TextColor:
-			parms->color = PalEntry(uint32_t(reader.Int()));
-			break;
-		case DrawTag_SourceX:
-		case DrawTag_SourceWidth:
-		{
-			const double value = reader.Double();
-			if (!hasTexture) break;
-			(tag == DrawTag_SourceX ? parms->sourceX : parms->sourceWidth) = value / draw2d::ShownWidth(texture);
-			break;
-		}
-		case DrawTag_SourceY:
-		case DrawTag_SourceHeight:
-		{
-			const double value = reader.Double();
-			if (!hasTexture) break;
-			(tag == DrawTag_SourceY ? parms->sourceY : parms->sourceHeight) = value / draw2d::ShownHeight(texture);
-			break;
-		}
-		case DrawTag_InternalFlag:
-			parms->burnEffect = true;
-			break;
-		case DrawTag_LetterSpacing:
-			parms->letterSpacing = reader.Int();
-			break;
-		case DrawTag_FixedWidthMode:
-			parms->fixedWidthMode = reader.Int();
-			break;
-		case DrawTag_ScaleX:
-			parms->sizeScaleX = reader.Double();
-			break;
-		case DrawTag_ScaleY:
-			parms->sizeScaleY = reader.Double();
-			break;
-		case DrawTag_ViewX:
-			parms->viewport.x = reader.Int();
-			break;
-		case DrawTag_ViewY:
-			parms->viewport.y = reader.Int();
-			break;
-		case DrawTag_ViewWidth:
-			parms->viewport.width = reader.Int();
-			break;
-		case DrawTag_ViewHeight:
-			parms->viewport.height = reader.Int();
-			break;
-		case DrawTag_Pin:
-			parms->pin = reader.Int();
-			break;
-		case DrawTag_MirrorOffsets:
-			parms->mirrorOffsets = toBool();
-			break;
-		case DrawTag_PaletteIndexed:
-			parms->paletteIndexed = toBool();
-			break;
-		case DrawTag_CleanScaleTop:
-			if (toBool())
-			{
-				parms->cleanScaleX = parms->cleanScaleY = 1;
-				parms->placementMode = Placement_CleanScaleTop;
-			}
-			break;
-		case DrawTag_IgnoreDrawerOffset:
-			parms->ignoreDrawerOffset = toBool();
-			break;
-		case DrawTag_Localize:
-			parms->localize = toBool();
-			break;
-		default:
 			reader.SkipUnknown();
-			break;
 		}
 		tag = reader.Tag();
 	}

@@ -413,6 +413,21 @@ public:
 	bool Unusable() const { return unusable; }
 
 private:
+	// The steps of Load, each reading one section (or a few) of the file;
+	// false when the section is corrupt.
+	class FileReader;
+	struct LoadState;
+	bool SectionsFit(const LoadState& load);
+	bool ReadMeshes(LoadState& load, const char* path);
+	bool ReadTriangles(LoadState& load);
+	bool ReadJoints(LoadState& load);
+	bool ReadPoses(LoadState& load);
+	void ReadAnims(LoadState& load);
+	void BuildBindPose();
+	void ReadFrames(LoadState& load);
+	void ReadBoundsAndVertexArrays(LoadState& load);
+	bool VertexArraysFit(const LoadState& load) const;
+
 	struct BlendInput;
 	void GatherBlendInput(const ModelAnimFrame& from, const ModelAnimFrameInterp& to, float inter,
 		const TArray<TRS>* animationData, BlendInput& input) const;

@@ -29,39 +29,6 @@ struct IQMReadErrorException
 {
 };
 
-// Reads little-endian values; every read past the end throws.
-class IQMFileReader
-{
-public:
-	IQMFileReader(const uint8_t* buffer, int64_t length) : buffer(buffer), length(length) {}
-
-	uint32_t ReadUInt32() { return Read32(Take(4)); }
-	int32_t ReadInt32() { return int32_t(ReadUInt32()); }
-	float ReadFloat() { return modelfile::ReadFloat(Take(4)); }
-	uint8_t ReadUInt8() { return *Take(1); }
-	uint16_t ReadUInt16() { return Read16(Take(2)); }
-	void Read(void* out, int64_t size) { memcpy(out, Take(size), size_t(size)); }
-	void SeekTo(int64_t newPosition)
-	{
-		if (newPosition < 0 || newPosition > length) throw IQMReadErrorException();
-		position = newPosition;
-	}
-	int64_t Length() const { return length; }
-
-private:
-	const uint8_t* Take(int64_t size)
-	{
-		if (size > length - position) throw IQMReadErrorException();
-		const uint8_t* at = buffer + position;
-		position += size;
-		return at;
-	}
-
-	const uint8_t* buffer;
-	int64_t length;
-	int64_t position = 0;
-};
-
 FVector4 UnitQuaternion(const FVector4& q)
 {
 	const float length = std::sqrt(q.X * q.X + q.Y * q.Y + q.Z * q.Z + q.W * q.W);
@@ -123,244 +90,116 @@ VSMatrix Multiply(VSMatrix a, const VSMatrix& b)
 }
 }
 
+// Reads little-endian values; every read past the end throws.
+class IQMModel::FileReader
+{
+public:
+	FileReader(const uint8_t* buffer, int64_t length) : buffer(buffer), length(length) {}
+
+	uint32_t ReadUInt32() { return Read32(Take(4)); }
+	int32_t ReadInt32() { return int32_t(ReadUInt32()); }
+	float ReadFloat() { return modelfile::ReadFloat(Take(4)); }
+	uint8_t ReadUInt8() { return *Take(1); }
+	uint16_t ReadUInt16() { return Read16(Take(2)); }
+	void Read(void* out, int64_t size) { memcpy(out, Take(size), size_t(size)); }
+	void SeekTo(int64_t newPosition)
+	{
+		if (newPosition < 0 || newPosition > length) throw IQMReadErrorException();
+		position = newPosition;
+	}
+	int64_t Length() const { return length; }
+
+private:
+	const uint8_t* Take(int64_t size)
+	{
+		if (size > length - position) throw IQMReadErrorException();
+		const uint8_t* at = buffer + position;
+		position += size;
+		return at;
+	}
+
+	const uint8_t* buffer;
+	int64_t length;
+	int64_t position = 0;
+};
+
+// What the steps of Load share: the reader, the header's counts and
+// offsets, and the name table.
+struct IQMModel::LoadState
+{
+	FileReader& reader;
+	const char* buffer;
+	int length;
+	int lumpnum;
+	uint32_t num_text, ofs_text, num_meshes, ofs_meshes;
+	uint32_t num_vertexarrays, num_vertexes, ofs_vertexarrays;
+	uint32_t num_triangles, ofs_triangles, ofs_adjacency;
+	uint32_t num_joints, ofs_joints, num_poses, ofs_poses;
+	uint32_t num_anims, ofs_anims, num_frames, ofs_frames;
+	uint32_t ofs_bounds;
+	TArray<char> text;
+
+	const char* Name(uint32_t offset) const
+	{
+		if (offset >= num_text) throw IQMReadErrorException();
+		return &text[offset];
+	}
+};
+
 bool IQMModel::Load(const char* path, int lumpnum, const char* buffer, int length)
 {
 	lumpNum = lumpnum;
 	try
 	{
-		IQMFileReader reader(reinterpret_cast<const uint8_t*>(buffer), length);
+		FileReader reader(reinterpret_cast<const uint8_t*>(buffer), length);
 		char magic[16];
 		reader.Read(magic, 16);
 		if (memcmp(magic, "INTERQUAKEMODEL", 16) != 0) return false;
 		if (reader.ReadUInt32() != 2) return false;
 		uint32_t h[26];
 		for (uint32_t& field : h) field = reader.ReadUInt32();
-		const uint32_t num_text = h[2], ofs_text = h[3], num_meshes = h[4], ofs_meshes = h[5];
-		const uint32_t num_vertexarrays = h[6], num_vertexes = h[7], ofs_vertexarrays = h[8];
-		const uint32_t num_triangles = h[9], ofs_triangles = h[10], ofs_adjacency = h[11];
-		const uint32_t num_joints = h[12], ofs_joints = h[13], num_poses = h[14], ofs_poses = h[15];
-		const uint32_t num_anims = h[16], ofs_anims = h[17], num_frames = h[18], ofs_frames = h[20];
-		const uint32_t ofs_bounds = h[21];
-		if (num_text == 0) return false;
-		if (ofs_text > uint32_t(length) || num_text >= MaxTextSize || int64_t(ofs_text) + num_text > length)
+		LoadState load{reader, buffer, length, lumpnum, h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9], h[10], h[11],
+			h[12], h[13], h[14], h[15], h[16], h[17], h[18], h[20], h[21], {}};
+		if (load.num_text == 0) return false;
+		if (load.ofs_text > uint32_t(length) || load.num_text >= MaxTextSize ||
+			int64_t(load.ofs_text) + load.num_text > length)
 		{
 			throw IQMReadErrorException();
 		}
-
-		// Every section against the file before anything is sized by its
-		// count.
-		if (!Fits(ofs_meshes, num_meshes, 24, length) || !Fits(ofs_triangles, num_triangles, 12, length) ||
-			!Fits(ofs_adjacency, num_triangles, 12, length) || !Fits(ofs_joints, num_joints, 48, length) ||
-			!Fits(ofs_poses, num_poses, 88, length) || !Fits(ofs_anims, num_anims, 20, length) ||
-			!Fits(ofs_bounds, num_frames, 32, length) || !Fits(ofs_vertexarrays, num_vertexarrays, 20, length) ||
-			int64_t(num_vertexes) > MaxVertices || int64_t(num_triangles) * 3 > MaxVertices ||
-			(num_frames > 0 && (num_poses != num_joints || int64_t(num_frames) * num_poses > MaxVertices)))
+		if (!SectionsFit(load))
 		{
 			ReportCorrupt(lumpnum);
 			return false;
 		}
 
-		TArray<char> text;
-		text.Resize(num_text);
-		reader.SeekTo(ofs_text);
-		reader.Read(text.Data(), num_text);
-		text[num_text - 1] = 0;
-		auto name = [&](uint32_t offset) -> const char* {
-			if (offset >= num_text) throw IQMReadErrorException();
-			return &text[offset];
-		};
+		load.text.Resize(load.num_text);
+		reader.SeekTo(load.ofs_text);
+		reader.Read(load.text.Data(), load.num_text);
+		load.text[load.num_text - 1] = 0;
 
-		Meshes.Resize(num_meshes);
-		Triangles.Resize(num_triangles);
-		Adjacency.Resize(num_triangles);
-		Joints.Resize(num_joints);
-		Poses.Resize(num_poses);
-		Anims.Resize(num_anims);
-		Bounds.Resize(num_frames);
-		VertexArrays.Resize(num_vertexarrays);
-		NumVertices = num_vertexes;
+		Meshes.Resize(load.num_meshes);
+		Triangles.Resize(load.num_triangles);
+		Adjacency.Resize(load.num_triangles);
+		Joints.Resize(load.num_joints);
+		Poses.Resize(load.num_poses);
+		Anims.Resize(load.num_anims);
+		Bounds.Resize(load.num_frames);
+		VertexArrays.Resize(load.num_vertexarrays);
+		NumVertices = load.num_vertexes;
 
-		reader.SeekTo(ofs_meshes);
-		for (IQMMesh& mesh : Meshes)
-		{
-			mesh.Name = name(reader.ReadUInt32());
-			mesh.Material = name(reader.ReadUInt32());
-			mesh.FirstVertex = reader.ReadUInt32();
-			mesh.NumVertices = reader.ReadUInt32();
-			mesh.FirstTriangle = reader.ReadUInt32();
-			mesh.NumTriangles = reader.ReadUInt32();
-			if (uint64_t(mesh.FirstVertex) + mesh.NumVertices > num_vertexes ||
-				uint64_t(mesh.FirstTriangle) + mesh.NumTriangles > num_triangles)
-			{
-				ReportCorrupt(lumpnum);
-				return false;
-			}
-			mesh.Skin = LoadSkin(path, mesh.Material.GetChars());
-		}
-		reader.SeekTo(ofs_triangles);
-		for (IQMTriangle& triangle : Triangles)
-		{
-			for (uint32_t& vertex : triangle.Vertex)
-			{
-				vertex = reader.ReadUInt32();
-				if (vertex >= num_vertexes)
-				{
-					ReportCorrupt(lumpnum);
-					return false;
-				}
-			}
-		}
-		reader.SeekTo(ofs_adjacency);
-		for (IQMAdjacency& adjacency : Adjacency)
-		{
-			for (uint32_t& triangle : adjacency.Triangle) triangle = reader.ReadUInt32();
-		}
-		reader.SeekTo(ofs_joints);
-		for (unsigned j = 0; j < Joints.Size(); j++)
-		{
-			IQMJoint& joint = Joints[j];
-			joint.Name = name(reader.ReadUInt32());
-			joint.Parent = reader.ReadInt32();
-			// The bind pose is built in order: a parent must come first.
-			if (joint.Parent < -1 || joint.Parent >= int64_t(j))
-			{
-				ReportCorrupt(lumpnum);
-				return false;
-			}
-			joint.Translate.X = reader.ReadFloat();
-			joint.Translate.Y = reader.ReadFloat();
-			joint.Translate.Z = reader.ReadFloat();
-			joint.Quaternion.X = reader.ReadFloat();
-			joint.Quaternion.Y = reader.ReadFloat();
-			joint.Quaternion.Z = reader.ReadFloat();
-			joint.Quaternion.W = reader.ReadFloat();
-			joint.Quaternion = UnitQuaternion(joint.Quaternion);
-			joint.Scale.X = reader.ReadFloat();
-			joint.Scale.Y = reader.ReadFloat();
-			joint.Scale.Z = reader.ReadFloat();
-		}
-		reader.SeekTo(ofs_poses);
-		int64_t channelsPerFrame = 0;
-		for (IQMPose& pose : Poses)
-		{
-			pose.Parent = reader.ReadInt32();
-			pose.ChannelMask = reader.ReadUInt32();
-			for (float& offset : pose.ChannelOffset) offset = reader.ReadFloat();
-			for (float& scale : pose.ChannelScale) scale = reader.ReadFloat();
-			channelsPerFrame += ChannelCount(pose.ChannelMask);
-		}
-		if (!Fits(ofs_frames, num_frames, channelsPerFrame * 2, length))
+		if (!ReadMeshes(load, path) || !ReadTriangles(load) || !ReadJoints(load) || !ReadPoses(load))
 		{
 			ReportCorrupt(lumpnum);
 			return false;
 		}
-		reader.SeekTo(ofs_anims);
-		for (unsigned i = 0; i < Anims.Size(); i++)
+		ReadAnims(load);
+		BuildBindPose();
+		ReadFrames(load);
+		ReadBoundsAndVertexArrays(load);
+		if (!VertexArraysFit(load))
 		{
-			IQMAnim& anim = Anims[i];
-			anim.Name = name(reader.ReadUInt32());
-			anim.FirstFrame = reader.ReadUInt32();
-			anim.NumFrames = reader.ReadUInt32();
-			anim.Framerate = reader.ReadFloat();
-			anim.Loop = (reader.ReadUInt32() & 1) != 0;
-			animsByName[FName(anim.Name.GetChars())] = int(i);
-		}
-
-		bindPose.Resize(num_joints);
-		inverseBindPose.Resize(num_joints);
-		for (unsigned j = 0; j < num_joints; j++)
-		{
-			const IQMJoint& joint = Joints[j];
-			const VSMatrix m = JointMatrix(joint.Translate, joint.Quaternion, joint.Scale);
-			VSMatrix inverse;
-			m.inverseMatrix(inverse);
-			if (joint.Parent >= 0)
-			{
-				bindPose[j] = Multiply(bindPose[unsigned(joint.Parent)], m);
-				inverseBindPose[j] = Multiply(inverse, inverseBindPose[unsigned(joint.Parent)]);
-			}
-			else
-			{
-				bindPose[j] = m;
-				inverseBindPose[j] = inverse;
-			}
-		}
-
-		reader.SeekTo(ofs_frames);
-		if (num_frames > 0)
-		{
-			frameTransforms.Resize(num_frames * num_poses);
-			unsigned index = 0;
-			for (uint32_t f = 0; f < num_frames; f++)
-			{
-				for (const IQMPose& pose : Poses)
-				{
-					float channels[10];
-					for (int c = 0; c < 10; c++)
-					{
-						channels[c] = pose.ChannelOffset[c];
-						if (pose.ChannelMask & (1u << c)) channels[c] += pose.ChannelScale[c] * reader.ReadUInt16();
-					}
-					TRS& transform = frameTransforms[index++];
-					transform.translation = {channels[0], channels[1], channels[2]};
-					transform.rotation = UnitQuaternion({channels[3], channels[4], channels[5], channels[6]});
-					transform.scaling = {channels[7], channels[8], channels[9]};
-				}
-			}
-		}
-		else
-		{
-			// Without frames the model holds its bind pose.
-			frameTransforms.Resize(num_joints);
-			for (unsigned j = 0; j < num_joints; j++)
-			{
-				frameTransforms[j].translation = Joints[j].Translate;
-				frameTransforms[j].rotation = Joints[j].Quaternion;
-				frameTransforms[j].scaling = Joints[j].Scale;
-			}
-		}
-
-		reader.SeekTo(ofs_bounds);
-		for (IQMBounds& bounds : Bounds)
-		{
-			for (float& value : bounds.BBMins) value = reader.ReadFloat();
-			for (float& value : bounds.BBMaxs) value = reader.ReadFloat();
-			bounds.XYRadius = reader.ReadFloat();
-			bounds.Radius = reader.ReadFloat();
-		}
-		reader.SeekTo(ofs_vertexarrays);
-		for (IQMVertexArray& array : VertexArrays)
-		{
-			array.Type = reader.ReadUInt32();
-			array.Flags = reader.ReadUInt32();
-			array.Format = reader.ReadUInt32();
-			array.Size = reader.ReadUInt32();
-			array.Offset = reader.ReadUInt32();
-		}
-		// The arrays the geometry reads, and the joints its vertices name.
-		for (const IQMVertexArray& array : VertexArrays)
-		{
-			const int64_t stride = VertexArrayStride(array);
-			if (stride == 0) continue;
-			if (!Fits(array.Offset, num_vertexes, stride, length))
-			{
-				ReportCorrupt(lumpnum);
-				return false;
-			}
-			if (array.Type == IQM_BLENDINDEXES && num_joints > 0)
-			{
-				const int64_t componentSize = stride / 4;
-				for (int64_t i = 0; i < int64_t(num_vertexes) * 4; i++)
-				{
-					const uint8_t* at = reinterpret_cast<const uint8_t*>(buffer) + array.Offset + i * componentSize;
-					const uint32_t index = componentSize == 1 ? *at : (Read32(at) & 0xFF);
-					if (index >= num_joints)
-					{
-						ReportCorrupt(lumpnum);
-						return false;
-					}
-				}
-			}
+			ReportCorrupt(lumpnum);
+			return false;
 		}
 	}
 	catch (const IQMReadErrorException&)
@@ -370,10 +209,243 @@ bool IQMModel::Load(const char* path, int lumpnum, const char* buffer, int lengt
 	return true;
 }
 
+bool IQMModel::SectionsFit(const LoadState& load)
+{
+	// Every section against the file before anything is sized by its
+	// count.
+	const int length = load.length;
+	return Fits(load.ofs_meshes, load.num_meshes, 24, length) && Fits(load.ofs_triangles, load.num_triangles, 12, length) &&
+		Fits(load.ofs_adjacency, load.num_triangles, 12, length) && Fits(load.ofs_joints, load.num_joints, 48, length) &&
+		Fits(load.ofs_poses, load.num_poses, 88, length) && Fits(load.ofs_anims, load.num_anims, 20, length) &&
+		Fits(load.ofs_bounds, load.num_frames, 32, length) &&
+		Fits(load.ofs_vertexarrays, load.num_vertexarrays, 20, length) && int64_t(load.num_vertexes) <= MaxVertices &&
+		int64_t(load.num_triangles) * 3 <= MaxVertices &&
+		!(load.num_frames > 0 &&
+			(load.num_poses != load.num_joints || int64_t(load.num_frames) * load.num_poses > MaxVertices));
+}
+
+bool IQMModel::ReadMeshes(LoadState& load, const char* path)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_meshes);
+	for (IQMMesh& mesh : Meshes)
+	{
+		mesh.Name = load.Name(reader.ReadUInt32());
+		mesh.Material = load.Name(reader.ReadUInt32());
+		mesh.FirstVertex = reader.ReadUInt32();
+		mesh.NumVertices = reader.ReadUInt32();
+		mesh.FirstTriangle = reader.ReadUInt32();
+		mesh.NumTriangles = reader.ReadUInt32();
+		if (uint64_t(mesh.FirstVertex) + mesh.NumVertices > load.num_vertexes ||
+			uint64_t(mesh.FirstTriangle) + mesh.NumTriangles > load.num_triangles)
+		{
+			return false;
+		}
+		mesh.Skin = LoadSkin(path, mesh.Material.GetChars());
+	}
+	return true;
+}
+
+bool IQMModel::ReadTriangles(LoadState& load)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_triangles);
+	for (IQMTriangle& triangle : Triangles)
+	{
+		for (uint32_t& vertex : triangle.Vertex)
+		{
+			vertex = reader.ReadUInt32();
+			if (vertex >= load.num_vertexes)
+			{
+				return false;
+			}
+		}
+	}
+	reader.SeekTo(load.ofs_adjacency);
+	for (IQMAdjacency& adjacency : Adjacency)
+	{
+		for (uint32_t& triangle : adjacency.Triangle) triangle = reader.ReadUInt32();
+	}
+	return true;
+}
+
+bool IQMModel::ReadJoints(LoadState& load)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_joints);
+	for (unsigned j = 0; j < Joints.Size(); j++)
+	{
+		IQMJoint& joint = Joints[j];
+		joint.Name = load.Name(reader.ReadUInt32());
+		joint.Parent = reader.ReadInt32();
+		// The bind pose is built in order: a parent must come first.
+		if (joint.Parent < -1 || joint.Parent >= int64_t(j))
+		{
+			return false;
+		}
+		joint.Translate.X = reader.ReadFloat();
+		joint.Translate.Y = reader.ReadFloat();
+		joint.Translate.Z = reader.ReadFloat();
+		joint.Quaternion.X = reader.ReadFloat();
+		joint.Quaternion.Y = reader.ReadFloat();
+		joint.Quaternion.Z = reader.ReadFloat();
+		joint.Quaternion.W = reader.ReadFloat();
+		joint.Quaternion = UnitQuaternion(joint.Quaternion);
+		joint.Scale.X = reader.ReadFloat();
+		joint.Scale.Y = reader.ReadFloat();
+		joint.Scale.Z = reader.ReadFloat();
+	}
+	return true;
+}
+
+bool IQMModel::ReadPoses(LoadState& load)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_poses);
+	int64_t channelsPerFrame = 0;
+	for (IQMPose& pose : Poses)
+	{
+		pose.Parent = reader.ReadInt32();
+		pose.ChannelMask = reader.ReadUInt32();
+		for (float& offset : pose.ChannelOffset) offset = reader.ReadFloat();
+		for (float& scale : pose.ChannelScale) scale = reader.ReadFloat();
+		channelsPerFrame += ChannelCount(pose.ChannelMask);
+	}
+	return Fits(load.ofs_frames, load.num_frames, channelsPerFrame * 2, load.length);
+}
+
+void IQMModel::ReadAnims(LoadState& load)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_anims);
+	for (unsigned i = 0; i < Anims.Size(); i++)
+	{
+		IQMAnim& anim = Anims[i];
+		anim.Name = load.Name(reader.ReadUInt32());
+		anim.FirstFrame = reader.ReadUInt32();
+		anim.NumFrames = reader.ReadUInt32();
+		anim.Framerate = reader.ReadFloat();
+		anim.Loop = (reader.ReadUInt32() & 1) != 0;
+		animsByName[FName(anim.Name.GetChars())] = int(i);
+	}
+}
+
+void IQMModel::BuildBindPose()
+{
+	const unsigned jointCount = Joints.Size();
+	bindPose.Resize(jointCount);
+	inverseBindPose.Resize(jointCount);
+	for (unsigned j = 0; j < jointCount; j++)
+	{
+		const IQMJoint& joint = Joints[j];
+		const VSMatrix m = JointMatrix(joint.Translate, joint.Quaternion, joint.Scale);
+		VSMatrix inverse;
+		m.inverseMatrix(inverse);
+		if (joint.Parent >= 0)
+		{
+			bindPose[j] = Multiply(bindPose[unsigned(joint.Parent)], m);
+			inverseBindPose[j] = Multiply(inverse, inverseBindPose[unsigned(joint.Parent)]);
+		}
+		else
+		{
+			bindPose[j] = m;
+			inverseBindPose[j] = inverse;
+		}
+	}
+}
+
+void IQMModel::ReadFrames(LoadState& load)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_frames);
+	if (load.num_frames > 0)
+	{
+		frameTransforms.Resize(load.num_frames * load.num_poses);
+		unsigned index = 0;
+		for (uint32_t f = 0; f < load.num_frames; f++)
+		{
+			for (const IQMPose& pose : Poses)
+			{
+				float channels[10];
+				for (int c = 0; c < 10; c++)
+				{
+					channels[c] = pose.ChannelOffset[c];
+					if (pose.ChannelMask & (1u << c)) channels[c] += pose.ChannelScale[c] * reader.ReadUInt16();
+				}
+				TRS& transform = frameTransforms[index++];
+				transform.translation = {channels[0], channels[1], channels[2]};
+				transform.rotation = UnitQuaternion({channels[3], channels[4], channels[5], channels[6]});
+				transform.scaling = {channels[7], channels[8], channels[9]};
+			}
+		}
+	}
+	else
+	{
+		// Without frames the model holds its bind pose.
+		frameTransforms.Resize(load.num_joints);
+		for (unsigned j = 0; j < load.num_joints; j++)
+		{
+			frameTransforms[j].translation = Joints[j].Translate;
+			frameTransforms[j].rotation = Joints[j].Quaternion;
+			frameTransforms[j].scaling = Joints[j].Scale;
+		}
+	}
+}
+
+void IQMModel::ReadBoundsAndVertexArrays(LoadState& load)
+{
+	FileReader& reader = load.reader;
+	reader.SeekTo(load.ofs_bounds);
+	for (IQMBounds& bounds : Bounds)
+	{
+		for (float& value : bounds.BBMins) value = reader.ReadFloat();
+		for (float& value : bounds.BBMaxs) value = reader.ReadFloat();
+		bounds.XYRadius = reader.ReadFloat();
+		bounds.Radius = reader.ReadFloat();
+	}
+	reader.SeekTo(load.ofs_vertexarrays);
+	for (IQMVertexArray& array : VertexArrays)
+	{
+		array.Type = reader.ReadUInt32();
+		array.Flags = reader.ReadUInt32();
+		array.Format = reader.ReadUInt32();
+		array.Size = reader.ReadUInt32();
+		array.Offset = reader.ReadUInt32();
+	}
+}
+
+bool IQMModel::VertexArraysFit(const LoadState& load) const
+{
+	// The arrays the geometry reads, and the joints its vertices name.
+	for (const IQMVertexArray& array : VertexArrays)
+	{
+		const int64_t stride = VertexArrayStride(array);
+		if (stride == 0) continue;
+		if (!Fits(array.Offset, load.num_vertexes, stride, load.length))
+		{
+			return false;
+		}
+		if (array.Type == IQM_BLENDINDEXES && load.num_joints > 0)
+		{
+			const int64_t componentSize = stride / 4;
+			for (int64_t i = 0; i < int64_t(load.num_vertexes) * 4; i++)
+			{
+				const uint8_t* at = reinterpret_cast<const uint8_t*>(load.buffer) + array.Offset + i * componentSize;
+				const uint32_t index = componentSize == 1 ? *at : (Read32(at) & 0xFF);
+				if (index >= load.num_joints)
+				{
+					return false;
+				}
+			}
+		}
+	}
+	return true;
+}
+
 bool IQMModel::LoadGeometry()
 {
 	const FileSys::FileData data = fileSystem.ReadFile(lumpNum);
-	IQMFileReader reader(data.bytes(), int64_t(data.size()));
+	FileReader reader(data.bytes(), int64_t(data.size()));
 	Vertices.Resize(NumVertices);
 	for (FModelVertex& vertex : Vertices)
 	{

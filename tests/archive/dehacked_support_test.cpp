@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "archive/doom_archive_fixture.h"
 #include "common/audio/sound/doom_sound_engine.h"
 #include "common/audio/sound/sndinfo.h"
 #include "common/audio/sound/sound_engine.h"
@@ -19,11 +19,9 @@
 #include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
 #include "scripting/compiler/build_list.h"
-#include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/dehacked.h"
 #include "scripting/frontend/dehacked_tables.h"
-#include "scripting/natives/script_util.h"
 #include "scripting/vm/functions.h"
 #include "support/compiler_session.h"
 #include "support/fixtures.h"
@@ -40,30 +38,9 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
-class DehackedSupportTest : public ::testing::Test
+class DehackedSupportTest : public archivetest::DoomArchiveFixture
 {
 protected:
-	void SetUp() override
-	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
-		{
-			GTEST_SKIP() << wad << " is not installed";
-		}
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
-		testsupport::StartCompilerSession();
-		savedHooks = GameHooks;
-		started = true;
-		gameinfo = gameinfo_t();
-		gameinfo.gametype = GAME_Doom;
-		files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
-	}
-
 	// The archive, the game data and any patch files given as add-on lumps,
 	// with the actor classes compiled and the texts loaded as start-up has
 	// them when it applies patches.
@@ -78,10 +55,7 @@ protected:
 			}
 			files.push_back(dir.write("addon.wad", wad.build()).string());
 		}
-		FileSys::LumpFilterInfo filter;
-		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom"};
-		fileSystem.SetEngineArchiveName(files[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+		ASSERT_NO_FATAL_FAILURE(MountFiles());
 		BaseGameLastFile = 1;
 		PrintCapture quiet;
 		savedSounds = GlobalSoundEngine;
@@ -113,14 +87,7 @@ protected:
 		}
 		LocalStrings.languageTables.Clear();
 		LocalStrings.UpdateLanguage(nullptr);
-		gameinfo = gameinfo_t();
-		testsupport::BuildQueuedFunctions();
-		ResetSpriteTable();
-		ScriptUtil::Clear();
-		GameHooks = savedHooks;
-		StateLabels.Clear();
-		testsupport::EndCompilerSession();
-		FatalErrorRaised = false;
+		EndSession();
 	}
 
 	// The start-up's patch step over the loaded files; what it printed.
@@ -160,12 +127,8 @@ protected:
 		return name != NAME_None ? name.GetChars() : state->ActionFunc->DisplayName;
 	}
 
-	bool started = false;
-	FxGameHooks savedHooks;
 	DoomSoundEngine sounds;
 	SoundEngine* savedSounds = nullptr;
-	std::vector<std::string> files;
-	testsupport::TempDir dir;
 };
 
 } // namespace

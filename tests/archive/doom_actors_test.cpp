@@ -6,11 +6,11 @@
 
 #include <cstring>
 #include <iterator>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "archive/doom_archive_fixture.h"
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
@@ -18,11 +18,8 @@
 #include "level/mapinfo/map_info.h"
 #include "objects/class_registry.h"
 #include "scripting/compiler/build_list.h"
-#include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_loading.h"
-#include "scripting/natives/script_util.h"
 #include "scripting/vm/functions.h"
-#include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
 #include "support/fixtures.h"
 #include "support/print_capture.h"
@@ -41,8 +38,6 @@
 
 namespace
 {
-
-namespace fs = std::filesystem;
 
 // The classes the Doom games' maps place, by editor number.
 const struct
@@ -85,28 +80,9 @@ bool IsInvisibleSprite(const char* name)
 	return strcmp(name, "TNT1") == 0;
 }
 
-class DoomActorsTest : public ::testing::Test
+class DoomActorsTest : public archivetest::DoomArchiveFixture
 {
 protected:
-	void SetUp() override
-	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
-		{
-			GTEST_SKIP() << wad << " is not installed";
-		}
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
-		testsupport::StartCompilerSession();
-		savedHooks = GameHooks;
-		started = true;
-		gameinfo = gameinfo_t();
-		gameinfo.gametype = GAME_Doom;
-		files = { VELMOR_ENGINE_ARCHIVE, wad.string() };
-	}
-
 	// The archive and the game data with the Doom games' folder applied,
 	// and an add-on archive on top when members are given; then the actor
 	// definitions and the game definition, as start-up reads them.
@@ -121,10 +97,7 @@ protected:
 			}
 			files.push_back(dir.write("addon.pk3", zip.build()).string());
 		}
-		FileSys::LumpFilterInfo filter;
-		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom"};
-		fileSystem.SetEngineArchiveName(files[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+		ASSERT_NO_FATAL_FAILURE(MountFiles());
 		PrintCapture quiet;
 		LoadActors();
 		G_ParseMapInfo("mapinfo/doom2.txt");
@@ -138,14 +111,7 @@ protected:
 		}
 		G_ClearMapinfo();
 		EditorNumberMap.Clear();
-		gameinfo = gameinfo_t();
-		testsupport::BuildQueuedFunctions();
-		ResetSpriteTable();
-		ScriptUtil::Clear();
-		GameHooks = savedHooks;
-		StateLabels.Clear();
-		testsupport::EndCompilerSession();
-		FatalErrorRaised = false;
+		EndSession();
 	}
 
 	static PClassActor* Class(const char* name)
@@ -175,11 +141,6 @@ protected:
 		}
 		return numbers;
 	}
-
-	bool started = false;
-	FxGameHooks savedHooks;
-	std::vector<std::string> files;
-	testsupport::TempDir dir;
 };
 
 } // namespace

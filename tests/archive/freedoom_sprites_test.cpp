@@ -3,6 +3,7 @@
 // skin palettes.
 
 #include <gtest/gtest.h>
+#include "support/engine_archive.h"
 #include "support/sound_table.h"
 
 #include <cstring>
@@ -39,29 +40,19 @@
 namespace
 {
 
-namespace fs = std::filesystem;
-
 class FreedoomSpritesTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
-		{
-			GTEST_SKIP() << wad << " is not installed";
-		}
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
+		VELMOR_SKIP_WITHOUT_GAME_DATA("freedoom2.wad");
 		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 		savedGameType = gameinfo.gametype;
 		savedClassNames = gameinfo.PlayerClassNames;
 		started = true;
 
-		std::vector<std::string> names = { VELMOR_ENGINE_ARCHIVE, wad.string() };
+		std::vector<std::string> names = { VELMOR_ENGINE_ARCHIVE, testsupport::FreedoomWad("freedoom2.wad").string() };
 		fileSystem.SetEngineArchiveName(names[0].c_str());
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 		gameinfo.gametype = GAME_Doom;

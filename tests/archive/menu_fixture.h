@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "archive/doom_archive_fixture.h"
 #include "console/events.h"
 #include "draw2d/font.h"
 #include "draw2d/frame_buffer.h"
@@ -22,7 +22,6 @@
 #include "scripting/natives/script_util.h"
 #include "simulation/actors/player_classes.h"
 #include "simulation/actors/states/label_storage.h"
-#include "support/compiler_session.h"
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
@@ -65,36 +64,24 @@ private:
 		CleanHeight_1 };
 };
 
-class MenuFixture : public ::testing::Test
+class MenuFixture : public DoomArchiveFixture
 {
 protected:
 	void SetUp() override
 	{
-		const std::filesystem::path wad = std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!std::filesystem::exists(wad))
+		DoomArchiveFixture::SetUp();
+		if (IsSkipped())
 		{
-			GTEST_SKIP() << wad << " is not installed";
+			return;
 		}
-		if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
-		testsupport::StartCompilerSession();
-		savedHooks = GameHooks;
 		savedCalls = MenuGameCalls;
 		savedFilter = SystemHooks.StrTable_ValidFilter;
 		// MENUDEF's ifgame blocks ask the game's filter, as at start-up.
 		SystemHooks.StrTable_ValidFilter = &StrTable_ValidFilter;
 		// No skill chosen yet: the cursor starts on the game's default one.
 		LastChosenSkill = -1;
-		started = true;
-		gameinfo = gameinfo_t();
-		gameinfo.gametype = GAME_Doom;
-		std::vector<std::string> files = {VELMOR_ENGINE_ARCHIVE, wad.string()};
-		FileSys::LumpFilterInfo filter;
-		filter.gameFilters = {"game-DoomStrifeChex", "game-DoomChex", "game-Doom", "doom.doom2"};
-		fileSystem.SetEngineArchiveName(files[0].c_str());
-		ASSERT_TRUE(fileSystem.InitMultipleFiles(files, &filter));
+		// The archive's Doom 2 folder too, as the engine mounts it for Doom 2.
+		ASSERT_NO_FATAL_FAILURE(MountFiles("doom.doom2"));
 		PrintCapture capture;
 		LoadActors();
 		G_ParseMapInfo("mapinfo/doom2.txt");
@@ -125,14 +112,7 @@ protected:
 		TexMan.DeleteAll();
 		PlayerClasses.Clear();
 		G_ClearMapinfo();
-		gameinfo = gameinfo_t();
-		testsupport::BuildQueuedFunctions();
-		ResetSpriteTable();
-		ScriptUtil::Clear();
-		GameHooks = savedHooks;
-		StateLabels.Clear();
-		testsupport::EndCompilerSession();
-		FatalErrorRaised = false;
+		EndSession();
 	}
 
 	static void Key(int code)
@@ -157,9 +137,7 @@ protected:
 		ASSERT_NE(CurrentMenu(), nullptr);
 	}
 
-	bool started = false;
 	std::string startup;
-	FxGameHooks savedHooks;
 	FMenuGameCalls savedCalls;
 	bool (*savedFilter)(const char*) = nullptr;
 };

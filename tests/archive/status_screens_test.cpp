@@ -43,6 +43,7 @@
 #include "simulation/actors/states/label_storage.h"
 #include "support/compiler_session.h"
 #include "support/console_commands.h"
+#include "support/engine_archive.h"
 #include "support/fixtures.h"
 #include "support/tempdir.h"
 #include "support/print_capture.h"
@@ -70,15 +71,7 @@ class FreedoomScreens : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
-		{
-			GTEST_SKIP() << wad << " is not installed";
-		}
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
+		VELMOR_SKIP_WITHOUT_GAME_DATA("freedoom2.wad");
 		testsupport::StartCompilerSession();
 		savedHooks = GameHooks;
 		saved = gameinfo;
@@ -91,7 +84,7 @@ protected:
 	void Start(const std::string& addOn = "")
 	{
 		std::vector<std::string> names = {VELMOR_ENGINE_ARCHIVE,
-			(fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad").string()};
+			testsupport::FreedoomWad("freedoom2.wad").string()};
 		if (!addOn.empty())
 		{
 			names.push_back(addOn);

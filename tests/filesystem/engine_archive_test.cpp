@@ -1,10 +1,10 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "filesystem/filesystem.h"
+#include "support/engine_archive.h"
 
 namespace
 {
@@ -14,10 +14,7 @@ class EngineArchive : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
+		VELMOR_SKIP_WITHOUT_ENGINE_ARCHIVE();
 		std::vector<std::string> names = {VELMOR_ENGINE_ARCHIVE};
 		ASSERT_TRUE(files.InitMultipleFiles(names));
 	}

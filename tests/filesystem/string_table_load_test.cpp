@@ -5,36 +5,15 @@
 
 #include "filesystem/filesystem.h"
 #include "support/fixtures.h"
+#include "support/string_table_text.h"
 #include "support/tempdir.h"
 #include "utility/string_table.h"
 
 namespace
 {
 
-std::string Code(uint32_t id)
-{
-	std::string code;
-	for (int shift = 0; shift < 24 && ((id >> shift) & 0xff) != 0; shift += 8)
-	{
-		code += char((id >> shift) & 0xff);
-	}
-	return code;
-}
-
-std::vector<std::string> Order(const FStringTable& table)
-{
-	std::vector<std::string> codes;
-	for (uint32_t id : table.GetLookupOrder())
-	{
-		codes.push_back(Code(id));
-	}
-	return codes;
-}
-
-std::string Text(const char* text)
-{
-	return text != nullptr ? text : "<null>";
-}
+using testsupport::LookupOrder;
+using testsupport::TableText;
 
 }
 
@@ -57,13 +36,13 @@ TEST(StringTableLoad, ArchivesInOrder)
 
 	FStringTable table;
 	table.LoadStrings(files, "fr");
-	EXPECT_EQ(Text(table.GetLanguageString("WHO", english_table)), "second") << "the last LMACROS lump counts";
-	EXPECT_EQ(Text(table.GetString("KEEP")), "new default") << "the newer default clears the older translation";
+	EXPECT_EQ(TableText(table.GetLanguageString("WHO", english_table)), "second") << "the last LMACROS lump counts";
+	EXPECT_EQ(TableText(table.GetString("KEEP")), "new default") << "the newer default clears the older translation";
 	EXPECT_EQ(table.GetLanguageString("KEEP", english_table), nullptr) << "the older enu entry went too";
-	EXPECT_EQ(Order(table), (std::vector<std::string>{ "fr", "**" }));
+	EXPECT_EQ(LookupOrder(table), (std::vector<std::string>{ "fr", "**" }));
 	table.UpdateLanguage("enu");
-	EXPECT_EQ(Text(table.GetString("WHO")), "second");
+	EXPECT_EQ(TableText(table.GetString("WHO")), "second");
 
 	table.LoadStrings(files, "auto");
-	EXPECT_EQ(Text(table.GetString("WHO")), "second") << "loading again starts over";
+	EXPECT_EQ(TableText(table.GetString("WHO")), "second") << "loading again starts over";
 }

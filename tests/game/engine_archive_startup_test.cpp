@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
 #include "level/gamedefs/teams.h"
+#include "support/engine_archive.h"
 
 namespace
 {
@@ -20,10 +20,7 @@ class EngineArchiveStartup : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
+		VELMOR_SKIP_WITHOUT_ENGINE_ARCHIVE();
 		std::vector<std::string> names = {VELMOR_ENGINE_ARCHIVE};
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	}

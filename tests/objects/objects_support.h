@@ -18,6 +18,25 @@ namespace objectstest
 
 using ::PrintCapture;
 
+// What a writer wrote.
+inline std::string Finish(FSerializer& arc)
+{
+	return arc.GetOutput();
+}
+
+// Runs one read on a document {"k": value} and reports what was printed,
+// and "#n" after it for n errors.
+template <class T>
+std::string ReadOne(const std::string& jsonValue, T& value)
+{
+	const std::string json = "{\"k\":" + jsonValue + "}";
+	PrintCapture capture;
+	FSerializer arc;
+	EXPECT_TRUE(arc.OpenReader(json.data(), json.size()));
+	Serialize(arc, "k", value, (T*)nullptr);
+	return capture.Text() + (arc.mErrors ? "#" + std::to_string(arc.mErrors) : "");
+}
+
 // Starts the class registry as the engine does.
 inline void StartRegistry()
 {

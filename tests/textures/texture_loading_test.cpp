@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/engine_archive.h"
 #include "support/text_search.h"
 #include "texture_fixture.h"
 #include "textures/multipatch_texture.h"
@@ -245,10 +246,7 @@ TEST_F(TextureLoading, LocalizedVariants)
 // names, and the renderers' particle and mirror pictures are found.
 TEST_F(TextureLoading, TheEngineArchivesFallbackAndRendererPictures)
 {
-	if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
-	{
-		GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-	}
+	VELMOR_SKIP_WITHOUT_ENGINE_ARCHIVE();
 	std::vector<std::string> names = { VELMOR_ENGINE_ARCHIVE };
 	ASSERT_TRUE(fileSystem.InitMultipleFiles(names));
 	texManager.Init();

@@ -12,24 +12,8 @@
 namespace
 {
 
-using objectstest::PrintCapture;
-
-std::string Finish(FSerializer& arc)
-{
-	return arc.GetOutput();
-}
-
-// Runs one read on a document {"k": value} and reports what was printed.
-template<class T>
-std::string ReadOne(const std::string& jsonValue, T& value)
-{
-	const std::string json = "{\"k\":" + jsonValue + "}";
-	PrintCapture capture;
-	FSerializer arc;
-	EXPECT_TRUE(arc.OpenReader(json.data(), json.size()));
-	Serialize(arc, "k", value, (T*)nullptr);
-	return capture.Text() + (arc.mErrors ? "#" + std::to_string(arc.mErrors) : "");
-}
+using objectstest::Finish;
+using objectstest::ReadOne;
 
 class FSerializerTextures : public ::testing::Test
 {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "console/command_buffer.h"
@@ -13,6 +12,7 @@
 #include "draw2d/font.h"
 #include "draw2d/hex_font.h"
 #include "draw2d/video.h"
+#include "support/engine_archive.h"
 #include "textures/image.h"
 #include "textures/textures.h"
 
@@ -67,10 +67,7 @@ class ConsolePrompt : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!std::filesystem::exists(VELMOR_ENGINE_ARCHIVE))
-		{
-			GTEST_SKIP() << VELMOR_ENGINE_ARCHIVE << " is not built (target velmor_pk3)";
-		}
+		VELMOR_SKIP_WITHOUT_ENGINE_ARCHIVE();
 		LoadHexFont(VELMOR_ENGINE_ARCHIVE);
 		font = CreateHexLumpFont("NewConsoleFont", -1);
 		savedFont = CurrentConsoleFont;

@@ -6,6 +6,7 @@
 
 #include "utility/engine_errors.h"
 #include "support/print_capture.h"
+#include "support/string_table_text.h"
 #include "utility/string_table.h"
 #include "utility/system_hooks.h"
 
@@ -23,30 +24,9 @@ private:
 	SystemCallbacks saved;
 };
 
-std::string Code(uint32_t id)
-{
-	std::string code;
-	for (int shift = 0; shift < 24 && ((id >> shift) & 0xff) != 0; shift += 8)
-	{
-		code += char((id >> shift) & 0xff);
-	}
-	return code;
-}
-
-std::vector<std::string> Order(const FStringTable& table)
-{
-	std::vector<std::string> codes;
-	for (uint32_t id : table.GetLookupOrder())
-	{
-		codes.push_back(Code(id));
-	}
-	return codes;
-}
-
-std::string Text(const char* text)
-{
-	return text != nullptr ? text : "<null>";
-}
+using testsupport::LanguageCode;
+using testsupport::LookupOrder;
+using testsupport::TableText;
 
 void LoadClassic(FStringTable& table, const std::string& text, int sourceFile = 0)
 {
@@ -95,21 +75,21 @@ TEST(StringTableOrder, SettingsPickTheirTables)
 	for (const Case& c : cases)
 	{
 		table.UpdateLanguage(c.setting);
-		EXPECT_EQ(Order(table), c.order) << "setting '" << c.setting << "'";
+		EXPECT_EQ(LookupOrder(table), c.order) << "setting '" << c.setting << "'";
 	}
 	table.UpdateLanguage(nullptr);
 	EXPECT_STREQ(table.GetLanguageName().GetChars(), "FR") << "null keeps the stored setting";
-	EXPECT_EQ(Text(table.GetString("ORDERLABEL")), "***") << "the replacement table outranks all";
+	EXPECT_EQ(TableText(table.GetString("ORDERLABEL")), "***") << "the replacement table outranks all";
 }
 
 TEST(StringTableOrder, OnlyExistingTablesAreListed)
 {
 	FStringTable table;
-	EXPECT_TRUE(Order(table).empty());
+	EXPECT_TRUE(LookupOrder(table).empty());
 	EXPECT_EQ(table.CheckString("ANYTHING"), nullptr) << "an empty order finds nothing";
 	table.InsertString(0, MakeLanguageId('e', 'n'), FName("ONLYEN"), "english");
 	table.UpdateLanguage("auto");
-	EXPECT_EQ(Order(table), std::vector<std::string>{ "en" });
+	EXPECT_EQ(LookupOrder(table), std::vector<std::string>{ "en" });
 	EXPECT_STREQ(table.GetString("ONLYEN"), "english");
 }
 
@@ -126,7 +106,7 @@ TEST(StringTableLookup, ReferencesGenderAndMisses)
 	table.UpdateLanguage("enu");
 
 	uint32_t found = 0;
-	EXPECT_EQ(Text(table.CheckString("REF_START", &found)), "end");
+	EXPECT_EQ(TableText(table.CheckString("REF_START", &found)), "end");
 	EXPECT_EQ(found, default_table) << "the id of the chain's last link";
 	EXPECT_EQ(table.CheckString("REF_BROKEN"), nullptr);
 	EXPECT_STREQ(table.GetString("REF_BROKEN"), "REF_BROKEN") << "a broken chain answers with the asked label";
@@ -136,7 +116,7 @@ TEST(StringTableLookup, ReferencesGenderAndMisses)
 	EXPECT_STREQ(table.GetString("NEVER_MADE_LABEL_QQQ"), "NEVER_MADE_LABEL_QQQ");
 	EXPECT_EQ(FName("NEVER_MADE_LABEL_QQQ", true), NAME_None) << "lookups create no names";
 
-	EXPECT_EQ(Text(table.GetLanguageString("REF_START", english_table)), "$$REF_MIDDLE") << "no references followed";
+	EXPECT_EQ(TableText(table.GetLanguageString("REF_START", english_table)), "$$REF_MIDDLE") << "no references followed";
 	EXPECT_EQ(table.GetLanguageString("REF_START", fr), nullptr);
 	EXPECT_EQ(table.GetLanguageString("REF_START", MakeLanguageId('d', 'e')), nullptr) << "missing table";
 
@@ -162,11 +142,11 @@ TEST(StringTableLookup, GenderVariantsThroughMacros)
 		{ 7, "he runs" }, { -5, "he runs" } };
 	for (const Case& c : cases)
 	{
-		EXPECT_EQ(Text(table.CheckString("GENDERED", nullptr, c.gender)), c.text) << "gender " << c.gender;
+		EXPECT_EQ(TableText(table.CheckString("GENDERED", nullptr, c.gender)), c.text) << "gender " << c.gender;
 	}
 	table.defaultVariant = 2;
-	EXPECT_EQ(Text(table.CheckString("GENDERED")), "it runs") << "-1 means the default variant";
-	EXPECT_EQ(Text(table.GetLanguageString("GENDERED", english_table)), "it runs");
+	EXPECT_EQ(TableText(table.CheckString("GENDERED")), "it runs") << "-1 means the default variant";
+	EXPECT_EQ(TableText(table.GetLanguageString("GENDERED", english_table)), "it runs");
 }
 
 TEST(StringTableLookup, MatchDefaultAndMatchString)
@@ -186,7 +166,7 @@ TEST(StringTableLookup, MatchDefaultAndMatchString)
 
 	const StringMap* defaults = table.languageTables.CheckKey(default_table);
 	ASSERT_NE(defaults, nullptr);
-	EXPECT_EQ(Text(defaults->MatchString("e1m2: PLANT")), "HUSTR_E1M2");
+	EXPECT_EQ(TableText(defaults->MatchString("e1m2: PLANT")), "HUSTR_E1M2");
 	EXPECT_EQ(defaults->MatchString("nothing like it"), nullptr);
 }
 
@@ -207,13 +187,13 @@ TEST(StringTableClassic, SectionsFillTheirTables)
 					   "TWO = \"two\";\n");
 	const uint32_t fr = MakeLanguageId('f', 'r');
 	const uint32_t en = MakeLanguageId('e', 'n');
-	EXPECT_EQ(Text(table.GetLanguageString("BOTH", english_table)), "in enu and default");
-	EXPECT_EQ(Text(table.GetLanguageString("BOTH", default_table)), "in enu and default");
-	EXPECT_EQ(Text(table.GetLanguageString("DEFAULTONLY", default_table)), "only default!");
+	EXPECT_EQ(TableText(table.GetLanguageString("BOTH", english_table)), "in enu and default");
+	EXPECT_EQ(TableText(table.GetLanguageString("BOTH", default_table)), "in enu and default");
+	EXPECT_EQ(TableText(table.GetLanguageString("DEFAULTONLY", default_table)), "only default!");
 	EXPECT_EQ(table.GetLanguageString("DEFAULTONLY", english_table), nullptr);
-	EXPECT_EQ(Text(table.GetLanguageString("OVERRIDE", global_table)), "everywhere");
-	EXPECT_EQ(Text(table.GetLanguageString("TWO", fr)), "two");
-	EXPECT_EQ(Text(table.GetLanguageString("TWO", en)), "two") << "lump codes are lower-cased";
+	EXPECT_EQ(TableText(table.GetLanguageString("OVERRIDE", global_table)), "everywhere");
+	EXPECT_EQ(TableText(table.GetLanguageString("TWO", fr)), "two");
+	EXPECT_EQ(TableText(table.GetLanguageString("TWO", en)), "two") << "lump codes are lower-cased";
 	table.UpdateLanguage("fr");
 	EXPECT_STREQ(table.GetString("OVERRIDE"), "everywhere");
 }
@@ -225,10 +205,10 @@ TEST(StringTableClassic, DefaultSectionClearsOlderArchivesTranslations)
 	LoadClassic(table, "[fr]\nGREETING = \"bonjour\";\nOTHER = \"autre\";\n", 1);
 	LoadClassic(table, "[enu default]\nGREETING = \"hello\";\n", 2);
 	EXPECT_EQ(table.GetLanguageString("GREETING", fr), nullptr);
-	EXPECT_EQ(Text(table.GetLanguageString("OTHER", fr)), "autre");
+	EXPECT_EQ(TableText(table.GetLanguageString("OTHER", fr)), "autre");
 	LoadClassic(table, "[fr]\nGREETING = \"salut\";\n", 2);
 	LoadClassic(table, "[default]\nGREETING = \"hi\";\n", 2);
-	EXPECT_EQ(Text(table.GetLanguageString("GREETING", fr)), "salut") << "the same archive's text stays";
+	EXPECT_EQ(TableText(table.GetLanguageString("GREETING", fr)), "salut") << "the same archive's text stays";
 }
 
 TEST(StringTableClassic, EscapesAndFilter)
@@ -241,12 +221,12 @@ TEST(StringTableClassic, EscapesAndFilter)
 							 "$ifgame(heretic) HERETICONLY = \"heretic\";\n";
 	SystemHooks.StrTable_ValidFilter = nullptr;
 	LoadClassic(table, lump);
-	EXPECT_EQ(Text(table.GetLanguageString("ESCAPED", english_table)), "A\x1c\n");
+	EXPECT_EQ(TableText(table.GetLanguageString("ESCAPED", english_table)), "A\x1c\n");
 	EXPECT_EQ(table.GetLanguageString("DOOMONLY", english_table), nullptr) << "no filter drops filtered texts";
 
 	SystemHooks.StrTable_ValidFilter = AcceptDoom;
 	LoadClassic(table, lump);
-	EXPECT_EQ(Text(table.GetLanguageString("DOOMONLY", english_table)), "doom");
+	EXPECT_EQ(TableText(table.GetLanguageString("DOOMONLY", english_table)), "doom");
 	EXPECT_EQ(table.GetLanguageString("HERETICONLY", english_table), nullptr);
 }
 
@@ -292,7 +272,7 @@ TEST(StringTableClassic, BinaryLumpAndDeprecatedTilde)
 	output.text.clear();
 	LoadClassic(table, "[~ enu]\nTILDE = \"t\";\n");
 	EXPECT_NE(output.text.find("Deprecated option '~' found in language list"), std::string::npos) << output.text;
-	EXPECT_EQ(Text(table.GetLanguageString("TILDE", english_table)), "t");
+	EXPECT_EQ(TableText(table.GetLanguageString("TILDE", english_table)), "t");
 }
 
 //==========================================================================
@@ -307,17 +287,17 @@ TEST(StringTableCsv, HeaderColumnsAndLaterDeletions)
 	LoadTable(table, "default,identifier,enu fr eng,longword\n"
 					 "Hello,GREET,Hi,ignored\n"
 					 "\"Quoted, with comma\",QUOTED,\"say \"\"x\"\"\"\n", 1);
-	EXPECT_EQ(Text(table.GetLanguageString("GREET", default_table)), "Hello");
+	EXPECT_EQ(TableText(table.GetLanguageString("GREET", default_table)), "Hello");
 	for (uint32_t id : { english_table, fr, eng })
 	{
-		EXPECT_EQ(Text(table.GetLanguageString("GREET", id)), "Hi") << Code(id);
+		EXPECT_EQ(TableText(table.GetLanguageString("GREET", id)), "Hi") << LanguageCode(id);
 	}
-	EXPECT_EQ(Text(table.GetLanguageString("QUOTED", default_table)), "Quoted, with comma");
-	EXPECT_EQ(Text(table.GetLanguageString("QUOTED", fr)), "say \"x\"");
+	EXPECT_EQ(TableText(table.GetLanguageString("QUOTED", default_table)), "Quoted, with comma");
+	EXPECT_EQ(TableText(table.GetLanguageString("QUOTED", fr)), "say \"x\"");
 
 	LoadTable(table, "identifier,fr\nGREET,\n", 2);
 	EXPECT_EQ(table.GetLanguageString("GREET", fr), nullptr) << "an empty cell deletes the older text";
-	EXPECT_EQ(Text(table.GetLanguageString("GREET", english_table)), "Hi");
+	EXPECT_EQ(TableText(table.GetLanguageString("GREET", english_table)), "Hi");
 }
 
 TEST(StringTableCsv, ShortRowsFilterAndBlankLines)
@@ -334,13 +314,13 @@ TEST(StringTableCsv, ShortRowsFilterAndBlankLines)
 					 "FORDOOM,heretic doom,doomtext\n"
 					 "FORHERETIC,heretic,heretictext\n"
 					 "  SPACED  ,,spaced");
-	EXPECT_EQ(Text(table.GetLanguageString("FULL", de)), "voll");
-	EXPECT_EQ(Text(table.GetLanguageString("SHORT", default_table)), "short");
+	EXPECT_EQ(TableText(table.GetLanguageString("FULL", de)), "voll");
+	EXPECT_EQ(TableText(table.GetLanguageString("SHORT", default_table)), "short");
 	EXPECT_EQ(table.GetLanguageString("SHORT", de), nullptr) << "a missing cell counts as empty";
 	EXPECT_EQ(table.GetLanguageString("LABELONLY", default_table), nullptr);
-	EXPECT_EQ(Text(table.GetLanguageString("FORDOOM", default_table)), "doomtext");
+	EXPECT_EQ(TableText(table.GetLanguageString("FORDOOM", default_table)), "doomtext");
 	EXPECT_EQ(table.GetLanguageString("FORHERETIC", default_table), nullptr);
-	EXPECT_EQ(Text(table.GetLanguageString("SPACED", default_table)), "spaced");
+	EXPECT_EQ(TableText(table.GetLanguageString("SPACED", default_table)), "spaced");
 }
 
 TEST(StringTableCsv, NotTheTableForm)

@@ -320,6 +320,268 @@ void NetworkCommand(FByteReader& stream, int player)
 	}
 }
 
+// A server variable's new value: its name, then the value in the type the
+// header's top bits give.
+void ChangeServerInfo(FByteReader& stream, int player)
+{
+	const uint8_t header = stream.ReadInt8();
+	const FString name = ReadCVarName(stream, header);
+	UCVarValue value;
+	ECVarType type;
+	switch (header >> 6)
+	{
+	case 0: type = ECVarType::Bool; value.Bool = stream.ReadInt8() != 0; break;
+	case 1: type = ECVarType::Int; value.Int = stream.ReadInt32(); break;
+	case 2: type = ECVarType::Float; value.Float = stream.ReadFloat(); break;
+	default: type = ECVarType::String; value.String = stream.ReadStringConst(); break;
+	}
+	if (!stream.Failed() && name.Len() > 0)
+	{
+		D_DoServerInfoChange(player, name.GetChars(), type, value);
+	}
+}
+
+// One bit of a server flag variable set or cleared.
+void ChangeServerFlag(FByteReader& stream, int player)
+{
+	const uint8_t header = stream.ReadInt8();
+	const FString name = ReadCVarName(stream, header);
+	const uint8_t bit = stream.ReadInt8();
+	if (!stream.Failed() && name.Len() > 0)
+	{
+		D_DoServerFlagChange(player, name.GetChars(), bit & 0x1F, (bit & 0x20) != 0);
+	}
+}
+
+// An item given or taken by the "give" and "take" cheats; others are told of a
+// peer's gift.
+void GiveOrTakeCheat(int code, FByteReader& stream, int player)
+{
+	player_t& sender = players[player];
+	const char* item = stream.ReadStringConst();
+	const int amount = stream.ReadInt32();
+	if (stream.Failed() || !CheatAllowed(code, player, 0))
+	{
+		return;
+	}
+	if (code == NETCMD_TAKECHEAT)
+	{
+		cht_Take(&sender, item, amount);
+		return;
+	}
+	cht_Give(&sender, item, amount);
+	if (player != consoleplayer)
+	{
+		FString who = LocalStrings.GetString("TXT_X_CHEATS");
+		who.Substitute("%s", SenderName(player));
+		Printf("%s: give %s\n", who.GetChars(), item);
+	}
+}
+
+// The map change of the "changemap" cheat; NETCMD_CHANGEMAP also names the
+// start position.
+void ChangeMap(int code, FByteReader& stream)
+{
+	const int position = code == NETCMD_CHANGEMAP ? stream.ReadInt8() : 0;
+	const char* map = stream.ReadStringConst();
+	if (!stream.Failed() && Level != nullptr)
+	{
+		Level->flags |= LEVEL_CHANGEMAPCHEAT;
+		Level->ChangeLevel(map, position, 0, -1);
+	}
+}
+
+// A living player uses or drops an item of its inventory, while the game runs.
+void UseOrDropInventory(int code, FByteReader& stream, player_t& sender)
+{
+	const int item = stream.ReadInt32();
+	const int amount = code == NETCMD_INVDROP ? stream.ReadInt32() : 0;
+	if (stream.Failed() || !InLevel() || paused || sender.playerstate == PST_DEAD || sender.mo == nullptr)
+	{
+		return;
+	}
+	if (code == NETCMD_INVUSE)
+	{
+		P_UseInventory(sender.mo, item);
+	}
+	else
+	{
+		P_DropInventory(sender.mo, item, amount);
+	}
+}
+
+// Pauses the game for the player, or resumes it, with the sound.
+void TogglePause(int player)
+{
+	if (!InLevel())
+	{
+		return;
+	}
+	if (paused)
+	{
+		paused = 0;
+		S_ResumeSound(false);
+	}
+	else
+	{
+		paused = player + 1;
+		S_PauseSound(false, false);
+	}
+}
+
+// Saves the game on every node, under the description and file the sender
+// chose.
+void SaveGame(FByteReader& stream, int player)
+{
+	const char* file = stream.ReadStringConst();
+	const char* description = stream.ReadStringConst();
+	if (stream.Failed())
+	{
+		return;
+	}
+	if (InLevel())
+	{
+		savedescription = description;
+		// A peer's path means nothing here: only its file name is kept,
+		// in this node's own savegame folder.
+		savegamefile = player == consoleplayer ? FString(file) : G_BuildSaveName(ExtractFileBase(file, true).GetChars());
+	}
+	gameaction = ga_savegame;
+}
+
+// The field of view of every player in the game.
+void SetFovForAll(FByteReader& stream)
+{
+	const float fov = stream.ReadFloat();
+	if (stream.Failed())
+	{
+		return;
+	}
+	if (ValidPlayer(consoleplayer) && fov != players[consoleplayer].DesiredFOV)
+	{
+		Printf("FOV%s set to %g\n", consoleplayer == Net_Arbitrator ? " for everyone" : "", fov);
+	}
+	for (int i = 0; i < MAXPLAYERS; i++)
+	{
+		if (playeringame[i])
+		{
+			players[i].DesiredFOV = fov;
+		}
+	}
+}
+
+// The "warp" cheat: the sender's body moved to the position.
+void Warp(int code, FByteReader& stream, int player)
+{
+	player_t& sender = players[player];
+	const int x = stream.ReadInt16();
+	const int y = stream.ReadInt16();
+	const int z = stream.ReadInt16();
+	if (!stream.Failed() && CheatAllowed(code, player, 0) && sender.mo != nullptr)
+	{
+		P_TeleportMove(sender.mo, TVector3<double>(x, y, z), true);
+	}
+}
+
+// The "morph" cheat: the sender becomes the class; the sender's node says how it
+// went.
+void MorphCheat(int code, FByteReader& stream, int player)
+{
+	player_t& sender = players[player];
+	const char* className = stream.ReadStringConst();
+	if (stream.Failed() || !CheatAllowed(code, player, 0))
+	{
+		return;
+	}
+	// The name comes from a peer: only an actor class reaches the scripts.
+	PClass* cls = PClass::FindClass(className);
+	const bool actorClass = cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor));
+	const FString message = actorClass ? cht_Morph(&sender, cls, false) : FString();
+	if (player == consoleplayer)
+	{
+		Printf("%s\n", message.Len() > 0 ? message.GetChars() : "Morph failed.");
+	}
+}
+
+// Kills the monsters, or removes the actors, of one class.
+void KillOrRemoveClass(int code, FByteReader& stream, int player)
+{
+	const char* className = stream.ReadStringConst();
+	if (stream.Failed() || !CheatAllowed(code, player, 0))
+	{
+		return;
+	}
+	PClass* cls = ActorClass(className);
+	if (cls == nullptr)
+	{
+		return;
+	}
+	if (code == NETCMD_KILLCLASS)
+	{
+		const int killed = Level != nullptr ? Level->Massacre(false, cls->ClassName) : 0;
+		Printf("Killed %d monsters of type %s.\n", killed, className);
+	}
+	else
+	{
+		const int removed = Level != nullptr ? Level->RemoveActors(cls->ClassName) : 0;
+		Printf("Removed %d actors of type %s.\n", removed, className);
+	}
+}
+
+// A change to the sender's weapon slots, read by the slot code itself.
+void WeaponSlotCommand(int code, FByteReader& stream, int player)
+{
+	const uint8_t* start = stream.Position();
+	const uint8_t* cursor = start;
+	if (P_ReadSlotCommand(code, player, cursor, start + stream.Remaining()))
+	{
+		stream.Skip(size_t(cursor - start));
+	}
+	else
+	{
+		stream.Fail();
+	}
+}
+
+// The sender's reply in a conversation, or its end.
+void ConversationReply(int code, FByteReader& stream, int player)
+{
+	const size_t length = code == NETCMD_CONVERSATION ? 3 : 0;
+	const uint8_t* reply = stream.ReadBytes(length);
+	if (!stream.Failed())
+	{
+		P_ConversationCommand(code, player, reply, length);
+	}
+}
+
+// A script event the sender called, with its three arguments.
+void NetEvent(FByteReader& stream, int player)
+{
+	const char* name = stream.ReadStringConst();
+	stream.ReadInt8(); // the argument count: three always follow
+	const int arg1 = stream.ReadInt32();
+	const int arg2 = stream.ReadInt32();
+	const int arg3 = stream.ReadInt32();
+	const bool manual = stream.ReadInt8() != 0;
+	if (!stream.Failed() && Level != nullptr)
+	{
+		Level->localEventManager.Console(player, name, arg1, arg2, arg3, manual, false);
+	}
+}
+
+// The "setinv" cheat: the amount of an item the sender holds.
+void SetInventoryCheat(int code, FByteReader& stream, int player)
+{
+	player_t& sender = players[player];
+	const char* item = stream.ReadStringConst();
+	const int amount = stream.ReadInt32();
+	const bool beyondMax = stream.ReadInt8() != 0;
+	if (!stream.Failed() && CheatAllowed(code, player, 0))
+	{
+		cht_SetInv(&sender, item, amount, beyondMax);
+	}
+}
+
 }
 
 void Net_DoCommand(int code, FByteReader& stream, int player)
@@ -374,35 +636,11 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		break;
 	}
 	case NETCMD_SERVERINFOCHANGED:
-	{
-		const uint8_t header = stream.ReadInt8();
-		const FString name = ReadCVarName(stream, header);
-		UCVarValue value;
-		ECVarType type;
-		switch (header >> 6)
-		{
-		case 0: type = ECVarType::Bool; value.Bool = stream.ReadInt8() != 0; break;
-		case 1: type = ECVarType::Int; value.Int = stream.ReadInt32(); break;
-		case 2: type = ECVarType::Float; value.Float = stream.ReadFloat(); break;
-		default: type = ECVarType::String; value.String = stream.ReadStringConst(); break;
-		}
-		if (!stream.Failed() && name.Len() > 0)
-		{
-			D_DoServerInfoChange(player, name.GetChars(), type, value);
-		}
+		ChangeServerInfo(stream, player);
 		break;
-	}
 	case NETCMD_SERVERFLAGCHANGED:
-	{
-		const uint8_t header = stream.ReadInt8();
-		const FString name = ReadCVarName(stream, header);
-		const uint8_t bit = stream.ReadInt8();
-		if (!stream.Failed() && name.Len() > 0)
-		{
-			D_DoServerFlagChange(player, name.GetChars(), bit & 0x1F, (bit & 0x20) != 0);
-		}
+		ChangeServerFlag(stream, player);
 		break;
-	}
 	case NETCMD_GENERICCHEAT:
 	{
 		const int cheat = stream.ReadInt8();
@@ -414,27 +652,8 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 	}
 	case NETCMD_GIVECHEAT:
 	case NETCMD_TAKECHEAT:
-	{
-		const char* item = stream.ReadStringConst();
-		const int amount = stream.ReadInt32();
-		if (stream.Failed() || !CheatAllowed(code, player, 0))
-		{
-			break;
-		}
-		if (code == NETCMD_TAKECHEAT)
-		{
-			cht_Take(&sender, item, amount);
-			break;
-		}
-		cht_Give(&sender, item, amount);
-		if (player != consoleplayer)
-		{
-			FString who = LocalStrings.GetString("TXT_X_CHEATS");
-			who.Substitute("%s", SenderName(player));
-			Printf("%s: give %s\n", who.GetChars(), item);
-		}
+		GiveOrTakeCheat(code, stream, player);
 		break;
-	}
 	case NETCMD_SAYTEXT:
 	{
 		const uint8_t flags = stream.ReadInt8();
@@ -447,16 +666,8 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 	}
 	case NETCMD_CHANGEMAPSTART:
 	case NETCMD_CHANGEMAP:
-	{
-		const int position = code == NETCMD_CHANGEMAP ? stream.ReadInt8() : 0;
-		const char* map = stream.ReadStringConst();
-		if (!stream.Failed() && Level != nullptr)
-		{
-			Level->flags |= LEVEL_CHANGEMAPCHEAT;
-			Level->ChangeLevel(map, position, 0, -1);
-		}
+		ChangeMap(code, stream);
 		break;
-	}
 	case NETCMD_KILLSELF:
 		cht_Suicide(&sender);
 		break;
@@ -477,57 +688,14 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		break;
 	case NETCMD_INVUSE:
 	case NETCMD_INVDROP:
-	{
-		const int item = stream.ReadInt32();
-		const int amount = code == NETCMD_INVDROP ? stream.ReadInt32() : 0;
-		if (stream.Failed() || !InLevel() || paused || sender.playerstate == PST_DEAD || sender.mo == nullptr)
-		{
-			break;
-		}
-		if (code == NETCMD_INVUSE)
-		{
-			P_UseInventory(sender.mo, item);
-		}
-		else
-		{
-			P_DropInventory(sender.mo, item, amount);
-		}
+		UseOrDropInventory(code, stream, sender);
 		break;
-	}
 	case NETCMD_PAUSE:
-		if (!InLevel())
-		{
-			break;
-		}
-		if (paused)
-		{
-			paused = 0;
-			S_ResumeSound(false);
-		}
-		else
-		{
-			paused = player + 1;
-			S_PauseSound(false, false);
-		}
+		TogglePause(player);
 		break;
 	case NETCMD_SAVEGAME:
-	{
-		const char* file = stream.ReadStringConst();
-		const char* description = stream.ReadStringConst();
-		if (stream.Failed())
-		{
-			break;
-		}
-		if (InLevel())
-		{
-			savedescription = description;
-			// A peer's path means nothing here: only its file name is kept,
-			// in this node's own savegame folder.
-			savegamefile = player == consoleplayer ? FString(file) : G_BuildSaveName(ExtractFileBase(file, true).GetChars());
-		}
-		gameaction = ga_savegame;
+		SaveGame(stream, player);
 		break;
-	}
 	case NETCMD_SUMMON:
 	case NETCMD_SUMMONFRIEND:
 	case NETCMD_SUMMONFOE:
@@ -538,25 +706,8 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		Summon(code, stream, player);
 		break;
 	case NETCMD_FOVFORALL:
-	{
-		const float fov = stream.ReadFloat();
-		if (stream.Failed())
-		{
-			break;
-		}
-		if (ValidPlayer(consoleplayer) && fov != players[consoleplayer].DesiredFOV)
-		{
-			Printf("FOV%s set to %g\n", consoleplayer == Net_Arbitrator ? " for everyone" : "", fov);
-		}
-		for (int i = 0; i < MAXPLAYERS; i++)
-		{
-			if (playeringame[i])
-			{
-				players[i].DesiredFOV = fov;
-			}
-		}
+		SetFovForAll(stream);
 		break;
-	}
 	case NETCMD_MYFOV:
 	{
 		const float fov = stream.ReadFloat();
@@ -574,16 +725,8 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		RunNamedScript(stream, player);
 		break;
 	case NETCMD_WARP:
-	{
-		const int x = stream.ReadInt16();
-		const int y = stream.ReadInt16();
-		const int z = stream.ReadInt16();
-		if (!stream.Failed() && CheatAllowed(code, player, 0) && sender.mo != nullptr)
-		{
-			P_TeleportMove(sender.mo, TVector3<double>(x, y, z), true);
-		}
+		Warp(code, stream, player);
 		break;
-	}
 	case NETCMD_CENTERVIEW:
 		sender.centering = true;
 		break;
@@ -613,80 +756,27 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		gameaction = ga_autosave;
 		break;
 	case NETCMD_MORPH:
-	{
-		const char* className = stream.ReadStringConst();
-		if (stream.Failed() || !CheatAllowed(code, player, 0))
-		{
-			break;
-		}
-		// The name comes from a peer: only an actor class reaches the scripts.
-		PClass* cls = PClass::FindClass(className);
-		const bool actorClass = cls != nullptr && cls->IsDescendantOf(RUNTIME_CLASS(AActor));
-		const FString message = actorClass ? cht_Morph(&sender, cls, false) : FString();
-		if (player == consoleplayer)
-		{
-			Printf("%s\n", message.Len() > 0 ? message.GetChars() : "Morph failed.");
-		}
+		MorphCheat(code, stream, player);
 		break;
-	}
 	case NETCMD_ADDCONTROLLER:
 	case NETCMD_DELCONTROLLER:
 		SetController(stream, code == NETCMD_ADDCONTROLLER);
 		break;
 	case NETCMD_KILLCLASS:
 	case NETCMD_REMOVECLASS:
-	{
-		const char* className = stream.ReadStringConst();
-		if (stream.Failed() || !CheatAllowed(code, player, 0))
-		{
-			break;
-		}
-		PClass* cls = ActorClass(className);
-		if (cls == nullptr)
-		{
-			break;
-		}
-		if (code == NETCMD_KILLCLASS)
-		{
-			const int killed = Level != nullptr ? Level->Massacre(false, cls->ClassName) : 0;
-			Printf("Killed %d monsters of type %s.\n", killed, className);
-		}
-		else
-		{
-			const int removed = Level != nullptr ? Level->RemoveActors(cls->ClassName) : 0;
-			Printf("Removed %d actors of type %s.\n", removed, className);
-		}
+		KillOrRemoveClass(code, stream, player);
 		break;
-	}
 	case NETCMD_ADDSLOTDEFAULT:
 	case NETCMD_ADDSLOT:
 	case NETCMD_SETSLOT:
 	case NETCMD_CLEARWEAPONSLOTS:
-	{
-		const uint8_t* start = stream.Position();
-		const uint8_t* cursor = start;
-		if (P_ReadSlotCommand(code, player, cursor, start + stream.Remaining()))
-		{
-			stream.Skip(size_t(cursor - start));
-		}
-		else
-		{
-			stream.Fail();
-		}
+		WeaponSlotCommand(code, stream, player);
 		break;
-	}
 	case NETCMD_CONVERSATION:
 	case NETCMD_CONVNULL:
 	case NETCMD_CONVCLOSE:
-	{
-		const size_t length = code == NETCMD_CONVERSATION ? 3 : 0;
-		const uint8_t* reply = stream.ReadBytes(length);
-		if (!stream.Failed())
-		{
-			P_ConversationCommand(code, player, reply, length);
-		}
+		ConversationReply(code, stream, player);
 		break;
-	}
 	case NETCMD_RUNSPECIAL:
 		RunSpecial(stream, player);
 		break;
@@ -710,19 +800,8 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		}
 		break;
 	case NETCMD_NETEVENT:
-	{
-		const char* name = stream.ReadStringConst();
-		stream.ReadInt8(); // the argument count: three always follow
-		const int arg1 = stream.ReadInt32();
-		const int arg2 = stream.ReadInt32();
-		const int arg3 = stream.ReadInt32();
-		const bool manual = stream.ReadInt8() != 0;
-		if (!stream.Failed() && Level != nullptr)
-		{
-			Level->localEventManager.Console(player, name, arg1, arg2, arg3, manual, false);
-		}
+		NetEvent(stream, player);
 		break;
-	}
 	case NETCMD_MDK:
 	{
 		const char* damageType = stream.ReadStringConst();
@@ -733,16 +812,8 @@ void Net_DoCommand(int code, FByteReader& stream, int player)
 		break;
 	}
 	case NETCMD_SETINV:
-	{
-		const char* item = stream.ReadStringConst();
-		const int amount = stream.ReadInt32();
-		const bool beyondMax = stream.ReadInt8() != 0;
-		if (!stream.Failed() && CheatAllowed(code, player, 0))
-		{
-			cht_SetInv(&sender, item, amount, beyondMax);
-		}
+		SetInventoryCheat(code, stream, player);
 		break;
-	}
 	case NETCMD_ENDOFTIC:
 		EndScreenJob();
 		break;

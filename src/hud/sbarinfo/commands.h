@@ -206,6 +206,8 @@ public:
 protected:
 	// Reads "(x, y)" after drawshadow when given.
 	void ParseShadow(FScanner& sc);
+	// Reads "(right)", "(left)" or "(center)" after alignment.
+	void ParseAlignment(FScanner& sc);
 	FFont* ParseFont(FScanner& sc, bool unknownIsError);
 	// The ACS value a globalvar or globalarray kind reads.
 	int ACSValue() const;

@@ -92,6 +92,29 @@ void CommandDrawString::ParseShadow(FScanner& sc)
 	}
 }
 
+void CommandDrawString::ParseAlignment(FScanner& sc)
+{
+	sc.MustGetToken('(');
+	sc.MustGetToken(TK_Identifier);
+	if (sc.Compare("right"))
+	{
+		alignment = ALIGN_RIGHT;
+	}
+	else if (sc.Compare("left"))
+	{
+		alignment = ALIGN_LEFT;
+	}
+	else if (sc.Compare("center"))
+	{
+		alignment = ALIGN_CENTER;
+	}
+	else
+	{
+		sc.ScriptError("Unknown alignment '%s'.", sc.TokenText);
+	}
+	sc.MustGetToken(')');
+}
+
 void CommandDrawString::ParseStringKind(FScanner& sc)
 {
 	if (sc.CheckToken(TK_StringConst))
@@ -147,25 +170,7 @@ void CommandDrawString::Parse(FScanner& sc, bool fullScreenOffsets)
 				sc.MustGetToken(TK_Identifier);
 				if (sc.Compare("alignment"))
 				{
-					sc.MustGetToken('(');
-					sc.MustGetToken(TK_Identifier);
-					if (sc.Compare("right"))
-					{
-						alignment = ALIGN_RIGHT;
-					}
-					else if (sc.Compare("left"))
-					{
-						alignment = ALIGN_LEFT;
-					}
-					else if (sc.Compare("center"))
-					{
-						alignment = ALIGN_CENTER;
-					}
-					else
-					{
-						sc.ScriptError("Unknown alignment '%s'.", sc.TokenText);
-					}
-					sc.MustGetToken(')');
+					ParseAlignment(sc);
 				}
 				else if (sc.Compare("drawshadow"))
 				{
@@ -530,25 +535,7 @@ void CommandDrawNumber::Parse(FScanner& sc, bool fullScreenOffsets)
 		}
 		else if (sc.Compare("alignment"))
 		{
-			sc.MustGetToken('(');
-			sc.MustGetToken(TK_Identifier);
-			if (sc.Compare("right"))
-			{
-				alignment = ALIGN_RIGHT;
-			}
-			else if (sc.Compare("left"))
-			{
-				alignment = ALIGN_LEFT;
-			}
-			else if (sc.Compare("center"))
-			{
-				alignment = ALIGN_CENTER;
-			}
-			else
-			{
-				sc.ScriptError("Unknown alignment '%s'.", sc.TokenText);
-			}
-			sc.MustGetToken(')');
+			ParseAlignment(sc);
 		}
 		else if (sc.Compare("prefix"))
 		{

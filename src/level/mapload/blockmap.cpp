@@ -158,48 +158,35 @@ void BuildBlockMapWords(const TArray<vertex_t>& vertexes, const TArray<line_t>& 
 				if (dy < 0) yb = 128 - yb;
 				if (xb < yb) adx--;
 			}
+			// Steps along the major axis, a cell on the minor axis each time
+			// the line crosses one of its cell borders. major and minor are bx
+			// and by in either order, so the cell is added as it is.
+			const auto walk = [&](int64_t& major, int64_t& minor, int64_t majorEnd, int64_t minorEnd,
+								  int64_t majorChange, int64_t minorChange, int64_t majorOrigin, int64_t minorOrigin,
+								  int64_t dMajor, int64_t dMinor) {
+				const int64_t minorAdd = dMinor < 0 ? -1 : 128;
+				do
+				{
+					const int64_t stop = (Scale((minor << 7) + minorAdd - minorOrigin, dMajor, dMinor) + majorOrigin) >> 7;
+					while ((stop - major) * majorChange > 0)
+					{
+						add(bx, by);
+						major += majorChange;
+					}
+					add(bx, by);
+					minor += minorChange;
+				} while ((minorEnd - minor) * minorChange > 0);
+				while ((majorEnd - major) * majorChange > 0)
+				{
+					add(bx, by);
+					major += majorChange;
+				}
+				add(bx, by);
+			};
 			if (adx >= ady)
-			{
-				const int64_t yadd = dy < 0 ? -1 : 128;
-				do
-				{
-					const int64_t stop = (Scale((by << 7) + yadd - (y1 - miny), dx, dy) + (x1 - minx)) >> 7;
-					while ((stop - bx) * xchange > 0)
-					{
-						add(bx, by);
-						bx += xchange;
-					}
-					add(bx, by);
-					by += ychange;
-				} while ((by2 - by) * ychange > 0);
-				while ((bx2 - bx) * xchange > 0)
-				{
-					add(bx, by);
-					bx += xchange;
-				}
-				add(bx, by);
-			}
+				walk(bx, by, bx2, by2, xchange, ychange, x1 - minx, y1 - miny, dx, dy);
 			else
-			{
-				const int64_t xadd = dx < 0 ? -1 : 128;
-				do
-				{
-					const int64_t stop = (Scale((bx << 7) + xadd - (x1 - minx), dy, dx) + (y1 - miny)) >> 7;
-					while ((stop - by) * ychange > 0)
-					{
-						add(bx, by);
-						by += ychange;
-					}
-					add(bx, by);
-					bx += xchange;
-				} while ((bx2 - bx) * xchange > 0);
-				while ((by2 - by) * ychange > 0)
-				{
-					add(bx, by);
-					by += ychange;
-				}
-				add(bx, by);
-			}
+				walk(by, bx, by2, bx2, ychange, xchange, y1 - miny, x1 - minx, dy, dx);
 		}
 	}
 

@@ -135,6 +135,21 @@ void PPBloom::CombineInto(PPRenderState* state, PPBloomLevel& from, PPBloomLevel
 	state->Draw();
 }
 
+void PPBloom::BlurAcrossLevels(PPRenderState* state, const PPBlurUniforms& uniforms, int levelCount)
+{
+	for (int i = 0; i < levelCount - 1; i++)
+	{
+		BlurLevel(state, uniforms, levels[i]);
+		CombineInto(state, levels[i], levels[i + 1]);
+	}
+	for (int i = levelCount - 1; i > 0; i--)
+	{
+		BlurLevel(state, uniforms, levels[i]);
+		CombineInto(state, levels[i], levels[i - 1]);
+	}
+	BlurLevel(state, uniforms, levels[0]);
+}
+
 void PPBloom::RenderBloom(PPRenderState* state, int sceneWidth, int sceneHeight, int fixedcm)
 {
 	if (fixedcm != 0 || !gl_bloom || sceneWidth <= 0 || sceneHeight <= 0 || gl_ssao_debug != 0)
@@ -157,17 +172,7 @@ void PPBloom::RenderBloom(PPRenderState* state, int sceneWidth, int sceneHeight,
 	PPBlurUniforms blur = {};
 	ComputeBlurSamples(7, gl_bloom_amount, blur.SampleWeights);
 
-	for (int i = 0; i < NumBloomLevels - 1; i++)
-	{
-		BlurLevel(state, blur, levels[i]);
-		CombineInto(state, levels[i], levels[i + 1]);
-	}
-	for (int i = NumBloomLevels - 1; i > 0; i--)
-	{
-		BlurLevel(state, blur, levels[i]);
-		CombineInto(state, levels[i], levels[i - 1]);
-	}
-	BlurLevel(state, blur, levels[0]);
+	BlurAcrossLevels(state, blur, NumBloomLevels);
 
 	state->Reset();
 	state->Shader = &BloomCombine;
@@ -205,18 +210,7 @@ void PPBloom::RenderBlur(PPRenderState* state, int sceneWidth, int sceneHeight, 
 	ComputeBlurSamples(7, blurAmount, blur.SampleWeights);
 
 	// The menu background only needs the three larger levels.
-	constexpr int blurLevels = 3;
-	for (int i = 0; i < blurLevels - 1; i++)
-	{
-		BlurLevel(state, blur, levels[i]);
-		CombineInto(state, levels[i], levels[i + 1]);
-	}
-	for (int i = blurLevels - 1; i > 0; i--)
-	{
-		BlurLevel(state, blur, levels[i]);
-		CombineInto(state, levels[i], levels[i - 1]);
-	}
-	BlurLevel(state, blur, levels[0]);
+	BlurAcrossLevels(state, blur, 3);
 
 	state->Reset();
 	state->Shader = &BloomCombine;

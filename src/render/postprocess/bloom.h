@@ -67,6 +67,9 @@ private:
 		IntRect viewport, bool vertical);
 	void BlurLevel(PPRenderState* state, const PPBlurUniforms& uniforms, PPBloomLevel& level);
 	void CombineInto(PPRenderState* state, PPBloomLevel& from, PPBloomLevel& to);
+	// Blurs the first levelCount levels down to the smallest and back up,
+	// each combined into the next; the result is in the first level.
+	void BlurAcrossLevels(PPRenderState* state, const PPBlurUniforms& uniforms, int levelCount);
 };
 
 struct PPLuminanceLevel

@@ -246,6 +246,10 @@ struct HWDrawInfo
 		float x1, y1, z1, x2, y2, z2;
 	};
 	void CreateFloodStencilPoly(wallseg* ws, FFlatVertex* vertices);
+	// Queues the flood of the gap from z1 to z2 on the seg between v1 and v2
+	// for the back sector's ceiling or floor.
+	void AddFloodGap(seg_t* seg, const vertex_t* v1, const vertex_t* v2, float z1, float z2, sector_t* back,
+		bool ceiling);
 	void CreateFloodPoly(wallseg* ws, FFlatVertex* vertices, float planeZ, sector_t* sec, bool ceiling);
 	bool CheckAnchorFloor(subsector_t* sub);
 	bool CheckAnchorCeiling(subsector_t* sub);

@@ -4,6 +4,7 @@
 // the visible planes and submits one HWFlat per plane to the draw lists;
 // DrawFlat draws it from the flat vertices built at map load.
 
+#include <atomic>
 #include <cstdint>
 
 #include "level/mapload/map_records.h"
@@ -67,6 +68,10 @@ struct HWFlat
 	int dynLightIndex;
 
 	void ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which = SSRF_RENDERFLOOR | SSRF_RENDERCEILING | SSRF_RENDER3DPLANES);
+	// The front sector's own floor or ceiling (plane), when the plane flags
+	// ask for it, the view sees it and the section does not hide it.
+	[[gnu::always_inline]] inline void ProcessSectorPlane(HWDrawInfo* di, sector_t* frontsector, int plane, int which,
+		std::atomic_ref<uint8_t> sectionFlags, uint8_t sectionBits, bool hasExtraFloors);
 	void SetFrom3DFloor(F3DFloor* rover, bool top, bool underside);
 	void Process(HWDrawInfo* di, sector_t* model, int whichplane, bool notexture);
 	void SetupLights(HWDrawInfo* di, FLightNode* head, FDynLightData& lightdata, int portalgroup);

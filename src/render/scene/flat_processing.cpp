@@ -223,6 +223,54 @@ void HWFlat::Process(HWDrawInfo* di, sector_t* model, int whichplane, bool fog)
 	flatCount++;
 }
 
+void HWFlat::ProcessSectorPlane(HWDrawInfo* di, sector_t* frontsector, int plane, int which,
+	std::atomic_ref<uint8_t> sectionFlags, uint8_t sectionBits, bool hasExtraFloors)
+{
+	const bool isCeiling = plane == sector_t::ceiling;
+	const uint8_t renderFlag = isCeiling ? SSRF_RENDERCEILING : SSRF_RENDERFLOOR;
+	if (!(which & renderFlag)) return;
+	const bool visible =
+		isCeiling ? CeilingVisible(di, frontsector->ceilingplane) : FloorVisible(di, frontsector->floorplane);
+	if (!visible || (sectionBits & (isCeiling ? SectionNoCeiling : SectionNoFloor))) return;
+
+	sectionFlags.fetch_or(renderFlag, std::memory_order_relaxed);
+	lightLevel = ClampLight(isCeiling ? frontsector->GetCeilingLight() : frontsector->GetFloorLight());
+	colormap = frontsector->Colormap;
+	flatColor = PalEntry(frontsector->SpecialColors[plane]);
+	addColor = PalEntry(frontsector->AdditiveColors[plane]);
+	textureFx = &frontsector->planes[plane].TextureFx;
+	stack = frontsector->ValidatePortal(plane) != nullptr;
+	if (stack)
+		alpha = float(frontsector->planes[plane].alpha);
+	else
+		alpha = planeReflectionEnabled ? 1.f - frontsector->reflect[plane] : 1.f;
+	if (alpha == 0 || frontsector->GetTexture(plane) == skyflatnum) return;
+
+	vertexIndex = frontsector->iboindex[plane];
+	ceiling = isCeiling;
+	renderFlags = renderFlag;
+	if (hasExtraFloors)
+	{
+		// The floor takes the light at the front sector's plane, the ceiling
+		// the light under the sector's own; only on the floor does a light
+		// entry without a source override absolute lighting.
+		lightlist_t* light = isCeiling ? P_GetPlaneLight(sector, &sector->ceilingplane, true)
+									   : P_GetPlaneLight(sector, &frontsector->floorplane, false);
+		if (light != nullptr)
+		{
+			const bool absolute = (sector->planes[plane].Flags & sector_t::PLANEF_ABSLIGHTING) != 0;
+			const bool takesEntryLight = !absolute || (!isCeiling && light->lightSource == nullptr);
+			if (takesEntryLight && light->lightLevelRef != &frontsector->lightlevel && light->lightLevelRef != nullptr)
+			{
+				lightLevel = ClampLight(*light->lightLevelRef);
+			}
+			CopyEntryColors(colormap, light);
+		}
+	}
+	renderStyle = STYLE_Translucent;
+	Process(di, frontsector, plane, false);
+}
+
 void HWFlat::ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which)
 {
 	// The traversal's worker processes a flat while the main thread walks on,
@@ -254,83 +302,8 @@ void HWFlat::ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which)
 	const uint8_t sectionBits = section != nullptr ? section->flags : 0;
 	const bool hasExtraFloors = sector->e != nullptr && sector->e->extraFloors.Size() > 0;
 
-	// Floor.
-	if ((which & SSRF_RENDERFLOOR) && FloorVisible(di, frontsector->floorplane) && !(sectionBits & SectionNoFloor))
-	{
-		sectionFlags.fetch_or(SSRF_RENDERFLOOR, std::memory_order_relaxed);
-		lightLevel = ClampLight(frontsector->GetFloorLight());
-		colormap = frontsector->Colormap;
-		flatColor = PalEntry(frontsector->SpecialColors[sector_t::floor]);
-		addColor = PalEntry(frontsector->AdditiveColors[sector_t::floor]);
-		textureFx = &frontsector->planes[sector_t::floor].TextureFx;
-		stack = frontsector->ValidatePortal(sector_t::floor) != nullptr;
-		if (stack)
-			alpha = float(frontsector->planes[sector_t::floor].alpha);
-		else
-			alpha = planeReflectionEnabled ? 1.f - frontsector->reflect[sector_t::floor] : 1.f;
-
-		if (alpha != 0 && frontsector->GetTexture(sector_t::floor) != skyflatnum)
-		{
-			vertexIndex = frontsector->iboindex[sector_t::floor];
-			ceiling = false;
-			renderFlags = SSRF_RENDERFLOOR;
-			if (hasExtraFloors)
-			{
-				lightlist_t* light = P_GetPlaneLight(sector, &frontsector->floorplane, false);
-				if (light != nullptr)
-				{
-					const bool absolute = (sector->planes[sector_t::floor].Flags & sector_t::PLANEF_ABSLIGHTING) != 0;
-					if ((!absolute || light->lightSource == nullptr) && light->lightLevelRef != &frontsector->lightlevel
-						&& light->lightLevelRef != nullptr)
-					{
-						lightLevel = ClampLight(*light->lightLevelRef);
-					}
-					CopyEntryColors(colormap, light);
-				}
-			}
-			renderStyle = STYLE_Translucent;
-			Process(di, frontsector, sector_t::floor, false);
-		}
-	}
-
-	// Ceiling.
-	if ((which & SSRF_RENDERCEILING) && CeilingVisible(di, frontsector->ceilingplane)
-		&& !(sectionBits & SectionNoCeiling))
-	{
-		sectionFlags.fetch_or(SSRF_RENDERCEILING, std::memory_order_relaxed);
-		lightLevel = ClampLight(frontsector->GetCeilingLight());
-		colormap = frontsector->Colormap;
-		flatColor = PalEntry(frontsector->SpecialColors[sector_t::ceiling]);
-		addColor = PalEntry(frontsector->AdditiveColors[sector_t::ceiling]);
-		textureFx = &frontsector->planes[sector_t::ceiling].TextureFx;
-		stack = frontsector->ValidatePortal(sector_t::ceiling) != nullptr;
-		if (stack)
-			alpha = float(frontsector->planes[sector_t::ceiling].alpha);
-		else
-			alpha = planeReflectionEnabled ? 1.f - frontsector->reflect[sector_t::ceiling] : 1.f;
-
-		if (alpha != 0 && frontsector->GetTexture(sector_t::ceiling) != skyflatnum)
-		{
-			vertexIndex = frontsector->iboindex[sector_t::ceiling];
-			ceiling = true;
-			renderFlags = SSRF_RENDERCEILING;
-			if (hasExtraFloors)
-			{
-				lightlist_t* light = P_GetPlaneLight(sector, &sector->ceilingplane, true);
-				if (light != nullptr)
-				{
-					const bool absolute = (sector->planes[sector_t::ceiling].Flags & sector_t::PLANEF_ABSLIGHTING) != 0;
-					if (!absolute && light->lightLevelRef != &frontsector->lightlevel && light->lightLevelRef != nullptr)
-					{
-						lightLevel = ClampLight(*light->lightLevelRef);
-					}
-					CopyEntryColors(colormap, light);
-				}
-			}
-			renderStyle = STYLE_Translucent;
-			Process(di, frontsector, sector_t::ceiling, false);
-		}
-	}
+	ProcessSectorPlane(di, frontsector, sector_t::floor, which, sectionFlags, sectionBits, hasExtraFloors);
+	ProcessSectorPlane(di, frontsector, sector_t::ceiling, which, sectionFlags, sectionBits, hasExtraFloors);
 
 	// The planes of the 3D floors.
 	if ((which & SSRF_RENDER3DPLANES) && hasExtraFloors)

@@ -3,60 +3,11 @@
 #include <cstring>
 
 #include "draw2d/buffers.h"
-#include "draw2d/frame_buffer.h"
 #include "render/scene/render_state.h"
-#include "utility/engine_errors.h"
 
 FLightBuffer::FLightBuffer(int pipelines)
+	: IndexedDataBuffer(pipelines, {ElementSize, 320000, 1, 0, "light buffer"})
 {
-	pipelineCount = pipelines < 1 ? 1 : pipelines > 2 ? 2 : pipelines;
-	pipelinePosition = 0;
-	DFrameBuffer* device = activeFrameBuffer;
-	if (device != nullptr && device->IsVulkanDevice())
-	{
-		storageBuffer = true;
-		blockAlign = 0;
-		blockSize = capacity;
-		maxUpload = int(capacity);
-	}
-	else
-	{
-		storageBuffer = false;
-		const unsigned alignment = device != nullptr ? device->uniformBufferAlignment : 256;
-		const unsigned maxBlock = device != nullptr ? device->maxUniformBlockSize : 65536;
-		blockAlign = alignment / ElementSize;
-		blockSize = maxBlock / ElementSize;
-		maxUpload = int(blockSize - blockAlign);
-	}
-	for (int i = 0; i < pipelineCount; i++)
-	{
-		IDataBuffer* buffer = device != nullptr ? device->CreateDataBuffer(1, storageBuffer, false) : nullptr;
-		if (buffer == nullptr)
-		{
-			I_FatalError("The render device made no light buffer");
-		}
-		buffer->SetData(byteSize, nullptr, BufferUsage_Persistent);
-		pipelineBuffers[i] = buffer;
-	}
-	// With two buffers the first frame uses the second.
-	Clear();
-}
-
-FLightBuffer::~FLightBuffer()
-{
-	for (IDataBuffer*& buffer : pipelineBuffers)
-	{
-		delete buffer;
-		buffer = nullptr;
-	}
-	currentBuffer = nullptr;
-}
-
-void FLightBuffer::Clear()
-{
-	nextIndex.store(0);
-	pipelinePosition = (pipelinePosition + 1) % pipelineCount;
-	currentBuffer = pipelineBuffers[pipelinePosition];
 }
 
 int FLightBuffer::UploadLights(FDynLightData& data)
@@ -89,8 +40,8 @@ int FLightBuffer::UploadLights(FDynLightData& data)
 	{
 		return -1;
 	}
-	const unsigned first = nextIndex.fetch_add(unsigned(total), std::memory_order_relaxed);
-	if (first + unsigned(total) > capacity)
+	const int first = Reserve(unsigned(total));
+	if (first < 0)
 	{
 		return -1;
 	}
@@ -108,19 +59,5 @@ int FLightBuffer::UploadLights(FDynLightData& data)
 			element += size_t(sizes[i]) * 4;
 		}
 	}
-	return int(first);
-}
-
-int FLightBuffer::GetBinding(unsigned index, size_t* offset, size_t* size) const
-{
-	if (storageBuffer)
-	{
-		*offset = 0;
-		*size = size_t(blockSize) * ElementSize;
-		return int(index);
-	}
-	const unsigned start = blockAlign == 0 ? 0 : index / blockAlign * blockAlign;
-	*offset = size_t(start) * ElementSize;
-	*size = size_t(blockSize) * ElementSize;
-	return int(index - start);
+	return first;
 }

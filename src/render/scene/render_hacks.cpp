@@ -593,27 +593,8 @@ void HWDrawInfo::PrepareUpperGap(seg_t* seg)
 	const double backCeiling = back->ceilingplane.ZatPoint(seg->v1->fX(), seg->v1->fY());
 	if (backCeiling < view.Pos.Z) return;
 
-	wallseg ws;
-	ws.x1 = float(v1->fX());
-	ws.y1 = float(v1->fY());
-	ws.x2 = float(v2->fX());
-	ws.y2 = float(v2->fY());
-	ws.z1 = float(front->ceilingplane.ZatPoint(seg->v1->fX(), seg->v1->fY()));
-	ws.z2 = float(backCeiling);
-	FFlatVertexBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->flatVertices : nullptr;
-	if (buffer == nullptr) return;
-	auto [vertices, first] = buffer->AllocVertices(8);
-	// Without room in this frame's buffer the gap stays unfilled; a node
-	// would draw from past the buffer's end.
-	if (vertices == nullptr) return;
-	CreateFloodStencilPoly(&ws, vertices);
-	CreateFloodPoly(&ws, vertices + 4, ws.z2, back, true);
-	auto* node = static_cast<gl_floodrendernode*>(RenderDataAllocator.Alloc(sizeof(gl_floodrendernode)));
-	gl_floodrendernode** head = floodCeilingSegs.CheckKey(back->sectornum);
-	node->next = head != nullptr ? *head : nullptr;
-	node->seg = seg;
-	node->vertexindex = int(first);
-	floodCeilingSegs[back->sectornum] = node;
+	AddFloodGap(seg, v1, v2, float(front->ceilingplane.ZatPoint(seg->v1->fX(), seg->v1->fY())), float(backCeiling),
+		back, true);
 }
 
 void HWDrawInfo::PrepareLowerGap(seg_t* seg)
@@ -628,25 +609,37 @@ void HWDrawInfo::PrepareLowerGap(seg_t* seg)
 	if (back->GetTexture(sector_t::floor) == skyflatnum) return;
 	if (back->GetPlaneTexZ(sector_t::floor) > view.Pos.Z) return;
 
+	AddFloodGap(seg, v1, v2, float(back->floorplane.ZatPoint(seg->v1->fX(), seg->v1->fY())),
+		float(front->floorplane.ZatPoint(seg->v1->fX(), seg->v1->fY())), back, false);
+}
+
+void HWDrawInfo::AddFloodGap(seg_t* seg, const vertex_t* v1, const vertex_t* v2, float z1, float z2, sector_t* back,
+	bool ceiling)
+{
 	wallseg ws;
 	ws.x1 = float(v1->fX());
 	ws.y1 = float(v1->fY());
 	ws.x2 = float(v2->fX());
 	ws.y2 = float(v2->fY());
-	ws.z1 = float(back->floorplane.ZatPoint(seg->v1->fX(), seg->v1->fY()));
-	ws.z2 = float(front->floorplane.ZatPoint(seg->v1->fX(), seg->v1->fY()));
+	ws.z1 = z1;
+	ws.z2 = z2;
 	FFlatVertexBuffer* buffer = activeFrameBuffer != nullptr ? activeFrameBuffer->flatVertices : nullptr;
 	if (buffer == nullptr) return;
 	auto [vertices, first] = buffer->AllocVertices(8);
+	// Without room in this frame's buffer the gap stays unfilled; a node
+	// would draw from past the buffer's end.
 	if (vertices == nullptr) return;
 	CreateFloodStencilPoly(&ws, vertices);
-	CreateFloodPoly(&ws, vertices + 4, ws.z1, back, false);
+	// The fill is the back sector's plane: the gap's top for a ceiling, its
+	// bottom for a floor.
+	CreateFloodPoly(&ws, vertices + 4, ceiling ? ws.z2 : ws.z1, back, ceiling);
+	TMap<int, gl_floodrendernode*>& gaps = ceiling ? floodCeilingSegs : floodFloorSegs;
 	auto* node = static_cast<gl_floodrendernode*>(RenderDataAllocator.Alloc(sizeof(gl_floodrendernode)));
-	gl_floodrendernode** head = floodFloorSegs.CheckKey(back->sectornum);
+	gl_floodrendernode** head = gaps.CheckKey(back->sectornum);
 	node->next = head != nullptr ? *head : nullptr;
 	node->seg = seg;
 	node->vertexindex = int(first);
-	floodFloorSegs[back->sectornum] = node;
+	gaps[back->sectornum] = node;
 }
 
 void HWDrawInfo::PrepareUnhandledMissingTextures()

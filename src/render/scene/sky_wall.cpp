@@ -86,6 +86,34 @@ TVector3<double> ViewerPosition(const HWDrawInfo* di)
 	return di->view.Pos;
 }
 
+// The front sector's plane, not a sky, shows nothing through the wall: a
+// stacked-sector portal the back sector continues, or one that blocks the
+// view; or a mirror level with the back sector's that only an
+// out-of-bounds view sees past.
+bool PlaneShowsNothingThrough(const HWWallDispatcher* di, sector_t* fs, sector_t* bs, int plane)
+{
+	const secplane_t& frontPlane = plane == sector_t::ceiling ? fs->ceilingplane : fs->floorplane;
+	const secplane_t& backPlane = plane == sector_t::ceiling ? bs->ceilingplane : bs->floorplane;
+	const bool frontReflects = planeReflectionEnabled && fs->reflect[plane] > 0;
+	if (!frontReflects)
+	{
+		FSectorPortal* front = fs->ValidatePortal(plane);
+		if (IsStackLike(front))
+		{
+			if (fs->portals[plane] == nullptr) return true;
+			if (front->mType == PortalTypeLinked && BlocksView(fs, plane)) return true;
+			FSectorPortal* back = bs->ValidatePortal(plane);
+			const bool backBlocks = back != nullptr && back->mType == PortalTypeLinked && BlocksView(bs, plane);
+			if (fs->portals[plane] == bs->portals[plane] && !backBlocks) return true;
+		}
+	}
+	else if (bs->reflect[plane] > 0 && backPlane.fD() == frontPlane.fD() && !IsClosed(bs))
+	{
+		if (di->di == nullptr || !di->di->view.IsAllowedOoB()) return true;
+	}
+	return false;
+}
+
 } // namespace
 
 void HWWall::SkyPlane(HWWallDispatcher* di, sector_t* sector, int plane, bool allowReflect)
@@ -238,23 +266,7 @@ void HWWall::SkyTop(HWWallDispatcher* di, seg_t* seg, sector_t* fs, sector_t* bs
 	}
 	else
 	{
-		const bool frontReflects = planeReflectionEnabled && fs->reflect[sector_t::ceiling] > 0;
-		if (!frontReflects)
-		{
-			FSectorPortal* front = fs->ValidatePortal(sector_t::ceiling);
-			if (IsStackLike(front))
-			{
-				if (fs->portals[sector_t::ceiling] == nullptr) return;
-				if (front->mType == PortalTypeLinked && BlocksView(fs, sector_t::ceiling)) return;
-				FSectorPortal* back = bs->ValidatePortal(sector_t::ceiling);
-				const bool backBlocks = back != nullptr && back->mType == PortalTypeLinked && BlocksView(bs, sector_t::ceiling);
-				if (fs->portals[sector_t::ceiling] == bs->portals[sector_t::ceiling] && !backBlocks) return;
-			}
-		}
-		else if (bs->reflect[sector_t::ceiling] > 0 && bs->ceilingplane.fD() == fs->ceilingplane.fD() && !IsClosed(bs))
-		{
-			if (di->di == nullptr || !di->di->view.IsAllowedOoB()) return;
-		}
+		if (PlaneShowsNothingThrough(di, fs, bs, sector_t::ceiling)) return;
 		zTop[0] = zTop[1] = float(SkyHeight);
 		zBottom[0] = zCeil[0];
 		zBottom[1] = zCeil[1];
@@ -297,23 +309,7 @@ void HWWall::SkyBottom(HWWallDispatcher* di, seg_t* seg, sector_t* fs, sector_t*
 	}
 	else
 	{
-		const bool frontReflects = planeReflectionEnabled && fs->reflect[sector_t::floor] > 0;
-		if (!frontReflects)
-		{
-			FSectorPortal* front = fs->ValidatePortal(sector_t::floor);
-			if (IsStackLike(front))
-			{
-				if (fs->portals[sector_t::floor] == nullptr) return;
-				if (front->mType == PortalTypeLinked && BlocksView(fs, sector_t::floor)) return;
-				FSectorPortal* back = bs->ValidatePortal(sector_t::floor);
-				const bool backBlocks = back != nullptr && back->mType == PortalTypeLinked && BlocksView(bs, sector_t::floor);
-				if (fs->portals[sector_t::floor] == bs->portals[sector_t::floor] && !backBlocks) return;
-			}
-		}
-		else if (bs->reflect[sector_t::floor] > 0 && bs->floorplane.fD() == fs->floorplane.fD() && !IsClosed(bs))
-		{
-			if (di->di == nullptr || !di->di->view.IsAllowedOoB()) return;
-		}
+		if (PlaneShowsNothingThrough(di, fs, bs, sector_t::floor)) return;
 		zBottom[0] = zBottom[1] = float(-SkyHeight);
 		zTop[0] = zFloor[0];
 		zTop[1] = zFloor[1];

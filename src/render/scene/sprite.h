@@ -18,7 +18,9 @@ class DVisualThinker;
 class FGameTexture;
 class FRenderState;
 class Matrix3x4;
+struct FLevelLocals;
 struct FLinePortalSpan;
+struct FRenderViewpoint;
 struct FSpriteModelFrame;
 struct HWDrawInfo;
 struct lightlist_t;
@@ -117,6 +119,41 @@ public:
 	// Draws the finished item from a draw list; translucent: the translucent
 	// pass.
 	void DrawSprite(HWDrawInfo* drawInfo, FRenderState& state, bool translucent);
+
+private:
+	// The steps of Process, in its order; inlined, so that the hot path of
+	// every visible actor pays no calls for its being split.
+	// Where the picture hangs: the actor's drawn place, lowered by its floor
+	// clip (face sprites), on its floor (shadows) or bobbing.
+	[[gnu::always_inline]] inline void PlaceOrigin(const AActor* thing, const TVector3<double>& thingpos, const FLevelLocals* level,
+		double ticFrac, uint32_t spritetype, bool spriteShadow);
+	// The frame's texture for the view's angle, its texture coordinates and
+	// the quad's corners by the sprite type; false when there is nothing to
+	// draw.
+	[[gnu::always_inline]] inline bool SetPictureAndQuad(const FRenderViewpoint& viewpoint, AActor* thing, const TVector3<double>& thingpos,
+		int spritenum, const TVector2<double>& spriteScale, bool pictureOverride, uint32_t spritetype,
+		const FLevelLocals* level, bool spriteShadow);
+	// Pulls a face sprite that would stick through the floor or ceiling
+	// towards the eye until it fits.
+	[[gnu::always_inline]] inline void PullTowardsEye(const FRenderViewpoint& viewpoint, const AActor* thing, const TVector3<double>& thingpos);
+	// Light level, fog level, colour, style flags and colormap from the
+	// sector the sprite is drawn in.
+	[[gnu::always_inline]] inline void SetLightAndColors(HWDrawInfo* drawInfo, const AActor* thing, sector_t* rendersector, area_t area,
+		const FLevelLocals* level, const TVector3<double>& thingpos);
+	// The render style, alpha and style class: fuzz, translucency, the
+	// opaque shortcut, night vision and the shadow's stencil.
+	[[gnu::always_inline]] inline void SetStyleAndAlpha(const AActor* thing, bool stealthVision, bool spriteShadow,
+		const TVector3<double>& thingpos);
+
+	// The steps of DrawSprite: the translucent pass's style and alpha test,
+	// the light, colours and fog, each 3D-floor slice's own light, and the
+	// quad (with its fog layer) or the model; inlined like those of Process.
+	struct DrawSetup;
+	[[gnu::always_inline]] inline void SetTranslucentStyle(HWDrawInfo* drawInfo, FRenderState& state, DrawSetup& setup);
+	[[gnu::always_inline]] inline void SetLightAndFog(HWDrawInfo* drawInfo, FRenderState& state, DrawSetup& setup);
+	[[gnu::always_inline]] inline void SetSliceLight(HWDrawInfo* drawInfo, FRenderState& state, const DrawSetup& setup, const lightlist_t& entry);
+	[[gnu::always_inline]] inline void DrawQuad(HWDrawInfo* drawInfo, FRenderState& state, const DrawSetup& setup);
+	[[gnu::always_inline]] inline void DrawModel(HWDrawInfo* drawInfo, FRenderState& state);
 };
 
 // Moves the matrix by the sprite's offset turned towards the view; withPitch:

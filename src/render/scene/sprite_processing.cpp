@@ -102,6 +102,135 @@ bool ViewIsInMirror(const HWDrawInfo* di)
 	return di->currentPortal != nullptr && (portalState.mirrorCount > 0 || portalState.planeMirrorCount > 0);
 }
 
+// The first tests of the drawing of an actor, before its place is known:
+// it has a picture, the player may see it, its angle masks let the view
+// through, it is visible in its style (or stealthy to a view that sees
+// stealth) and the renderer has what it needs.
+bool ShownInView(const AActor* thing, const FRenderViewpoint& vp, bool pictureOverride, bool stealthVision)
+{
+	if ((thing->sprite == 0 && !pictureOverride) || !thing->IsVisibleToPlayer() ||
+		((thing->renderflags & RF_MASKROTATION) && !thing->IsInsideVisibleAngles()))
+	{
+		return false;
+	}
+	if ((thing->renderflags & RF_INVISIBLE) || !thing->RenderStyle.IsVisible(thing->Alpha))
+	{
+		if (!(thing->flags & MF_STEALTH) || !stealthVision || thing == vp.camera)
+		{
+			return false;
+		}
+	}
+	if (!r_debug_disable_vis_filter && (thing->RenderRequired & ~r_renderercaps) != 0)
+	{
+		return false;
+	}
+	if ((thing->RenderHidden & r_renderercaps) != 0)
+	{
+		return false;
+	}
+	return true;
+}
+
+// The viewer's own body, or what stands for it, is not drawn: in the view
+// of a mirror or not as the actor's flags ask, at the camera's place, in a
+// ceiling portal above the camera, or too near an actor seen only from afar.
+bool HiddenFromViewer(const HWDrawInfo* di, AActor* thing, int throughPortal, const TVector2<double>& portalShift)
+{
+	const FRenderViewpoint& vp = di->view;
+	const double ticFrac = vp.TicFrac;
+
+	AActor* viewmaster = thing;
+	if (thing->flags8 & MF8_MASTERNOSEE)
+	{
+		AActor* master = thing->master.Get();
+		if (master != nullptr && IsBeingDestroyed(master))
+		{
+			thing->master = nullptr;
+			master = nullptr;
+		}
+		if (master != nullptr)
+		{
+			viewmaster = master;
+		}
+	}
+
+	const bool inMirror = ViewIsInMirror(di);
+	if (((thing->renderflags2 & RF2_INVISIBLEINMIRRORS) && inMirror) ||
+		((thing->renderflags2 & RF2_ONLYVISIBLEINMIRRORS) && !inMirror))
+	{
+		return true;
+	}
+
+	if (viewmaster == vp.camera && !vp.ShowViewer)
+	{
+		if (vp.HideCameraSprite)
+		{
+			return true;
+		}
+		TVector3<double> masterpos = viewmaster->pos;
+		if (throughPortal == 1)
+		{
+			masterpos.X += portalShift.X;
+			masterpos.Y += portalShift.Y;
+		}
+		if (std::fabs(masterpos.X - vp.ActorPos.X) < 2 && std::fabs(masterpos.Y - vp.ActorPos.Y) < 2)
+		{
+			return true;
+		}
+		// A camera standing in a ceiling portal would show its own body
+		// through it.
+		sector_t* masterSector = viewmaster->Sector;
+		if (masterSector != nullptr && PortalIsOpen(masterSector, sector_t::ceiling))
+		{
+			const double portalZ = PortalPlaneZ(masterSector, sector_t::ceiling);
+			const double top = viewmaster->player != nullptr
+				? std::max(viewmaster->player->viewz, viewmaster->pos.Z + viewmaster->Height) + 1
+				: viewmaster->pos.Z + viewmaster->Height;
+			if (viewmaster->pos.Z < portalZ && top >= portalZ)
+			{
+				return true;
+			}
+		}
+	}
+
+	if (viewmaster->renderflags & RF_MAYBEINVISIBLE)
+	{
+		TVector3<double> masterpos = (viewmaster->renderflags & RF_DONTINTERPOLATE)
+			? viewmaster->pos
+			: viewmaster->Prev + (viewmaster->pos - viewmaster->Prev) * ticFrac;
+		if (throughPortal == 1)
+		{
+			masterpos.X += portalShift.X;
+			masterpos.Y += portalShift.Y;
+		}
+		if (std::fabs(masterpos.X - vp.Pos.X) < 32 && std::fabs(masterpos.Y - vp.Pos.Y) < 32)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool HidesFreshMissile(AActor* thing, const TVector3<double>& thingpos, const FRenderViewpoint& vp)
+{
+	if ((thing->flags & MF_MISSILE) && !(thing->flags7 & MF7_FLYCHEAT))
+	{
+		// A missile just fired by the viewer would fill the screen for a few
+		// frames; it stays hidden until it has left the shooter's radius.
+		AActor* shooter = thing->target.Get();
+		if (shooter != nullptr && shooter == vp.camera && thing->Vel.Length() >= shooter->radius / 2)
+		{
+			const double clip = std::clamp(thing->Speed, shooter->radius, shooter->radius * 2);
+			if ((thingpos - vp.Pos).LengthSquared() < clip * clip)
+			{
+				return true;
+			}
+		}
+		thing->flags7 |= MF7_FLYCHEAT;
+	}
+	return false;
+}
+
 } // namespace
 
 DRotator DrawnAngles(const AActor* thing, double ticFrac)
@@ -140,24 +269,8 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 	FLevelLocals* level = di->level != nullptr ? di->level : thing->Level;
 
 	const bool pictureOverride = thing->picnum.isValid();
-	if ((thing->sprite == 0 && !pictureOverride) || !thing->IsVisibleToPlayer() ||
-		((thing->renderflags & RF_MASKROTATION) && !thing->IsInsideVisibleAngles()))
-	{
-		return;
-	}
 	const bool stealthVision = (di->fullbrightFlags & 4) != 0;
-	if ((thing->renderflags & RF_INVISIBLE) || !thing->RenderStyle.IsVisible(thing->Alpha))
-	{
-		if (!(thing->flags & MF_STEALTH) || !stealthVision || thing == vp.camera)
-		{
-			return;
-		}
-	}
-	if (!r_debug_disable_vis_filter && (thing->RenderRequired & ~r_renderercaps) != 0)
-	{
-		return;
-	}
-	if ((thing->RenderHidden & r_renderercaps) != 0)
+	if (!ShownInView(thing, vp, pictureOverride, stealthVision))
 	{
 		return;
 	}
@@ -182,74 +295,9 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		thingpos.Y += portalShift.Y;
 	}
 
-	AActor* viewmaster = thing;
-	if (thing->flags8 & MF8_MASTERNOSEE)
-	{
-		AActor* master = thing->master.Get();
-		if (master != nullptr && IsBeingDestroyed(master))
-		{
-			thing->master = nullptr;
-			master = nullptr;
-		}
-		if (master != nullptr)
-		{
-			viewmaster = master;
-		}
-	}
-
-	const bool inMirror = ViewIsInMirror(di);
-	if (((thing->renderflags2 & RF2_INVISIBLEINMIRRORS) && inMirror) ||
-		((thing->renderflags2 & RF2_ONLYVISIBLEINMIRRORS) && !inMirror))
+	if (HiddenFromViewer(di, thing, throughPortal, portalShift))
 	{
 		return;
-	}
-
-	if (viewmaster == vp.camera && !vp.ShowViewer)
-	{
-		if (vp.HideCameraSprite)
-		{
-			return;
-		}
-		TVector3<double> masterpos = viewmaster->pos;
-		if (throughPortal == 1)
-		{
-			masterpos.X += portalShift.X;
-			masterpos.Y += portalShift.Y;
-		}
-		if (std::fabs(masterpos.X - vp.ActorPos.X) < 2 && std::fabs(masterpos.Y - vp.ActorPos.Y) < 2)
-		{
-			return;
-		}
-		// A camera standing in a ceiling portal would show its own body
-		// through it.
-		sector_t* masterSector = viewmaster->Sector;
-		if (masterSector != nullptr && PortalIsOpen(masterSector, sector_t::ceiling))
-		{
-			const double portalZ = PortalPlaneZ(masterSector, sector_t::ceiling);
-			const double top = viewmaster->player != nullptr
-				? std::max(viewmaster->player->viewz, viewmaster->pos.Z + viewmaster->Height) + 1
-				: viewmaster->pos.Z + viewmaster->Height;
-			if (viewmaster->pos.Z < portalZ && top >= portalZ)
-			{
-				return;
-			}
-		}
-	}
-
-	if (viewmaster->renderflags & RF_MAYBEINVISIBLE)
-	{
-		TVector3<double> masterpos = (viewmaster->renderflags & RF_DONTINTERPOLATE)
-			? viewmaster->pos
-			: viewmaster->Prev + (viewmaster->pos - viewmaster->Prev) * ticFrac;
-		if (throughPortal == 1)
-		{
-			masterpos.X += portalShift.X;
-			masterpos.Y += portalShift.Y;
-		}
-		if (std::fabs(masterpos.X - vp.Pos.X) < 32 && std::fabs(masterpos.Y - vp.Pos.Y) < 32)
-		{
-			return;
-		}
 	}
 
 	if (!pictureOverride)
@@ -264,20 +312,9 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		return;
 	}
 
-	if ((thing->flags & MF_MISSILE) && !(thing->flags7 & MF7_FLYCHEAT))
+	if (HidesFreshMissile(thing, thingpos, vp))
 	{
-		// A missile just fired by the viewer would fill the screen for a few
-		// frames; it stays hidden until it has left the shooter's radius.
-		AActor* shooter = thing->target.Get();
-		if (shooter != nullptr && shooter == vp.camera && thing->Vel.Length() >= shooter->radius / 2)
-		{
-			const double clip = std::clamp(thing->Speed, shooter->radius, shooter->radius * 2);
-			if ((thingpos - vp.Pos).LengthSquared() < clip * clip)
-			{
-				return;
-			}
-		}
-		thing->flags7 |= MF7_FLYCHEAT;
+		return;
 	}
 
 	if (throughPortal != 2 && di->clipPortal != nullptr && !di->clipPortal->ClipPoint(thingpos.XY()))
@@ -300,6 +337,66 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 															 : NoBottomClip;
 
 	const uint32_t spritetype = thing->renderflags & SpriteTypeMask;
+	PlaceOrigin(thing, thingpos, level, ticFrac, spritetype, spriteShadow);
+
+	if (modelFrame != nullptr && spriteShadow)
+	{
+		return;
+	}
+
+	if (modelFrame != nullptr)
+	{
+		x1 = x2 = x;
+		y1 = y2 = y;
+		z1 = z2 = z;
+		texture = nullptr;
+	}
+	else if (!SetPictureAndQuad(vp, thing, thingpos, spritenum, spriteScale, pictureOverride, spritetype, level,
+				 spriteShadow))
+	{
+		return;
+	}
+
+	depth = float((x - vp.Pos.X) * vp.TanCos + (y - vp.Pos.Y) * vp.TanSin);
+	if (thing->renderflags2 & RF2_ISOMETRICSPRITES)
+	{
+		depth = float(depth * vp.PitchCos - vp.PitchSin * z2);
+	}
+	if (spriteShadow)
+	{
+		depth += 1.f / 65536.f;
+	}
+
+	if (gl_spriteclip == -1 && spritetype == SpriteTypeFace && modelFrame == nullptr)
+	{
+		PullTowardsEye(vp, thing, thingpos);
+	}
+
+	SetLightAndColors(di, thing, rendersector, area, level, thingpos);
+	SetStyleAndAlpha(thing, stealthVision, spriteShadow, thingpos);
+	if (alpha == 0)
+	{
+		return;
+	}
+
+	actor = thing;
+	sortIndex = spriteShadow ? -1 : int(thing->spawnorder);
+	particle = nullptr;
+
+	lightList = nullptr;
+	if (thing->Sector != nullptr && thing->Sector->e != nullptr && thing->Sector->e->lightList.Size() > 0 &&
+		!FullbrightScene(di) && !fullbright && renderStyle.operation != STYLEOP_Shadow &&
+		renderStyle.operation != STYLEOP_RevSub)
+	{
+		lightList = &thing->Sector->e->lightList;
+	}
+
+	Submit(di, styleClass != StyleSolid);
+}
+
+void HWSprite::PlaceOrigin(const AActor* thing, const TVector3<double>& thingpos, const FLevelLocals* level,
+	double ticFrac, uint32_t spritetype, bool spriteShadow)
+{
 	x = float(thingpos.X + thing->WorldOffset.X);
 	y = float(thingpos.Y + thing->WorldOffset.Y);
 	z = float(thingpos.Z + thing->WorldOffset.Z);
@@ -316,241 +413,226 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		const double phase = thing->FloatBobPhase + (level != nullptr ? level->maptime : 0) * thing->FloatBobFactor + ticFrac;
 		z += float(8 * thing->FloatBobStrength * DAngle::fromDeg(phase * (360. / 64.)).Sin());
 	}
+}
 
-	if (modelFrame != nullptr && spriteShadow)
-	{
-		return;
-	}
-
+bool HWSprite::SetPictureAndQuad(const FRenderViewpoint& vp, AActor* thing, const TVector3<double>& thingpos,
+	int spritenum, const TVector2<double>& spriteScale, bool pictureOverride, uint32_t spritetype,
+	const FLevelLocals* level, bool spriteShadow)
+{
 	const double viewVecX = vp.ViewVector.X, viewVecY = vp.ViewVector.Y;
-	if (modelFrame != nullptr)
+	const DAngle ang = vp.IsOrtho() ? vp.Angles.Yaw
+									: DAngle::fromDeg(std::atan2(thingpos.Y - vp.Pos.Y, thingpos.X - vp.Pos.X) * (180. / M_PI));
+	const DAngle yaw = thing->Angles.Yaw;
+	bool mirror = false;
+	FTextureID patch;
+	if (!pictureOverride)
 	{
-		x1 = x2 = x;
-		y1 = y2 = y;
-		z1 = z2 = z;
-		texture = nullptr;
+		DAngle spriteAngle = DAngle::fromDeg(0);
+		int rotation = 0;
+		if (!(thing->renderflags & RF_FLATSPRITE) || (thing->flags7 & MF7_SPRITEANGLE))
+		{
+			spriteAngle = (thing->flags7 & MF7_SPRITEANGLE) ? thing->SpriteAngle
+															: ang - (angles.Yaw + thing->SpriteRotation);
+			rotation = -1;
+		}
+		if (unsigned(spritenum) >= SpriteDefinitions.Size())
+		{
+			return false;
+		}
+		patch = SpriteDefinitions[unsigned(spritenum)].GetSpriteFrame(thing->frame, rotation,
+			spriteAngle.Degrees(), &mirror, (thing->renderflags & RF_SPRITEFLIP) != 0);
+		if (patch.GetIndex() <= 0)
+		{
+			return false;
+		}
 	}
 	else
 	{
-		const DAngle ang = vp.IsOrtho() ? vp.Angles.Yaw
-										: DAngle::fromDeg(std::atan2(thingpos.Y - vp.Pos.Y, thingpos.X - vp.Pos.X) * (180. / M_PI));
-		const DAngle yaw = thing->Angles.Yaw;
-		bool mirror = false;
-		FTextureID patch;
-		if (!pictureOverride)
+		patch = thing->picnum;
+		FGameTexture* animated = ValidWallTexture(patch, true);
+		if (animated == nullptr)
 		{
-			DAngle spriteAngle = DAngle::fromDeg(0);
-			int rotation = 0;
-			if (!(thing->renderflags & RF_FLATSPRITE) || (thing->flags7 & MF7_SPRITEANGLE))
-			{
-				spriteAngle = (thing->flags7 & MF7_SPRITEANGLE) ? thing->SpriteAngle
-																: ang - (angles.Yaw + thing->SpriteRotation);
-				rotation = -1;
-			}
-			if (unsigned(spritenum) >= SpriteDefinitions.Size())
-			{
-				return;
-			}
-			patch = SpriteDefinitions[unsigned(spritenum)].GetSpriteFrame(thing->frame, rotation,
-				spriteAngle.Degrees(), &mirror, (thing->renderflags & RF_SPRITEFLIP) != 0);
-			if (patch.GetIndex() <= 0)
-			{
-				return;
-			}
+			return false;
 		}
-		else
+		patch = animated->GetID();
+		if (animated->GetRotations() != 0xFFFF)
 		{
-			patch = thing->picnum;
-			FGameTexture* animated = ValidWallTexture(patch, true);
-			if (animated == nullptr)
-			{
-				return;
-			}
-			patch = animated->GetID();
-			if (animated->GetRotations() != 0xFFFF)
-			{
-				// The yaw and rotation are taken off twice here; sprites made
-				// for this look right only so.
-				const DAngle r = (thing->flags7 & MF7_SPRITEANGLE)
-					? thing->SpriteAngle
-					: (ang - (angles.Yaw + thing->SpriteRotation)) - (yaw + thing->SpriteRotation);
-				mirror = SpriteRotationMirrors(animated->GetRotations(), r.BAMs());
-			}
-		}
-
-		texture = ValidWallTexture(patch, false);
-		if (texture == nullptr)
-		{
-			return;
-		}
-		if (texture->GetSpriteInfo() == nullptr)
-		{
-			texture->SetupSpriteData();
-		}
-		const SpriteRectInfo& entry = texture->GetSpriteInfo()[spritetype == SpriteTypeFace ? 1 : 0];
-
-		offsetX = float((thing->renderflags2 & RF2_FLIPSPRITEOFFSETX) ? thing->SpriteOffset.X : -thing->SpriteOffset.X);
-		offsetY = float((thing->renderflags2 & RF2_FLIPSPRITEOFFSETY) ? thing->SpriteOffset.Y : -thing->SpriteOffset.Y);
-
-		vt = entry.RangeV[0];
-		vb = entry.RangeV[1];
-		if (thing->renderflags & RF_YFLIP)
-		{
-			std::swap(vt, vb);
-		}
-		bool xflip = (thing->renderflags & RF_XFLIP) != 0;
-		if (thing->renderflags & RF_SPRITEFLIP)
-		{
-			xflip = !xflip;
-		}
-		FloatRect r = entry.SpriteRect;
-		if (mirror == xflip)
-		{
-			ul = entry.RangeU[1];
-			ur = entry.RangeU[0];
-		}
-		else
-		{
-			ul = entry.RangeU[0];
-			ur = entry.RangeU[1];
-			r.left = -(r.width + r.left);
-		}
-
-		// Isometric views would sink a sprite into the floor it stands on;
-		// it is stretched and tilted to stand up in the picture.
-		thing->IsoYScale = 1;
-		thing->IsoRotation = float(vp.Angles.Pitch.Degrees());
-		double isoScale = 1;
-		if (thing->renderflags2 & RF2_ISOMETRICSPRITES)
-		{
-			const double pitchSin = vp.PitchSin, pitchCos = vp.PitchCos;
-			const double floorDistance = thing->radius * vp.EdgeScale - 0.5 * r.width * vp.EdgeSlope;
-			const double s = r.height != 0 ? floorDistance / r.height : 0;
-			const double scale = std::sqrt(std::max(1 + s * s - 2 * pitchSin * s, 0.));
-			if (thing->radius > 0 && scale > std::fabs(pitchCos))
-			{
-				isoScale = scale / std::max(std::fabs(pitchCos), 0.01);
-				thing->IsoYScale = float(isoScale);
-				thing->IsoRotation = float(std::asin(std::clamp(s / scale, -1., 1.)) * (180. / M_PI));
-			}
-		}
-
-		r.left *= float(spriteScale.X);
-		r.width *= float(spriteScale.X);
-		const float yScale = float(spriteScale.Y * isoScale * (spriteShadow ? 0.15 : 1.));
-		r.top *= yScale;
-		r.height *= yScale;
-		if ((thing->renderflags & RF_ROLLSPRITE || thing->renderflags2 & RF2_SQUAREPIXELS) &&
-			!(thing->renderflags2 & RF2_STRETCHPIXELS) && level != nullptr)
-		{
-			const float stretch = std::sqrt(level->pixelstretch);
-			r.left *= stretch;
-			r.width *= stretch;
-			r.top /= stretch;
-			r.height /= stretch;
-		}
-		z1 = z - r.top;
-		z2 = z1 - r.height;
-
-		// The scales go in a second time here, as sprites clipped by this
-		// have always been measured.
-		const float spriteHeight = float(r.height * spriteScale.Y * isoScale);
-		if (spriteHeight > 0 && spritetype == SpriteTypeFace && gl_spriteclip > 0)
-		{
-			PerformSpriteClipAdjustment(thing, thingpos.XY(), spriteHeight);
-		}
-
-		const float left = r.left, right = r.left + r.width;
-		switch (spritetype)
-		{
-		case SpriteTypeFace:
-			x1 = float(x + right * viewVecY);
-			y1 = float(y - right * viewVecX);
-			x2 = float(x + left * viewVecY);
-			y2 = float(y - left * viewVecX);
-			if (thing->renderflags2 & RF2_ISOMETRICSPRITES)
-			{
-				const double back = thing->radius * 1.4142135;
-				x1 -= float(back * viewVecX);
-				x2 -= float(back * viewVecX);
-				y1 -= float(back * viewVecY);
-				y2 -= float(back * viewVecY);
-			}
-			break;
-		case SpriteTypeFlat:
-			x1 = x - right;
-			x2 = x - left;
-			y1 = y + r.top + r.height;
-			y2 = y + r.top;
-			z1 += offsetY;
-			z2 += offsetY;
-			break;
-		case SpriteTypeWall:
-		{
-			const double c = yaw.Cos(), s = yaw.Sin();
-			x1 = float(x - right * s);
-			y1 = float(y + right * c);
-			x2 = float(x - left * s);
-			y2 = float(y + left * c);
-			break;
-		}
-		default:
-			break;
+			// The yaw and rotation are taken off twice here; sprites made
+			// for this look right only so.
+			const DAngle r = (thing->flags7 & MF7_SPRITEANGLE)
+				? thing->SpriteAngle
+				: (ang - (angles.Yaw + thing->SpriteRotation)) - (yaw + thing->SpriteRotation);
+			mirror = SpriteRotationMirrors(animated->GetRotations(), r.BAMs());
 		}
 	}
 
-	depth = float((x - vp.Pos.X) * vp.TanCos + (y - vp.Pos.Y) * vp.TanSin);
+	texture = ValidWallTexture(patch, false);
+	if (texture == nullptr)
+	{
+		return false;
+	}
+	if (texture->GetSpriteInfo() == nullptr)
+	{
+		texture->SetupSpriteData();
+	}
+	const SpriteRectInfo& entry = texture->GetSpriteInfo()[spritetype == SpriteTypeFace ? 1 : 0];
+
+	offsetX = float((thing->renderflags2 & RF2_FLIPSPRITEOFFSETX) ? thing->SpriteOffset.X : -thing->SpriteOffset.X);
+	offsetY = float((thing->renderflags2 & RF2_FLIPSPRITEOFFSETY) ? thing->SpriteOffset.Y : -thing->SpriteOffset.Y);
+
+	vt = entry.RangeV[0];
+	vb = entry.RangeV[1];
+	if (thing->renderflags & RF_YFLIP)
+	{
+		std::swap(vt, vb);
+	}
+	bool xflip = (thing->renderflags & RF_XFLIP) != 0;
+	if (thing->renderflags & RF_SPRITEFLIP)
+	{
+		xflip = !xflip;
+	}
+	FloatRect r = entry.SpriteRect;
+	if (mirror == xflip)
+	{
+		ul = entry.RangeU[1];
+		ur = entry.RangeU[0];
+	}
+	else
+	{
+		ul = entry.RangeU[0];
+		ur = entry.RangeU[1];
+		r.left = -(r.width + r.left);
+	}
+
+	// Isometric views would sink a sprite into the floor it stands on;
+	// it is stretched and tilted to stand up in the picture.
+	thing->IsoYScale = 1;
+	thing->IsoRotation = float(vp.Angles.Pitch.Degrees());
+	double isoScale = 1;
 	if (thing->renderflags2 & RF2_ISOMETRICSPRITES)
 	{
-		depth = float(depth * vp.PitchCos - vp.PitchSin * z2);
-	}
-	if (spriteShadow)
-	{
-		depth += 1.f / 65536.f;
-	}
-
-	if (gl_spriteclip == -1 && spritetype == SpriteTypeFace && modelFrame == nullptr)
-	{
-		// Pulls a sprite that would stick through floor or ceiling towards
-		// the eye until it fits.
-		double minimum = std::clamp(double(r_spriteclipanamorphicminbias), 0.3, 1.0);
-		const double distance = std::hypot(vp.Pos.X - thingpos.X, vp.Pos.Y - thingpos.Y);
-		if (!r_debug_nolimitanamorphoses && distance > 0)
+		const double pitchSin = vp.PitchSin, pitchCos = vp.PitchCos;
+		const double floorDistance = thing->radius * vp.EdgeScale - 0.5 * r.width * vp.EdgeSlope;
+		const double s = r.height != 0 ? floorDistance / r.height : 0;
+		const double scale = std::sqrt(std::max(1 + s * s - 2 * pitchSin * s, 0.));
+		if (thing->radius > 0 && scale > std::fabs(pitchCos))
 		{
-			minimum = std::max(minimum, 1 - thing->radius / distance);
+			isoScale = scale / std::max(std::fabs(pitchCos), 0.01);
+			thing->IsoYScale = float(isoScale);
+			thing->IsoRotation = float(std::asin(std::clamp(s / scale, -1., 1.)) * (180. / M_PI));
 		}
-		double bottomFactor = 1, topFactor = 1;
-		sector_t* viewSector = vp.ViewSector;
-		if (viewSector != nullptr && thing->Sector != nullptr)
-		{
-			const double viewFloor = viewSector->floorplane.ZatPoint(vp.Pos.X, vp.Pos.Y);
-			const double viewCeiling = viewSector->ceilingplane.ZatPoint(vp.Pos.X, vp.Pos.Y);
-			if (z2 < vp.Pos.Z && viewFloor < vp.Pos.Z)
-			{
-				const double thingFloor =
-					thing->Sector->floorplane.ZatPoint(thing->pos.X, thing->pos.Y) - thing->Floorclip;
-				bottomFactor = std::min((viewFloor - vp.Pos.Z) / (z2 - vp.Pos.Z), (thingFloor - vp.Pos.Z) / (z2 - vp.Pos.Z));
-			}
-			if (z1 > vp.Pos.Z && viewCeiling > vp.Pos.Z)
-			{
-				const double thingCeiling = thing->Sector->ceilingplane.ZatPoint(thingpos.X, thingpos.Y);
-				topFactor = std::min((viewCeiling - vp.Pos.Z) / (z1 - vp.Pos.Z), (thingCeiling - vp.Pos.Z) / (z1 - vp.Pos.Z));
-			}
-		}
-		if (thing->waterlevel == 1 || thing->waterlevel == 2)
-		{
-			bottomFactor = topFactor = 1;
-		}
-		const float f = float(std::clamp(std::min(topFactor, bottomFactor), minimum, 1.0));
-		auto pull = [f](float& coordinate, double eye) { coordinate = float(f * coordinate + (1 - f) * eye); };
-		pull(x1, vp.Pos.X);
-		pull(y1, vp.Pos.Y);
-		pull(z1, vp.Pos.Z);
-		pull(x2, vp.Pos.X);
-		pull(y2, vp.Pos.Y);
-		pull(z2, vp.Pos.Z);
 	}
 
+	r.left *= float(spriteScale.X);
+	r.width *= float(spriteScale.X);
+	const float yScale = float(spriteScale.Y * isoScale * (spriteShadow ? 0.15 : 1.));
+	r.top *= yScale;
+	r.height *= yScale;
+	if ((thing->renderflags & RF_ROLLSPRITE || thing->renderflags2 & RF2_SQUAREPIXELS) &&
+		!(thing->renderflags2 & RF2_STRETCHPIXELS) && level != nullptr)
+	{
+		const float stretch = std::sqrt(level->pixelstretch);
+		r.left *= stretch;
+		r.width *= stretch;
+		r.top /= stretch;
+		r.height /= stretch;
+	}
+	z1 = z - r.top;
+	z2 = z1 - r.height;
+
+	// The scales go in a second time here, as sprites clipped by this
+	// have always been measured.
+	const float spriteHeight = float(r.height * spriteScale.Y * isoScale);
+	if (spriteHeight > 0 && spritetype == SpriteTypeFace && gl_spriteclip > 0)
+	{
+		PerformSpriteClipAdjustment(thing, thingpos.XY(), spriteHeight);
+	}
+
+	const float left = r.left, right = r.left + r.width;
+	switch (spritetype)
+	{
+	case SpriteTypeFace:
+		x1 = float(x + right * viewVecY);
+		y1 = float(y - right * viewVecX);
+		x2 = float(x + left * viewVecY);
+		y2 = float(y - left * viewVecX);
+		if (thing->renderflags2 & RF2_ISOMETRICSPRITES)
+		{
+			const double back = thing->radius * 1.4142135;
+			x1 -= float(back * viewVecX);
+			x2 -= float(back * viewVecX);
+			y1 -= float(back * viewVecY);
+			y2 -= float(back * viewVecY);
+		}
+		break;
+	case SpriteTypeFlat:
+		x1 = x - right;
+		x2 = x - left;
+		y1 = y + r.top + r.height;
+		y2 = y + r.top;
+		z1 += offsetY;
+		z2 += offsetY;
+		break;
+	case SpriteTypeWall:
+	{
+		const double c = yaw.Cos(), s = yaw.Sin();
+		x1 = float(x - right * s);
+		y1 = float(y + right * c);
+		x2 = float(x - left * s);
+		y2 = float(y + left * c);
+		break;
+	}
+	default:
+		break;
+	}
+	return true;
+}
+
+void HWSprite::PullTowardsEye(const FRenderViewpoint& vp, const AActor* thing, const TVector3<double>& thingpos)
+{
+	// Pulls a sprite that would stick through floor or ceiling towards
+	// the eye until it fits.
+	double minimum = std::clamp(double(r_spriteclipanamorphicminbias), 0.3, 1.0);
+	const double distance = std::hypot(vp.Pos.X - thingpos.X, vp.Pos.Y - thingpos.Y);
+	if (!r_debug_nolimitanamorphoses && distance > 0)
+	{
+		minimum = std::max(minimum, 1 - thing->radius / distance);
+	}
+	double bottomFactor = 1, topFactor = 1;
+	sector_t* viewSector = vp.ViewSector;
+	if (viewSector != nullptr && thing->Sector != nullptr)
+	{
+		const double viewFloor = viewSector->floorplane.ZatPoint(vp.Pos.X, vp.Pos.Y);
+		const double viewCeiling = viewSector->ceilingplane.ZatPoint(vp.Pos.X, vp.Pos.Y);
+		if (z2 < vp.Pos.Z && viewFloor < vp.Pos.Z)
+		{
+			const double thingFloor =
+				thing->Sector->floorplane.ZatPoint(thing->pos.X, thing->pos.Y) - thing->Floorclip;
+			bottomFactor = std::min((viewFloor - vp.Pos.Z) / (z2 - vp.Pos.Z), (thingFloor - vp.Pos.Z) / (z2 - vp.Pos.Z));
+		}
+		if (z1 > vp.Pos.Z && viewCeiling > vp.Pos.Z)
+		{
+			const double thingCeiling = thing->Sector->ceilingplane.ZatPoint(thingpos.X, thingpos.Y);
+			topFactor = std::min((viewCeiling - vp.Pos.Z) / (z1 - vp.Pos.Z), (thingCeiling - vp.Pos.Z) / (z1 - vp.Pos.Z));
+		}
+	}
+	if (thing->waterlevel == 1 || thing->waterlevel == 2)
+	{
+		bottomFactor = topFactor = 1;
+	}
+	const float f = float(std::clamp(std::min(topFactor, bottomFactor), minimum, 1.0));
+	auto pull = [f](float& coordinate, double eye) { coordinate = float(f * coordinate + (1 - f) * eye); };
+	pull(x1, vp.Pos.X);
+	pull(y1, vp.Pos.Y);
+	pull(z1, vp.Pos.Z);
+	pull(x2, vp.Pos.X);
+	pull(y2, vp.Pos.Y);
+	pull(z2, vp.Pos.Z);
+}
+
+void HWSprite::SetLightAndColors(HWDrawInfo* di, const AActor* thing, sector_t* rendersector, area_t area,
+	const FLevelLocals* level, const TVector3<double>& thingpos)
+{
 	fullbright = (thing->flags5 & MF5_BRIGHT) ||
 		((thing->renderflags & RF_FULLBRIGHT) && (texture == nullptr || !(texture->GetFlags() & GTex_DisableFullbright)));
 	if (fullbright)
@@ -608,7 +690,11 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 			colormap.LightColor = DecolorizedLight(PalEntry(colormap.LightColor));
 		}
 	}
+}
 
+void HWSprite::SetStyleAndAlpha(const AActor* thing, bool stealthVision, bool spriteShadow,
+	const TVector3<double>& thingpos)
+{
 	shaderOverride = -1;
 	translation = int(thing->Translation);
 	alpha = float(thing->Alpha);
@@ -712,25 +798,6 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 		}
 		styleClass = StyleNoAlphaTest;
 	}
-
-	if (alpha == 0)
-	{
-		return;
-	}
-
-	actor = thing;
-	sortIndex = spriteShadow ? -1 : int(thing->spawnorder);
-	particle = nullptr;
-
-	lightList = nullptr;
-	if (thing->Sector != nullptr && thing->Sector->e != nullptr && thing->Sector->e->lightList.Size() > 0 &&
-		!FullbrightScene(di) && !fullbright && renderStyle.operation != STYLEOP_Shadow &&
-		renderStyle.operation != STYLEOP_RevSub)
-	{
-		lightList = &thing->Sector->e->lightList;
-	}
-
-	Submit(di, styleClass != StyleSolid);
 }
 
 void HWSprite::PerformSpriteClipAdjustment(AActor* thing, const TVector2<double>& position, float spriteHeight)

@@ -385,119 +385,116 @@ bool P_NoInterpolation(player_t* player, AActor* actor)
 		!KeyboardTurnedView && !IsFrozen(player->mo);
 }
 
-void R_InterpolateView(FRenderViewpoint& viewpoint, player_t* player, double ticFrac, InterpolationViewer* viewer)
+namespace
 {
-	if (SkipViewInterpolation)
+
+// The camera crossed portals this tic: the eye walks the path piece by
+// piece instead of sweeping across the map between the two sides, and the
+// yaws take the turns of the crossings along.
+void WalkInterpolationPath(FRenderViewpoint& viewpoint, const InterpolationSnapshot& oldView,
+	const InterpolationSnapshot& newView, double ticFrac, DAngle& oldYaw, DAngle& newYaw)
+{
+	InterpolationPath.Push({ TVector3<double>(newView.Pos.X, newView.Pos.Y, 0), Deg(0) });
+	const TVector3<double> origin(oldView.Pos.X, oldView.Pos.Y, 0);
+	double totalLength = 0, totalZ = 0, totalAngle = 0;
+	for (unsigned i = 0; i < InterpolationPath.Size(); i += 2)
 	{
-		R_ClearInterpolationPath();
-		SkipViewInterpolation = false;
-		viewer->Old = viewer->New;
+		const TVector3<double> start = i == 0 ? origin : InterpolationPath[i - 1].pos;
+		if (i > 0)
+		{
+			totalZ += start.Z;
+			totalAngle += InterpolationPath[i - 1].angle.Degrees();
+		}
+		totalLength += (InterpolationPath[i].pos - start).Length();
 	}
-	const InterpolationSnapshot& oldView = viewer->Old;
-	const InterpolationSnapshot& newView = viewer->New;
-	DAngle oldYaw = oldView.Angles.Yaw;
-	DAngle newYaw = newView.Angles.Yaw;
-	AActor* camera = viewpoint.camera;
-	if (cl_capfps)
+	double remaining = totalLength * ticFrac;
+	double zSoFar = 0, angleSoFar = 0;
+	bool placed = false;
+	for (unsigned i = 0; i < InterpolationPath.Size(); i += 2)
+	{
+		const TVector3<double> start = i == 0 ? origin : InterpolationPath[i - 1].pos;
+		if (i > 0)
+		{
+			zSoFar += start.Z;
+			angleSoFar += InterpolationPath[i - 1].angle.Degrees();
+		}
+		const TVector3<double> end = InterpolationPath[i].pos;
+		const double length = (end - start).Length();
+		if (length > remaining)
+		{
+			const double ratio = remaining / length;
+			viewpoint.Pos.X = start.X + (end.X - start.X) * ratio;
+			viewpoint.Pos.Y = start.Y + (end.Y - start.Y) * ratio;
+			viewpoint.Pos.Z = (1 - ticFrac) * (oldView.Pos.Z + zSoFar) + ticFrac * (newView.Pos.Z - (totalZ - zSoFar));
+			oldYaw = oldView.Angles.Yaw + Deg(angleSoFar);
+			newYaw = newView.Angles.Yaw - Deg(totalAngle - angleSoFar);
+			placed = true;
+			break;
+		}
+		remaining -= length;
+	}
+	if (!placed)
+	{
+		// The whole path is behind the eye (a walk of zero-length
+		// segments, or the end of the tic): it stands at the newest spot.
+		viewpoint.Pos = newView.Pos;
+		oldYaw = oldView.Angles.Yaw + Deg(totalAngle);
+	}
+	InterpolationPath.Pop();
+	viewpoint.Path[0] = oldView.Pos;
+	viewpoint.Path[1] = viewpoint.Path[0];
+	const TVector2<double> toFirst = InterpolationPath[0].pos.XY() - viewpoint.Path[0].XY();
+	const double firstLength = toFirst.Length();
+	// A camera standing on the crossing point has no direction to the
+	// first crossing; the path then starts and ends there.
+	if (firstLength > 0)
+	{
+		const TVector2<double> step = toFirst * (totalLength / firstLength);
+		viewpoint.Path[1].X += step.X;
+		viewpoint.Path[1].Y += step.Y;
+	}
+}
+
+// Between the last two tics' positions; one that changed portal groups is
+// moved back by their displacement, or, in a view allowed out of bounds,
+// stands at the newest.
+void InterpolatePosition(FRenderViewpoint& viewpoint, const InterpolationSnapshot& oldView,
+	const InterpolationSnapshot& newView, double ticFrac)
+{
+	const sector_t* oldSector = SectorAt(viewpoint.Level, oldView.Pos.X, oldView.Pos.Y);
+	const sector_t* newSector = SectorAt(viewpoint.Level, newView.Pos.X, newView.Pos.Y);
+	const int oldGroup = oldSector != nullptr ? oldSector->PortalGroup : 0;
+	const int newGroup = newSector != nullptr ? newSector->PortalGroup : 0;
+	if (oldGroup != newGroup && viewpoint.IsAllowedOoB())
 	{
 		viewpoint.Pos = viewpoint.Path[0] = viewpoint.Path[1] = newView.Pos;
 	}
-	else if ((oldView.Pos.X != newView.Pos.X || oldView.Pos.Y != newView.Pos.Y) && InterpolationPath.Size() > 0)
-	{
-		// The camera crossed portals this tic: walk the path piece by piece
-		// instead of sweeping across the map between the two sides.
-		InterpolationPath.Push({ TVector3<double>(newView.Pos.X, newView.Pos.Y, 0), Deg(0) });
-		const TVector3<double> origin(oldView.Pos.X, oldView.Pos.Y, 0);
-		double totalLength = 0, totalZ = 0, totalAngle = 0;
-		for (unsigned i = 0; i < InterpolationPath.Size(); i += 2)
-		{
-			const TVector3<double> start = i == 0 ? origin : InterpolationPath[i - 1].pos;
-			if (i > 0)
-			{
-				totalZ += start.Z;
-				totalAngle += InterpolationPath[i - 1].angle.Degrees();
-			}
-			totalLength += (InterpolationPath[i].pos - start).Length();
-		}
-		double remaining = totalLength * ticFrac;
-		double zSoFar = 0, angleSoFar = 0;
-		bool placed = false;
-		for (unsigned i = 0; i < InterpolationPath.Size(); i += 2)
-		{
-			const TVector3<double> start = i == 0 ? origin : InterpolationPath[i - 1].pos;
-			if (i > 0)
-			{
-				zSoFar += start.Z;
-				angleSoFar += InterpolationPath[i - 1].angle.Degrees();
-			}
-			const TVector3<double> end = InterpolationPath[i].pos;
-			const double length = (end - start).Length();
-			if (length > remaining)
-			{
-				const double ratio = remaining / length;
-				viewpoint.Pos.X = start.X + (end.X - start.X) * ratio;
-				viewpoint.Pos.Y = start.Y + (end.Y - start.Y) * ratio;
-				viewpoint.Pos.Z = (1 - ticFrac) * (oldView.Pos.Z + zSoFar) + ticFrac * (newView.Pos.Z - (totalZ - zSoFar));
-				oldYaw = oldView.Angles.Yaw + Deg(angleSoFar);
-				newYaw = newView.Angles.Yaw - Deg(totalAngle - angleSoFar);
-				placed = true;
-				break;
-			}
-			remaining -= length;
-		}
-		if (!placed)
-		{
-			// The whole path is behind the eye (a walk of zero-length
-			// segments, or the end of the tic): it stands at the newest spot.
-			viewpoint.Pos = newView.Pos;
-			oldYaw = oldView.Angles.Yaw + Deg(totalAngle);
-		}
-		InterpolationPath.Pop();
-		viewpoint.Path[0] = oldView.Pos;
-		viewpoint.Path[1] = viewpoint.Path[0];
-		const TVector2<double> toFirst = InterpolationPath[0].pos.XY() - viewpoint.Path[0].XY();
-		const double firstLength = toFirst.Length();
-		// A camera standing on the crossing point has no direction to the
-		// first crossing; the path then starts and ends there.
-		if (firstLength > 0)
-		{
-			const TVector2<double> step = toFirst * (totalLength / firstLength);
-			viewpoint.Path[1].X += step.X;
-			viewpoint.Path[1].Y += step.Y;
-		}
-	}
 	else
 	{
-		const sector_t* oldSector = SectorAt(viewpoint.Level, oldView.Pos.X, oldView.Pos.Y);
-		const sector_t* newSector = SectorAt(viewpoint.Level, newView.Pos.X, newView.Pos.Y);
-		const int oldGroup = oldSector != nullptr ? oldSector->PortalGroup : 0;
-		const int newGroup = newSector != nullptr ? newSector->PortalGroup : 0;
-		if (oldGroup != newGroup && viewpoint.IsAllowedOoB())
+		DVector2 displacement;
+		if (oldGroup != newGroup && viewpoint.Level != nullptr)
 		{
-			viewpoint.Pos = viewpoint.Path[0] = viewpoint.Path[1] = newView.Pos;
+			displacement = viewpoint.Level->Displacement(oldGroup, newGroup);
 		}
-		else
-		{
-			DVector2 displacement;
-			if (oldGroup != newGroup && viewpoint.Level != nullptr)
-			{
-				displacement = viewpoint.Level->Displacement(oldGroup, newGroup);
-			}
-			viewpoint.Pos.X = (1 - ticFrac) * oldView.Pos.X + ticFrac * (newView.Pos.X - displacement.X);
-			viewpoint.Pos.Y = (1 - ticFrac) * oldView.Pos.Y + ticFrac * (newView.Pos.Y - displacement.Y);
-			viewpoint.Pos.Z = (1 - ticFrac) * oldView.Pos.Z + ticFrac * newView.Pos.Z;
-			viewpoint.Path[0] = viewpoint.Path[1] = newView.Pos;
-		}
+		viewpoint.Pos.X = (1 - ticFrac) * oldView.Pos.X + ticFrac * (newView.Pos.X - displacement.X);
+		viewpoint.Pos.Y = (1 - ticFrac) * oldView.Pos.Y + ticFrac * (newView.Pos.Y - displacement.Y);
+		viewpoint.Pos.Z = (1 - ticFrac) * oldView.Pos.Z + ticFrac * newView.Pos.Z;
+		viewpoint.Path[0] = viewpoint.Path[1] = newView.Pos;
 	}
+}
 
-	viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
-	if (!(viewpoint.IsAllowedOoB() && vid_rendermode == 4))
-	{
-		bool crossedCeiling = false;
+// An eye above a ceiling portal or below a floor portal sees from the other
+// side of it.
+void CrossPlanePortals(FRenderViewpoint& viewpoint)
+{
+	// Whether the eye went through the plane's portal at least once.
+	const auto cross = [&viewpoint](int plane) {
+		bool crossed = false;
 		for (int crossing = 0; crossing < MaxPlanePortalCrossings; crossing++)
 		{
-			const FSectorPortal* portal = PlanePortal(viewpoint, viewpoint.ViewSector, sector_t::ceiling);
-			if (portal == nullptr || viewpoint.Pos.Z <= portal->mPlaneZ)
+			const FSectorPortal* portal = PlanePortal(viewpoint, viewpoint.ViewSector, plane);
+			if (portal == nullptr ||
+				(plane == sector_t::ceiling ? viewpoint.Pos.Z <= portal->mPlaneZ : viewpoint.Pos.Z >= portal->mPlaneZ))
 			{
 				break;
 			}
@@ -506,23 +503,22 @@ void R_InterpolateView(FRenderViewpoint& viewpoint, player_t* player, double tic
 			viewpoint.ActorPos.X += portal->mDisplacement.X;
 			viewpoint.ActorPos.Y += portal->mDisplacement.Y;
 			viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
-			crossedCeiling = true;
+			crossed = true;
 		}
-		for (int crossing = 0; !crossedCeiling && crossing < MaxPlanePortalCrossings; crossing++)
-		{
-			const FSectorPortal* portal = PlanePortal(viewpoint, viewpoint.ViewSector, sector_t::floor);
-			if (portal == nullptr || viewpoint.Pos.Z >= portal->mPlaneZ)
-			{
-				break;
-			}
-			viewpoint.Pos.X += portal->mDisplacement.X;
-			viewpoint.Pos.Y += portal->mDisplacement.Y;
-			viewpoint.ActorPos.X += portal->mDisplacement.X;
-			viewpoint.ActorPos.Y += portal->mDisplacement.Y;
-			viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
-		}
+		return crossed;
+	};
+	if (!cross(sector_t::ceiling))
+	{
+		cross(sector_t::floor);
 	}
+}
 
+// The player's own view turns as the input does; any other view's angles
+// lie between the two tics'.
+void InterpolateAngles(FRenderViewpoint& viewpoint, player_t* player, AActor* camera,
+	const InterpolationSnapshot& oldView, const InterpolationSnapshot& newView, DAngle oldYaw, DAngle newYaw,
+	double ticFrac)
+{
 	if (P_NoInterpolation(player, camera))
 	{
 		viewpoint.Angles.Yaw = newYaw + DAngle::fromBam(uint32_t(LocalViewAngle));
@@ -545,7 +541,15 @@ void R_InterpolateView(FRenderViewpoint& viewpoint, player_t* player, double tic
 		viewpoint.Angles.Yaw = Lerp(oldYaw, newYaw, ticFrac);
 		viewpoint.Angles.Roll = Lerp(oldView.Angles.Roll, newView.Angles.Roll, ticFrac);
 	}
+}
 
+// The camera's view position offset, the chase camera's and the quakes',
+// then the angle offsets and the camera's own view angles.
+void AddViewOffsets(FRenderViewpoint& viewpoint, player_t* player, AActor* camera, InterpolationViewer* viewer,
+	double ticFrac)
+{
+	const InterpolationSnapshot& oldView = viewer->Old;
+	const InterpolationSnapshot& newView = viewer->New;
 	const DViewPosition* position = LiveViewPosition(camera);
 	if (position != nullptr && !(position->Flags & VPSF_ABSOLUTEPOS) && !ChaseViewApplies(player, camera))
 	{
@@ -594,10 +598,240 @@ void R_InterpolateView(FRenderViewpoint& viewpoint, player_t* player, double tic
 			viewpoint.Angles.Roll += Lerp(oldView.ViewAngles.Roll, newView.ViewAngles.Roll, ticFrac);
 		}
 	}
+}
+
+} // namespace
+
+void R_InterpolateView(FRenderViewpoint& viewpoint, player_t* player, double ticFrac, InterpolationViewer* viewer)
+{
+	if (SkipViewInterpolation)
+	{
+		R_ClearInterpolationPath();
+		SkipViewInterpolation = false;
+		viewer->Old = viewer->New;
+	}
+	const InterpolationSnapshot& oldView = viewer->Old;
+	const InterpolationSnapshot& newView = viewer->New;
+	DAngle oldYaw = oldView.Angles.Yaw;
+	DAngle newYaw = newView.Angles.Yaw;
+	AActor* camera = viewpoint.camera;
+	if (cl_capfps)
+	{
+		viewpoint.Pos = viewpoint.Path[0] = viewpoint.Path[1] = newView.Pos;
+	}
+	else if ((oldView.Pos.X != newView.Pos.X || oldView.Pos.Y != newView.Pos.Y) && InterpolationPath.Size() > 0)
+	{
+		WalkInterpolationPath(viewpoint, oldView, newView, ticFrac, oldYaw, newYaw);
+	}
+	else
+	{
+		InterpolatePosition(viewpoint, oldView, newView, ticFrac);
+	}
+
+	viewpoint.ViewSector = SectorAt(viewpoint.Level, viewpoint.Pos.X, viewpoint.Pos.Y);
+	if (!(viewpoint.IsAllowedOoB() && vid_rendermode == 4))
+	{
+		CrossPlanePortals(viewpoint);
+	}
+	InterpolateAngles(viewpoint, player, camera, oldView, newView, oldYaw, newYaw, ticFrac);
+	AddViewOffsets(viewpoint, player, camera, viewer, ticFrac);
 	viewpoint.Angles.Pitch = viewpoint.Angles.Pitch.Normalized180();
 	viewpoint.Angles.Yaw = viewpoint.Angles.Yaw.Normalized180();
 	viewpoint.Angles.Roll = viewpoint.Angles.Roll.Normalized180();
 }
+
+namespace
+{
+
+// Where the eye is: the console player's when the camera follows it (moved
+// as its view position says), the main view's when it follows the player
+// otherwise, else the camera's own eye.
+TVector3<double> FollowedPosition(AActor* camera, InterpolationViewer* viewer, bool follow, bool followOther,
+	AActor* consolePawn)
+{
+	TVector3<double> position;
+	if (followOther && consolePawn != nullptr)
+	{
+		position = TVector3<double>(consolePawn->pos.X, consolePawn->pos.Y, players[consoleplayer].viewz);
+		if (const DViewPosition* pawnPosition = LiveViewPosition(consolePawn))
+		{
+			if (pawnPosition->Flags & VPSF_ABSOLUTEPOS)
+			{
+				position = pawnPosition->Offset;
+			}
+			else if (pawnPosition->Flags & VPSF_ABSOLUTEOFFSET)
+			{
+				viewer->ViewOffset = pawnPosition->Offset;
+			}
+			else
+			{
+				viewer->ViewOffset = RotateByAngles(pawnPosition->Offset, consolePawn->Angles.Yaw,
+					consolePawn->Angles.Pitch, consolePawn->Angles.Roll);
+			}
+		}
+	}
+	else if (follow)
+	{
+		position = MainViewpoint.Pos;
+	}
+	else
+	{
+		double z;
+		if (camera->player != nullptr)
+		{
+			z = camera->player->viewz;
+		}
+		else
+		{
+			z = camera->pos.Z + (camera->CameraHeight == UnsetCameraHeight ? camera->Height / 2 : camera->CameraHeight);
+		}
+		position = TVector3<double>(camera->pos.X, camera->pos.Y, z);
+	}
+	return position;
+}
+
+// The camera's own view position: an absolute place, or an offset the view
+// interpolates; either hides the camera's sprite unless it follows.
+void ApplyCameraViewPosition(FRenderViewpoint& viewpoint, AActor* camera, InterpolationViewer* viewer, bool follow,
+	TVector3<double>& position)
+{
+	if (const DViewPosition* cameraPosition = LiveViewPosition(camera))
+	{
+		if (!follow)
+		{
+			viewpoint.HideCameraSprite = (cameraPosition->Flags & VPSF_ABSOLUTEPOS) != 0 || !cameraPosition->Offset.isZero();
+		}
+		if (cameraPosition->Flags & VPSF_ABSOLUTEPOS)
+		{
+			viewer->New.ViewPos.Zero();
+			if (!follow)
+			{
+				position = cameraPosition->Offset;
+			}
+		}
+		else
+		{
+			viewer->New.ViewPos = cameraPosition->Offset;
+		}
+	}
+	else
+	{
+		viewer->New.ViewPos.Zero();
+	}
+}
+
+// Earthquakes shake the eye: a random jitter up to each intensity around
+// each wave offset, scaled by the player's setting.
+void ShakeForQuakes(const FRenderViewpoint& viewpoint, AActor* camera, InterpolationViewer* viewer)
+{
+	FQuakeJiggers jiggers;
+	if (DEarthquake::StaticGetQuakeIntensities(viewpoint.TicFrac, camera, jiggers) > 0)
+	{
+		const double scale = r_quakeintensity;
+		const auto shake = [&](double intensity, double offset) {
+			double jitter = 0;
+			if (intensity != 0) jitter = 2 * intensity * (pr_torchflicker.GenRand32() / 4294967296.0) - intensity;
+			return (offset + jitter) * scale;
+		};
+		if (jiggers.RollIntensity != 0 || jiggers.RollWave != 0)
+			viewer->AngleOffsets.Roll = Deg(shake(jiggers.RollIntensity, jiggers.RollWave));
+		double* relative[3] = {&viewer->RelativeViewOffset.X, &viewer->RelativeViewOffset.Y, &viewer->RelativeViewOffset.Z};
+		double* absolute[3] = {&viewer->ViewOffset.X, &viewer->ViewOffset.Y, &viewer->ViewOffset.Z};
+		for (int i = 0; i < 3; i++)
+		{
+			if (jiggers.RelIntensity[i] != 0 || jiggers.RelOffset[i] != 0)
+				*relative[i] += shake(jiggers.RelIntensity[i], jiggers.RelOffset[i]);
+		}
+		for (int i = 0; i < 3; i++)
+		{
+			if (jiggers.Intensity[i] != 0 || jiggers.Offset[i] != 0) *absolute[i] += shake(jiggers.Intensity[i], jiggers.Offset[i]);
+		}
+	}
+}
+
+// The angles of this tic's view: the followed player's, the main view's or
+// the camera's, with the part of a scaled turn that is due by now.
+void SetCameraAngles(const FRenderViewpoint& viewpoint, player_t* player, AActor* camera,
+	InterpolationViewer* viewer, bool follow, bool followOther, AActor* consolePawn)
+{
+	if (followOther && consolePawn != nullptr)
+	{
+		viewer->New.Angles = consolePawn->ViewAngles;
+		if (!(consolePawn->flags8 & MF8_ABSVIEWANGLES))
+		{
+			viewer->New.Angles = DRotator(consolePawn->Angles.Pitch + consolePawn->ViewAngles.Pitch,
+				consolePawn->Angles.Yaw + consolePawn->ViewAngles.Yaw, consolePawn->Angles.Roll + consolePawn->ViewAngles.Roll);
+		}
+	}
+	else if (follow)
+	{
+		viewer->New.Angles = MainViewpoint.Angles;
+	}
+	else
+	{
+		viewer->New.Angles = (camera->flags8 & MF8_ABSVIEWANGLES) ? camera->ViewAngles : camera->Angles;
+	}
+	viewer->New.ViewAngles = camera->ViewAngles;
+
+	if (player != nullptr && (player->cheats & CF_SCALEDNOLERP) && !(player->cheats & CF_INTERPVIEW) &&
+		player == &players[consoleplayer] && player->mo == camera && P_NoInterpolation(player, camera))
+	{
+		const DRotator& pending = player->angleOffsetTargets;
+		if (std::fabs(pending.Pitch.Degrees()) >= 1. / 65536)
+		{
+			viewer->New.Angles.Pitch += Deg(viewpoint.TicFrac * pending.Pitch.Degrees());
+		}
+		if (std::fabs(pending.Yaw.Degrees()) >= 1. / 65536)
+		{
+			viewer->New.Angles.Yaw += Deg(viewpoint.TicFrac * pending.Yaw.Degrees());
+		}
+		if (std::fabs(pending.Roll.Degrees()) >= 1. / 65536)
+		{
+			viewer->New.Angles.Roll += Deg(viewpoint.TicFrac * pending.Roll.Degrees());
+		}
+	}
+}
+
+// The eye stays 4 units off a ceiling and a floor that are no linked
+// portal.
+void KeepOffSectorPlanes(FRenderViewpoint& viewpoint)
+{
+	const sector_t* sector = viewpoint.ViewSector;
+	if (!IsActiveLinkedPortal(sector, sector_t::ceiling))
+	{
+		const double limit = sector->ceilingplane.ZatPoint(viewpoint.Pos.X, viewpoint.Pos.Y) - 4;
+		if (viewpoint.Pos.Z > limit)
+		{
+			viewpoint.Pos.Z = limit;
+		}
+	}
+	if (!IsActiveLinkedPortal(sector, sector_t::floor))
+	{
+		const double limit = sector->floorplane.ZatPoint(viewpoint.Pos.X, viewpoint.Pos.Y) + 4;
+		if (viewpoint.Pos.Z < limit)
+		{
+			viewpoint.Pos.Z = limit;
+		}
+	}
+}
+
+// The hardware renderers' pitch, stretched by the level's pixel ratio, and
+// roll.
+void SetHardwareAngles(FRenderViewpoint& viewpoint)
+{
+	const DAngle pitch = viewpoint.Angles.Pitch.Normalized180();
+	double stretch = 1.2;
+	if (viewpoint.Level != nullptr)
+	{
+		stretch = viewpoint.Level->info != nullptr ? viewpoint.Level->info->pixelstretch : viewpoint.Level->pixelstretch;
+	}
+	const double s = pitch.Sin() * stretch;
+	const double c = pitch.Cos();
+	viewpoint.HWAngles.Pitch = FAngle::fromDeg(float(std::asin(s / dm_sqrt(c * c + s * s)) * 57.29578));
+	viewpoint.HWAngles.Roll = FAngle::fromDeg(float(viewpoint.Angles.Roll.Degrees()));
+}
+
+} // namespace
 
 void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* actor)
 {
@@ -643,44 +877,7 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 	AActor* consolePawn = players[consoleplayer].mo;
 	const bool followOther = follow && consolePawn != MainViewpoint.camera;
 
-	TVector3<double> position;
-	if (followOther && consolePawn != nullptr)
-	{
-		position = TVector3<double>(consolePawn->pos.X, consolePawn->pos.Y, players[consoleplayer].viewz);
-		if (const DViewPosition* pawnPosition = LiveViewPosition(consolePawn))
-		{
-			if (pawnPosition->Flags & VPSF_ABSOLUTEPOS)
-			{
-				position = pawnPosition->Offset;
-			}
-			else if (pawnPosition->Flags & VPSF_ABSOLUTEOFFSET)
-			{
-				viewer->ViewOffset = pawnPosition->Offset;
-			}
-			else
-			{
-				viewer->ViewOffset = RotateByAngles(pawnPosition->Offset, consolePawn->Angles.Yaw,
-					consolePawn->Angles.Pitch, consolePawn->Angles.Roll);
-			}
-		}
-	}
-	else if (follow)
-	{
-		position = MainViewpoint.Pos;
-	}
-	else
-	{
-		double z;
-		if (camera->player != nullptr)
-		{
-			z = camera->player->viewz;
-		}
-		else
-		{
-			z = camera->pos.Z + (camera->CameraHeight == UnsetCameraHeight ? camera->Height / 2 : camera->CameraHeight);
-		}
-		position = TVector3<double>(camera->pos.X, camera->pos.Y, z);
-	}
+	TVector3<double> position = FollowedPosition(camera, viewer, follow, followOther, consolePawn);
 	viewpoint.ShowViewer = false;
 	viewpoint.HideCameraSprite = follow;
 
@@ -692,98 +889,16 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 		viewer->RelativeViewOffset.X = -std::clamp(double(*chase_dist), 0.0, 30000.0);
 	}
 
-	if (const DViewPosition* cameraPosition = LiveViewPosition(camera))
-	{
-		if (!follow)
-		{
-			viewpoint.HideCameraSprite = (cameraPosition->Flags & VPSF_ABSOLUTEPOS) != 0 || !cameraPosition->Offset.isZero();
-		}
-		if (cameraPosition->Flags & VPSF_ABSOLUTEPOS)
-		{
-			viewer->New.ViewPos.Zero();
-			if (!follow)
-			{
-				position = cameraPosition->Offset;
-			}
-		}
-		else
-		{
-			viewer->New.ViewPos = cameraPosition->Offset;
-		}
-	}
-	else
-	{
-		viewer->New.ViewPos.Zero();
-	}
-
+	ApplyCameraViewPosition(viewpoint, camera, viewer, follow, position);
 	viewer->New.Pos = viewpoint.ActorPos = position;
 	viewpoint.ViewSector = SectorAt(viewpoint.Level, position.X, position.Y);
 
-	// Earthquakes shake the eye: a random jitter up to each intensity around
-	// each wave offset, scaled by the player's setting.
 	if (!paused)
 	{
-		FQuakeJiggers jiggers;
-		if (DEarthquake::StaticGetQuakeIntensities(viewpoint.TicFrac, camera, jiggers) > 0)
-		{
-			const double scale = r_quakeintensity;
-			const auto shake = [&](double intensity, double offset) {
-				double jitter = 0;
-				if (intensity != 0) jitter = 2 * intensity * (pr_torchflicker.GenRand32() / 4294967296.0) - intensity;
-				return (offset + jitter) * scale;
-			};
-			if (jiggers.RollIntensity != 0 || jiggers.RollWave != 0)
-				viewer->AngleOffsets.Roll = Deg(shake(jiggers.RollIntensity, jiggers.RollWave));
-			double* relative[3] = {&viewer->RelativeViewOffset.X, &viewer->RelativeViewOffset.Y, &viewer->RelativeViewOffset.Z};
-			double* absolute[3] = {&viewer->ViewOffset.X, &viewer->ViewOffset.Y, &viewer->ViewOffset.Z};
-			for (int i = 0; i < 3; i++)
-			{
-				if (jiggers.RelIntensity[i] != 0 || jiggers.RelOffset[i] != 0)
-					*relative[i] += shake(jiggers.RelIntensity[i], jiggers.RelOffset[i]);
-			}
-			for (int i = 0; i < 3; i++)
-			{
-				if (jiggers.Intensity[i] != 0 || jiggers.Offset[i] != 0) *absolute[i] += shake(jiggers.Intensity[i], jiggers.Offset[i]);
-			}
-		}
+		ShakeForQuakes(viewpoint, camera, viewer);
 	}
 
-	if (followOther && consolePawn != nullptr)
-	{
-		viewer->New.Angles = consolePawn->ViewAngles;
-		if (!(consolePawn->flags8 & MF8_ABSVIEWANGLES))
-		{
-			viewer->New.Angles = DRotator(consolePawn->Angles.Pitch + consolePawn->ViewAngles.Pitch,
-				consolePawn->Angles.Yaw + consolePawn->ViewAngles.Yaw, consolePawn->Angles.Roll + consolePawn->ViewAngles.Roll);
-		}
-	}
-	else if (follow)
-	{
-		viewer->New.Angles = MainViewpoint.Angles;
-	}
-	else
-	{
-		viewer->New.Angles = (camera->flags8 & MF8_ABSVIEWANGLES) ? camera->ViewAngles : camera->Angles;
-	}
-	viewer->New.ViewAngles = camera->ViewAngles;
-
-	if (player != nullptr && (player->cheats & CF_SCALEDNOLERP) && !(player->cheats & CF_INTERPVIEW) &&
-		player == &players[consoleplayer] && player->mo == camera && P_NoInterpolation(player, camera))
-	{
-		const DRotator& pending = player->angleOffsetTargets;
-		if (std::fabs(pending.Pitch.Degrees()) >= 1. / 65536)
-		{
-			viewer->New.Angles.Pitch += Deg(viewpoint.TicFrac * pending.Pitch.Degrees());
-		}
-		if (std::fabs(pending.Yaw.Degrees()) >= 1. / 65536)
-		{
-			viewer->New.Angles.Yaw += Deg(viewpoint.TicFrac * pending.Yaw.Degrees());
-		}
-		if (std::fabs(pending.Roll.Degrees()) >= 1. / 65536)
-		{
-			viewer->New.Angles.Roll += Deg(viewpoint.TicFrac * pending.Roll.Degrees());
-		}
-	}
+	SetCameraAngles(viewpoint, player, camera, viewer, follow, followOther, consolePawn);
 
 	if (follow && !followOther)
 	{
@@ -802,23 +917,7 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 
 	if (!(viewpoint.IsAllowedOoB() && vid_rendermode == 4) && viewpoint.ViewSector != nullptr)
 	{
-		const sector_t* sector = viewpoint.ViewSector;
-		if (!IsActiveLinkedPortal(sector, sector_t::ceiling))
-		{
-			const double limit = sector->ceilingplane.ZatPoint(viewpoint.Pos.X, viewpoint.Pos.Y) - 4;
-			if (viewpoint.Pos.Z > limit)
-			{
-				viewpoint.Pos.Z = limit;
-			}
-		}
-		if (!IsActiveLinkedPortal(sector, sector_t::floor))
-		{
-			const double limit = sector->floorplane.ZatPoint(viewpoint.Pos.X, viewpoint.Pos.Y) + 4;
-			if (viewpoint.Pos.Z < limit)
-			{
-				viewpoint.Pos.Z = limit;
-			}
-		}
+		KeepOffSectorPlanes(viewpoint);
 	}
 
 	viewpoint.ExtraLight = camera->player != nullptr ? camera->player->extralight : 0;
@@ -828,16 +927,7 @@ void R_SetupFrame(FRenderViewpoint& viewpoint, FViewWindow& window, AActor* acto
 
 	SetClearColors();
 
-	const DAngle pitch = viewpoint.Angles.Pitch.Normalized180();
-	double stretch = 1.2;
-	if (viewpoint.Level != nullptr)
-	{
-		stretch = viewpoint.Level->info != nullptr ? viewpoint.Level->info->pixelstretch : viewpoint.Level->pixelstretch;
-	}
-	const double s = pitch.Sin() * stretch;
-	const double c = pitch.Cos();
-	viewpoint.HWAngles.Pitch = FAngle::fromDeg(float(std::asin(s / dm_sqrt(c * c + s * s)) * 57.29578));
-	viewpoint.HWAngles.Roll = FAngle::fromDeg(float(viewpoint.Angles.Roll.Degrees()));
+	SetHardwareAngles(viewpoint);
 	viewpoint.HiddenActor = viewpoint.ShowViewer ? nullptr : actor;
 }
 

@@ -56,36 +56,7 @@ void HWWall::DoMidTexture(HWWallDispatcher* di, seg_t* seg, bool drawFogBoundary
 	float textureBottom = 0;
 	if (texture != nullptr)
 	{
-		tci.GetFromTexture(texture, float(side->textures[side_t::mid].xScale), float(side->textures[side_t::mid].yScale),
-			(di->Level->flags3 & LevelForceWorldPanning) != 0);
-		// A mirrored texture is placed as an upright one, and never sliced.
-		const bool mirrored = tci.UnitsHigh < 0;
-		if (mirrored)
-		{
-			tci.UnitsHigh = -tci.UnitsHigh;
-			tci.Scale[1] = -tci.Scale[1];
-			flags |= HWF_NOSLICE;
-		}
-		const float rowOffset = tci.RowOffset(float(side->textures[side_t::mid].yOffset));
-		if (line->flags & LineDontPegBottom)
-		{
-			textureBottom = std::max(float(realFront->GetPlaneTexZ(sector_t::floor)),
-								float(realBack->GetPlaneTexZ(sector_t::floor)) + zalign)
-				+ rowOffset;
-			textureTop = textureBottom + float(tci.UnitsHigh);
-		}
-		else
-		{
-			textureTop = std::min(float(realBack->GetPlaneTexZ(sector_t::ceiling)) + zalign,
-							 float(realFront->GetPlaneTexZ(sector_t::ceiling)))
-				+ rowOffset;
-			textureBottom = textureTop - float(tci.UnitsHigh);
-		}
-		if (mirrored)
-		{
-			tci.UnitsHigh = -tci.UnitsHigh;
-			tci.Scale[1] = -tci.Scale[1];
-		}
+		PlaceMidTexture(di, side, line, realFront, realBack, zalign, tci, textureTop, textureBottom);
 	}
 
 	float topLeft, topRight, bottomLeft, bottomRight;
@@ -209,68 +180,110 @@ void HWWall::DoMidTexture(HWWallDispatcher* di, seg_t* seg, bool drawFogBoundary
 
 	if (line->alpha != 0)
 	{
-		bool translucent;
-		if (line->flags & ML_ADDTRANS)
-		{
-			renderStyle = STYLE_Add;
-			alpha = float(line->alpha);
-			translucent = true;
-		}
-		else
-		{
-			renderStyle = STYLE_Translucent;
-			alpha = float(line->alpha);
-			translucent = alpha < 1 || TextureIsTranslucent(texture);
-		}
-
-		const auto submit = [&](HWWall& piece) {
-			if (front->e != nullptr && front->e->lightList.Size() > 0 && !di->isFullbrightScene())
-				piece.SplitWall(di, front, translucent);
-			else
-				piece.PutWall(di, translucent);
-		};
-
-		FloatRect* areas = nullptr;
-		const int areaCount = texture != nullptr ? texture->GetAreas(&areas) : 0;
-		if (seg->frontsector == seg->backsector) flags |= HWF_NOSPLIT;
-		if (areaCount > 0 && areas != nullptr && !drawFogBoundary && !(line->flags & ML_WRAP_MIDTEX)
-			&& !(flags & HWF_NOSLICE) && skew == 0)
-		{
-			// Only the opaque bands of a masked texture are drawn, each as a
-			// piece of its own.
-			const float factor =
-				(zBottom[0] - zTop[0]) / (texCoords[LowerLeft].v - texCoords[UpperLeft].v);
-			const float topLimit = std::max(texCoords[UpperLeft].v, texCoords[UpperRight].v);
-			const float bottomLimit = std::min(texCoords[LowerLeft].v, texCoords[LowerRight].v);
-			bool drawn = false;
-			for (int i = 0; i < areaCount; i++)
-			{
-				const float bandTop = areas[i].top;
-				const float bandBottom = areas[i].top + areas[i].height;
-				if (bandTop >= bottomLimit) break;
-				if (bandBottom <= topLimit) continue;
-				HWWall piece = *this;
-				if (bandTop > topLimit)
-				{
-					piece.zTop[0] = piece.zTop[1] = zTop[0] + (bandTop - texCoords[UpperLeft].v) * factor;
-					piece.texCoords[UpperLeft].v = piece.texCoords[UpperRight].v = bandTop;
-				}
-				if (bandBottom <= bottomLimit)
-				{
-					piece.zBottom[0] = piece.zBottom[1] = zTop[0] + (bandBottom - texCoords[UpperLeft].v) * factor;
-					piece.texCoords[LowerLeft].v = piece.texCoords[LowerRight].v = bandBottom;
-				}
-				submit(piece);
-				drawn = true;
-			}
-			if (drawn) wallTSplitCount++;
-		}
-		else
-		{
-			submit(*this);
-		}
+		PutMidTexturePieces(di, seg, front, drawFogBoundary, skew);
 	}
 	finish();
+}
+
+
+void HWWall::PlaceMidTexture(HWWallDispatcher* di, side_t* side, line_t* line, sector_t* realFront, sector_t* realBack,
+	float zalign, FTexCoordInfo& tci, float& textureTop, float& textureBottom)
+{
+	tci.GetFromTexture(texture, float(side->textures[side_t::mid].xScale), float(side->textures[side_t::mid].yScale),
+		(di->Level->flags3 & LevelForceWorldPanning) != 0);
+	// A mirrored texture is placed as an upright one, and never sliced.
+	const bool mirrored = tci.UnitsHigh < 0;
+	if (mirrored)
+	{
+		tci.UnitsHigh = -tci.UnitsHigh;
+		tci.Scale[1] = -tci.Scale[1];
+		flags |= HWF_NOSLICE;
+	}
+	const float rowOffset = tci.RowOffset(float(side->textures[side_t::mid].yOffset));
+	if (line->flags & LineDontPegBottom)
+	{
+		textureBottom = std::max(float(realFront->GetPlaneTexZ(sector_t::floor)),
+							float(realBack->GetPlaneTexZ(sector_t::floor)) + zalign)
+			+ rowOffset;
+		textureTop = textureBottom + float(tci.UnitsHigh);
+	}
+	else
+	{
+		textureTop = std::min(float(realBack->GetPlaneTexZ(sector_t::ceiling)) + zalign,
+						 float(realFront->GetPlaneTexZ(sector_t::ceiling)))
+			+ rowOffset;
+		textureBottom = textureTop - float(tci.UnitsHigh);
+	}
+	if (mirrored)
+	{
+		tci.UnitsHigh = -tci.UnitsHigh;
+		tci.Scale[1] = -tci.Scale[1];
+	}
+}
+
+void HWWall::PutMidTexturePieces(HWWallDispatcher* di, seg_t* seg, sector_t* front, bool drawFogBoundary, float skew)
+{
+	line_t* line = seg->linedef;
+	bool translucent;
+	if (line->flags & ML_ADDTRANS)
+	{
+		renderStyle = STYLE_Add;
+		alpha = float(line->alpha);
+		translucent = true;
+	}
+	else
+	{
+		renderStyle = STYLE_Translucent;
+		alpha = float(line->alpha);
+		translucent = alpha < 1 || TextureIsTranslucent(texture);
+	}
+
+	const auto submit = [&](HWWall& piece) {
+		if (front->e != nullptr && front->e->lightList.Size() > 0 && !di->isFullbrightScene())
+			piece.SplitWall(di, front, translucent);
+		else
+			piece.PutWall(di, translucent);
+	};
+
+	FloatRect* areas = nullptr;
+	const int areaCount = texture != nullptr ? texture->GetAreas(&areas) : 0;
+	if (seg->frontsector == seg->backsector) flags |= HWF_NOSPLIT;
+	if (areaCount > 0 && areas != nullptr && !drawFogBoundary && !(line->flags & ML_WRAP_MIDTEX)
+		&& !(flags & HWF_NOSLICE) && skew == 0)
+	{
+		// Only the opaque bands of a masked texture are drawn, each as a
+		// piece of its own.
+		const float factor =
+			(zBottom[0] - zTop[0]) / (texCoords[LowerLeft].v - texCoords[UpperLeft].v);
+		const float topLimit = std::max(texCoords[UpperLeft].v, texCoords[UpperRight].v);
+		const float bottomLimit = std::min(texCoords[LowerLeft].v, texCoords[LowerRight].v);
+		bool drawn = false;
+		for (int i = 0; i < areaCount; i++)
+		{
+			const float bandTop = areas[i].top;
+			const float bandBottom = areas[i].top + areas[i].height;
+			if (bandTop >= bottomLimit) break;
+			if (bandBottom <= topLimit) continue;
+			HWWall piece = *this;
+			if (bandTop > topLimit)
+			{
+				piece.zTop[0] = piece.zTop[1] = zTop[0] + (bandTop - texCoords[UpperLeft].v) * factor;
+				piece.texCoords[UpperLeft].v = piece.texCoords[UpperRight].v = bandTop;
+			}
+			if (bandBottom <= bottomLimit)
+			{
+				piece.zBottom[0] = piece.zBottom[1] = zTop[0] + (bandBottom - texCoords[UpperLeft].v) * factor;
+				piece.texCoords[LowerLeft].v = piece.texCoords[LowerRight].v = bandBottom;
+			}
+			submit(piece);
+			drawn = true;
+		}
+		if (drawn) wallTSplitCount++;
+	}
+	else
+	{
+		submit(*this);
+	}
 }
 
 void HWWall::BuildFFBlock(HWWallDispatcher* di, seg_t* seg, F3DFloor* rover, int roverIndex, float topLeft,

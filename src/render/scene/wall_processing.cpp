@@ -626,12 +626,49 @@ void HWWall::DoHorizon(HWWallDispatcher* di, seg_t* seg, sector_t* fs, vertex_t*
 	}
 }
 
+// What Process learns of a seg before it fills in the tiers: its line and
+// side, its sectors (the real ones, whose heights align the textures, and
+// the ones the seg is drawn against), its ends and heights, its light and
+// its line portal. The back heights are set for two-sided segs only.
+struct HWWall::SegSetup
+{
+	FLevelLocals* level;
+	seg_t* seg;
+	side_t* side;
+	line_t* line;
+	bool polySide;
+	sector_t* realFront;
+	sector_t* realBack;
+	sector_t* segFront;
+	sector_t* segBack;
+	float frontTexZ;
+	float ceilingTexZ;
+	vertex_t* v1;
+	vertex_t* v2;
+	int baseLight;
+	bool foggy;
+	FLinePortal* linePortal;
+	bool isPortal;
+	float fch1, fch2, ffh1, ffh2;
+	float bch1 = 0, bch2 = 0, bfh1 = 0, bfh2 = 0;
+
+	// The plane's skew between the line's ends, by the skew type.
+	float Skew(int skewType) const { return SkewOf(skewType, fch1, fch2, ffh1, ffh2, bch1, bch2, bfh1, bfh2); }
+	// A tier's own skew type, else the default one.
+	int TierSkew(int tier, int fallback) const
+	{
+		return side->textures[tier].skew != 0 ? side->textures[tier].skew : fallback;
+	}
+};
+
 void HWWall::Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector)
 {
 	LogSceneCall(ESceneCall::Wall, seg->segnum, frontsector, backsector);
-	FLevelLocals* level = di->Level;
-	side_t* side = seg->sidedef;
-	line_t* line = seg->linedef;
+	SegSetup setup;
+	FLevelLocals* level = setup.level = di->Level;
+	side_t* side = setup.side = seg->sidedef;
+	line_t* line = setup.line = seg->linedef;
+	setup.seg = seg;
 
 	lightmapSurface = nullptr;
 	this->seg = seg;
@@ -640,30 +677,74 @@ void HWWall::Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, se
 	vertexIndex = 0;
 	vertexCount = 0;
 
-	const bool polySide = (side->Flags & SidePolyobject) != 0;
-	sector_t* realFront;
-	sector_t* realBack;
-	sector_t* segFront;
-	sector_t* segBack;
-	if (polySide && seg->backsector != nullptr)
+	setup.polySide = (side->Flags & SidePolyobject) != 0;
+	if (setup.polySide && seg->backsector != nullptr)
 	{
-		realFront = segFront = seg->frontsector;
-		realBack = segBack = seg->backsector;
+		setup.realFront = setup.segFront = seg->frontsector;
+		setup.realBack = setup.segBack = seg->backsector;
 	}
 	else
 	{
 		// Fake-flat copies align their textures to the true sector heights.
-		realFront = &level->sectors[unsigned(frontsector->sectornum)];
-		realBack = backsector != nullptr ? &level->sectors[unsigned(backsector->sectornum)] : nullptr;
-		segFront = frontsector;
-		segBack = backsector;
+		setup.realFront = &level->sectors[unsigned(frontsector->sectornum)];
+		setup.realBack = backsector != nullptr ? &level->sectors[unsigned(backsector->sectornum)] : nullptr;
+		setup.segFront = frontsector;
+		setup.segBack = backsector;
 	}
-	const float frontTexZ = float(realFront->GetPlaneTexZ(sector_t::floor));
-	const float ceilingTexZ = float(realFront->GetPlaneTexZ(sector_t::ceiling));
+	setup.frontTexZ = float(setup.realFront->GetPlaneTexZ(sector_t::floor));
+	setup.ceilingTexZ = float(setup.realFront->GetPlaneTexZ(sector_t::ceiling));
 
+	SetSegEnds(seg, setup);
+	vertex_t* v1 = setup.v1;
+	vertex_t* v2 = setup.v2;
+
+	colormap = frontsector->Colormap;
+	flags = 0;
+	dynLightIndex = -1;
+	lightList = nullptr;
+	alpha = 1.f;
+	renderStyle = STYLE_Normal;
+	texture = nullptr;
+	portalRecord = nullptr;
+	setup.baseLight = ClampLight(frontsector->lightlevel);
+	setup.foggy = (colormap.FadeColor & 0xFFFFFF) != 0 || (level->flags & LEVEL_HASFADETABLE);
+	if (frontsector->GetWallGlow(topGlowColor, bottomGlowColor)) flags |= HWF_GLOW;
+
+	zFloor[0] = float(setup.segFront->floorplane.ZatPoint(v1->fX(), v1->fY()));
+	zFloor[1] = float(setup.segFront->floorplane.ZatPoint(v2->fX(), v2->fY()));
+	zCeil[0] = float(setup.segFront->ceilingplane.ZatPoint(v1->fX(), v1->fY()));
+	zCeil[1] = float(setup.segFront->ceilingplane.ZatPoint(v2->fX(), v2->fY()));
+
+	if (line->special == Line_Horizon)
+	{
+		SkyNormal(di, frontsector, v1, v2);
+		DoHorizon(di, seg, frontsector, v1, v2);
+		return;
+	}
+
+	setup.linePortal =
+		unsigned(line->portalindex) < level->linePortals.Size() ? &level->linePortals[unsigned(line->portalindex)] : nullptr;
+	setup.isPortal = setup.linePortal != nullptr && (setup.linePortal->mFlags & 1) && side == line->sidedef[0];
+
+	setup.fch1 = zCeil[0];
+	setup.fch2 = zCeil[1];
+	setup.ffh1 = zFloor[0];
+	setup.ffh2 = zFloor[1];
+
+	if (backsector != nullptr && ((line->flags & ML_TWOSIDED) || (line->flags & Line3DMidTex) || setup.isPortal))
+	{
+		ProcessTwoSided(di, setup);
+		return;
+	}
+	ProcessOneSided(di, setup);
+}
+
+void HWWall::SetSegEnds(seg_t* seg, SegSetup& setup)
+{
+	const line_t* line = setup.line;
 	vertex_t* v1;
 	vertex_t* v2;
-	if (side == line->sidedef[0])
+	if (setup.side == line->sidedef[0])
 	{
 		v1 = line->v1;
 		v2 = line->v2;
@@ -673,7 +754,7 @@ void HWWall::Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, se
 		v1 = line->v2;
 		v2 = line->v1;
 	}
-	if (polySide)
+	if (setup.polySide)
 	{
 		if (std::fabs(v1->fX() - v2->fX()) > std::fabs(v1->fY() - v2->fY()))
 		{
@@ -704,211 +785,212 @@ void HWWall::Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, se
 	glseg.y1 = float(v1->fY());
 	glseg.x2 = float(v2->fX());
 	glseg.y2 = float(v2->fY());
+	setup.v1 = v1;
+	setup.v2 = v2;
+}
 
-	colormap = frontsector->Colormap;
-	flags = 0;
-	dynLightIndex = -1;
-	lightList = nullptr;
-	alpha = 1.f;
-	renderStyle = STYLE_Normal;
-	texture = nullptr;
-	portalRecord = nullptr;
-	const int baseLight = ClampLight(frontsector->lightlevel);
-	const bool foggy = (colormap.FadeColor & 0xFFFFFF) != 0 || (level->flags & LEVEL_HASFADETABLE);
-	if (frontsector->GetWallGlow(topGlowColor, bottomGlowColor)) flags |= HWF_GLOW;
+void HWWall::SetTierLight(const SegSetup& setup, int tier)
+{
+	int rel = 0;
+	const int light = ClampLight(setup.side->GetLightLevel(setup.foggy, setup.baseLight, tier, false, &rel));
+	lightLevel = int16_t(light);
+	if (setup.baseLight > 252)
+		relLight = 0;
+	else if (light - rel > 256)
+		relLight = int16_t(rel - light + 256);
+	else
+		relLight = int16_t(rel);
+}
 
-	zFloor[0] = float(segFront->floorplane.ZatPoint(v1->fX(), v1->fY()));
-	zFloor[1] = float(segFront->floorplane.ZatPoint(v2->fX(), v2->fY()));
-	zCeil[0] = float(segFront->ceilingplane.ZatPoint(v1->fX(), v1->fY()));
-	zCeil[1] = float(segFront->ceilingplane.ZatPoint(v2->fX(), v2->fY()));
-
-	if (line->special == Line_Horizon)
+void HWWall::ProcessTwoSided(HWWallDispatcher* di, SegSetup& setup)
+{
+	seg_t* seg = setup.seg;
+	sector_t* segFront = setup.segFront;
+	sector_t* segBack = setup.segBack;
+	vertex_t* v1 = setup.v1;
+	vertex_t* v2 = setup.v2;
+	if (!setup.isPortal || seg->backsector != nullptr)
+	{
+		SkyTop(di, seg, segFront, segBack, v1, v2);
+		SkyBottom(di, seg, segFront, segBack, v1, v2);
+	}
+	else
 	{
 		SkyNormal(di, frontsector, v1, v2);
-		DoHorizon(di, seg, frontsector, v1, v2);
-		return;
+		if (setup.linePortal->mAlign == 1 || setup.linePortal->mAlign == 2) return;
 	}
 
-	FLinePortal* linePortal =
-		unsigned(line->portalindex) < level->linePortals.Size() ? &level->linePortals[unsigned(line->portalindex)] : nullptr;
-	const bool isPortal = linePortal != nullptr && (linePortal->mFlags & 1) && side == line->sidedef[0];
+	setup.bfh1 = float(segBack->floorplane.ZatPoint(v1->fX(), v1->fY()));
+	setup.bfh2 = float(segBack->floorplane.ZatPoint(v2->fX(), v2->fY()));
+	setup.bch1 = float(segBack->ceilingplane.ZatPoint(v1->fX(), v1->fY()));
+	setup.bch2 = float(segBack->ceilingplane.ZatPoint(v2->fX(), v2->fY()));
+	const bool frontCeilingSky = segFront->GetTexture(sector_t::ceiling) == skyflatnum;
+	const bool backCeilingSky = segBack->GetTexture(sector_t::ceiling) == skyflatnum;
+	const bool frontFloorSky = segFront->GetTexture(sector_t::floor) == skyflatnum;
+	const bool backFloorSky = segBack->GetTexture(sector_t::floor) == skyflatnum;
+	subsector_t* partnerSub = seg->PartnerSeg != nullptr ? seg->PartnerSeg->Subsector : nullptr;
+	const bool partnerWellFormed = seg->PartnerSeg != nullptr && (partnerSub == nullptr || !(partnerSub->hacked & SubsectorMalformed));
 
-	const auto setLight = [&](int tier) {
-		int rel = 0;
-		const int light = ClampLight(side->GetLightLevel(foggy, baseLight, tier, false, &rel));
-		lightLevel = int16_t(light);
-		if (baseLight > 252)
-			relLight = 0;
-		else if (light - rel > 256)
-			relLight = int16_t(rel - light + 256);
-		else
-			relLight = int16_t(rel);
-	};
-	const auto tierSkew = [&](int tier, int fallback) {
-		const int skewType = side->textures[tier].skew != 0 ? side->textures[tier].skew : fallback;
-		return skewType;
-	};
-
-	const float fch1 = zCeil[0], fch2 = zCeil[1];
-	const float ffh1 = zFloor[0], ffh2 = zFloor[1];
-
-	if (backsector != nullptr && ((line->flags & ML_TWOSIDED) || (line->flags & Line3DMidTex) || isPortal))
+	if (!(frontCeilingSky && backCeilingSky))
 	{
-		if (!isPortal || seg->backsector != nullptr)
-		{
-			SkyTop(di, seg, segFront, segBack, v1, v2);
-			SkyBottom(di, seg, segFront, segBack, v1, v2);
-		}
-		else
-		{
-			SkyNormal(di, frontsector, v1, v2);
-			if (linePortal->mAlign == 1 || linePortal->mAlign == 2) return;
-		}
+		ProcessUpperTier(di, setup, frontCeilingSky, backCeilingSky, frontFloorSky && backFloorSky, partnerWellFormed);
+	}
+	ProcessMiddleTier(di, setup);
+	ProcessLowerTier(di, setup, frontCeilingSky && backCeilingSky, frontFloorSky, backFloorSky, partnerWellFormed);
+}
 
-		const float bfh1 = float(segBack->floorplane.ZatPoint(v1->fX(), v1->fY()));
-		const float bfh2 = float(segBack->floorplane.ZatPoint(v2->fX(), v2->fY()));
-		const float bch1 = float(segBack->ceilingplane.ZatPoint(v1->fX(), v1->fY()));
-		const float bch2 = float(segBack->ceilingplane.ZatPoint(v2->fX(), v2->fY()));
-		const auto skewOf = [&](int skewType) { return SkewOf(skewType, fch1, fch2, ffh1, ffh2, bch1, bch2, bfh1, bfh2); };
-		const bool frontCeilingSky = segFront->GetTexture(sector_t::ceiling) == skyflatnum;
-		const bool backCeilingSky = segBack->GetTexture(sector_t::ceiling) == skyflatnum;
-		const bool frontFloorSky = segFront->GetTexture(sector_t::floor) == skyflatnum;
-		const bool backFloorSky = segBack->GetTexture(sector_t::floor) == skyflatnum;
-		subsector_t* partnerSub = seg->PartnerSeg != nullptr ? seg->PartnerSeg->Subsector : nullptr;
-		const bool partnerWellFormed = seg->PartnerSeg != nullptr && (partnerSub == nullptr || !(partnerSub->hacked & SubsectorMalformed));
-
-		// Upper tier.
-		if (!(frontCeilingSky && backCeilingSky))
+void HWWall::ProcessUpperTier(HWWallDispatcher* di, const SegSetup& setup, bool frontCeilingSky, bool backCeilingSky,
+	bool bothFloorsSky, bool partnerWellFormed)
+{
+	seg_t* seg = setup.seg;
+	side_t* side = setup.side;
+	line_t* line = setup.line;
+	const float fch1 = setup.fch1, fch2 = setup.fch2, ffh1 = setup.ffh1, ffh2 = setup.ffh2;
+	float bch1a = setup.bch1, bch2a = setup.bch2;
+	if (!bothFloorsSky && ffh1 > setup.bch1 && ffh2 > setup.bch2 && !(line->flags & LineDrawFullHeight))
+	{
+		// The back sector's floor hides that part of the upper tier.
+		bch1a = ffh1;
+		bch2a = ffh2;
+	}
+	if (!(bch1a < fch1 || bch2a < fch2))
+	{
+		return;
+	}
+	SetTierLight(setup, side_t::top);
+	texture = ValidWallTexture(side->GetTexture(side_t::top), true);
+	if (texture != nullptr)
+	{
+		DoTexture(di, WallUpper, seg, !(line->flags & LineDontPegTop), setup.ceilingTexZ,
+			float(setup.realBack->GetPlaneTexZ(sector_t::ceiling)), fch1, fch2, bch1a, bch2a, 0,
+			setup.Skew(setup.TierSkew(side_t::top, topskew)));
+	}
+	else if (!setup.polySide)
+	{
+		if ((setup.segFront->ceilingplane.isSlope() || setup.segBack->ceilingplane.isSlope()) && !frontCeilingSky
+			&& !backCeilingSky)
 		{
-			float bch1a = bch1, bch2a = bch2;
-			if (!(frontFloorSky && backFloorSky) && ffh1 > bch1 && ffh2 > bch2 && !(line->flags & LineDrawFullHeight))
-			{
-				// The back sector's floor hides that part of the upper tier.
-				bch1a = ffh1;
-				bch2a = ffh2;
-			}
-			if (bch1a < fch1 || bch2a < fch2)
-			{
-				setLight(side_t::top);
-				texture = ValidWallTexture(side->GetTexture(side_t::top), true);
-				if (texture != nullptr)
-				{
-					DoTexture(di, WallUpper, seg, !(line->flags & LineDontPegTop), ceilingTexZ,
-						float(realBack->GetPlaneTexZ(sector_t::ceiling)), fch1, fch2, bch1a, bch2a, 0,
-						skewOf(tierSkew(side_t::top, topskew)));
-				}
-				else if (!polySide)
-				{
-					if ((segFront->ceilingplane.isSlope() || segBack->ceilingplane.isSlope()) && !frontCeilingSky
-						&& !backCeilingSky)
-					{
-						texture = ValidWallTexture(segFront->GetTexture(sector_t::ceiling), true);
-						if (texture != nullptr)
-						{
-							DoTexture(di, WallUpper, seg, !(line->flags & LineDontPegTop), ceilingTexZ,
-								float(realBack->GetPlaneTexZ(sector_t::ceiling)), fch1, fch2, bch1a, bch2a, 0, 0);
-						}
-					}
-					else if (partnerWellFormed)
-					{
-						di->AddUpperMissingTexture(side, sub, bch1a);
-					}
-				}
-			}
-		}
-
-		// Middle texture and 3D floors.
-		bool drawFogBoundary = false;
-		if (!di->isFullbrightScene())
-		{
-			sector_t* other = backsector;
-			if (isPortal && linePortal->mDestination != nullptr) other = linePortal->mDestination->frontsector;
-			drawFogBoundary = CheckFog(level, frontsector, other, di->lightmode);
-		}
-		FTextureID middle = side->GetTexture(side_t::mid);
-		if (level->i_compatflags & CompatRawMidTextures)
-		{
-			const FTextureID raw = TexMan.GetRawTexture(middle);
-			if (raw.isValid()) middle = raw;
-		}
-		texture = ValidWallTexture(middle, true);
-		setLight(side_t::mid);
-		const float midSkew = skewOf(tierSkew(side_t::mid, midskew));
-		if (isPortal)
-		{
-			lineportal = linePortal->mSpan;
-			zTop[0] = bch1;
-			zTop[1] = bch2;
-			zBottom[0] = bfh1;
-			zBottom[1] = bfh2;
-			PutPortal(di, PortalLineToLine, -1);
-			if (texture != nullptr && seg->backsector != nullptr)
-			{
-				DoMidTexture(di, seg, drawFogBoundary, segFront, segBack, realFront, realBack, fch1, fch2, ffh1, ffh2,
-					bch1, bch2, bfh1, bfh2, 0, midSkew);
-			}
-		}
-		else
-		{
-			if (texture != nullptr || drawFogBoundary)
-			{
-				DoMidTexture(di, seg, drawFogBoundary, segFront, segBack, realFront, realBack, fch1, fch2, ffh1, ffh2,
-					bch1, bch2, bfh1, bfh2, 0, midSkew);
-			}
-			const bool backFloors = backsector->e != nullptr && backsector->e->extraFloors.Size() > 0;
-			const bool frontFloors = frontsector->e != nullptr && frontsector->e->extraFloors.Size() > 0;
-			if (backFloors || frontFloors)
-			{
-				setLight(side_t::top);
-				DoFFloorBlocks(di, seg, frontsector, backsector, fch1, fch2, ffh1, ffh2, bch1, bch2, bfh1, bfh2);
-			}
-		}
-
-		// Lower tier.
-		float bfh1a = bfh1, bfh2a = bfh2;
-		if (fch1 < bfh1 && fch2 < bfh2 && !(line->flags & LineDrawFullHeight))
-		{
-			bfh1a = fch1;
-			bfh2a = fch2;
-		}
-		if (bfh1a > ffh1 || bfh2a > ffh2)
-		{
-			setLight(side_t::bottom);
-			texture = ValidWallTexture(side->GetTexture(side_t::bottom), true);
+			texture = ValidWallTexture(setup.segFront->GetTexture(sector_t::ceiling), true);
 			if (texture != nullptr)
 			{
-				const float backCeilingTexZ = float(realBack->GetPlaneTexZ(sector_t::ceiling));
-				DoTexture(di, WallLower, seg, (line->flags & LineDontPegBottom) != 0,
-					float(realBack->GetPlaneTexZ(sector_t::floor)), frontTexZ, bfh1a, bfh2a, ffh1, ffh2,
-					frontCeilingSky && backCeilingSky ? frontTexZ - backCeilingTexZ : frontTexZ - ceilingTexZ,
-					skewOf(tierSkew(side_t::bottom, bottomskew)));
+				DoTexture(di, WallUpper, seg, !(line->flags & LineDontPegTop), setup.ceilingTexZ,
+					float(setup.realBack->GetPlaneTexZ(sector_t::ceiling)), fch1, fch2, bch1a, bch2a, 0, 0);
 			}
-			else if (!polySide)
-			{
-				if ((segFront->floorplane.isSlope() || segBack->floorplane.isSlope()) && !frontFloorSky && !backFloorSky)
-				{
-					texture = ValidWallTexture(segFront->GetTexture(sector_t::floor), true);
-					if (texture != nullptr)
-					{
-						DoTexture(di, WallLower, seg, (line->flags & LineDontPegBottom) != 0,
-							float(realBack->GetPlaneTexZ(sector_t::floor)), frontTexZ, bfh1a, bfh2a, ffh1, ffh2,
-							frontTexZ - ceilingTexZ, 0);
-					}
-				}
-				else if (!backFloorSky && partnerWellFormed)
-				{
-					di->AddLowerMissingTexture(side, sub, bfh1a);
-				}
-			}
+		}
+		else if (partnerWellFormed)
+		{
+			di->AddUpperMissingTexture(side, sub, bch1a);
+		}
+	}
+}
+
+void HWWall::ProcessMiddleTier(HWWallDispatcher* di, const SegSetup& setup)
+{
+	FLevelLocals* level = setup.level;
+	seg_t* seg = setup.seg;
+	side_t* side = setup.side;
+	bool drawFogBoundary = false;
+	if (!di->isFullbrightScene())
+	{
+		sector_t* other = backsector;
+		if (setup.isPortal && setup.linePortal->mDestination != nullptr) other = setup.linePortal->mDestination->frontsector;
+		drawFogBoundary = CheckFog(level, frontsector, other, di->lightmode);
+	}
+	FTextureID middle = side->GetTexture(side_t::mid);
+	if (level->i_compatflags & CompatRawMidTextures)
+	{
+		const FTextureID raw = TexMan.GetRawTexture(middle);
+		if (raw.isValid()) middle = raw;
+	}
+	texture = ValidWallTexture(middle, true);
+	SetTierLight(setup, side_t::mid);
+	const float midSkew = setup.Skew(setup.TierSkew(side_t::mid, midskew));
+	if (setup.isPortal)
+	{
+		lineportal = setup.linePortal->mSpan;
+		zTop[0] = setup.bch1;
+		zTop[1] = setup.bch2;
+		zBottom[0] = setup.bfh1;
+		zBottom[1] = setup.bfh2;
+		PutPortal(di, PortalLineToLine, -1);
+		if (texture != nullptr && seg->backsector != nullptr)
+		{
+			DoMidTexture(di, seg, drawFogBoundary, setup.segFront, setup.segBack, setup.realFront, setup.realBack,
+				setup.fch1, setup.fch2, setup.ffh1, setup.ffh2, setup.bch1, setup.bch2, setup.bfh1, setup.bfh2, 0, midSkew);
 		}
 		return;
 	}
-
-	// One-sided.
-	SkyNormal(di, frontsector, v1, v2);
-	if (isPortal)
+	if (texture != nullptr || drawFogBoundary)
 	{
-		lineportal = linePortal->mSpan;
+		DoMidTexture(di, seg, drawFogBoundary, setup.segFront, setup.segBack, setup.realFront, setup.realBack,
+			setup.fch1, setup.fch2, setup.ffh1, setup.ffh2, setup.bch1, setup.bch2, setup.bfh1, setup.bfh2, 0, midSkew);
+	}
+	const bool backFloors = backsector->e != nullptr && backsector->e->extraFloors.Size() > 0;
+	const bool frontFloors = frontsector->e != nullptr && frontsector->e->extraFloors.Size() > 0;
+	if (backFloors || frontFloors)
+	{
+		SetTierLight(setup, side_t::top);
+		DoFFloorBlocks(di, seg, frontsector, backsector, setup.fch1, setup.fch2, setup.ffh1, setup.ffh2, setup.bch1,
+			setup.bch2, setup.bfh1, setup.bfh2);
+	}
+}
+
+void HWWall::ProcessLowerTier(HWWallDispatcher* di, const SegSetup& setup, bool bothCeilingsSky, bool frontFloorSky,
+	bool backFloorSky, bool partnerWellFormed)
+{
+	seg_t* seg = setup.seg;
+	side_t* side = setup.side;
+	line_t* line = setup.line;
+	const float fch1 = setup.fch1, fch2 = setup.fch2, ffh1 = setup.ffh1, ffh2 = setup.ffh2;
+	const float frontTexZ = setup.frontTexZ;
+	float bfh1a = setup.bfh1, bfh2a = setup.bfh2;
+	if (fch1 < setup.bfh1 && fch2 < setup.bfh2 && !(line->flags & LineDrawFullHeight))
+	{
+		bfh1a = fch1;
+		bfh2a = fch2;
+	}
+	if (!(bfh1a > ffh1 || bfh2a > ffh2))
+	{
+		return;
+	}
+	SetTierLight(setup, side_t::bottom);
+	texture = ValidWallTexture(side->GetTexture(side_t::bottom), true);
+	if (texture != nullptr)
+	{
+		const float backCeilingTexZ = float(setup.realBack->GetPlaneTexZ(sector_t::ceiling));
+		DoTexture(di, WallLower, seg, (line->flags & LineDontPegBottom) != 0,
+			float(setup.realBack->GetPlaneTexZ(sector_t::floor)), frontTexZ, bfh1a, bfh2a, ffh1, ffh2,
+			bothCeilingsSky ? frontTexZ - backCeilingTexZ : frontTexZ - setup.ceilingTexZ,
+			setup.Skew(setup.TierSkew(side_t::bottom, bottomskew)));
+	}
+	else if (!setup.polySide)
+	{
+		if ((setup.segFront->floorplane.isSlope() || setup.segBack->floorplane.isSlope()) && !frontFloorSky
+			&& !backFloorSky)
+		{
+			texture = ValidWallTexture(setup.segFront->GetTexture(sector_t::floor), true);
+			if (texture != nullptr)
+			{
+				DoTexture(di, WallLower, seg, (line->flags & LineDontPegBottom) != 0,
+					float(setup.realBack->GetPlaneTexZ(sector_t::floor)), frontTexZ, bfh1a, bfh2a, ffh1, ffh2,
+					frontTexZ - setup.ceilingTexZ, 0);
+			}
+		}
+		else if (!backFloorSky && partnerWellFormed)
+		{
+			di->AddLowerMissingTexture(side, sub, bfh1a);
+		}
+	}
+}
+
+void HWWall::ProcessOneSided(HWWallDispatcher* di, const SegSetup& setup)
+{
+	FLevelLocals* level = setup.level;
+	line_t* line = setup.line;
+	SkyNormal(di, frontsector, setup.v1, setup.v2);
+	if (setup.isPortal)
+	{
+		lineportal = setup.linePortal->mSpan;
 		zTop[0] = zCeil[0];
 		zTop[1] = zCeil[1];
 		zBottom[0] = zFloor[0];
@@ -921,14 +1003,16 @@ void HWWall::Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, se
 	}
 	else
 	{
-		setLight(side_t::mid);
-		texture = ValidWallTexture(side->GetTexture(side_t::mid), true);
+		SetTierLight(setup, side_t::mid);
+		texture = ValidWallTexture(setup.side->GetTexture(side_t::mid), true);
 		if (texture != nullptr)
 		{
-			const int skewType = tierSkew(side_t::mid, midskew);
-			const float skew = skewType == 1 || skewType == 2 ? SkewOf(skewType, fch1, fch2, ffh1, ffh2, 0, 0, 0, 0) : 0;
-			DoTexture(di, WallMiddleOneSided, seg, (line->flags & LineDontPegBottom) != 0, ceilingTexZ, frontTexZ,
-				zCeil[0], zCeil[1], zFloor[0], zFloor[1], 0, skew);
+			const int skewType = setup.TierSkew(side_t::mid, midskew);
+			const float skew = skewType == 1 || skewType == 2
+				? SkewOf(skewType, setup.fch1, setup.fch2, setup.ffh1, setup.ffh2, 0, 0, 0, 0)
+				: 0;
+			DoTexture(di, WallMiddleOneSided, setup.seg, (line->flags & LineDontPegBottom) != 0, setup.ceilingTexZ,
+				setup.frontTexZ, zCeil[0], zCeil[1], zFloor[0], zFloor[1], 0, skew);
 		}
 	}
 }

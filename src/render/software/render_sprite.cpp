@@ -117,30 +117,8 @@ void RenderSprite::Project(RenderThread* thread, AActor* thing, const TVector3<d
 	const double bottomZ = pos.Z + (topOffset - scaledHeight) * spriteScale.Y;
 
 	sector_t* heightSector = nullptr;
-	if (thing != nullptr && thing->Sector != nullptr && thing->Sector->heightsec != nullptr
-		&& !(thing->Sector->MoreFlags & SECMF_IGNOREHEIGHTSEC))
-	{
-		heightSector = thing->Sector->heightsec;
-		const double floorHeight = heightSector->floorplane.ZatPoint(pos.X, pos.Y);
-		const double ceilingHeight = heightSector->ceilingplane.ZatPoint(pos.X, pos.Y);
-		if (fakeside == WaterFakeSide::BelowFloor)
-		{
-			if (bottomZ >= floorHeight)
-				return;
-		}
-		else if (fakeside == WaterFakeSide::AboveCeiling)
-		{
-			if (topZ < ceilingHeight)
-				return;
-		}
-		else
-		{
-			if (topZ < floorHeight)
-				return;
-			if (!(heightSector->MoreFlags & SECMF_FAKEFLOORONLY) && bottomZ >= ceilingHeight)
-				return;
-		}
-	}
+	if (HiddenByHeightSector(thing, pos, topZ, bottomZ, fakeside, heightSector))
+		return;
 
 	const double yFactor = spriteScale.Y / tex->GetScaleY();
 	double upscale = 1;

@@ -91,27 +91,8 @@ void RenderVoxel::Project(RenderThread* thread, AActor* thing, TVector3<double> 
 		return;
 
 	sector_t* heightSector = nullptr;
-	if (thing != nullptr && thing->Sector != nullptr && thing->Sector->heightsec != nullptr
-		&& !(thing->Sector->MoreFlags & SECMF_IGNOREHEIGHTSEC))
-	{
-		heightSector = thing->Sector->heightsec;
-		const double floorHeight = heightSector->floorplane.ZatPoint(pos.X, pos.Y);
-		const double ceilingHeight = heightSector->ceilingplane.ZatPoint(pos.X, pos.Y);
-		if (fakeside == WaterFakeSide::BelowFloor)
-		{
-			if (bottom >= floorHeight)
-				return;
-		}
-		else if (fakeside == WaterFakeSide::AboveCeiling)
-		{
-			if (top < ceilingHeight)
-				return;
-		}
-		else if (top < floorHeight || (!(heightSector->MoreFlags & SECMF_FAKEFLOORONLY) && bottom >= ceilingHeight))
-		{
-			return;
-		}
-	}
+	if (HiddenByHeightSector(thing, pos, top, bottom, fakeside, heightSector))
+		return;
 
 	RenderVoxel* sprite = thread->frameMemory->NewObject<RenderVoxel>();
 	sprite->portalUniq = portal->portalUniq;

@@ -14,6 +14,7 @@
 #include "render/software/translucent_pass.h"
 #include "render/software/viewport.h"
 #include "textures/textures.h"
+#include "world/actor.h"
 #include "world/viewpoint.h"
 
 namespace swrenderer
@@ -312,6 +313,29 @@ void VisibleSprite::Render(RenderThread* thread, Fake3DTranslucent clip3DFloor)
 	const int minZ = topZ <= highZ ? 0 : int(std::nearbyint((topZ - highZ) / screenYScale));
 	const int maxZ = bottomZ > lowZ ? INT_MAX : int(std::nearbyint((topZ - lowZ) / screenYScale));
 	Render(thread, clipBottom, clipTop, minZ, maxZ, clip3DFloor);
+}
+
+bool HiddenByHeightSector(const AActor* thing, const TVector3<double>& pos, double top, double bottom,
+	WaterFakeSide fakeside, sector_t*& heightSector)
+{
+	heightSector = nullptr;
+	if (thing == nullptr || thing->Sector == nullptr || thing->Sector->heightsec == nullptr
+		|| (thing->Sector->MoreFlags & SECMF_IGNOREHEIGHTSEC))
+	{
+		return false;
+	}
+	heightSector = thing->Sector->heightsec;
+	const double floorHeight = heightSector->floorplane.ZatPoint(pos.X, pos.Y);
+	const double ceilingHeight = heightSector->ceilingplane.ZatPoint(pos.X, pos.Y);
+	if (fakeside == WaterFakeSide::BelowFloor)
+	{
+		return bottom >= floorHeight;
+	}
+	if (fakeside == WaterFakeSide::AboveCeiling)
+	{
+		return top < ceilingHeight;
+	}
+	return top < floorHeight || (!(heightSector->MoreFlags & SECMF_FAKEFLOORONLY) && bottom >= ceilingHeight);
 }
 
 }

@@ -13,6 +13,7 @@
 #include "utility/render_style.h"
 #include "utility/vectors.h"
 
+class AActor;
 class FSoftwareTexture;
 struct F3DFloor;
 struct FSection;
@@ -101,5 +102,12 @@ inline bool InvertsColormap(FRenderStyle style)
 
 // The row of height z at the sprite's depth.
 int SpriteScreenRow(RenderThread* thread, double z, double scale);
+
+// The height sector a thing's picture is drawn against: its sector's, null
+// when it has none or ignores it. Whether the picture, from bottom to top
+// at pos, lies wholly on the other side of that sector's planes than the
+// view (fakeside), so it is not drawn.
+bool HiddenByHeightSector(const AActor* thing, const TVector3<double>& pos, double top, double bottom,
+	WaterFakeSide fakeside, sector_t*& heightSector);
 
 }

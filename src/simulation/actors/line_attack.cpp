@@ -82,6 +82,191 @@ FEventVector EventVector(const TVector3<double>& v)
 	return { v.X, v.Y, v.Z };
 }
 
+// Which actors a hitscan passes through: ghosts for a ghost-piercing weapon
+// or puff, spectres for a spectral puff, and the puff's own pass-through
+// flags, species and bits.
+void SetPassThrough(HitscanTraceData& data, AActor* t1, PClassActor* pufftype, const AActor* puffDefaults,
+	const AActor* weapon)
+{
+	FLevelLocals* level = t1->Level;
+	data.thrughosts = (weapon != nullptr && (weapon->flags2 & MF2_THRUGHOST)) ||
+		(puffDefaults != nullptr && (puffDefaults->flags2 & MF2_THRUGHOST));
+	data.hitspectral = puffDefaults != nullptr && (puffDefaults->flags4 & MF4_SPECTRAL);
+	if (puffDefaults != nullptr && (puffDefaults->flags7 & MF7_ALLOWTHRUFLAGS))
+	{
+		data.thruspecies = (puffDefaults->flags6 & MF6_THRUSPECIES) != 0;
+		data.thruactors = (puffDefaults->flags2 & MF2_THRUACTORS) != 0;
+		data.thrusamespecies = (puffDefaults->flags6 & MF6_MTHRUSPECIES) != 0;
+		// The species and thru bits are read from a real puff: a class's
+		// species is worked out on the instance.
+		AActor* probe = AActor::StaticSpawn(level, pufftype, t1->pos, NO_REPLACE);
+		if (!IsGone(probe))
+		{
+			data.species = probe->GetSpecies();
+			data.usethrubits = (probe->flags8 & MF8_ALLOWTHRUBITS) != 0;
+			data.thrubits = probe->ThruBits;
+			probe->Destroy();
+		}
+	}
+}
+
+uint32_t HitscanTraceFlags(int flags, const AActor* puffDefaults)
+{
+	uint32_t traceFlags = TRACE_NoSky | TRACE_Impact;
+	if ((flags & LAF_NOINTERACT) || (puffDefaults != nullptr && (puffDefaults->flags6 & MF6_NOTRIGGER)))
+	{
+		traceFlags &= ~TRACE_Impact;
+	}
+	if (puffDefaults != nullptr && (puffDefaults->flags3 & MF3_SKYEXPLODE))
+	{
+		traceFlags = (traceFlags & ~TRACE_NoSky) | TRACE_HitSky;
+	}
+	return traceFlags;
+}
+
+// A hitscan's trace that hit something, and what the attack asked for.
+struct LineAttackHit
+{
+	AActor* t1;
+	FTraceResults& trace;
+	PClassActor* pufftype;
+	const AActor* puffDefaults;
+	const AActor* weapon;
+	int flags;
+	int puffFlags;
+	DAngle traceAngle;
+	DAngle pitch;
+	int damage;
+	FName damageType;
+	FTranslatedLineTarget* victim;
+	int* actualdamage;
+};
+
+// A wall, plane or sky: the puff (none at a horizon unless the puff
+// explodes on sky), the line's impact specials, the decal and the splash.
+AActor* HitGeometry(const LineAttackHit& attack)
+{
+	AActor* t1 = attack.t1;
+	FLevelLocals* level = t1->Level;
+	FTraceResults& trace = attack.trace;
+	const AActor* puffDefaults = attack.puffDefaults;
+	const int flags = attack.flags;
+	int puffFlags = attack.puffFlags;
+	AActor* puff = nullptr;
+	const bool horizon = trace.HitType == TRACE_HitWall && trace.HitLine != nullptr &&
+		trace.HitLine->special == Line_Horizon;
+	const bool skyExplodes = puffDefaults != nullptr && (puffDefaults->flags3 & MF3_SKYEXPLODE);
+	if (trace.HitType == TRACE_HasHitSky || (horizon && skyExplodes)) puffFlags |= PF_HITSKY;
+	if (attack.victim != nullptr) attack.victim->unlinked = trace.unlinked;
+	if (!horizon || skyExplodes || (flags & LAF_NOINTERACT))
+	{
+		puff = P_SpawnPuff(t1, attack.pufftype, BackAlong(level, trace, PuffWallDistance), attack.traceAngle,
+			attack.traceAngle - DAngle::fromDeg(90), 0, puffFlags);
+		if (!IsGone(puff)) puff->radius = 1. / 65536;
+		if (flags & LAF_NOINTERACT) return puff;
+	}
+	P_GeometryLineAttack(trace, t1, attack.damage, attack.damageType);
+	if (trace.HitType == TRACE_HitWall && !horizon)
+	{
+		const FLinePortal* portal = trace.HitLine != nullptr ? GetLinePortal(trace.HitLine) : nullptr;
+		if (!(flags & LAF_NOIMPACTDECAL) && (portal == nullptr || !(portal->mFlags & PORTF_VISIBLE)) &&
+			(puffDefaults == nullptr || !(puffDefaults->flags7 & MF7_NODECAL)))
+		{
+			ShootDecal(t1, IsGone(puff) ? nullptr : puff, trace);
+		}
+	}
+	else if (!IsGone(puff) && trace.CrossedWater == nullptr && trace.Crossed3DWater == nullptr &&
+		trace.HitType == TRACE_HitFloor && trace.HitSector->heightsec == nullptr)
+	{
+		P_HitWater(puff, trace.HitSector, trace.HitPos, false, true, false, 0);
+	}
+	return puff;
+}
+
+// An actor: the puff or blood, the line target, poison, damage and the
+// blood trail. temporaryPuff: the puff was made only to carry the damage.
+AActor* HitActor(const LineAttackHit& attack, bool& temporaryPuff)
+{
+	AActor* t1 = attack.t1;
+	FLevelLocals* level = t1->Level;
+	FTraceResults& trace = attack.trace;
+	const AActor* puffDefaults = attack.puffDefaults;
+	const int flags = attack.flags;
+	const int puffFlags = attack.puffFlags;
+	const DAngle traceAngle = attack.traceAngle;
+	const int damage = attack.damage;
+	FTranslatedLineTarget* victim = attack.victim;
+	AActor* puff = nullptr;
+	AActor* target = trace.HitActor;
+	TVector3<double> bleedpos = trace.HitPos;
+	if (target->Level->i_compatflags & COMPATF_HITSCAN)
+	{
+		bleedpos = BackAlong(level, trace, HitscanBleedBack);
+		bleedpos.Z = trace.HitPos.Z + HitscanBleedBack * trace.HitVector.Z;
+	}
+	const bool showsPuff = (flags & LAF_NOINTERACT) ||
+		(puffDefaults != nullptr && (puffDefaults->flags3 & MF3_PUFFONACTORS)) || (target->flags & MF_NOBLOOD) ||
+		(target->flags2 & (MF2_INVULNERABLE | MF2_DORMANT));
+	if (showsPuff)
+	{
+		int actorFlags = puffFlags | PF_HITTHING;
+		if (!(target->flags & MF_NOBLOOD)) actorFlags |= PF_HITTHINGBLEED;
+		puff = P_SpawnPuff(t1, attack.pufftype, bleedpos, traceAngle, traceAngle - DAngle::fromDeg(90), 2, actorFlags,
+			target);
+	}
+	if (victim != nullptr)
+	{
+		victim->linetarget = target;
+		victim->attackangle = traceAngle;
+		victim->sourceangle = trace.unlinked ? traceAngle : DAngle::fromDeg(dm_atan2(target->pos.Y - t1->pos.Y,
+			target->pos.X - t1->pos.X) * (180. / 3.14159265358979323846));
+		victim->unlinked = trace.unlinked;
+	}
+	if (!(flags & LAF_NOINTERACT))
+	{
+		if (puffDefaults != nullptr && puffDefaults->PoisonDamage > 0 && puffDefaults->PoisonDuration != INT_MIN)
+		{
+			P_PoisonMobj(target, !IsGone(puff) ? puff : t1, t1, puffDefaults->PoisonDamage,
+				puffDefaults->PoisonDuration, puffDefaults->PoisonPeriod, puffDefaults->PoisonDamageType);
+		}
+		const bool painOnly = puffDefaults != nullptr &&
+			((puffDefaults->flags6 & MF6_FORCEPAIN) || (puffDefaults->flags7 & MF7_CAUSEPAIN));
+		int newdam = damage;
+		if (damage != 0 || painOnly)
+		{
+			if (IsGone(puff))
+			{
+				puff = P_SpawnPuff(t1, attack.pufftype, bleedpos, DAngle::fromDeg(0), DAngle::fromDeg(0), 2,
+					puffFlags | PF_HITTHING | PF_TEMPORARY);
+				temporaryPuff = !IsGone(puff);
+			}
+			AActor* source = t1;
+			if ((flags & LAF_TARGETISSOURCE) && t1->target.Get() != nullptr) source = t1->target.Get();
+			int damageFlags = HitscanDamageFlags;
+			if (t1->player != nullptr)
+			{
+				damageFlags |= DAMF_PLAYERATTACK;
+				if (attack.weapon != nullptr && (attack.weapon->flags5 & MF5_PIERCEARMOR)) damageFlags |= DAMF_NOARMOR;
+			}
+			newdam = P_DamageMobj(target, IsGone(puff) ? nullptr : puff, source, damage, attack.damageType, damageFlags,
+				trace.SrcAngleFromTarget);
+			if (attack.actualdamage != nullptr) *attack.actualdamage = newdam;
+		}
+		if (puffDefaults == nullptr || !(puffDefaults->flags3 & MF3_BLOODLESSIMPACT))
+		{
+			if (!IsGone(target))
+			{
+				SpawnLineAttackBlood(target, t1, bleedpos, trace.SrcAngleFromTarget, damage, newdam);
+			}
+			if (damage != 0 && !IsGone(target))
+			{
+				P_TraceBleed(newdam > 0 ? newdam : damage, trace.HitPos, target, traceAngle, attack.pitch);
+			}
+		}
+	}
+	return puff;
+}
+
 } // namespace
 
 AActor* P_LineAttack(AActor* t1, DAngle angle, double distance, DAngle pitch, int damage, FName damageType,
@@ -107,25 +292,7 @@ AActor* P_LineAttack(AActor* t1, DAngle angle, double distance, DAngle pitch, in
 
 	HitscanTraceData data;
 	data.caller = t1;
-	data.thrughosts = (weapon != nullptr && (weapon->flags2 & MF2_THRUGHOST)) ||
-		(puffDefaults != nullptr && (puffDefaults->flags2 & MF2_THRUGHOST));
-	data.hitspectral = puffDefaults != nullptr && (puffDefaults->flags4 & MF4_SPECTRAL);
-	if (puffDefaults != nullptr && (puffDefaults->flags7 & MF7_ALLOWTHRUFLAGS))
-	{
-		data.thruspecies = (puffDefaults->flags6 & MF6_THRUSPECIES) != 0;
-		data.thruactors = (puffDefaults->flags2 & MF2_THRUACTORS) != 0;
-		data.thrusamespecies = (puffDefaults->flags6 & MF6_MTHRUSPECIES) != 0;
-		// The species and thru bits are read from a real puff: a class's
-		// species is worked out on the instance.
-		AActor* probe = AActor::StaticSpawn(level, pufftype, t1->pos, NO_REPLACE);
-		if (!IsGone(probe))
-		{
-			data.species = probe->GetSpecies();
-			data.usethrubits = (probe->flags8 & MF8_ALLOWTHRUBITS) != 0;
-			data.thrubits = probe->ThruBits;
-			probe->Destroy();
-		}
-	}
+	SetPassThrough(data, t1, pufftype, puffDefaults, weapon);
 
 	if (puffDefaults != nullptr && puffDefaults->DamageType != NAME_None &&
 		(damageType == NAME_None || damageType == NAME_Melee || damageType == NAME_Hitscan))
@@ -133,15 +300,7 @@ AActor* P_LineAttack(AActor* t1, DAngle angle, double distance, DAngle pitch, in
 		damageType = puffDefaults->DamageType;
 	}
 
-	uint32_t traceFlags = TRACE_NoSky | TRACE_Impact;
-	if ((flags & LAF_NOINTERACT) || (puffDefaults != nullptr && (puffDefaults->flags6 & MF6_NOTRIGGER)))
-	{
-		traceFlags &= ~TRACE_Impact;
-	}
-	if (puffDefaults != nullptr && (puffDefaults->flags3 & MF3_SKYEXPLODE))
-	{
-		traceFlags = (traceFlags & ~TRACE_NoSky) | TRACE_HitSky;
-	}
+	const uint32_t traceFlags = HitscanTraceFlags(flags, puffDefaults);
 
 	TVector3<double> start;
 	if (flags & LAF_ABSPOSITION)
@@ -178,105 +337,11 @@ AActor* P_LineAttack(AActor* t1, DAngle angle, double distance, DAngle pitch, in
 		}
 		if (puff == nullptr) return nullptr;
 	}
-	else if (trace.HitType != TRACE_HitActor)
-	{
-		const bool horizon = trace.HitType == TRACE_HitWall && trace.HitLine != nullptr &&
-			trace.HitLine->special == Line_Horizon;
-		const bool skyExplodes = puffDefaults != nullptr && (puffDefaults->flags3 & MF3_SKYEXPLODE);
-		if (trace.HitType == TRACE_HasHitSky || (horizon && skyExplodes)) puffFlags |= PF_HITSKY;
-		if (victim != nullptr) victim->unlinked = trace.unlinked;
-		if (!horizon || skyExplodes || (flags & LAF_NOINTERACT))
-		{
-			puff = P_SpawnPuff(t1, pufftype, BackAlong(level, trace, PuffWallDistance), traceAngle,
-				traceAngle - DAngle::fromDeg(90), 0, puffFlags);
-			if (!IsGone(puff)) puff->radius = 1. / 65536;
-			if (flags & LAF_NOINTERACT) return puff;
-		}
-		P_GeometryLineAttack(trace, t1, damage, damageType);
-		if (trace.HitType == TRACE_HitWall && !horizon)
-		{
-			const FLinePortal* portal = trace.HitLine != nullptr ? GetLinePortal(trace.HitLine) : nullptr;
-			if (!(flags & LAF_NOIMPACTDECAL) && (portal == nullptr || !(portal->mFlags & PORTF_VISIBLE)) &&
-				(puffDefaults == nullptr || !(puffDefaults->flags7 & MF7_NODECAL)))
-			{
-				ShootDecal(t1, IsGone(puff) ? nullptr : puff, trace);
-			}
-		}
-		else if (!IsGone(puff) && trace.CrossedWater == nullptr && trace.Crossed3DWater == nullptr &&
-			trace.HitType == TRACE_HitFloor && trace.HitSector->heightsec == nullptr)
-		{
-			P_HitWater(puff, trace.HitSector, trace.HitPos, false, true, false, 0);
-		}
-	}
 	else
 	{
-		AActor* target = trace.HitActor;
-		TVector3<double> bleedpos = trace.HitPos;
-		if (target->Level->i_compatflags & COMPATF_HITSCAN)
-		{
-			bleedpos = BackAlong(level, trace, HitscanBleedBack);
-			bleedpos.Z = trace.HitPos.Z + HitscanBleedBack * trace.HitVector.Z;
-		}
-		const bool showsPuff = (flags & LAF_NOINTERACT) ||
-			(puffDefaults != nullptr && (puffDefaults->flags3 & MF3_PUFFONACTORS)) || (target->flags & MF_NOBLOOD) ||
-			(target->flags2 & (MF2_INVULNERABLE | MF2_DORMANT));
-		if (showsPuff)
-		{
-			int actorFlags = puffFlags | PF_HITTHING;
-			if (!(target->flags & MF_NOBLOOD)) actorFlags |= PF_HITTHINGBLEED;
-			puff = P_SpawnPuff(t1, pufftype, bleedpos, traceAngle, traceAngle - DAngle::fromDeg(90), 2, actorFlags,
-				target);
-		}
-		if (victim != nullptr)
-		{
-			victim->linetarget = target;
-			victim->attackangle = traceAngle;
-			victim->sourceangle = trace.unlinked ? traceAngle : DAngle::fromDeg(dm_atan2(target->pos.Y - t1->pos.Y,
-				target->pos.X - t1->pos.X) * (180. / 3.14159265358979323846));
-			victim->unlinked = trace.unlinked;
-		}
-		if (!(flags & LAF_NOINTERACT))
-		{
-			if (puffDefaults != nullptr && puffDefaults->PoisonDamage > 0 && puffDefaults->PoisonDuration != INT_MIN)
-			{
-				P_PoisonMobj(target, !IsGone(puff) ? puff : t1, t1, puffDefaults->PoisonDamage,
-					puffDefaults->PoisonDuration, puffDefaults->PoisonPeriod, puffDefaults->PoisonDamageType);
-			}
-			const bool painOnly = puffDefaults != nullptr &&
-				((puffDefaults->flags6 & MF6_FORCEPAIN) || (puffDefaults->flags7 & MF7_CAUSEPAIN));
-			int newdam = damage;
-			if (damage != 0 || painOnly)
-			{
-				if (IsGone(puff))
-				{
-					puff = P_SpawnPuff(t1, pufftype, bleedpos, DAngle::fromDeg(0), DAngle::fromDeg(0), 2,
-						puffFlags | PF_HITTHING | PF_TEMPORARY);
-					temporaryPuff = !IsGone(puff);
-				}
-				AActor* source = t1;
-				if ((flags & LAF_TARGETISSOURCE) && t1->target.Get() != nullptr) source = t1->target.Get();
-				int damageFlags = HitscanDamageFlags;
-				if (t1->player != nullptr)
-				{
-					damageFlags |= DAMF_PLAYERATTACK;
-					if (weapon != nullptr && (weapon->flags5 & MF5_PIERCEARMOR)) damageFlags |= DAMF_NOARMOR;
-				}
-				newdam = P_DamageMobj(target, IsGone(puff) ? nullptr : puff, source, damage, damageType, damageFlags,
-					trace.SrcAngleFromTarget);
-				if (actualdamage != nullptr) *actualdamage = newdam;
-			}
-			if (puffDefaults == nullptr || !(puffDefaults->flags3 & MF3_BLOODLESSIMPACT))
-			{
-				if (!IsGone(target))
-				{
-					SpawnLineAttackBlood(target, t1, bleedpos, trace.SrcAngleFromTarget, damage, newdam);
-				}
-				if (damage != 0 && !IsGone(target))
-				{
-					P_TraceBleed(newdam > 0 ? newdam : damage, trace.HitPos, target, traceAngle, pitch);
-				}
-			}
-		}
+		const LineAttackHit attack{t1, trace, pufftype, puffDefaults, weapon, flags, puffFlags, traceAngle, pitch,
+			damage, damageType, victim, actualdamage};
+		puff = trace.HitType != TRACE_HitActor ? HitGeometry(attack) : HitActor(attack, temporaryPuff);
 		if (flags & LAF_NOINTERACT) return puff;
 	}
 

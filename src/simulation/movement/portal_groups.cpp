@@ -31,6 +31,41 @@ FSectorPortal* PlanePortal(FLevelLocals* level, const sector_t* sector, int plan
 	return index < level->sectorPortals.Size() ? &level->sectorPortals[index] : nullptr;
 }
 
+// Enters the displacement of a portal from the origin's group to the
+// destination's in the table, or finds it there already; false, with the
+// reason printed, when the portal cannot join the groups (kind and the
+// numbers from and to name it in the message, consequence ends it).
+bool RecordPortalOffset(FPortalOffsetTable& offsets, int origin, int destination, const DVector2& displacement,
+	const char* kind, int from, int to, const char* consequence)
+{
+	const char* problem;
+	if (origin == destination)
+	{
+		problem = "has both sides in same group";
+	}
+	else if (origin < 1 || destination < 1 || origin >= offsets.groupCount || destination >= offsets.groupCount)
+	{
+		problem = "has invalid group";
+	}
+	else
+	{
+		FPortalOffset& entry = offsets.Entry(origin, destination);
+		if (!entry.valid)
+		{
+			entry.delta = displacement;
+			entry.valid = true;
+			return true;
+		}
+		if (entry.delta.X == displacement.X && entry.delta.Y == displacement.Y)
+		{
+			return true;
+		}
+		problem = "has displacement mismatch";
+	}
+	Printf("Portal between %s %d and %d %s%s\n", kind, from, to, problem, consequence);
+	return false;
+}
+
 // Gives every sector reachable from sector through its lines the group;
 // 0 when the sector already had one.
 int FloodPortalGroup(int group, sector_t* sector)
@@ -161,62 +196,21 @@ void FLevelLocals::BuildPortalBlockmap()
 
 void FLevelLocals::AddDisplacementForPortal(FSectorPortal* portal)
 {
-	const int origin = portal->mOrigin->PortalGroup;
-	const int destination = portal->mDestination->PortalGroup;
-	const int from = portal->mOrigin->sectornum, to = portal->mDestination->sectornum;
-	if (origin == destination)
+	if (!RecordPortalOffset(portalOffsets, portal->mOrigin->PortalGroup, portal->mDestination->PortalGroup,
+			portal->mDisplacement, "sectors", portal->mOrigin->sectornum, portal->mDestination->sectornum,
+			" and will be disabled"))
 	{
-		Printf("Portal between sectors %d and %d has both sides in same group and will be disabled\n", from, to);
+		portal->mType = SectorPortalType::Portal;
 	}
-	else if (origin < 1 || destination < 1 || origin >= portalOffsets.groupCount || destination >= portalOffsets.groupCount)
-	{
-		Printf("Portal between sectors %d and %d has invalid group and will be disabled\n", from, to);
-	}
-	else
-	{
-		FPortalOffset& entry = portalOffsets.Entry(origin, destination);
-		if (!entry.valid)
-		{
-			entry.delta = portal->mDisplacement;
-			entry.valid = true;
-			return;
-		}
-		if (entry.delta.X == portal->mDisplacement.X && entry.delta.Y == portal->mDisplacement.Y)
-		{
-			return;
-		}
-		Printf("Portal between sectors %d and %d has displacement mismatch and will be disabled\n", from, to);
-	}
-	portal->mType = SectorPortalType::Portal;
 }
 
 void FLevelLocals::AddDisplacementForPortal(FLinePortal* portal)
 {
-	const int origin = portal->mOrigin->frontsector->PortalGroup;
-	const int destination = portal->mDestination->frontsector->PortalGroup;
-	const int from = portal->mOrigin->Index(), to = portal->mDestination->Index();
-	if (origin == destination)
+	if (RecordPortalOffset(portalOffsets, portal->mOrigin->frontsector->PortalGroup,
+			portal->mDestination->frontsector->PortalGroup, portal->mDisplacement, "lines", portal->mOrigin->Index(),
+			portal->mDestination->Index(), ""))
 	{
-		Printf("Portal between lines %d and %d has both sides in same group\n", from, to);
-	}
-	else if (origin < 1 || destination < 1 || origin >= portalOffsets.groupCount || destination >= portalOffsets.groupCount)
-	{
-		Printf("Portal between lines %d and %d has invalid group\n", from, to);
-	}
-	else
-	{
-		FPortalOffset& entry = portalOffsets.Entry(origin, destination);
-		if (!entry.valid)
-		{
-			entry.delta = portal->mDisplacement;
-			entry.valid = true;
-			return;
-		}
-		if (entry.delta.X == portal->mDisplacement.X && entry.delta.Y == portal->mDisplacement.Y)
-		{
-			return;
-		}
-		Printf("Portal between lines %d and %d has displacement mismatch\n", from, to);
+		return;
 	}
 	portal->mType = LinePortalType::Teleport;
 	if (FLinePortal* reverse = GetLinePortal(portal->mDestination))

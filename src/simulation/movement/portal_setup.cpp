@@ -33,44 +33,39 @@ DVector2 LineCentre(const line_t* line)
 	return { line->v1->fX() + line->delta.X / 2, line->v1->fY() + line->delta.Y / 2 };
 }
 
+// A stack marker and its partner, the marker of the other end with the same
+// tid, make the plane of the marker's sector a stacked-sector portal; the
+// marker's first argument gives an opaque plane its translucency.
+void SetupStackPortal(FLevelLocals* level, AActor* point, int plane, FName partnerClass)
+{
+	if (point->tid == 0 || point->Sector == nullptr) return;
+	AActor* partner = nullptr;
+	TThinkerIterator<AActor> it(level);
+	for (AActor* thing = it.Next(); thing != nullptr && partner == nullptr; thing = it.Next())
+	{
+		if (thing->tid == point->tid && thing->GetClass()->IsDescendantOf(partnerClass)) partner = thing;
+	}
+	if (partner == nullptr) return;
+	partner->target = point;
+	if (point->Sector->planes[plane].alpha == 1.0)
+	{
+		point->Sector->SetAlpha(plane, std::clamp(point->args[0], 0, 255) / 255.);
+	}
+	point->Sector->Portals[plane] = int(level->GetStackPortal(partner, plane));
+}
+
 }
 
 void MapLoader::SetupFloorPortal(AActor* point)
 {
 	static const FName lowerClass("LowerStackLookOnly");
-	if (point->tid == 0 || point->Sector == nullptr) return;
-	AActor* partner = nullptr;
-	TThinkerIterator<AActor> it(Level);
-	for (AActor* thing = it.Next(); thing != nullptr && partner == nullptr; thing = it.Next())
-	{
-		if (thing->tid == point->tid && thing->GetClass()->IsDescendantOf(lowerClass)) partner = thing;
-	}
-	if (partner == nullptr) return;
-	partner->target = point;
-	if (point->Sector->planes[sector_t::floor].alpha == 1.0)
-	{
-		point->Sector->SetAlpha(sector_t::floor, std::clamp(point->args[0], 0, 255) / 255.);
-	}
-	point->Sector->Portals[sector_t::floor] = int(Level->GetStackPortal(partner, sector_t::floor));
+	SetupStackPortal(Level, point, sector_t::floor, lowerClass);
 }
 
 void MapLoader::SetupCeilingPortal(AActor* point)
 {
 	static const FName upperClass("UpperStackLookOnly");
-	if (point->tid == 0 || point->Sector == nullptr) return;
-	AActor* partner = nullptr;
-	TThinkerIterator<AActor> it(Level);
-	for (AActor* thing = it.Next(); thing != nullptr && partner == nullptr; thing = it.Next())
-	{
-		if (thing->tid == point->tid && thing->GetClass()->IsDescendantOf(upperClass)) partner = thing;
-	}
-	if (partner == nullptr) return;
-	partner->target = point;
-	if (point->Sector->planes[sector_t::ceiling].alpha == 1.0)
-	{
-		point->Sector->SetAlpha(sector_t::ceiling, std::clamp(point->args[0], 0, 255) / 255.);
-	}
-	point->Sector->Portals[sector_t::ceiling] = int(Level->GetStackPortal(partner, sector_t::ceiling));
+	SetupStackPortal(Level, point, sector_t::ceiling, upperClass);
 }
 
 void MapLoader::SetupPortals()

@@ -373,6 +373,19 @@ DMenuItemBase* ParseItem(FScanner& sc, BodyKind kind, DMenuDescriptor* descripto
 }
 
 // Puts the item at the insertion index (advancing it) or at the end.
+// The class after a body's "Class": one of the base menu class's
+// descendants, anything else a script error.
+PClass* ReadMenuClass(FScanner& sc, const char* baseClass)
+{
+	sc.MustGetString();
+	PClass* cls = PClass::FindClass(sc.TokenText);
+	if (cls == nullptr || !cls->IsDescendantOf(FName(baseClass)))
+	{
+		sc.ScriptError("Unknown menu class '%s'", sc.TokenText);
+	}
+	return cls;
+}
+
 void InsertItem(DMenuDescriptor* descriptor, DMenuItemBase* item, int& insertIndex)
 {
 	if (insertIndex >= 0 && insertIndex < int(descriptor->mItems.Size()))
@@ -416,13 +429,7 @@ void ParseListMenuBody(FScanner& sc, DListMenuDescriptor* desc, int& insertIndex
 		}
 		if (sc.Compare("Class"))
 		{
-			sc.MustGetString();
-			PClass* cls = PClass::FindClass(sc.TokenText);
-			if (cls == nullptr || !cls->IsDescendantOf(FName("ListMenu")))
-			{
-				sc.ScriptError("Unknown menu class '%s'", sc.TokenText);
-			}
-			desc->mClass = cls;
+			desc->mClass = ReadMenuClass(sc, "ListMenu");
 			sizeCompatible = false;
 		}
 		else if (sc.Compare("Selector"))
@@ -610,13 +617,7 @@ void ParseOptionMenuBody(FScanner& sc, DOptionMenuDescriptor* desc, int& insertI
 		}
 		if (sc.Compare("Class"))
 		{
-			sc.MustGetString();
-			PClass* cls = PClass::FindClass(sc.TokenText);
-			if (cls == nullptr || !cls->IsDescendantOf(FName("OptionMenu")))
-			{
-				sc.ScriptError("Unknown menu class '%s'", sc.TokenText);
-			}
-			desc->mClass = cls;
+			desc->mClass = ReadMenuClass(sc, "OptionMenu");
 		}
 		else if (sc.Compare("Title") || sc.Compare("Caption"))
 		{
@@ -687,13 +688,7 @@ void ParseImageScrollerBody(FScanner& sc, DImageScrollerDescriptor* desc, int& i
 		}
 		if (sc.Compare("Class"))
 		{
-			sc.MustGetString();
-			PClass* cls = PClass::FindClass(sc.TokenText);
-			if (cls == nullptr || !cls->IsDescendantOf(FName("ImageScrollerMenu")))
-			{
-				sc.ScriptError("Unknown menu class '%s'", sc.TokenText);
-			}
-			desc->mClass = cls;
+			desc->mClass = ReadMenuClass(sc, "ImageScrollerMenu");
 		}
 		else if (sc.Compare("animatedtransition"))
 		{

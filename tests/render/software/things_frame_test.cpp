@@ -38,6 +38,7 @@
 #include "simulation/actors/weapon_layers.h"
 #include "objects/thinker_iterator.h"
 #include "support/compiler_session.h"
+#include "support/engine_archive.h"
 #include "support/print_capture.h"
 #include "textures/palette.h"
 #include "textures/palette_utilities.h"
@@ -57,8 +58,6 @@
 
 namespace
 {
-
-namespace fs = std::filesystem;
 
 class SoftwareThingsFrame : public gametest::FreedoomMapFixture
 {
@@ -109,11 +108,9 @@ protected:
 	// string when ready, else why the case cannot run.
 	std::string LoadMap01WithThings()
 	{
-		const fs::path wad = fs::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad";
-		if (!fs::exists(wad))
-			return wad.string() + " is not installed";
-		if (!fs::exists(VELMOR_ENGINE_ARCHIVE))
-			return std::string(VELMOR_ENGINE_ARCHIVE) + " is not built (target velmor_pk3)";
+		const std::string missing = testsupport::MissingGameData("freedoom2.wad");
+		if (!missing.empty())
+			return missing;
 		loaded = true;
 		PType::StaticInit();
 		InitImports();
@@ -128,7 +125,7 @@ protected:
 		// texture steps may round differently.
 		r_scene_multithreaded = 0;
 
-		std::vector<std::string> files { VELMOR_ENGINE_ARCHIVE, wad.string(),
+		std::vector<std::string> files { VELMOR_ENGINE_ARCHIVE, testsupport::FreedoomWad("freedoom2.wad").string(),
 			std::string(VELMOR_SOURCE_DIR) + "/data/velmor/compatibility.txt" };
 		FileSys::LumpFilterInfo filter;
 		filter.gameFilters = { "game-DoomStrifeChex", "game-DoomChex", "game-Doom" };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +83,21 @@ protected:
 		EXPECT_TRUE(reader.OpenMemory(bytes.data(), int64_t(bytes.size())));
 		// The reader's bytes are copied: the vector may go once loaded.
 		return level->Behaviors.LoadModule(-1, &reader, int(bytes.size()), -1);
+	}
+
+	// Runs script 1 of a module whose body the function writes, once, with
+	// the activator, and unloads the module.
+	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
+	{
+		AcsAssembler a(AcsAssembler::Header::Enhanced);
+		auto start = a.NewLabel();
+		a.Bind(start);
+		body(a);
+		a.Terminate();
+		a.Script(1, 0, 0, start);
+		LoadMap(a.Build());
+		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		level->Behaviors.UnloadModules();
 	}
 
 	DACSThinker* Thinker() { return ACSThinkerOf(level); }

@@ -2,7 +2,6 @@
 // spawning and the thing p-codes that change or ask about actors.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "acs_world.h"
@@ -44,19 +43,6 @@ protected:
 			players[i].mo = nullptr;
 		}
 		AcsWorld::TearDown();
-	}
-
-	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
-	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		body(a);
-		a.Terminate();
-		a.Script(1, 0, 0, start);
-		LoadMap(a.Build());
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-		level->Behaviors.UnloadModules();
 	}
 
 	AActor* Spawn(PClassActor* cls, int tid = 0)

@@ -3,7 +3,6 @@
 // and refuse console commands.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,19 +65,6 @@ protected:
 			players[i].BlendR = players[i].BlendG = players[i].BlendB = players[i].BlendA = 0;
 		}
 		AcsWorld::TearDown();
-	}
-
-	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
-	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		body(a);
-		a.Terminate();
-		a.Script(1, 0, 0, start);
-		LoadMap(a.Build());
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-		level->Behaviors.UnloadModules();
 	}
 
 	// A player in slot i with a body.

@@ -2,7 +2,6 @@
 // inventory changes reach the script library, recorded here.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,19 +83,6 @@ protected:
 			players[i].cheats = 0;
 		}
 		AcsWorld::TearDown();
-	}
-
-	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
-	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		body(a);
-		a.Terminate();
-		a.Script(1, 0, 0, start);
-		LoadMap(a.Build());
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-		level->Behaviors.UnloadModules();
 	}
 
 	AActor* Spawn(PClassActor* cls, int tid = 0)

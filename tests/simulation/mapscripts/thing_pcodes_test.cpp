@@ -2,7 +2,6 @@
 // pitches, and the specials of things.
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "acs_world.h"
 #include "level/script_starts.h"
@@ -33,21 +32,6 @@ protected:
 		actor->health = 10;
 		if (tid != 0) actor->SetTID(tid);
 		return actor;
-	}
-
-	// Runs the body once as script 1 with the activator; globals hold what
-	// it stores.
-	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
-	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		body(a);
-		a.Terminate();
-		a.Script(1, 0, 0, start);
-		LoadMap(a.Build());
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
-		level->Behaviors.UnloadModules();
 	}
 
 	PClassActor* kind = nullptr;

@@ -21,6 +21,24 @@ namespace movementtest
 
 using testsupport::LevelBuilder;
 
+// Sector 0 (x 0..256) and sector 1 (x 256..512), floors 0 and ceilings 128,
+// joined by the two-sided line 0 at x = 256; sector 2 is a model for slabs.
+inline void BuildTwoRooms(LevelBuilder& map)
+{
+	map.AddSector(0, 128);
+	map.AddSector(0, 128);
+	map.AddSector(0, 128);
+	map.AddLine(256, 0, 256, 256, 1, 0);
+	map.AddLine(0, 256, 256, 256, 0);
+	map.AddLine(256, 0, 0, 0, 0);
+	map.AddLine(0, 0, 0, 256, 0);
+	map.AddLine(256, 256, 512, 256, 1);
+	map.AddLine(512, 256, 512, 0, 1);
+	map.AddLine(512, 0, 256, 0, 1);
+	map.SplitAtX(256, 0, 1);
+	map.Finish();
+}
+
 class MovementTest : public actortest::ActorWorld
 {
 protected:

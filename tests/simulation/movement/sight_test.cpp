@@ -19,6 +19,7 @@
 #include "utility/random.h"
 #include "utility/stats.h"
 
+using movementtest::BuildTwoRooms;
 using movementtest::MovementTest;
 using testsupport::LevelBuilder;
 
@@ -36,24 +37,7 @@ protected:
 		P_ResetSightCounters(true);
 	}
 
-	// Sector 0 (x 0..256) and sector 1 (x 256..512), floors 0 and ceilings
-	// 128, joined by the two-sided line 0 at x = 256; sector 2 is a model
-	// for slabs.
-	void TwoRooms()
-	{
-		map.AddSector(0, 128);
-		map.AddSector(0, 128);
-		map.AddSector(0, 128);
-		map.AddLine(256, 0, 256, 256, 1, 0);
-		map.AddLine(0, 256, 256, 256, 0);
-		map.AddLine(256, 0, 0, 0, 0);
-		map.AddLine(0, 0, 0, 256, 0);
-		map.AddLine(256, 256, 512, 256, 1);
-		map.AddLine(512, 256, 512, 0, 1);
-		map.AddLine(512, 0, 256, 0, 1);
-		map.SplitAtX(256, 0, 1);
-		map.Finish();
-	}
+	void TwoRooms() { BuildTwoRooms(map); }
 
 	bool Sees(int flags = 0) { return P_CheckSight(viewer, target, flags); }
 

@@ -22,6 +22,7 @@
 #include "textures/palette.h"
 #include "utility/random.h"
 
+using movementtest::BuildTwoRooms;
 using movementtest::MoverTest;
 using testsupport::LevelBuilder;
 
@@ -282,18 +283,7 @@ TEST_F(LinePortalTraceTest, ANonLinkedPortalIsMarkedAndCanBeRefused)
 TEST_F(TraceTest, ASlabBeforeAnActorIsHitInstead)
 {
 	// Sector 1 (x 256..512) holds a slab from sector 2 at 40..50.
-	map.AddSector(0, 128);
-	map.AddSector(0, 128);
-	map.AddSector(0, 128);
-	map.AddLine(256, 0, 256, 256, 1, 0);
-	map.AddLine(0, 256, 256, 256, 0);
-	map.AddLine(256, 0, 0, 0, 0);
-	map.AddLine(0, 0, 0, 256, 0);
-	map.AddLine(256, 256, 512, 256, 1);
-	map.AddLine(512, 256, 512, 0, 1);
-	map.AddLine(512, 0, 256, 0, 1);
-	map.SplitAtX(256, 0, 1);
-	map.Finish();
+	BuildTwoRooms(map);
 	P_Add3DFloor(map.Sector(1), map.Sector(2), nullptr, FF_EXISTS | FF_SOLID | FF_RENDERSIDES | FF_RENDERPLANES, 255);
 	map.Sector(2)->floorplane.SetAtHeight(40, 0);
 	map.Sector(2)->ceilingplane.SetAtHeight(50, 1);

@@ -55,6 +55,28 @@ void EachNeighbourVertex(const sector_t* sector, Visit visit)
 
 }
 
+// The highest or lowest neighbour plane of one kind at any vertex, the
+// vertex where it is; the own plane's height when the sector has no lines.
+template <bool Ceiling, bool Higher>
+static double FindExtremeSurrounding(const sector_t* self, vertex_t** v)
+{
+	if (self->LinesCount == 0) return self->GetPlaneTexZ(Ceiling ? sector_t::ceiling : sector_t::floor);
+	vertex_t* spot = self->Lines[0]->v1;
+	double best = Higher ? FarBelow : FarAbove;
+	EachNeighbourVertex(self, [&](sector_t* other, vertex_t* vertex) {
+		const double o = Ceiling ? CeilingAt(other, vertex) : FloorAt(other, vertex);
+		if (Higher ? o > best : o < best)
+		{
+			best = o;
+			spot = vertex;
+		}
+	});
+	if (v != nullptr) *v = spot;
+	return best;
+}
+
+// Unlike the other searches, the lowest floor starts from the own floor at
+// the first vertex and counts only neighbours below the own floor there.
 double sector_t::FindLowestFloorSurrounding(vertex_t** v) const
 {
 	if (LinesCount == 0) return GetPlaneTexZ(floor);
@@ -74,53 +96,17 @@ double sector_t::FindLowestFloorSurrounding(vertex_t** v) const
 
 double sector_t::FindHighestFloorSurrounding(vertex_t** v) const
 {
-	if (LinesCount == 0) return GetPlaneTexZ(floor);
-	vertex_t* spot = Lines[0]->v1;
-	double best = FarBelow;
-	EachNeighbourVertex(this, [&](sector_t* other, vertex_t* vertex) {
-		const double o = FloorAt(other, vertex);
-		if (o > best)
-		{
-			best = o;
-			spot = vertex;
-		}
-	});
-	if (v != nullptr) *v = spot;
-	return best;
+	return FindExtremeSurrounding<false, true>(this, v);
 }
 
 double sector_t::FindLowestCeilingSurrounding(vertex_t** v) const
 {
-	if (LinesCount == 0) return GetPlaneTexZ(ceiling);
-	vertex_t* spot = Lines[0]->v1;
-	double best = FarAbove;
-	EachNeighbourVertex(this, [&](sector_t* other, vertex_t* vertex) {
-		const double o = CeilingAt(other, vertex);
-		if (o < best)
-		{
-			best = o;
-			spot = vertex;
-		}
-	});
-	if (v != nullptr) *v = spot;
-	return best;
+	return FindExtremeSurrounding<true, false>(this, v);
 }
 
 double sector_t::FindHighestCeilingSurrounding(vertex_t** v) const
 {
-	if (LinesCount == 0) return GetPlaneTexZ(ceiling);
-	vertex_t* spot = Lines[0]->v1;
-	double best = FarBelow;
-	EachNeighbourVertex(this, [&](sector_t* other, vertex_t* vertex) {
-		const double o = CeilingAt(other, vertex);
-		if (o > best)
-		{
-			best = o;
-			spot = vertex;
-		}
-	});
-	if (v != nullptr) *v = spot;
-	return best;
+	return FindExtremeSurrounding<true, true>(this, v);
 }
 
 // The next neighbour plane beyond the own one in one direction, skipping the

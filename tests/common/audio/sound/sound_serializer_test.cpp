@@ -12,12 +12,8 @@
 namespace
 {
 
+using objectstest::Finish;
 using objectstest::PrintCapture;
-
-std::string Finish(FSerializer& arc)
-{
-	return arc.GetOutput();
-}
 
 TEST(FSerializerValues, SoundIdsAsNumbersOrAsPortableNames)
 {
