@@ -172,6 +172,23 @@ TEST_F(LineActivationTest, SwitchesChangeAndFlipBack)
 	EXPECT_TRUE(P_CheckSwitchRange(Monster(), line, 0));
 }
 
+// A user whose top is level with the opening's top reaches the line's
+// switch only under compat_checkswitchrange, the second compatibility
+// word's bit 0x80 (the first word's 0x400000 is compat_minotaur).
+TEST_F(LineActivationTest, TheSwitchRangeCompatibilityBitIsItsOwn)
+{
+	kit->Sector(1)->ceilingplane.D = 64;
+	line->flags |= ML_CHECKSWITCHRANGE;
+	AActor* user = Monster();
+	user->Height = 64;
+	EXPECT_FALSE(P_CheckSwitchRange(user, line, 0));
+	level->i_compatflags = 0x400000;
+	EXPECT_FALSE(P_CheckSwitchRange(user, line, 0)) << "compat_minotaur's bit";
+	level->i_compatflags = 0;
+	level->i_compatflags2 = 0x80;
+	EXPECT_TRUE(P_CheckSwitchRange(user, line, 0));
+}
+
 TEST_F(LineActivationTest, ButtonWithAFrameItsDefinitionLacksEnds)
 {
 	FSwitchDef* definition = OneFrameSwitch(5, 6);

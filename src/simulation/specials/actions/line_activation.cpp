@@ -25,8 +25,9 @@ namespace
 {
 
 constexpr double Epsilon = 1 / 65536.;
-// Level compatibility bit of compat_checkswitchrange.
-constexpr uint32_t COMPATF_SWITCHRANGE = 0x400000;
+// The bit of compat_checkswitchrange in the level's second compatibility
+// word.
+constexpr uint32_t COMPATF2_CHECKSWITCHRANGE = 0x80;
 
 enum : int
 {
@@ -107,7 +108,7 @@ bool P_CheckSwitchRange(AActor* user, line_t* line, int side, const DVector3* po
 	const DVector2 check(line->v1->fX() + fraction * line->delta.X, line->v1->fY() + fraction * line->delta.Y);
 	const double top = at.Z + user->Height;
 	const FLevelLocals* level = LevelOf(line, user);
-	const bool compat = level != nullptr && (level->i_compatflags & COMPATF_SWITCHRANGE);
+	const bool compat = level != nullptr && (level->i_compatflags2 & COMPATF2_CHECKSWITCHRANGE);
 	if (line->backsector != nullptr)
 	{
 		FLineOpening open;
