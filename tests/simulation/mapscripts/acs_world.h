@@ -86,8 +86,10 @@ protected:
 	}
 
 	// Runs script 1 of a module whose body the function writes, once, with
-	// the activator, and unloads the module.
-	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
+	// the activator and from the line; extra shapes the module (arrays). The
+	// module stays loaded for what the test reads of it.
+	void StartBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr,
+		line_t* line = nullptr, const std::function<void(AcsAssembler&)>& extra = nullptr)
 	{
 		AcsAssembler a(AcsAssembler::Header::Enhanced);
 		auto start = a.NewLabel();
@@ -95,8 +97,15 @@ protected:
 		body(a);
 		a.Terminate();
 		a.Script(1, 0, 0, start);
+		if (extra) extra(a);
 		LoadMap(a.Build());
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		P_StartScript(level, activator, line, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+	}
+
+	// StartBody, then the module unloaded.
+	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr)
+	{
+		StartBody(body, activator);
 		level->Behaviors.UnloadModules();
 	}
 

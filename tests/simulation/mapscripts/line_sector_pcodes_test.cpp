@@ -36,14 +36,7 @@ protected:
 	// the line (or none).
 	void RunBody(const std::function<void(AcsAssembler&)>& body, line_t* line = nullptr)
 	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		body(a);
-		a.Terminate();
-		a.Script(1, 0, 0, start);
-		LoadMap(a.Build());
-		P_StartScript(level, nullptr, line, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		StartBody(body, nullptr, line);
 	}
 
 	line_t* Line(int index) { return &level->lines[unsigned(index)]; }

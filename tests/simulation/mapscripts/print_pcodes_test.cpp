@@ -50,19 +50,11 @@ protected:
 		AcsWorld::TearDown();
 	}
 
-	// Runs the body once as script 1; extra shapes the module (arrays).
+	// Runs the body once as script 1, the module left loaded.
 	void RunBody(const std::function<void(AcsAssembler&)>& body, AActor* activator = nullptr,
 		const std::function<void(AcsAssembler&)>& extra = nullptr)
 	{
-		AcsAssembler a(AcsAssembler::Header::Enhanced);
-		auto start = a.NewLabel();
-		a.Bind(start);
-		body(a);
-		a.Terminate();
-		a.Script(1, 0, 0, start);
-		if (extra) extra(a);
-		LoadMap(a.Build());
-		P_StartScript(level, activator, nullptr, 1, nullptr, nullptr, 0, ACS_ALWAYS | ACS_WANTRESULT);
+		StartBody(body, activator, nullptr, extra);
 	}
 
 	// Appends the text one character at a time.
