@@ -22,12 +22,15 @@ enum
 	Shader_FirstUser = 15,
 };
 
-// Bits of LayerMask: the layer holds a real map, not the placeholder.
+// Bits of LayerMask: the layer holds a real map, not the placeholder. The
+// renderers pass them to the shaders above the texture mode's low 16 bits,
+// with TEXF_ClampY, the clamp of the texture's height.
 enum
 {
 	TEXF_Brightmap = 0x10000,
 	TEXF_Detailmap = 0x20000,
 	TEXF_Glowmap = 0x40000,
+	TEXF_ClampY = 0x80000,
 };
 
 struct MaterialLayerInfo

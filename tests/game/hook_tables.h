@@ -60,7 +60,7 @@
 #include "platform/system_services.h"
 #include "render/postprocess/ambient_occlusion.h"
 #include "render/scene/software_entry.h"
-#include "render/scene/unbuilt_scene_calls.h"
+#include "render/scene/wall_request_log.h"
 #include "render/vulkan/vulkan_device.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_properties.h"
@@ -148,8 +148,8 @@ HOOK_TABLE(WorldHooks, "world/world_hooks.h")
 HOOK_TABLE(ContactCalls, "simulation/movement/contact_calls.h")
 HOOK_EMPTY(EffectRequestObserver, "simulation/movement/effects.h", "an observer of effect requests for tests")
 HOOK_TABLE(SpecialActorCalls, "simulation/specials/actor_calls.h")
-HOOK_EMPTY(UnbuiltSpecialHook, "simulation/specials/actions/specials.h",
-	"a log of the specials still in their least form, for tests")
+HOOK_EMPTY(RecordedSpecialHook, "simulation/specials/actions/specials.h",
+	"a log of the runs of the two recording numbers, for tests")
 HOOK_TABLE(ConversationHooks, "simulation/specials/dialogues/conversation_hooks.h")
 HOOK_POINTER(ActorFlagNameHook, "simulation/actors/actor_info_printing.h")
 HOOK_EMPTY(MonsterDrawObserver, "simulation/actors/ai/monster_random.h",
@@ -162,8 +162,8 @@ HOOK_POINTER(ParsePropertyExpression, "scripting/frontend/actor_properties.h")
 
 HOOK_POINTER(PPShadowMapNodeCount, "render/postprocess/ambient_occlusion.h")
 HOOK_TABLE(SoftwareRendererMakers, "render/scene/software_entry.h")
-HOOK_EMPTY(UnbuiltSceneCalls, "render/scene/unbuilt_scene_calls.h",
-	"a log of the scene pieces still in their least form, for tests")
+HOOK_EMPTY(WallRequestLog, "render/scene/wall_request_log.h",
+	"a log of the walls' requests for after the traversal, for tests")
 HOOK_POINTER_WITH_DEFAULT(CreateVulkanDevice, "render/vulkan/vulkan_device.h")
 HOOK_TABLE(MenuGameCalls, "ui/menu/game_menus.h")
 HOOK_TABLE_WITH_DEFAULTS(StatusBarScriptCalls, "ui/notify_lines.h")

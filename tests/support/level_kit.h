@@ -7,7 +7,7 @@
 // tags per sector, any line ids, 32-bit arguments, activation bits, plane
 // flags) before the tags are hashed. Also loads a named map of the freedoom
 // data the same way, places actors, runs tics as the game ticker does, and
-// keeps the call recorder that the neighbours' least forms report to.
+// keeps the call recorder that the recording hooks report to.
 // Header only: it needs the engine, which the support library does not link.
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ inline KitRecorder KitCalls;
 // The specials whose families are not built yet report as "special" with
 // the number, the line index (-1 none), the side and the five arguments,
 // and answer KitCalls.answers["special"].
-inline int RecordUnbuiltSpecial(int special, line_t* line, AActor*, bool backSide, const int args[5])
+inline int RecordSpecialNumber(int special, line_t* line, AActor*, bool backSide, const int args[5])
 {
 	std::vector<std::string> text = { std::to_string(special), std::to_string(line ? line->Index() : -1),
 		std::to_string(int(backSide)) };
@@ -101,14 +101,14 @@ public:
 	{
 		KitCalls.Clear();
 		KitCalls.answers.clear();
-		UnbuiltSpecialHook = RecordUnbuiltSpecial;
+		RecordedSpecialHook = RecordSpecialNumber;
 		SequenceObserver = RecordSequence;
 	}
 
 	~LevelKit()
 	{
 		if (::Level == level.get()) ::Level = previousLevel;
-		UnbuiltSpecialHook = nullptr;
+		RecordedSpecialHook = nullptr;
 		SequenceObserver = nullptr;
 		// The level's thinkers end while its sectors still exist: a mover
 		// gives its sector's slots back when destroyed.

@@ -38,11 +38,11 @@ struct SpecialRunRecording
 	{
 		SpecialRuns.Clear();
 		SpecialResult = 0;
-		UnbuiltSpecialHook = RecordSpecialRun;
+		RecordedSpecialHook = RecordSpecialRun;
 	}
 	~SpecialRunRecording()
 	{
-		UnbuiltSpecialHook = nullptr;
+		RecordedSpecialHook = nullptr;
 		SpecialRuns.Clear();
 	}
 };

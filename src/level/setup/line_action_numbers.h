@@ -1,6 +1,7 @@
 #pragma once
 // The numbers of the line actions the map set-up interprets itself, and of
-// the horizon wall, which the simulation and the renderers test for.
+// the horizon wall and the mirror, which the simulation and the renderers
+// test for.
 
 enum
 {
@@ -15,6 +16,8 @@ enum
 	Plat_UpWaitDownStay = 64,
 	Line_SetPortal = 156,
 	Plat_UpNearestWaitDownStay = 172,
+	// The special of a mirror wall, which the renderers draw as one.
+	Line_Mirror = 182,
 	Static_Init = 190,
 	Generic_Lift = 203,
 	Plat_DownWaitUpStayLip = 206,

@@ -32,11 +32,6 @@ const GLenum BlendEquations[] = {0, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVER
 
 const VSMatrix IdentityMatrix;
 
-// The texture mode's flags above its low 16 bits, as the shaders test them:
-// the material's layers (TEXF_Brightmap and the rest, textures/material.h)
-// and the clamp of the texture's height.
-constexpr int TEXF_ClampY = 0x80000;
-
 // One developer message per run, however many draws find no program.
 bool noProgramReported = false;
 

@@ -741,7 +741,6 @@ void HWDrawInfo::AddSprite(HWSprite* sprite, bool translucent)
 	// Only models and wall sprites of actors draw in the solid list: a flat
 	// or face sprite's edges need blending against what lies behind.
 	// The wall, flat and reserved sprite-type bits.
-	constexpr uint32_t SpriteTypeMask = 0x7000;
 	int list;
 	if (translucent || sprite->actor == nullptr ||
 		(sprite->modelFrame == nullptr && (sprite->actor->renderflags & SpriteTypeMask) != RF_WALLSPRITE))

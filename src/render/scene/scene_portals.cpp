@@ -13,7 +13,6 @@
 #include "render/scene/hardware_settings.h"
 #include "render/scene/portal.h"
 #include "render/scene/render_state.h"
-#include "render/scene/unbuilt_scene_calls.h"
 #include "simulation/movement/line_portals.h"
 #include "simulation/movement/line_sides.h"
 #include "world/actor.h"

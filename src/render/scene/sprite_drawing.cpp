@@ -7,6 +7,7 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "level/extra_floors.h"
 #include "level/level_locals.h"
 #include "level/mapload/lightmap.h"
 #include "render/scene/draw_2d.h"
@@ -312,8 +313,7 @@ void HWSprite::SetSliceLight(HWDrawInfo* di, FRenderState& state, const DrawSetu
 	sliceColormap.Desaturation = entry.colormap.Desaturation;
 	sliceColormap.BlendFactor = entry.colormap.BlendFactor;
 	// The fade-walls flag of the casting 3D floor.
-	constexpr uint32_t FadeWalls = 0x08000000;
-	if (entry.lightSource != nullptr && (entry.lightSource->flags & FadeWalls) &&
+	if (entry.lightSource != nullptr && (entry.lightSource->flags & FF_NOSHADE_BLEND) &&
 		(entry.colormap.FadeColor & 0xffffff) != 0)
 	{
 		sliceColormap.FadeColor = entry.colormap.FadeColor;

@@ -7,6 +7,7 @@
 
 #include "console/cvars.h"
 #include "draw2d/frame_buffer.h"
+#include "level/extra_floors.h"
 #include "level/level_locals.h"
 #include "render/scene/decal.h"
 #include "render/scene/draw_2d.h"
@@ -22,14 +23,10 @@
 #include "render/scene/sprite.h"
 #include "render/scene/sprite_lights.h"
 #include "render/scene/surface_queries.h"
-#include "render/scene/unbuilt_scene_calls.h"
 #include "render/scene/wall.h"
 #include "simulation/movement/decals.h"
 #include "textures/textures.h"
 #include "utility/render_style.h"
-
-// The log of the scene's unbuilt pieces; tests install one.
-FUnbuiltSceneCalls* UnbuiltSceneCalls = nullptr;
 
 namespace
 {
@@ -264,8 +261,7 @@ void HWDecal::DrawDecal(HWDrawInfo* di, FRenderState& state)
 				bandColormap.Desaturation = entry.colormap.Desaturation;
 				bandColormap.BlendFactor = entry.colormap.BlendFactor;
 				// The fade-walls flag of the casting 3D floor.
-				constexpr uint32_t FadeWalls = 0x08000000;
-				if (entry.shadowCaster != nullptr && (entry.shadowCaster->flags & FadeWalls) &&
+				if (entry.shadowCaster != nullptr && (entry.shadowCaster->flags & FF_NOSHADE_BLEND) &&
 					(entry.colormap.FadeColor & 0xFFFFFF) != 0)
 				{
 					bandColormap.FadeColor = entry.colormap.FadeColor;

@@ -16,7 +16,7 @@
 #include "render/scene/scene_call_log.h"
 #include "render/scene/surface_lights.h"
 #include "render/scene/surface_queries.h"
-#include "render/scene/unbuilt_scene_calls.h"
+#include "render/scene/wall_request_log.h"
 #include "render/scene/wall.h"
 #include "simulation/movement/extra_floors.h"
 #include "textures/palette.h"
@@ -32,7 +32,6 @@ const uint8_t WallPassClass[10] = {0, 1, 1, 2, 1, 3, 1, 2, 3, 2};
 namespace
 {
 
-constexpr int Line_Mirror = 182;
 // The per-map compatibility entry's "nomirrors".
 constexpr uint32_t CompatNoMirrors = 0x1000;
 // The level's compatibility bit that draws single-patch textures raw.
@@ -81,11 +80,13 @@ bool HWWallDispatcher::isFullbrightScene() const
 	return di != nullptr && (di->fullbrightFlags & 1) != 0;
 }
 
-// The render hacks take these requests after the traversal; tests see them
-// recorded.
+// The log of these requests; tests install one.
+FWallRequestLog* WallRequestLog = nullptr;
+
+// The render hacks take these requests after the traversal.
 void HWWallDispatcher::AddUpperMissingTexture(side_t* side, subsector_t* sub, float height)
 {
-	LogUnbuiltSceneCall("AddUpperMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
+	LogWallRequest("AddUpperMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
 		int(height));
 	if (di != nullptr)
 		di->AddUpperMissingTexture(side, sub, height);
@@ -95,7 +96,7 @@ void HWWallDispatcher::AddUpperMissingTexture(side_t* side, subsector_t* sub, fl
 
 void HWWallDispatcher::AddLowerMissingTexture(side_t* side, subsector_t* sub, float height)
 {
-	LogUnbuiltSceneCall("AddLowerMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
+	LogWallRequest("AddLowerMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
 		int(height));
 	if (di != nullptr)
 		di->AddLowerMissingTexture(side, sub, height);

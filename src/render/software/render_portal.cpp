@@ -6,6 +6,7 @@
 
 #include "level/level_locals.h"
 #include "level/mapload/map_records.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/object.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/clip_segment.h"
@@ -37,8 +38,6 @@ namespace swrenderer
 
 namespace
 {
-
-constexpr int LineMirror = 182;
 
 bool NoLightFade(const FLevelLocals* level)
 {
@@ -136,7 +135,7 @@ void RenderPortal::ReleaseDestroyedViewpoints(FLevelLocals* level)
 
 void RenderPortal::AddLinePortal(line_t* linedef, int x1, int x2, const int16_t* topclip, const int16_t* bottomclip)
 {
-	const bool mirror = linedef->special == LineMirror;
+	const bool mirror = linedef->special == Line_Mirror;
 	line_t* destination = nullptr;
 	if (mirror)
 	{

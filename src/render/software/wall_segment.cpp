@@ -6,6 +6,7 @@
 
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "level/setup/line_action_numbers.h"
 #include "render/software/clip_3d_floors.h"
 #include "render/software/level_fog.h"
 #include "render/software/light_visibility.h"
@@ -31,10 +32,6 @@ namespace swrenderer
 
 namespace
 {
-
-constexpr int LineHorizon = 9;
-constexpr int LineMirror = 182;
-
 
 // Which side of the plane the point lies on, with a dead zone: positive in
 // front (where the normal points).
@@ -191,7 +188,7 @@ bool SWRenderLine::IsVisiblePortal() const
 bool SWRenderLine::IsMirror() const
 {
 	const line_t* line = lineSegment->linedef;
-	return line != nullptr && line->special == LineMirror && r_drawmirrors && line->sidedef[0] == lineSegment->sidedef;
+	return line != nullptr && line->special == Line_Mirror && r_drawmirrors && line->sidedef[0] == lineSegment->sidedef;
 }
 
 bool SWRenderLine::ShouldMarkPortal() const
@@ -430,7 +427,7 @@ void SWRenderLine::SetWallVariables()
 		}
 	}
 
-	if (lineSegment->linedef->special == LineHorizon)
+	if (lineSegment->linedef->special == Line_Horizon)
 	{
 		const int16_t row = int16_t(viewport->viewWindow.CenterY);
 		for (int x = std::max<int>(wallCoords.screenLeft, 0); x < std::min<int>(wallCoords.screenRight, 12000); x++)
@@ -503,7 +500,7 @@ void SWRenderLine::SetTopTexture()
 
 void SWRenderLine::SetMiddleTexture()
 {
-	if (IsVisiblePortal() || lineSegment->linedef->special == LineHorizon)
+	if (IsVisiblePortal() || lineSegment->linedef->special == Line_Horizon)
 		return;
 	middleTexture = SideTexture(lineSegment->sidedef, side_t::mid);
 }

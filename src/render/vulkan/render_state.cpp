@@ -453,9 +453,9 @@ int VkRenderState::TextureModeWithFlags() const
 {
 	int flags = mTextureModeFlags;
 	if (!SwitchIsOn(RSW_Brightmap))
-		flags &= ~(0x10000 | 0x40000);
+		flags &= ~(TEXF_Brightmap | TEXF_Glowmap);
 	if (mTextureClamp != 0)
-		flags |= 0x80000;
+		flags |= TEXF_ClampY;
 
 	int mode = mTextureMode;
 	FMaterial* material = mMaterial.mMaterial;

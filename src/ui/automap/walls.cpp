@@ -1,6 +1,7 @@
 // The automap's walls: which lines show, in which colour, and the boundary
 // tests (teleports, exits, triggers, locks, 3D floors) behind the colours.
 
+#include "level/extra_floors.h"
 #include "level/gamedefs/key_locks.h"
 #include "level/level_locals.h"
 #include "level/line_specials.h"
@@ -19,9 +20,6 @@ constexpr uint32_t ML_REVEALED = 0x20000000;
 constexpr uint32_t PLAYER_ACTIVATIONS = 0x4db;
 // The sector-action activations by use (of the sector's floor, of a wall).
 constexpr int ACTION_USE_ACTIVATIONS = 0x10 | 0x20;
-// 3D floors: it exists; it is one that the map ignores.
-constexpr uint32_t ExtraFloorExists = 0x1;
-constexpr uint32_t ExtraFloorIgnoredByMap = 0x40000000;
 
 bool IsTeleportSpecial(int special, const int*)
 {
@@ -81,7 +79,7 @@ int CountedFloors(const sector_t* sector, TArray<F3DFloor*>& out)
 	if (sector == nullptr || sector->e == nullptr) return 0;
 	for (F3DFloor* floor : sector->e->extraFloors)
 	{
-		if ((floor->flags & ExtraFloorExists) && !(floor->flags & ExtraFloorIgnoredByMap) && floor->alpha != 0) out.Push(floor);
+		if ((floor->flags & FF_EXISTS) && !(floor->flags & FF_THISINSIDE) && floor->alpha != 0) out.Push(floor);
 	}
 	return int(out.Size());
 }

@@ -22,7 +22,7 @@
 #include "render/scene/level_render_data.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_stats.h"
-#include "render/scene/unbuilt_scene_calls.h"
+#include "render/scene/wall_request_log.h"
 #include "render/scene/wall.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
@@ -49,12 +49,12 @@ protected:
 		flatTexture = Texture("SCNFLAT", 64, 64, TexUse_Flat);
 		skyTexture = Texture("SCNSKY", 64, 64, TexUse_Flat);
 		skyflatnum = skyTexture;
-		UnbuiltSceneCalls = &calls;
+		WallRequestLog = &calls;
 	}
 
 	void TearDown() override
 	{
-		UnbuiltSceneCalls = nullptr;
+		WallRequestLog = nullptr;
 		if (di != nullptr)
 		{
 			for (HWDrawList& list : di->drawLists) list.Reset();
@@ -325,7 +325,7 @@ protected:
 	std::unique_ptr<scenetest::RecordingFrameBuffer> device;
 	std::unique_ptr<scenetest::ActiveDevice> active;
 	std::unique_ptr<HWDrawInfo> di;
-	FUnbuiltSceneCalls calls;
+	FWallRequestLog calls;
 	FTextureID savedSky, wallTexture, flatTexture, skyTexture;
 };
 

@@ -48,7 +48,7 @@ protected:
 
 	void TearDown() override
 	{
-		UnbuiltSpecialHook = nullptr;
+		RecordedSpecialHook = nullptr;
 		specialhits.Clear();
 		TwoSectorTest::TearDown();
 	}
@@ -591,7 +591,7 @@ TEST_F(ActorNativeTest, BounceWallUsesTheGivenLineForTheBounceOnly)
 TEST_F(ActorNativeTest, MonsterWallUseEmptiesTheTouchedLines)
 {
 	AActor* monster = Put(200, 100);
-	UnbuiltSpecialHook = movementtest::RecordLineRun;
+	RecordedSpecialHook = movementtest::RecordLineRun;
 	movementtest::LineRuns.Clear();
 	movementtest::ActivatedBy(Line(4), SPAC_Use);
 	movementtest::ActivatedBy(Line(0), SPAC_Use);

@@ -401,7 +401,7 @@ TEST_F(Interpreter, SpecialsRunForTheScript)
 	// as bytes; the byte form passes its bytes as they are.
 	static std::vector<int> seen;
 	seen.clear();
-	UnbuiltSpecialHook = [](int special, line_t*, AActor*, bool, const int* args) {
+	RecordedSpecialHook = [](int special, line_t*, AActor*, bool, const int* args) {
 		seen.push_back(special);
 		seen.push_back(args[0]);
 		return 1;
@@ -414,7 +414,7 @@ TEST_F(Interpreter, SpecialsRunForTheScript)
 	LoadMap(a.Build());
 	Start(1);
 	Tic();
-	UnbuiltSpecialHook = nullptr;
+	RecordedSpecialHook = nullptr;
 	level->flags2 &= ~0x800000u;
 	EXPECT_EQ(seen, (std::vector<int>{ RecordedSpecial, 44, RecordedSpecial, 200 }));
 }

@@ -129,13 +129,13 @@ protected:
 		MovementTest::SetUp();
 		LineRuns.Clear();
 		LineRunEffect = nullptr;
-		UnbuiltSpecialHook = RecordLineRun;
+		RecordedSpecialHook = RecordLineRun;
 		R_ClearInterpolationPath();
 	}
 
 	void TearDown() override
 	{
-		UnbuiltSpecialHook = nullptr;
+		RecordedSpecialHook = nullptr;
 		LineRunEffect = nullptr;
 		LineRuns.Clear();
 		R_ClearInterpolationPath();

@@ -41,7 +41,7 @@ protected:
 		Damaged.clear();
 		Touched.clear();
 		LineRuns.Clear();
-		UnbuiltSpecialHook = RecordLineRun;
+		RecordedSpecialHook = RecordLineRun;
 		OverrideThingDamage(testsupport::RecordDamagedTarget);
 		hooks->Install(actor, "Touch", RecordTouch);
 		hooks->Install(thingClass, "Touch", RecordTouch);
@@ -49,7 +49,7 @@ protected:
 
 	void TearDown() override
 	{
-		UnbuiltSpecialHook = nullptr;
+		RecordedSpecialHook = nullptr;
 		for (auto& player : players) player = player_t();
 		specialhits.Clear();
 		portalhits.Clear();

@@ -139,7 +139,7 @@ TEST_F(ExecuteSpecialNativeTest, ScriptRunPassesItsActivatorLineAndSide)
 	ASSERT_NE(native, nullptr);
 	AActor* activator = static_cast<AActor*>(actor->CreateNew());
 	KitCalls.answers["special"] = 3;
-	UnbuiltSpecialHook = [](int, line_t* line, AActor* who, bool backSide, const int*) {
+	RecordedSpecialHook = [](int, line_t* line, AActor* who, bool backSide, const int*) {
 		KitCalls.Add("who", { std::to_string(reinterpret_cast<uintptr_t>(who)), std::to_string(int(backSide)),
 			std::to_string(reinterpret_cast<uintptr_t>(line)) });
 		return 3;

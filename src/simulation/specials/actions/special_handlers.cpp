@@ -5,7 +5,7 @@
 
 #include "simulation/specials/actions/special_handlers.h"
 
-int (*UnbuiltSpecialHook)(int special, line_t* line, AActor* activator, bool backSide, const int args[5]) = nullptr;
+int (*RecordedSpecialHook)(int special, line_t* line, AActor* activator, bool backSide, const int args[5]) = nullptr;
 
 namespace
 {
@@ -17,14 +17,15 @@ int LS_NOP(FLevelLocals*, line_t*, AActor*, bool, int, int, int, int, int)
 	return 0;
 }
 
-// A handler whose family is not built yet, for the special it stands in for.
+// A handler that reports its run to RecordedSpecialHook: every number starts
+// with one, so that a number the table below misses is heard in the tests.
 template <int Special>
-int LS_Unbuilt(FLevelLocals*, line_t* line, AActor* activator, bool backSide, int arg0, int arg1, int arg2, int arg3,
+int LS_Recorded(FLevelLocals*, line_t* line, AActor* activator, bool backSide, int arg0, int arg1, int arg2, int arg3,
 	int arg4)
 {
-	if (UnbuiltSpecialHook == nullptr) return 0;
+	if (RecordedSpecialHook == nullptr) return 0;
 	const int args[5] = { arg0, arg1, arg2, arg3, arg4 };
-	return UnbuiltSpecialHook(Special, line, activator, backSide, args);
+	return RecordedSpecialHook(Special, line, activator, backSide, args);
 }
 
 // The numbers whose handler does nothing: loader-only specials and the gaps
@@ -34,20 +35,20 @@ constexpr int NopSpecials[] = { 0, 1, 5, 9, 16, 48, 50, 57, 58, 100, 101, 102, 1
 	182, 190, 209, 210, 211, 222, 225, 227 };
 
 template <int... Numbers>
-constexpr std::array<SpecialHandler, SpecialHandlerCount> UnbuiltTable(std::integer_sequence<int, Numbers...>)
+constexpr std::array<SpecialHandler, SpecialHandlerCount> RecordingTable(std::integer_sequence<int, Numbers...>)
 {
-	return { &LS_Unbuilt<Numbers>... };
+	return { &LS_Recorded<Numbers>... };
 }
 
 constexpr std::array<SpecialHandler, SpecialHandlerCount> BuildSpecialHandlers()
 {
-	auto table = UnbuiltTable(std::make_integer_sequence<int, SpecialHandlerCount>());
+	auto table = RecordingTable(std::make_integer_sequence<int, SpecialHandlerCount>());
 	for (int number : NopSpecials) table[size_t(number)] = LS_NOP;
-	// Two numbers no special owns report their runs to UnbuiltSpecialHook
+	// Two numbers no special owns report their runs to RecordedSpecialHook
 	// (unset they do nothing, as the other gaps): the tests of lines, things
 	// and scripts follow through them which specials run, with what.
-	table[108] = LS_Unbuilt<108>;
-	table[122] = LS_Unbuilt<122>;
+	table[108] = LS_Recorded<108>;
+	table[122] = LS_Recorded<122>;
 	table[10] = LS_Door_Close;
 	table[11] = LS_Door_Open;
 	table[12] = LS_Door_Raise;

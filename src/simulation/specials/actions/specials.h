@@ -24,8 +24,7 @@ int P_ExecuteSpecial(FLevelLocals* level, int special, line_t* line, AActor* act
 // level normally once the map has run that long.
 void P_UpdateSpecials(FLevelLocals* level);
 
-// The handlers of the families of specials that are not built yet, and the
-// two recording numbers 108 and 122 that no special owns, report each run
-// here and return its answer; unset, they do nothing and return 0. Tests
-// fill it to follow the specials their subjects run.
-extern int (*UnbuiltSpecialHook)(int special, line_t* line, AActor* activator, bool backSide, const int args[5]);
+// The two numbers no special owns, 108 and 122, report each run here and
+// return its answer; unset, they do nothing and return 0. Tests fill it to
+// follow the specials their subjects run.
+extern int (*RecordedSpecialHook)(int special, line_t* line, AActor* activator, bool backSide, const int args[5]);
