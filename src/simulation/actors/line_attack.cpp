@@ -133,7 +133,9 @@ struct LineAttackHit
 	const AActor* puffDefaults;
 	const AActor* weapon;
 	int flags;
-	int puffFlags;
+	// The geometry's hit adds PF_HITSKY here, which the puff made for a
+	// crossing of water takes too.
+	int& puffFlags;
 	DAngle traceAngle;
 	DAngle pitch;
 	int damage;
@@ -151,7 +153,7 @@ AActor* HitGeometry(const LineAttackHit& attack)
 	FTraceResults& trace = attack.trace;
 	const AActor* puffDefaults = attack.puffDefaults;
 	const int flags = attack.flags;
-	int puffFlags = attack.puffFlags;
+	int& puffFlags = attack.puffFlags;
 	AActor* puff = nullptr;
 	const bool horizon = trace.HitType == TRACE_HitWall && trace.HitLine != nullptr &&
 		trace.HitLine->special == Line_Horizon;
