@@ -129,10 +129,11 @@ void SendDatagram(const void* data, int length, const sockaddr_in* to)
 	const auto send = [&] {
 		return sendto(netsocket, data, size_t(length), 0, reinterpret_cast<const sockaddr*>(to), sizeof(*to));
 	};
-	// A refused datagram to one peer is reported on the socket's next call,
-	// whichever it is: a send to another peer would be lost for it. The
-	// report itself stays in the error queue for the receive.
-	if (send() == -1 && ConnectionReset(errno))
+	// A peer's report (a closed port, an unreachable host) comes back on the
+	// socket's next call, whichever it is: a send to another peer would be
+	// lost for it. The report itself stays in the error queue for the
+	// receive.
+	if (send() == -1 && NetworkReport(errno))
 	{
 		send();
 	}
@@ -222,15 +223,7 @@ void ReportDropped(int node)
 {
 	nodeDropped[node] = true;
 	const FString name = GetPlayerName(node);
-	if (StartWindow != nullptr)
-	{
-		// The message gets its line end there.
-		I_NetMessage("The connection from %s was dropped.", name.GetChars());
-	}
-	else
-	{
-		Printf("The connection from %s was dropped.\n", name.GetChars());
-	}
+	Printf("The connection from %s was dropped.\n", name.GetChars());
 	doomcom.data[0] = 0x80;
 	doomcom.peer = int16_t(node);
 	doomcom.length = 1;
