@@ -41,8 +41,9 @@ grep -Fqx "menustate MessageBoxMenu" load.txt && shown load.txt "$reason" ||
 # 2. A home that cannot be made.
 : > file
 home="$scratch/file/x"
-VELMOR_HOME="$home" run home.txt +"wait 10; screenshot; wait 5; menustate; quit"
-grep -Fqx "menustate MessageBoxMenu" home.txt || { cat home.txt; fail "no message box at the start"; } || { cat home.txt; fail "the run with the unusable home"; }
+VELMOR_HOME="$home" run home.txt +"wait 10; screenshot; wait 5; menustate; quit" ||
+	{ cat home.txt; fail "the run with the unusable home"; }
+grep -Fqx "menustate MessageBoxMenu" home.txt || { cat home.txt; fail "no message box at the start"; }
 for folder in "configuration folder $home/.config/velmor" "data folder $home/.local/share/velmor" \
 	"cache folder $home/.cache/velmor"; do
 	grep -Fqx "Cannot use the $folder: Not a directory" home.txt || { cat home.txt; fail "the start does not say: $folder"; }
