@@ -1,5 +1,5 @@
 #pragma once
-// The two render-style settings, which the renderers read.
+// The render-style setting the renderers read: whether translucency is drawn.
 
 #include "console/cvars.h"
 

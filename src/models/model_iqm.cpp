@@ -130,7 +130,6 @@ struct IQMModel::LoadState
 	FileReader& reader;
 	const char* buffer;
 	int length;
-	int lumpnum;
 	uint32_t num_text, ofs_text, num_meshes, ofs_meshes;
 	uint32_t num_vertexarrays, num_vertexes, ofs_vertexarrays;
 	uint32_t num_triangles, ofs_triangles, ofs_adjacency;
@@ -158,8 +157,13 @@ bool IQMModel::Load(const char* path, int lumpnum, const char* buffer, int lengt
 		if (reader.ReadUInt32() != 2) return false;
 		uint32_t h[26];
 		for (uint32_t& field : h) field = reader.ReadUInt32();
-		LoadState load{reader, buffer, length, lumpnum, h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9], h[10], h[11],
-			h[12], h[13], h[14], h[15], h[16], h[17], h[18], h[20], h[21], {}};
+		// The header's fields in file order; 19, the count of frame channels,
+		// is worked out from the poses instead.
+		LoadState load{.reader = reader, .buffer = buffer, .length = length, .num_text = h[2], .ofs_text = h[3],
+			.num_meshes = h[4], .ofs_meshes = h[5], .num_vertexarrays = h[6], .num_vertexes = h[7],
+			.ofs_vertexarrays = h[8], .num_triangles = h[9], .ofs_triangles = h[10], .ofs_adjacency = h[11],
+			.num_joints = h[12], .ofs_joints = h[13], .num_poses = h[14], .ofs_poses = h[15], .num_anims = h[16],
+			.ofs_anims = h[17], .num_frames = h[18], .ofs_frames = h[20], .ofs_bounds = h[21], .text = {}};
 		if (load.num_text == 0) return false;
 		if (load.ofs_text > uint32_t(length) || load.num_text >= MaxTextSize ||
 			int64_t(load.ofs_text) + load.num_text > length)

@@ -587,7 +587,7 @@ TEST_F(SavegameTest, Freedoom2Map01SavesAndLoadsThroughTheLevelLoading)
 	EXPECT_NE(info.find("\"Map WAD\": \"freedoom2.wad\""), std::string::npos) << info;
 	FSerializer reader;
 	ASSERT_TRUE(reader.OpenReader(info.data(), info.size()));
-	EXPECT_TRUE(G_CheckSaveGameWads(reader, false)) << "the map's own file is loaded";
+	EXPECT_TRUE(G_CheckSaveGameWads(reader)) << "the map's own file is loaded";
 	reader.Close();
 	archive.reset();
 

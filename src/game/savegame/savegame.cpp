@@ -502,7 +502,7 @@ bool G_DoLoadGame(FString* failure)
 	}
 	// Printed by the refusal, as every other reason.
 	FString missing;
-	if (!G_CheckSaveGameWads(arc, false, &missing))
+	if (!G_CheckSaveGameWads(arc, &missing))
 	{
 		return refuse(missing);
 	}

@@ -17,7 +17,7 @@
 // levels. The deepest tree allowed goes through every
 // recursive pass of the sanitized build within 2 MB of stack (ZOVAVIVO's
 // parentheses, fourteen reader frames a level, within 3 MB), a fraction of
-// the main thread's 8 MB.
+// the main thread's 8 MB on Linux.
 constexpr int MaxNestingDepth = 1024;
 
 inline FString NestingTooDeepText()

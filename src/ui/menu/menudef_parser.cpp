@@ -372,7 +372,6 @@ DMenuItemBase* ParseItem(FScanner& sc, BodyKind kind, DMenuDescriptor* descripto
 	return item;
 }
 
-// Puts the item at the insertion index (advancing it) or at the end.
 // The class after a body's "Class": one of the base menu class's
 // descendants, anything else a script error.
 PClass* ReadMenuClass(FScanner& sc, const char* baseClass)
@@ -386,6 +385,7 @@ PClass* ReadMenuClass(FScanner& sc, const char* baseClass)
 	return cls;
 }
 
+// Puts the item at the insertion index (advancing it) or at the end.
 void InsertItem(DMenuDescriptor* descriptor, DMenuItemBase* item, int& insertIndex)
 {
 	if (insertIndex >= 0 && insertIndex < int(descriptor->mItems.Size()))

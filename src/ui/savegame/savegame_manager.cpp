@@ -464,7 +464,7 @@ void FSavegameManager::ReadSaveStrings()
 			{
 				continue;
 			}
-			node->bMissingWads = !G_CheckSaveGameWads(arc, false);
+			node->bMissingWads = !G_CheckSaveGameWads(arc);
 		}
 		// The folder as save names are built in it, so that a later save
 		// of the same file finds this entry.

@@ -6,10 +6,9 @@
 #include "filesystem/filesystem.h"
 #include "objects/serializer.h"
 #include "utility/fstring.h"
-#include "utility/printf.h"
 #include "utility/string_table.h"
 
-bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn, FString* missing)
+bool G_CheckSaveGameWads(FSerializer& arc, FString* missing)
 {
 	FString needs;
 	const char* text = arc.GetString("Game WAD");
@@ -33,10 +32,6 @@ bool G_CheckSaveGameWads(FSerializer& arc, bool printwarn, FString* missing)
 		{
 			needs.Format("%s:\n%s", LocalStrings.GetString("TXT_SAVEGAMENEEDS"), mapWad.GetChars());
 		}
-	}
-	if (printwarn && needs.IsNotEmpty())
-	{
-		Printf("%s\n", needs.GetChars());
 	}
 	if (missing != nullptr)
 	{
