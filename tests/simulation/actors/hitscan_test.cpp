@@ -12,6 +12,7 @@
 #include "console/cvars.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
+#include "level/terrain.h"
 #include "scripting/vm/natives.h"
 #include "simulation/actors/aiming.h"
 #include "simulation/actors/interactions.h"
@@ -127,6 +128,8 @@ protected:
 		dmflags2 = 0;
 		players[0] = player_t();
 		BloodClass = nullptr;
+		Terrains.Clear();
+		::Splashes.Clear();
 		level->Thinkers.DestroyAllThinkers(false);
 		::Level = nullptr;
 		P_ClearTouchingSideTables();
@@ -271,6 +274,50 @@ TEST_F(HitscanTest, MissesAndHorizonWalls)
 	AActor* sky = P_LineAttack(shooter, DAngle::fromDeg(90.), 4000, DAngle::fromDeg(0.), 10, NAME_Hitscan, puff);
 	ASSERT_NE(sky, nullptr);
 	EXPECT_EQ(sky->curstate, StateOf(puff, "Death.Sky"));
+}
+
+TEST_F(HitscanTest, AShotIntoTheSkyThroughWaterSplashesForTheShooterWhenThePuffEndsThere)
+{
+	// A puff that ends at once on sky: the shot leaves no puff there, and the
+	// one made for the splash ends as well, so the water splashes for the
+	// shooter.
+	Defaults(puff)->flags3 |= MF3_SKYEXPLODE;
+	FState* skyDeath = StateOf(puff, "Death.Sky");
+	ASSERT_NE(skyDeath, nullptr);
+	skyDeath->Tics = 0;
+	skyDeath->NextState = nullptr;
+	PClassActor* splashClass = WithStates("HitscanSplash", { { "Spawn", "A" } });
+	Defaults(splashClass)->flags |= MF_NOBLOCKMAP | MF_NOGRAVITY;
+	FSplashKind splash;
+	splash.SplashBase = splashClass;
+	::Splashes.Push(splash);
+	FTerrainDef liquid;
+	liquid.Splash = 0;
+	liquid.IsLiquid = true;
+	Terrains.Push(liquid);
+	// The room's water surface at 20 comes from a height sector.
+	sector_t water;
+	water.floorplane.SetAtHeight(20, 0);
+	water.terrainnum[sector_t::floor] = 0;
+	room.Sector(0)->heightsec = &water;
+	room.Line(0)->special = 9;
+
+	// Not a monster, and high above the water, so its own splash is made.
+	AActor* shooter = Make(barrel, 100, 100, 100);
+	// Down through the surface onto the horizon wall at height 10.
+	const double drop = P_AttackHeight(shooter) - 10;
+	const DAngle pitch = DAngle::fromRad(std::atan2(drop, 2048 - 100));
+	EXPECT_EQ(P_LineAttack(shooter, DAngle::fromDeg(90.), 4000, pitch, 10, NAME_Hitscan, puff), nullptr);
+	room.Sector(0)->heightsec = nullptr;
+	std::vector<AActor*> splashes;
+	TThinkerIterator<AActor> it(level);
+	while (AActor* mo = it.Next())
+	{
+		if (mo->GetClass() == splashClass) splashes.push_back(mo);
+	}
+	ASSERT_EQ(splashes.size(), 1u);
+	EXPECT_EQ(splashes[0]->target.Get(), shooter);
+	EXPECT_NEAR(splashes[0]->pos.Z, 20, 1e-6);
 }
 
 TEST_F(HitscanTest, PuffStatesAndSounds)
