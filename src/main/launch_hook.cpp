@@ -44,6 +44,15 @@ std::shared_ptr<LauncherHost>& ProcessHost()
 	return host;
 }
 
+// The engine starts without the launcher: it drops the host and works in the
+// folder the process was started in again.
+void LeaveLauncher()
+{
+	ProcessHost().reset();
+	if (chdir(StartFolder().c_str()) != 0)
+		perror(("Launcher: cannot return to " + StartFolder()).c_str());
+}
+
 std::string WithoutTrailingSlash(std::string path)
 {
 	while (path.size() > 1 && path.back() == '/')
@@ -123,9 +132,7 @@ LaunchHookResult I_RunLaunchHook()
 	if (!noDisplay.empty())
 	{
 		fprintf(stderr, "%s\n", noDisplay.c_str());
-		ProcessHost().reset();
-		if (chdir(StartFolder().c_str()) != 0)
-			perror(("Launcher: cannot return to " + StartFolder()).c_str());
+		LeaveLauncher();
 		return LaunchHookResult::NoDisplay;
 	}
 	if (!window.show || !window.show(*host))
@@ -134,9 +141,7 @@ LaunchHookResult I_RunLaunchHook()
 		// before it had one, rather than wait for a launch no one can ask
 		// for.
 		puts("Launcher: no window to show the launcher in; starting the engine with the program's own arguments");
-		ProcessHost().reset();
-		if (chdir(StartFolder().c_str()) != 0)
-			perror(("Launcher: cannot return to " + StartFolder()).c_str());
+		LeaveLauncher();
 		return LaunchHookResult::StartEngine;
 	}
 	RunLoop& loop = RunLoop::main();

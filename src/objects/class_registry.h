@@ -162,11 +162,11 @@ public:
 	// ParentClass and TreeGeneration is current: moving a class that has
 	// children, or giving it its first list entries, starts a new
 	// generation, and every class is linked again when next asked. The tree
-	// changes only while the game starts, on the main thread, whose last
-	// passes ask about every class, so later questions (the scene's worker
-	// asks too) only read these. Public like every other field: data members
-	// of one access level keep the offsets the script compiler takes of
-	// PClass well defined.
+	// changes only while the game starts, on the main thread, which links
+	// every class once the classes are set up (LinkAllClasses), so later
+	// questions (the scene's worker asks too) only read these. Public like
+	// every other field: data members of one access level keep the offsets
+	// the script compiler takes of PClass well defined.
 	mutable const PClass* TreeParent = nullptr;
 	mutable const PClass* TreeJump = nullptr;
 	mutable const PClass* SpecialsAncestor = nullptr;
@@ -175,6 +175,10 @@ public:
 	mutable uint32_t TreeGeneration = 0;
 	// A class was linked below this one, so its place depends on this one's.
 	mutable bool TreeHasChildren = false;
+
+	// Links every registered class where it stands now: called on the main
+	// thread once the tree is final, before any other thread asks.
+	static void LinkAllClasses();
 
 private:
 	bool ReachesAncestor(const PClass* ancestor) const;

@@ -89,6 +89,14 @@ void PClass::Link() const
 	}
 }
 
+void PClass::LinkAllClasses()
+{
+	for (const PClass* cls : AllClasses)
+	{
+		cls->Link();
+	}
+}
+
 bool PClass::ReachesAncestor(const PClass* ancestor) const
 {
 	Link();

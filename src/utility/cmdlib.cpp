@@ -1,5 +1,6 @@
 #include "utility/cmdlib.h"
 
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -313,24 +314,35 @@ void NormalizeFileName(FString& path)
 	path = result;
 }
 
-void CreatePath(const char* path)
+int CreatePath(const char* path)
 {
-	if (path == nullptr || *path == 0 || strcmp(path, "/") == 0)
+	if (path == nullptr || *path == 0)
 	{
-		return;
+		return ENOENT;
 	}
-	FString prefix;
+	if (strcmp(path, "/") == 0)
+	{
+		return 0;
+	}
 	for (const char* slash = strchr(path + 1, '/');; slash = strchr(slash + 1, '/'))
 	{
-		prefix = slash == nullptr ? FString(path) : FString(path, size_t(slash - path));
+		const FString prefix = slash == nullptr ? FString(path) : FString(path, size_t(slash - path));
 		struct stat info;
-		if (stat(prefix.GetChars(), &info) != 0 && mkdir(prefix.GetChars(), 0755) != 0)
+		if (stat(prefix.GetChars(), &info) == 0)
 		{
-			return;
+			if (!S_ISDIR(info.st_mode))
+			{
+				return ENOTDIR;
+			}
+		}
+		// Another process may make the same folder between the two calls.
+		else if (errno != ENOENT || (mkdir(prefix.GetChars(), 0755) != 0 && errno != EEXIST))
+		{
+			return errno;
 		}
 		if (slash == nullptr)
 		{
-			return;
+			return 0;
 		}
 	}
 }

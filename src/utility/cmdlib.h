@@ -43,9 +43,10 @@ void FixPathSeperator(FString& path);
 // Resolves "." and ".." parts textually.
 void NormalizeFileName(FString& path);
 
-// Creates every missing directory along the path (mode 0755); stops quietly
-// at the first one it cannot create.
-void CreatePath(const char* path);
+// Creates every missing directory along the path (mode 0755); stops at the
+// first step that fails and gives its error number, 0 when the whole path
+// stands as folders.
+int CreatePath(const char* path);
 int RemoveFile(const char* path);
 int RemoveDir(const char* path);
 

@@ -83,28 +83,6 @@ FString ProgramFolder()
 	return progdir.IsEmpty() ? FString(".") : WithoutTrailingSlash(progdir.GetChars());
 }
 
-// Makes the folder and those above it; 0 when it exists and can be written,
-// else the system's error number for the first step that failed.
-int MakeFolder(const FString& path)
-{
-	const char* text = path.GetChars();
-	for (const char* slash = strchr(text + 1, '/');; slash = strchr(slash + 1, '/'))
-	{
-		const FString prefix = slash == nullptr ? path : FString(text, size_t(slash - text));
-		struct stat info;
-		if (stat(prefix.GetChars(), &info) == 0)
-		{
-			if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-		}
-		else if (errno != ENOENT || (mkdir(prefix.GetChars(), 0755) != 0 && errno != EEXIST))
-		{
-			return errno;
-		}
-		if (slash == nullptr) break;
-	}
-	return access(text, W_OK | X_OK) == 0 ? 0 : errno;
-}
-
 FString DataSubfolder(const char* name, bool create)
 {
 	FString folder = DataFolder();
@@ -237,7 +215,9 @@ FString M_UnusableUserFolders()
 	for (const Role& role : roles)
 	{
 		if (role.folder.IsEmpty()) continue;
-		if (const int error = MakeFolder(role.folder); error != 0)
+		int error = CreatePath(role.folder.GetChars());
+		if (error == 0 && access(role.folder.GetChars(), W_OK | X_OK) != 0) error = errno;
+		if (error != 0)
 		{
 			text.AppendFormat("Cannot use the %s folder %s: %s\n", role.name, role.folder.GetChars(), strerror(error));
 			// M_GetConfigPath falls back on the current folder only when

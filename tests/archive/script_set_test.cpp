@@ -132,6 +132,21 @@ TEST_F(ScriptSetTest, EngineScriptsCompileWithoutErrorsOrWarnings)
 		EXPECT_NE(state->UseFlags & SUF_ACTOR, 0) << label;
 	}
 	ASSERT_NE(FindState(Class("Actor"), FName("Spawn")), nullptr);
+
+	// Every class has its place in the tree once loading is over, also those
+	// that no start-up step asked about: later questions, from any thread,
+	// only read it.
+	const uint32_t generation = RUNTIME_CLASS(DObject)->TreeGeneration;
+	EXPECT_NE(generation, 0u);
+	size_t unlinked = 0;
+	for (const PClass* cls : PClass::AllClasses)
+	{
+		if (cls->TreeParent != cls->ParentClass || cls->TreeGeneration != generation)
+		{
+			ADD_FAILURE() << cls->TypeName() << " is not linked";
+			if (++unlinked == 5) break;
+		}
+	}
 }
 
 // With warnings made errors the set still loads: it has none to raise.

@@ -210,3 +210,31 @@ TEST(ClassTreeCost, QuestionsAlongALongChainTakeLogarithmicSteps)
 	objectstest::StopRegistry();
 	EXPECT_LE(PClass::TreeSteps - beforeShutdown, uint64_t(Length) * 8);
 }
+
+// Linking every class once the tree is final gives each its place, also a
+// leaf no one asked about and the classes below one that moved: the
+// questions asked afterwards (from the scene's worker too) only read.
+TEST_F(ClassTree, LinkingEveryClassPlacesThoseNeverAskedAbout)
+{
+	PClass* object = RUNTIME_CLASS(DObject);
+	PClass* middle = Make(object, "LinkAllMiddle");
+	PClass* leaf = Make(Make(middle, "LinkAllBelow"), "LinkAllLeaf");
+	PClass* other = Make(object, "LinkAllOther");
+	EXPECT_TRUE(leaf->IsDescendantOf(middle));
+	// Moving a class with children starts a new generation: what was linked
+	// is linked again only when next asked, or by the pass over every class.
+	middle->SetParentClass(other);
+	PClass* unasked = Make(leaf, "LinkAllUnasked");
+	PClass::LinkAllClasses();
+	const uint32_t generation = object->TreeGeneration;
+	for (const PClass* cls : PClass::AllClasses)
+	{
+		EXPECT_EQ(cls->TreeParent, cls->ParentClass) << cls->TypeName();
+		EXPECT_EQ(cls->TreeGeneration, generation) << cls->TypeName();
+	}
+	EXPECT_EQ(unasked->TreeDepth, 5u);
+	const uint64_t before = PClass::TreeSteps;
+	EXPECT_TRUE(unasked->IsDescendantOf(other));
+	const uint64_t askedSteps = PClass::TreeSteps - before;
+	EXPECT_LE(askedSteps, 5u) << "no class is linked while asking";
+}

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <string>
@@ -170,17 +171,19 @@ TEST(CmdlibFiles, CreateAndRemove)
 {
 	testsupport::TempDir temp;
 	const std::string deep = (temp.path() / "a" / "b" / "c").string();
-	CreatePath(deep.c_str());
+	EXPECT_EQ(CreatePath(deep.c_str()), 0);
 	EXPECT_TRUE(DirExists(deep.c_str()));
-	CreatePath((deep + "/").c_str());
+	EXPECT_EQ(CreatePath((deep + "/").c_str()), 0);
 	EXPECT_TRUE(DirExists(deep.c_str()));
 
-	// A file in the way stops the walk without creating anything beyond it.
+	// A file in the way stops the walk without creating anything beyond it,
+	// and so does a file standing where the last folder should be.
 	const std::string blocker = temp.write("file", "x").string();
-	CreatePath((blocker + "/below/more").c_str());
+	EXPECT_EQ(CreatePath((blocker + "/below/more").c_str()), ENOTDIR);
 	EXPECT_FALSE(DirEntryExists((blocker + "/below").c_str()));
-	CreatePath("");
-	CreatePath("/");
+	EXPECT_EQ(CreatePath(blocker.c_str()), ENOTDIR);
+	EXPECT_EQ(CreatePath(""), ENOENT);
+	EXPECT_EQ(CreatePath("/"), 0);
 
 	EXPECT_EQ(RemoveDir(deep.c_str()), 0);
 	EXPECT_FALSE(DirExists(deep.c_str()));

@@ -53,6 +53,63 @@ void ApplyLauncherStyle()
 
 }
 
+void LauncherMouse::handle(const SDL_Event& event)
+{
+	switch (event.type)
+	{
+	case SDL_MOUSEMOTION:
+		position = ImVec2(float(event.motion.x), float(event.motion.y));
+		break;
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+		position = ImVec2(float(event.button.x), float(event.button.y));
+		if (event.button.button >= SDL_BUTTON_LEFT && event.button.button <= SDL_BUTTON_RIGHT)
+		{
+			// ImGui's numbering: left, right, middle.
+			const int index = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+			held[index] = event.type == SDL_MOUSEBUTTONDOWN;
+		}
+		break;
+	case SDL_WINDOWEVENT:
+		if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+			position.reset();
+		break;
+	default:
+		break;
+	}
+}
+
+void LauncherMouse::apply(ImGuiIO& io) const
+{
+	if (position)
+		io.MousePos = *position;
+	for (int index = 0; index < 3; index++)
+		io.MouseDown[index] = io.MouseDown[index] || held[index];
+}
+
+ImGuiContext* StartLauncherImGui(SDL_Window* window, SDL_Renderer* renderer, LauncherFonts& fonts)
+{
+	ImGuiContext* const context = ImGui::CreateContext();
+	ImGui::SetCurrentContext(context);
+	ImGuiIO& io = ImGui::GetIO();
+	// The launcher keeps no layout between runs.
+	io.IniFilename = nullptr;
+	io.LogFilename = nullptr;
+	ApplyLauncherStyle();
+	fonts.load();
+	ImGui_ImplSDL2_InitForSDLRenderer(window);
+	ImGui_ImplSDLRenderer_Init(renderer);
+	return context;
+}
+
+void StopLauncherImGui(ImGuiContext* context)
+{
+	ImGui::SetCurrentContext(context);
+	ImGui_ImplSDLRenderer_Shutdown();
+	ImGui_ImplSDL2_Shutdown();
+	ImGui::DestroyContext(context);
+}
+
 bool LauncherWindowUI::start()
 {
 	if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -84,16 +141,7 @@ bool LauncherWindowUI::start()
 	}
 	SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
 
-	context = ImGui::CreateContext();
-	ImGui::SetCurrentContext(context);
-	ImGuiIO& io = ImGui::GetIO();
-	// The launcher keeps no layout between runs.
-	io.IniFilename = nullptr;
-	io.LogFilename = nullptr;
-	ApplyLauncherStyle();
-	fonts.load();
-	ImGui_ImplSDL2_InitForSDLRenderer(window);
-	ImGui_ImplSDLRenderer_Init(renderer);
+	context = StartLauncherImGui(window, renderer, fonts);
 
 	host.viewDidLoad();
 	screens = std::make_unique<LauncherDrawing>(host, fonts, loop);
@@ -103,21 +151,9 @@ bool LauncherWindowUI::start()
 void LauncherWindowUI::handle(const SDL_Event& event)
 {
 	ImGui_ImplSDL2_ProcessEvent(&event);
+	mouse.handle(event);
 	switch (event.type)
 	{
-	case SDL_MOUSEMOTION:
-		mouse = ImVec2(float(event.motion.x), float(event.motion.y));
-		break;
-	case SDL_MOUSEBUTTONDOWN:
-	case SDL_MOUSEBUTTONUP:
-		mouse = ImVec2(float(event.button.x), float(event.button.y));
-		if (event.button.button >= SDL_BUTTON_LEFT && event.button.button <= SDL_BUTTON_RIGHT)
-		{
-			// ImGui's numbering: left, right, middle.
-			const int index = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-			held[index] = event.type == SDL_MOUSEBUTTONDOWN;
-		}
-		break;
 	case SDL_QUIT:
 		quitRequested = true;
 		break;
@@ -131,8 +167,6 @@ void LauncherWindowUI::handle(const SDL_Event& event)
 	case SDL_WINDOWEVENT:
 		if (event.window.event == SDL_WINDOWEVENT_CLOSE)
 			quitRequested = true;
-		else if (event.window.event == SDL_WINDOWEVENT_LEAVE)
-			mouse.reset();
 		break;
 	case SDL_DROPBEGIN:
 		dropOpen = true;
@@ -179,11 +213,7 @@ void LauncherWindowUI::frame()
 	ImGui_ImplSDL2_NewFrame();
 	// The window's own mouse state misses events that no device sent: the
 	// events say where the mouse is and which buttons are held.
-	ImGuiIO& io = ImGui::GetIO();
-	if (mouse)
-		io.MousePos = *mouse;
-	for (int index = 0; index < 3; index++)
-		io.MouseDown[index] = io.MouseDown[index] || held[index];
+	mouse.apply(ImGui::GetIO());
 	ImGui::NewFrame();
 	record.clear();
 	CurrentFrameRecord() = &record;
@@ -223,10 +253,7 @@ void LauncherWindowUI::close()
 	}
 	if (context != nullptr)
 	{
-		ImGui::SetCurrentContext(context);
-		ImGui_ImplSDLRenderer_Shutdown();
-		ImGui_ImplSDL2_Shutdown();
-		ImGui::DestroyContext(context);
+		StopLauncherImGui(context);
 		context = nullptr;
 	}
 	screens.reset();

@@ -10,6 +10,7 @@
 // and destroys the renderer and the window.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,27 @@
 #include "runloop/run_loop.h"
 
 struct ImGuiContext;
+struct ImGuiIO;
+
+// Where the mouse is and which buttons are held by the window's events,
+// which the window's own mouse state misses for input no device sent
+// (events pushed by a script).
+struct LauncherMouse
+{
+	std::optional<ImVec2> position;
+	bool held[3] = {};
+
+	void handle(const SDL_Event& event);
+	// Before ImGui::NewFrame: the events' position and buttons win.
+	void apply(ImGuiIO& io) const;
+};
+
+// A Dear ImGui context of its own on the window, made current, styled as the
+// launcher, with the launcher's fonts and both SDL back ends; it keeps no
+// layout or log file.
+ImGuiContext* StartLauncherImGui(SDL_Window* window, SDL_Renderer* renderer, LauncherFonts& fonts);
+// Shuts the back ends of the context down and destroys it.
+void StopLauncherImGui(ImGuiContext* context);
 
 class LauncherWindowUI
 {
@@ -80,10 +102,7 @@ private:
 	std::unique_ptr<LauncherDrawing> screens;
 	FrameRecord record;
 	std::shared_ptr<Timer> frames;
-	// Where the mouse is by the events, which the window's own state may not
-	// know of (events pushed by a script).
-	std::optional<ImVec2> mouse;
-	bool held[3] = {};
+	LauncherMouse mouse;
 	// The files of a drop under way, imported together when it completes.
 	std::vector<std::string> dropped;
 	bool dropOpen = false;

@@ -10,7 +10,6 @@
 #include "platform/system_services.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace
@@ -131,24 +130,12 @@ bool ShowLauncherMessageWindow(const std::string& title, const std::string& mess
 	}
 
 	ImGuiContext* const previous = ImGui::GetCurrentContext();
-	ImGuiContext* const context = ImGui::CreateContext();
-	ImGui::SetCurrentContext(context);
-	ImGuiIO& io = ImGui::GetIO();
-	io.IniFilename = nullptr;
-	io.LogFilename = nullptr;
-	ImGui::StyleColorsDark();
-	ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = {0.07f, 0.07f, 0.08f, 1};
 	LauncherFonts fonts;
-	fonts.load();
-	ImGui_ImplSDL2_InitForSDLRenderer(window);
-	ImGui_ImplSDLRenderer_Init(renderer);
+	ImGuiContext* const context = StartLauncherImGui(window, renderer, fonts);
+	ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = {0.07f, 0.07f, 0.08f, 1};
 
 	FrameRecord record;
-	// As in the launcher's window: the events say where the mouse is and
-	// which button is held, which the window's own mouse state misses for
-	// input no device sent.
-	std::optional<ImVec2> mouse;
-	bool held = false;
+	LauncherMouse mouse;
 	bool closing = false;
 	while (!closing)
 	{
@@ -156,21 +143,12 @@ bool ShowLauncherMessageWindow(const std::string& title, const std::string& mess
 		while (SDL_PollEvent(&event))
 		{
 			ImGui_ImplSDL2_ProcessEvent(&event);
+			mouse.handle(event);
 			closing = closing || AsksToClose(event);
-			if (event.type == SDL_MOUSEMOTION)
-				mouse = ImVec2(float(event.motion.x), float(event.motion.y));
-			else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
-				event.button.button == SDL_BUTTON_LEFT)
-			{
-				mouse = ImVec2(float(event.button.x), float(event.button.y));
-				held = event.type == SDL_MOUSEBUTTONDOWN;
-			}
 		}
 		ImGui_ImplSDLRenderer_NewFrame();
 		ImGui_ImplSDL2_NewFrame();
-		if (mouse)
-			io.MousePos = *mouse;
-		io.MouseDown[0] = io.MouseDown[0] || held;
+		mouse.apply(ImGui::GetIO());
 		ImGui::NewFrame();
 		record.clear();
 		CurrentFrameRecord() = &record;
@@ -184,9 +162,7 @@ bool ShowLauncherMessageWindow(const std::string& title, const std::string& mess
 		SDL_Delay(30);
 	}
 
-	ImGui_ImplSDLRenderer_Shutdown();
-	ImGui_ImplSDL2_Shutdown();
-	ImGui::DestroyContext(context);
+	StopLauncherImGui(context);
 	ImGui::SetCurrentContext(previous);
 	SDL_DestroyRenderer(renderer);
 	SDL_DestroyWindow(window);

@@ -99,7 +99,7 @@ FString LoadErrorText(const char* key, const char* detail = "")
 {
 	FString message = LocalStrings.GetString(key);
 	message.Substitute("%s", savename);
-	message.AppendFormat(" %s", detail);
+	if (detail != nullptr && detail[0] != 0) message.AppendFormat(" %s", detail);
 	return message;
 }
 
@@ -124,7 +124,6 @@ FString VersionErrorText(const char* key, int expected, int found)
 	message.Substitute("%d", number);
 	// The name goes in last: a file name holding "%d" must stay as it is.
 	message.Substitute("%s", savename);
-	message += " ";
 	return message;
 }
 

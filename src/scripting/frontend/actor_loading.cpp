@@ -290,6 +290,9 @@ void LoadActors()
 	{
 		I_Error("%d errors during actor postprocessing", FScriptPosition::ErrorCount);
 	}
+	// The tree is final now; the scene's worker asks the descendant test
+	// too, which must then only read.
+	PClass::LinkAllClasses();
 
 	timer.Unclock();
 	if (!batchrun)

@@ -108,6 +108,22 @@ inline uint32_t QualifierFlags(uint32_t qualifiers, std::span<const FNX_Qualifie
 	return varflags;
 }
 
+// The vector and quaternion types, which are structs but live in registers.
+inline bool IsVectorLike(const PType* type)
+{
+	return type == BuiltinVector2 || type == BuiltinVector3 || type == BuiltinVector4 || type == BuiltinQuat
+		|| type == BuiltinFVector2 || type == BuiltinFVector3 || type == BuiltinFVector4 || type == BuiltinFQuat;
+}
+
+// A parameter of this type is passed as a pointer to it (VARF_Ref): structs
+// other than the vectors, maps, their iterators and dynamic arrays.
+inline bool PassedByReference(const PType* type)
+{
+	const FName kind = type->TypeTableKind;
+	return (kind == NAME_Struct && !IsVectorLike(type)) || kind == NAME_Map || kind == NAME_MapIterator
+		|| kind == NAME_DynArray;
+}
+
 // Readers of an already converted expression for the property handlers;
 // each wraps the expression in a cast and resolves it.
 int GetIntConst(FxExpression* ex, FCompileContext& ctx);
@@ -221,7 +237,9 @@ protected:
 		int elementcount);
 	// False when the declaration is dropped.
 	bool QueueFunctionBody(FNX_FunctionWork& fw, PFunction* sym);
-	void AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, bool exactReturn, bool relaxedPointers);
+	// virtualParent: the parent class's function of the same name, if any.
+	void AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, PFunction* virtualParent,
+		bool exactReturn, bool relaxedPointers);
 	void OverrideVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, int vindex,
 		PFunction* virtualParent);
 

@@ -1206,11 +1206,7 @@ PType* FNXCompiler::FunctionPointerTypeOf(PType* outertype, FNX_TreeNode* field,
 		{
 			PType* paramType = DetermineType(outertype, field, name, p->Type, false, false);
 			uint32_t flags = 0;
-			const FName kind = paramType->TypeTableKind;
-			const bool vectorLike = paramType == BuiltinVector2 || paramType == BuiltinVector3 || paramType == BuiltinVector4
-				|| paramType == BuiltinQuat || paramType == BuiltinFVector2 || paramType == BuiltinFVector3
-				|| paramType == BuiltinFVector4 || paramType == BuiltinFQuat;
-			if ((kind == NAME_Struct && !vectorLike) || kind == NAME_Map || kind == NAME_MapIterator || kind == NAME_DynArray)
+			if (PassedByReference(paramType))
 			{
 				paramType = NewPointer(paramType);
 				flags = VARF_Ref;

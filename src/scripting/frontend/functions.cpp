@@ -27,12 +27,6 @@ static_assert(FunctionForbiddenFlags == 0x400250, "the qualifiers a function ref
 // A function takes one of these at most; an override none.
 constexpr uint32_t FunctionScopeFlags = FNX_UIFlag | FNX_Play | FNX_ClearScope | FNX_VirtualScope;
 
-bool IsVectorLike(const PType* type)
-{
-	return type == BuiltinVector2 || type == BuiltinVector3 || type == BuiltinVector4 || type == BuiltinQuat
-		|| type == BuiltinFVector2 || type == BuiltinFVector3 || type == BuiltinFVector4 || type == BuiltinFQuat;
-}
-
 int VectorSlots(const PType* type)
 {
 	if (type == BuiltinVector2 || type == BuiltinFVector2)
@@ -215,7 +209,7 @@ void FNXCompiler::CompileFunction(FNX_StructWork* c, FNX_FuncDeclarator* f, bool
 	const bool relaxedPointers = f->Name == FName("SpecialBounceHit") && mVersion < MakeVersion(4, 12);
 	if ((fw.varflags & VARF_Virtual) != 0)
 	{
-		AddVirtualFunction(fw, variant, exactReturn, relaxedPointers);
+		AddVirtualFunction(fw, variant, parentfunc, exactReturn, relaxedPointers);
 	}
 	else if (forclass)
 	{
@@ -454,9 +448,8 @@ void FNXCompiler::CompileParameters(FNX_FunctionWork& fw)
 		PType* type = DetermineType(fw.owner, f, p->Name, p->Type, false, false);
 		uint32_t flags = 0;
 		int elementcount = 1;
-		const FName kind = type->TypeTableKind;
 		const bool vectorLike = IsVectorLike(type);
-		if ((kind == NAME_Struct && !vectorLike) || kind == NAME_Map || kind == NAME_MapIterator || kind == NAME_DynArray)
+		if (PassedByReference(type))
 		{
 			type = NewPointer(type);
 			flags = VARF_Ref;
@@ -605,7 +598,8 @@ bool FNXCompiler::QueueFunctionBody(FNX_FunctionWork& fw, PFunction* sym)
 	return true;
 }
 
-void FNXCompiler::AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, bool exactReturn,
+void FNXCompiler::AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& variant, PFunction* virtualParent,
+	bool exactReturn,
 	bool relaxedPointers)
 {
 	FNX_FuncDeclarator* f = fw.decl;
@@ -625,12 +619,6 @@ void FNXCompiler::AddVirtualFunction(FNX_FunctionWork& fw, PFunction::Variant& v
 	{
 		Error(f, "Abstract functions can only be defined in abstract classes");
 		return;
-	}
-	PClass* parentClass = descriptor->ParentClass;
-	PFunction* virtualParent = nullptr;
-	if (parentClass != nullptr && parentClass->ScriptType != nullptr)
-	{
-		virtualParent = dynamic_cast<PFunction*>(parentClass->ScriptType->MemberSymbols.FindSymbol(f->Name, true));
 	}
 	const int vindex = descriptor->FindVirtualIndex(f->Name, &variant, virtualParent, exactReturn, relaxedPointers);
 	if ((varflags & VARF_Override) == 0)

@@ -44,10 +44,9 @@ static_assert(offsetof(FSpawnParticleParams, size) == 24 && offsetof(FSpawnParti
 namespace levelnatives
 {
 
-// MAPINFO's "nojump", "nocrouch" and "nofreelook".
+// MAPINFO's "nojump" and "nocrouch".
 constexpr uint32_t NoCrouch = 0x4000;
 constexpr uint32_t NoJump = 0x8000;
-constexpr uint32_t NoFreelook = 0x10000;
 
 // The server's choice decides before the map's.
 bool Allowed(const FLevelLocals* level, int forbid, int allow, uint32_t mapForbids)
@@ -60,7 +59,8 @@ bool Allowed(const FLevelLocals* level, int forbid, int allow, uint32_t mapForbi
 
 bool IsJumpingAllowed(FLevelLocals* self) { return Allowed(self, 0x10000, 0x20000, NoJump); }
 bool IsCrouchingAllowed(FLevelLocals* self) { return Allowed(self, 0x400000, 0x800000, NoCrouch); }
-bool IsFreelookAllowed(FLevelLocals* self) { return Allowed(self, 0x40000, 0x80000, NoFreelook); }
+// The engine's own rule, which aiming and the sky read too.
+bool IsFreelookAllowed(FLevelLocals* self) { return self->IsFreelookAllowed(); }
 
 sector_t* PointInSector(FLevelLocals* self, double x, double y)
 {

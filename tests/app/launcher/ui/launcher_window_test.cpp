@@ -191,6 +191,40 @@ bool SameColor(const std::optional<Color>& drawn, const Color& expected)
 	return drawn && ToImColor(*drawn) == ToImColor(expected);
 }
 
+// Both launcher windows take the mouse from the events: where it is, which of
+// the three buttons are held, and nowhere once it left the window, so that
+// ImGui no longer sees it over what it last pointed at.
+TEST(LauncherMouseTest, FollowsTheEventsAndForgetsThePlaceWhenTheMouseLeaves)
+{
+	LauncherMouse mouse;
+	mouse.handle(launcherscript::MouseMotion(0, {40, 30}));
+	ASSERT_TRUE(mouse.position.has_value());
+	EXPECT_EQ(mouse.position->x, 40);
+	for (const Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE})
+		mouse.handle(launcherscript::MouseButton(0, {50, 60}, button, true));
+	mouse.handle(launcherscript::MouseButton(0, {50, 60}, SDL_BUTTON_RIGHT, false));
+	EXPECT_EQ(mouse.position->y, 60);
+	EXPECT_TRUE(mouse.held[0]);
+	EXPECT_FALSE(mouse.held[1]);
+	EXPECT_TRUE(mouse.held[2]);
+
+	ImGuiContext* context = ImGui::CreateContext();
+	ImGuiIO& io = ImGui::GetIO();
+	mouse.apply(io);
+	EXPECT_EQ(io.MousePos.x, 50);
+	EXPECT_TRUE(io.MouseDown[0] && !io.MouseDown[1] && io.MouseDown[2]);
+
+	SDL_Event leave{};
+	leave.type = SDL_WINDOWEVENT;
+	leave.window.event = SDL_WINDOWEVENT_LEAVE;
+	mouse.handle(leave);
+	EXPECT_FALSE(mouse.position.has_value());
+	io.MousePos = {-5, -5};
+	mouse.apply(io);
+	EXPECT_EQ(io.MousePos.x, -5) << "a mouse outside the window is not put back where it was";
+	ImGui::DestroyContext(context);
+}
+
 TEST_F(LauncherWindowTest, FirstFrameOfTheMainScreen)
 {
 	EXPECT_TRUE(SameColor(colorOf("Mirel"), screen::red()));

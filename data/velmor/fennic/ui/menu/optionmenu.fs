@@ -994,6 +994,13 @@ class OptionMenu : Menu
 	int mWidestLabel;
 	int mWidestValue;
 	int mWidestCentred;
+	// What the widths were measured for: the screen's width (-1 once a line's
+	// text may have changed), the number of lines, and whether the menu was
+	// the one in front. A menu in front of this one may change its texts (a
+	// key bound, a choice made in a submenu, the language).
+	int mMeasuredWidth;
+	int mMeasuredCount;
+	bool mMeasuredInFront;
 
 	// The least room between two lines, in menu units.
 	const LineGap = 3;
@@ -1002,6 +1009,7 @@ class OptionMenu : Menu
 	{
 		Super.Init(parent);
 		mDesc = desc;
+		mMeasuredWidth = -1;
 		if (desc == null)
 		{
 			return;
@@ -1065,6 +1073,8 @@ class OptionMenu : Menu
 
 	override bool MenuEvent(int mkey, bool fromcontroller)
 	{
+		// A key may step a value or type into a field.
+		mMeasuredWidth = -1;
 		if (mDesc == null || mDesc.mItems.Size() == 0)
 		{
 			return Super.MenuEvent(mkey, fromcontroller);
@@ -1116,6 +1126,7 @@ class OptionMenu : Menu
 		let field = EditedField();
 		if (field != null)
 		{
+			mMeasuredWidth = -1;
 			return field.TakeUIEvent(ev);
 		}
 		return Super.OnUIEvent(ev);
@@ -1182,6 +1193,22 @@ class OptionMenu : Menu
 		}
 	}
 
+	// Measures the lines again where what they were measured for changed:
+	// labels are localized and values worked out only then, not each frame.
+	void UpdateMeasurement()
+	{
+		bool inFront = Menu.GetCurrentMenu() == self;
+		int width = Screen.GetWidth();
+		if (width == mMeasuredWidth && mDesc.mItems.Size() == mMeasuredCount && inFront && mMeasuredInFront)
+		{
+			return;
+		}
+		MeasureLines();
+		mMeasuredWidth = width;
+		mMeasuredCount = mDesc.mItems.Size();
+		mMeasuredInFront = inFront;
+	}
+
 	// Whether every line of the menu fits the screen's width at the set's
 	// scale, labels and values side by side.
 	bool FitsAt(bool alt)
@@ -1203,7 +1230,7 @@ class OptionMenu : Menu
 		}
 		// The menu grows with the screen as the list menus do, at the clean
 		// scale, unless its lines would not fit the screen's width so.
-		MeasureLines();
+		UpdateMeasurement();
 		mAltScale = !FitsAt(false);
 		int xscale = OptionMenuItem.XScale(mAltScale);
 		int yscale = OptionMenuItem.YScale(mAltScale);
