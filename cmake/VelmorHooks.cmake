@@ -5,11 +5,11 @@
 # declared in its hook_fills.h, and the program's entry runs them all in layer
 # order (InstallProgramHooks, src/main/program_hooks.cpp). A test program
 # links only some folders, and must get the same fills as the program for
-# those: velmor_hook_setup writes its InstallLinkedHooks()
-# (tests/support/linked_hooks.h), the calls of the program's sequence whose
-# installers the linked folders declare, in the sequence's order. The program
-# calls it first thing (the GoogleTest programs through
-# tests/support/test_main.cpp).
+# those: velmor_hook_setup, which velmor_link_subsystems calls, writes its
+# InstallLinkedHooks() (tests/support/linked_hooks.h), the calls of the
+# program's sequence whose installers the linked folders declare, in the
+# sequence's order. The program calls it first thing (the GoogleTest
+# programs through tests/support/test_main.cpp).
 
 set(VELMOR_HOOK_SEQUENCE ${CMAKE_SOURCE_DIR}/src/main/program_hooks.cpp)
 

@@ -222,11 +222,15 @@ function(_velmor_closure out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# velmor_link_subsystems(<executable> <subsystem> ...)
-# Links the objects of the named subsystems and of all they depend on.
+# velmor_link_subsystems(<executable> [PROGRAM_HOOKS] <subsystem> ...)
+# Links the objects of the named subsystems and of all they depend on, and
+# gives the program the hook fills of those folders (velmor_hook_setup). A
+# program that compiles the program's own sequence of fills
+# (src/main/program_hooks.cpp) says PROGRAM_HOOKS and gets no other.
 function(velmor_link_subsystems target)
+  cmake_parse_arguments(ARG "PROGRAM_HOOKS" "" "" ${ARGN})
   set(targets "")
-  foreach(name IN LISTS ARGN)
+  foreach(name IN LISTS ARG_UNPARSED_ARGUMENTS)
     list(APPEND targets velmor_${name})
   endforeach()
   _velmor_closure(all ${targets})
@@ -234,6 +238,9 @@ function(velmor_link_subsystems target)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
     target_link_libraries(${target} PRIVATE ${lib})
   endforeach()
+  if(NOT ARG_PROGRAM_HOOKS)
+    velmor_hook_setup(${target} ${ARG_UNPARSED_ARGUMENTS})
+  endif()
 endfunction()
 
 # Compile options and definitions every test program shares; the
@@ -312,7 +319,6 @@ function(velmor_test name)
   # The link check holds what a test program links against its layer.
   set_property(TARGET ${target} PROPERTY VELMOR_SUBSYSTEMS ${subsystems})
   set_property(GLOBAL APPEND PROPERTY VELMOR_TEST_PROGRAMS ${target})
-  velmor_hook_setup(${target} ${subsystems})
   target_link_libraries(${target} PRIVATE velmor_test_support velmor_test_main GTest::gtest GTest::gmock ${ARG_LIBRARIES})
   _velmor_test_flags(${target})
   if(ARG_UNITY_BATCH)

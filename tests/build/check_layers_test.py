@@ -45,6 +45,10 @@ PLANTS = [
      ('app/controls/planted_angle.cpp:2: app/controls (layer A2) includes <launcher/help_sheet.h> of '
       'app/launcher (layer A3)',
       'app/controls/planted_angle.cpp:2: <launcher/help_sheet.h> is a header of ours: include it in quotes')),
+    # Only the device libraries' own paths are written in angle brackets:
+    # another header under platform-shims is ours, and quoted.
+    ("app/controls/planted_shim_angle.cpp", '#include <runloop/run_loop.h>\n',
+     'app/controls/planted_shim_angle.cpp:2: <runloop/run_loop.h> is a header of ours: include it in quotes'),
     # The device libraries' stand-ins are checked like every folder of ours:
     # their includes are written from the source root, and they include
     # nothing of ours, being the device's own on the device.

@@ -1,14 +1,17 @@
 #pragma once
 // Shared by the archive tests: a message callback that records what it is
-// told, and ways to open fixture bytes as a disk file or from memory.
+// told, ways to open fixture bytes as a disk file or from memory, and
+// writers of the PAK, GRP and SSI formats.
 
 #include "filesystem/resource_file.h"
+#include "support/fixtures.h"
 #include "support/tempdir.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <atomic>
 #include <functional>
 #include <filesystem>
@@ -183,6 +186,93 @@ inline uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
 inline std::vector<uint8_t> Bytes(const std::string& text)
 {
 	return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+
+// Archives written byte by byte.
+using Bytes_t = std::vector<uint8_t>;
+
+// The text in a field of the given width, cut or padded with zeros.
+inline void PutText(Bytes_t& out, const std::string& text, size_t field)
+{
+	for (size_t i = 0; i < field; i++) out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
+}
+
+inline void Append(Bytes_t& out, const Bytes_t& data)
+{
+	out.insert(out.end(), data.begin(), data.end());
+}
+
+// A member of an archive: its name in the directory and its bytes.
+struct ArchiveMember
+{
+	std::string name;
+	Bytes_t data;
+};
+
+// A PAK: the members, then their directory. Its length is given
+// separately so that odd lengths can be written. so that odd lengths can be written.
+inline Bytes_t BuildPak(const std::vector<ArchiveMember>& members, int64_t directoryLength = -1)
+{
+	Bytes_t data;
+	for (auto& member : members) Append(data, member.data);
+	Bytes_t out = Bytes("PACK");
+	const uint32_t directoryOffset = uint32_t(12 + data.size());
+	testsupport::putLE32(out, directoryOffset);
+	testsupport::putLE32(out, directoryLength >= 0 ? uint32_t(directoryLength) : uint32_t(members.size() * 64));
+	Append(out, data);
+	uint32_t position = 12;
+	for (auto& member : members)
+	{
+		PutText(out, member.name, 56);
+		testsupport::putLE32(out, position);
+		testsupport::putLE32(out, uint32_t(member.data.size()));
+		position += uint32_t(member.data.size());
+	}
+	// Room so that a directory length rounded down still fits.
+	out.resize(out.size() + 63, 0);
+	return out;
+}
+
+// A GRP: its directory, then the members.
+inline Bytes_t BuildGrp(const std::vector<ArchiveMember>& members)
+{
+	Bytes_t out = Bytes("KenSilverman");
+	testsupport::putLE32(out, uint32_t(members.size()));
+	for (auto& member : members)
+	{
+		PutText(out, member.name, 12);
+		testsupport::putLE32(out, uint32_t(member.data.size()));
+	}
+	for (auto& member : members) Append(out, member.data);
+	return out;
+}
+
+// A field led by its length byte (the text's own length unless given).
+inline void PutField(Bytes_t& out, const std::string& text, size_t field, int lengthByte = -1)
+{
+	out.push_back(uint8_t(lengthByte >= 0 ? lengthByte : int(text.size())));
+	PutText(out, text, field);
+}
+
+// An SSI of the given version: title, descriptions, directory, then the members.
+inline Bytes_t BuildSsi(int version, const std::vector<ArchiveMember>& members, int titleLengthByte = -1,
+	int32_t declaredCount = INT32_MIN, const std::string& title = "Title")
+{
+	Bytes_t out;
+	testsupport::putLE32(out, uint32_t(version));
+	testsupport::putLE32(out, uint32_t(declaredCount != INT32_MIN ? declaredCount : int32_t(members.size())));
+	PutField(out, title, 32, titleLengthByte);
+	if (version == 2) PutField(out, "RUN.EXE", 12);
+	for (int line = 0; line < 3; line++) PutField(out, "A line of description", 70);
+	for (auto& member : members)
+	{
+		PutField(out, member.name, 12);
+		testsupport::putLE32(out, uint32_t(member.data.size()));
+		PutText(out, "", 104);
+	}
+	for (auto& member : members) Append(out, member.data);
+	return out;
 }
 
 }

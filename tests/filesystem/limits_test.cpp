@@ -23,16 +23,17 @@ using testsupport::ZipBuilder;
 namespace
 {
 
-using Bytes_t = std::vector<uint8_t>;
-
 std::string MemberName(int i)
 {
 	return "M" + std::to_string(i) + ".LMP";
 }
 
-void PutName(Bytes_t& out, const std::string& name, size_t field)
+// `count` empty members.
+std::vector<ArchiveMember> Members(int count)
 {
-	for (size_t i = 0; i < field; i++) out.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+	std::vector<ArchiveMember> members;
+	for (int i = 0; i < count; i++) members.push_back({ MemberName(i), {} });
+	return members;
 }
 
 // `count` directory records: a name field, then zeroed 32-bit numbers.
@@ -40,7 +41,7 @@ void PutRecords(Bytes_t& out, int count, size_t nameField, int numbers)
 {
 	for (int i = 0; i < count; i++)
 	{
-		PutName(out, MemberName(i), nameField);
+		PutText(out, MemberName(i), nameField);
 		for (int n = 0; n < numbers; n++) putLE32(out, 0);
 	}
 }
@@ -62,19 +63,12 @@ Bytes_t Zip(int count)
 
 Bytes_t Pak(int count)
 {
-	Bytes_t out = Bytes("PACK");
-	putLE32(out, 12);
-	putLE32(out, uint32_t(count) * 64);
-	PutRecords(out, count, 56, 2);
-	return out;
+	return BuildPak(Members(count));
 }
 
 Bytes_t Grp(int count)
 {
-	Bytes_t out = Bytes("KenSilverman");
-	putLE32(out, uint32_t(count));
-	PutRecords(out, count, 12, 1);
-	return out;
+	return BuildGrp(Members(count));
 }
 
 Bytes_t Rff(int count)
@@ -92,20 +86,7 @@ Bytes_t Rff(int count)
 // Every member is offered under two names.
 Bytes_t Ssi(int count)
 {
-	Bytes_t out;
-	putLE32(out, 1);
-	putLE32(out, uint32_t(count));
-	// Empty title and description fields: their length bytes say 0.
-	out.resize(254, 0);
-	for (int i = 0; i < count; i++)
-	{
-		const std::string name = MemberName(i);
-		out.push_back(uint8_t(name.size()));
-		PutName(out, name, 12);
-		putLE32(out, 0);
-		out.resize(out.size() + 104, 0);
-	}
-	return out;
+	return BuildSsi(1, Members(count), -1, INT32_MIN, "");
 }
 
 Bytes_t Hog(int count)

@@ -20,65 +20,11 @@ using testsupport::TempDir;
 namespace
 {
 
-using Bytes_t = std::vector<uint8_t>;
-
-void PutText(Bytes_t& out, const std::string& text, size_t field)
-{
-	for (size_t i = 0; i < field; i++) out.push_back(i < text.size() ? uint8_t(text[i]) : 0);
-}
-
-void Append(Bytes_t& out, const Bytes_t& data)
-{
-	out.insert(out.end(), data.begin(), data.end());
-}
-
 Bytes_t Ascending(size_t size, uint8_t first)
 {
 	Bytes_t data(size);
 	for (size_t i = 0; i < size; i++) data[i] = uint8_t(first + i);
 	return data;
-}
-
-struct PakMember
-{
-	std::string name;
-	Bytes_t data;
-};
-
-// Directory length is given separately so that odd lengths can be written.
-Bytes_t BuildPak(const std::vector<PakMember>& members, int64_t directoryLength = -1)
-{
-	Bytes_t data;
-	for (auto& member : members) Append(data, member.data);
-	Bytes_t out = Bytes("PACK");
-	const uint32_t directoryOffset = uint32_t(12 + data.size());
-	putLE32(out, directoryOffset);
-	putLE32(out, directoryLength >= 0 ? uint32_t(directoryLength) : uint32_t(members.size() * 64));
-	Append(out, data);
-	uint32_t position = 12;
-	for (auto& member : members)
-	{
-		PutText(out, member.name, 56);
-		putLE32(out, position);
-		putLE32(out, uint32_t(member.data.size()));
-		position += uint32_t(member.data.size());
-	}
-	// Room so that a directory length rounded down still fits.
-	out.resize(out.size() + 63, 0);
-	return out;
-}
-
-Bytes_t BuildGrp(const std::vector<PakMember>& members)
-{
-	Bytes_t out = Bytes("KenSilverman");
-	putLE32(out, uint32_t(members.size()));
-	for (auto& member : members)
-	{
-		PutText(out, member.name, 12);
-		putLE32(out, uint32_t(member.data.size()));
-	}
-	for (auto& member : members) Append(out, member.data);
-	return out;
 }
 
 }
@@ -193,42 +139,6 @@ TEST(OtherFormats, BloodCryptIsItsOwnInverse)
 	EXPECT_EQ(data, original);
 }
 
-namespace
-{
-
-void PutField(Bytes_t& out, const std::string& text, size_t field, int lengthByte = -1)
-{
-	out.push_back(uint8_t(lengthByte >= 0 ? lengthByte : int(text.size())));
-	PutText(out, text, field);
-}
-
-struct SsiMember
-{
-	std::string name;
-	Bytes_t data;
-};
-
-Bytes_t BuildSsi(int version, const std::vector<SsiMember>& members, int titleLengthByte = -1,
-	int32_t declaredCount = INT32_MIN, const std::string& title = "Title")
-{
-	Bytes_t out;
-	putLE32(out, uint32_t(version));
-	putLE32(out, uint32_t(declaredCount != INT32_MIN ? declaredCount : int32_t(members.size())));
-	PutField(out, title, 32, titleLengthByte);
-	if (version == 2) PutField(out, "RUN.EXE", 12);
-	for (int line = 0; line < 3; line++) PutField(out, "A line of description", 70);
-	for (auto& member : members)
-	{
-		PutField(out, member.name, 12);
-		putLE32(out, uint32_t(member.data.size()));
-		PutText(out, "", 104);
-	}
-	for (auto& member : members) Append(out, member.data);
-	return out;
-}
-
-}
-
 TEST(OtherFormats, SsiOffersReversedExtensions)
 {
 	for (int version : { 1, 2 })
@@ -336,7 +246,7 @@ TEST(OtherFormats, ImpossibleDirectoryCountsAreRefusedAtTheProbe)
 TEST(OtherFormats, HogListsEveryMemberToTheEnd)
 {
 	Bytes_t out = Bytes("DHF");
-	const std::vector<PakMember> members = { { "DESCENT.TXB", Bytes("briefing") }, { "EMPTY.PIG", {} },
+	const std::vector<ArchiveMember> members = { { "DESCENT.TXB", Bytes("briefing") }, { "EMPTY.PIG", {} },
 		{ "TWELVECHARS1", Bytes("last member") } };
 	for (auto& member : members)
 	{

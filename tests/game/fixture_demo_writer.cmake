@@ -6,6 +6,4 @@ if(NOT TARGET fixture_demo_writer)
   target_compile_options(fixture_demo_writer PRIVATE ${VELMOR_WARNINGS})
   velmor_link_subsystems(fixture_demo_writer game level simulation_actors simulation_movement render_scene
     scripting_frontend scripting_natives scripting_compiler sound textures platform draw2d hud ui)
-  velmor_hook_setup(fixture_demo_writer game level simulation_actors simulation_movement render_scene
-    scripting_frontend scripting_natives scripting_compiler sound textures platform draw2d hud ui)
 endif()

@@ -513,7 +513,7 @@ TEST_F(GameCommands, DumpactorsListsEveryClass)
 
 TEST_F(GameCommands, MapChecksumOfAFreedoomMap)
 {
-	const auto wad = maptest::FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad))
 	{
 		GTEST_SKIP() << "freedoom2.wad is not installed";

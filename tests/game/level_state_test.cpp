@@ -153,8 +153,8 @@ protected:
 
 	bool MountFreedoom2()
 	{
-		return std::filesystem::exists(maptest::FreedoomWad("freedoom2.wad"))
-			&& maptest::Mount({ maptest::FreedoomWad("freedoom2.wad").string() });
+		return std::filesystem::exists(testsupport::FreedoomWad("freedoom2.wad"))
+			&& maptest::Mount({ testsupport::FreedoomWad("freedoom2.wad").string() });
 	}
 
 	// Two joined rooms with a player start, as MAP01.

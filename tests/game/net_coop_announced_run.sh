@@ -44,16 +44,6 @@ stop_all() {
 	rm -rf "$scratch"
 }
 trap stop_all EXIT
-# wait_until <seconds> <what> <command...>: runs the command every tenth of
-# a second until it succeeds.
-wait_until() {
-	limit=$1 what=$2 waited=0
-	shift 2
-	until "$@"; do
-		[ "$waited" -ge $((limit * 10)) ] && fail "$what within ${limit}s"
-		sleep 0.1; waited=$((waited + 1))
-	done
-}
 
 # A /run of our own keeps the machine's system bus and any Avahi daemon of
 # the machine (its process-id file, its socket) out of sight.

@@ -8,24 +8,24 @@
 #   net_coop_dropped_run.sh <velmor_probe> <guest|host>   (the side killed)
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
-victim="$2"
+case "$2" in
+guest) killed=guest survivor=host ;;
+host) killed=host survivor=guest ;;
+*) echo "FAILED: unknown side $2 (guest or host)"; exit 1 ;;
+esac
 . "$(dirname "$0")/headless_setup.sh"
 . "$(dirname "$0")/net_coop_host.sh"
 
 play="+routedrive sent +attime 150 gameflow +attime 700 \"gameflow;quit\""
 start_coop_game "$play"
-case "$victim" in
-guest) killed=guest; killedpid=$guestpid; survivor=host; survivorpid=$hostpid ;;
-host) killed=host; killedpid=$hostpid; survivor=guest; survivorpid=$guestpid ;;
-*) fail "unknown side $victim" ;;
-esac
+if [ "$killed" = guest ]; then killedpid=$guestpid survivorpid=$hostpid; else killedpid=$hostpid survivorpid=$guestpid; fi
 
-waited=0
-until grep -q "^gameflow state level map MAP01 time 150$" $killed.txt; do
+at_level_time_150() {
+	grep -q "^gameflow state level map MAP01 time 150$" $killed.txt && return 0
 	kill -0 "$killedpid" 2>/dev/null || fail "the $killed stopped before level time 150"
-	[ "$waited" -ge 4000 ] && fail "the $killed did not reach level time 150 within 400s"
-	sleep 0.1; waited=$((waited + 1))
-done
+	return 1
+}
+wait_until 400 "the $killed did not reach level time 150" at_level_time_150
 kill -KILL "$killedpid"
 # The rest of the game takes 16 seconds at 35 tics a second; a survivor that
 # waits for its lost peer never gets there.

@@ -24,6 +24,17 @@ wait_for() {
 	done
 }
 
+# wait_until <seconds> <what> <command...>: runs the command every tenth of
+# a second until it succeeds; fails saying what did not happen in time.
+wait_until() {
+	limit=$1 what=$2 waited=0
+	shift 2
+	until "$@"; do
+		[ "$waited" -ge $((limit * 10)) ] && fail "$what within ${limit}s"
+		sleep 0.1; waited=$((waited + 1))
+	done
+}
+
 # Runs the engine with the arguments (quoted for eval) in place of the shell
 # that runs this, so that a process started with it in the background has the
 # engine's own process number.

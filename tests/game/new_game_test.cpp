@@ -81,8 +81,8 @@ protected:
 
 	bool MountFreedoom2()
 	{
-		return std::filesystem::exists(maptest::FreedoomWad("freedoom2.wad"))
-			&& maptest::Mount({ maptest::FreedoomWad("freedoom2.wad").string() });
+		return std::filesystem::exists(testsupport::FreedoomWad("freedoom2.wad"))
+			&& maptest::Mount({ testsupport::FreedoomWad("freedoom2.wad").string() });
 	}
 
 	// A room with the given things, as MAP01 of a fixture WAD.

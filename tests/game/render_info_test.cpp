@@ -365,7 +365,7 @@ std::vector<int> RelabelledSections(const FLevelLocals& level, int& count, int& 
 
 TEST(MapSections, Freedoom2MapsNumberAsRelabellingEverySectionInTurnWould)
 {
-	const auto wad = maptest::FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad) || !maptest::Mount({ wad.string() })) GTEST_SKIP() << "freedoom2.wad is not installed";
 	gltest::CacheHome home;
 	FLevelLocals level;

@@ -564,8 +564,8 @@ TEST_F(SavegameTest, RoundTripRestoresTheGlobalState)
 
 TEST_F(SavegameTest, Freedoom2Map01SavesAndLoadsThroughTheLevelLoading)
 {
-	if (!std::filesystem::exists(maptest::FreedoomWad("freedoom2.wad"))) GTEST_SKIP() << "freedoom2.wad is not installed";
-	ASSERT_TRUE(maptest::Mount({ maptest::FreedoomWad("freedoom2.wad").string() }));
+	if (!std::filesystem::exists(testsupport::FreedoomWad("freedoom2.wad"))) GTEST_SKIP() << "freedoom2.wad is not installed";
+	ASSERT_TRUE(maptest::Mount({ testsupport::FreedoomWad("freedoom2.wad").string() }));
 	playeringame[0] = true;
 	G_InitNew("MAP01", false);
 	ASSERT_EQ(gamestate, GS_LEVEL);

@@ -16,7 +16,7 @@ if(NOT TARGET velmor_probe AND TARGET velmor)
   list(TRANSFORM _probe_subsystems REPLACE "^velmor_" "")
   # Headless: the launcher's window and its drawing stay out.
   list(REMOVE_ITEM _probe_subsystems launcher_ui)
-  velmor_link_subsystems(velmor_probe ${_probe_subsystems})
+  velmor_link_subsystems(velmor_probe PROGRAM_HOOKS ${_probe_subsystems})
   set_target_properties(velmor_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:velmor>)
   add_dependencies(velmor_probe velmor_pk3)
 endif()

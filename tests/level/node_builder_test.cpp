@@ -58,7 +58,7 @@ TEST(NodeBuilderFreedoom, EveryMapBuildsClosedSubsectorsCoveringEverySide)
 {
 	for (const char* file : { "freedoom1.wad", "freedoom2.wad" })
 	{
-		const auto wad = FreedoomWad(file);
+		const auto wad = testsupport::FreedoomWad(file);
 		if (!std::filesystem::exists(wad)) GTEST_SKIP() << file << " not installed";
 		ASSERT_TRUE(Mount({ wad.string() }));
 		int built = 0;
@@ -151,7 +151,7 @@ double DistanceToLine(const line_t& line, double x, double y)
 
 TEST(NodeBuilderFreedoom, BuiltBspLocatesPointsInTheSectorsTheMapsOwnNodesName)
 {
-	const auto wad = FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad not installed";
 	ASSERT_TRUE(Mount({ wad.string() }));
 	Load load("MAP01");
@@ -216,7 +216,7 @@ static const char* const Map12Digest = "1A2E8C7A2BA832CEE76E241FD8E83A70";
 
 TEST(NodeBuilderFreedoom, BuildIsByteIdenticalFromRunToRun)
 {
-	const auto wad = FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad not installed";
 	ASSERT_TRUE(Mount({ wad.string() }));
 	std::string digests[2];
@@ -238,7 +238,7 @@ TEST(NodeBuilderFreedoom, BuildIsByteIdenticalFromRunToRun)
 // second build (GL after normal and normal after GL give the same).
 TEST(NodeBuilderFreedoom, SharedSetUpBuildsTheSameTreesAsSeparateSetUps)
 {
-	const auto wad = FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad not installed";
 	ASSERT_TRUE(Mount({ wad.string() }));
 	for (const char* name : { "MAP01", "MAP12" })

@@ -12,17 +12,8 @@
 #   launcher_bad_addon_run.sh <velmor_launcher_drive>
 # Exit 77 (skipped) without freedoom2.wad, python3 or a video driver.
 program=$(realpath "$1")
-iwad=/usr/share/games/doom/freedoom2.wad
-[ -f "$iwad" ] || { echo "SKIPPED: $iwad not installed (freedoom)"; exit 77; }
-command -v python3 > /dev/null || { echo "SKIPPED: no python3 to make the add-on"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-home=$(mktemp -d)
-trap '[ -n "$KEEP" ] || rm -rf "$home"' EXIT
-documents="$home/data/velmor"
-mkdir -p "$home/config" "$home/cache" "$documents"
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-export VELMOR_LAUNCHER_DRIVE="$home/steps"
+. "$(dirname "$0")/launcher_home.sh"
+mkdir -p "$documents"
 # SDL's box would wait on the tester's own desktop for a hand to close it.
 unset DISPLAY WAYLAND_DISPLAY
 
@@ -40,9 +31,7 @@ click FreeDoom: Phase 2
 click garbage.pk3
 click Launch Now without saving
 EOF
-timeout 300 "$program" > "$home/run.txt" 2>&1
-status=$?
-grep -q "no video driver\|no window to show the launcher" "$home/run.txt" && { cat "$home/run.txt"; echo "SKIPPED: no window"; exit 77; }
+run_launcher 300 "$home/run.txt"
 log="$documents/logfile.txt"
 [ -f "$log" ] || { cat "$home/run.txt"; fail "the engine wrote no log (exit status $status)"; }
 [ $status -eq 255 ] || { cat "$home/run.txt" "$log"; fail "exit status $status, not the fatal error's"; }

@@ -20,17 +20,7 @@
 #   launcher_road_run.sh <velmor_launcher_drive>
 # Exit 77 (skipped) without freedoom2.wad, python3 or a video driver.
 program=$(realpath "$1")
-iwad=/usr/share/games/doom/freedoom2.wad
-[ -f "$iwad" ] || { echo "SKIPPED: $iwad not installed (freedoom)"; exit 77; }
-command -v python3 > /dev/null || { echo "SKIPPED: no python3 to make the add-on"; exit 77; }
-fail() { echo "FAILED: $*"; exit 1; }
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-documents="$home/data/velmor"
-mkdir -p "$home/config" "$home/cache"
-export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
-export VELMOR_LAUNCHER_DRIVE="$home/steps"
+. "$(dirname "$0")/launcher_home.sh"
 
 # The release notes stay up (unread, they show again at the next start);
 # the main screen's buttons answer beside them.
@@ -40,9 +30,7 @@ click symbol:plus
 expect FreeDoom: Phase 2
 quit
 EOF
-timeout 200 "$program" > "$home/empty.txt" 2>&1
-status=$?
-grep -q "no video driver\|no window to show the launcher" "$home/empty.txt" && { cat "$home/empty.txt"; echo "SKIPPED: no window"; exit 77; }
+run_launcher 200 "$home/empty.txt"
 [ $status -eq 0 ] && grep -q "launcher drive: expect FreeDoom: Phase 2" "$home/empty.txt" ||
 	{ cat "$home/empty.txt"; fail "over an empty Documents folder the editor did not offer the engine's freedoom2.wad"; }
 [ ! -e "$documents/freedoom2.wad" ] || fail "the launcher copied the engine's base game into Documents"
@@ -95,9 +83,7 @@ type $name
 click Save
 click $name
 EOF
-timeout 400 "$program" > "$home/first.txt" 2>&1
-status=$?
-grep -q "no video driver\|no window to show the launcher" "$home/first.txt" && { cat "$home/first.txt"; echo "SKIPPED: no window"; exit 77; }
+run_launcher 400 "$home/first.txt"
 log="$documents/logfile.txt"
 [ -f "$log" ] || { cat "$home/first.txt"; fail "the engine wrote no log (exit status $status)"; }
 [ $status -eq 0 ] || { cat "$home/first.txt" "$log"; fail "exit status $status"; }
@@ -111,6 +97,7 @@ expect $name
 screenshot main-screen-after-restart
 quit
 EOF
-timeout 200 "$program" > "$home/second.txt" 2>&1 || { cat "$home/second.txt"; fail "the second start"; }
+run_launcher 200 "$home/second.txt"
+[ $status -eq 0 ] || { cat "$home/second.txt"; fail "the second start"; }
 grep -q "launcher drive: expect $name" "$home/second.txt" || { cat "$home/second.txt"; fail "the saved configuration is not listed"; }
 echo "passed"

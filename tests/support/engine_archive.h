@@ -7,17 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include "support/freedoom.h"
+
 #ifndef VELMOR_ENGINE_ARCHIVE
 #error "support/engine_archive.h needs VELMOR_ENGINE_ARCHIVE, the path of the built velmor.pk3"
 #endif
 
 namespace testsupport
 {
-
-inline std::filesystem::path FreedoomWad(const char* name)
-{
-	return std::filesystem::path(VELMOR_FREEDOOM_DIR) / name;
-}
 
 // Empty when the archive is built; else why a test that reads it cannot run.
 inline std::string MissingEngineArchive()

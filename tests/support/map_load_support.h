@@ -13,15 +13,11 @@
 #include "level/level_locals.h"
 #include "level/mapload/map_data.h"
 #include "level/mapload/map_loader.h"
+#include "support/freedoom.h"
 #include "support/tempdir.h"
 
 namespace maptest
 {
-
-inline std::filesystem::path FreedoomWad(const char* name)
-{
-	return std::filesystem::path(VELMOR_FREEDOOM_DIR) / name;
-}
 
 // The engine archive's compatibility list, which every map load reads; a
 // loose file after the game data, so the data keeps its lump numbers.

@@ -37,6 +37,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/fixtures.h"
+#include "support/tempdir.h"
+
 namespace
 {
 
@@ -334,6 +337,29 @@ protected:
 		return !icd.empty() && icd.find("NOTFOUND") == std::string::npos && std::system("command -v xvfb-run > /dev/null") == 0;
 	}
 
+	// The renderers the comparisons run, by the settings that choose them:
+	// OpenGL and the software renderer, paletted and true colour, and Vulkan
+	// on lavapipe where the machine has both it and xvfb-run.
+	struct RendererChoice
+	{
+		const char* name;
+		const char* settings;
+	};
+
+	static std::vector<RendererChoice> RendererChoices()
+	{
+		std::vector<RendererChoice> renderers = {
+			{"opengl", "+vid_preferbackend 0 +vid_rendermode 4"},
+			{"software", "+vid_preferbackend 0 +vid_rendermode 0"},
+			{"truecolor", "+vid_preferbackend 0 +vid_rendermode 1"},
+		};
+		if (HasVulkan())
+			renderers.push_back({"vulkan", "+vid_preferbackend 1"});
+		else
+			std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
+		return renderers;
+	}
+
 	// The picture kept in the savegame of that name in the run's home.
 	static Picture SavegamePicture(const std::string& home, const std::string& name, std::string& reason)
 	{
@@ -363,9 +389,9 @@ protected:
 	struct Renderer
 	{
 		const char* name;
-		const char* settings;
-		const char* display;
-		const char* approved;
+		std::string settings;
+		std::string display;
+		std::string approved;
 		int tolerance;
 		double share;
 	};
@@ -757,18 +783,15 @@ protected:
 	// lavapipe in a window of a private X server, where the machine has both.
 	static std::vector<Renderer> Renderers()
 	{
-		std::vector<Renderer> renderers = {
-			{"opengl", "+vid_preferbackend 0 +vid_rendermode 4", "", "map01_demo_opengl.ppm", 2, 0.995},
-			{"software", "+vid_preferbackend 0 +vid_rendermode 0", "", "map01_demo_software.ppm", 2, 0.995},
-			{"truecolor", "+vid_preferbackend 0 +vid_rendermode 1", "", "map01_demo_truecolor.ppm", 2, 0.995},
-		};
-		const std::string icd = VELMOR_LAVAPIPE_ICD;
-		if (!icd.empty() && icd.find("NOTFOUND") == std::string::npos && std::system("command -v xvfb-run > /dev/null") == 0)
-			renderers.push_back({"vulkan", "+vid_preferbackend 1 +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480",
-				"VK_ICD_FILENAMES='" VELMOR_LAVAPIPE_ICD "' xvfb-run -a -s '-screen 0 1024x768x24'", "map01_demo_vulkan.ppm", 2,
-				0.995});
-		else
-			std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
+		std::vector<Renderer> renderers;
+		for (const RendererChoice& choice : RendererChoices())
+		{
+			// Vulkan's window keeps the offscreen pictures' size.
+			const bool vulkan = std::string(choice.name) == "vulkan";
+			renderers.push_back({choice.name,
+				std::string(choice.settings) + (vulkan ? " +vid_fullscreen 0 +vid_defwidth 640 +vid_defheight 480" : ""),
+				vulkan ? VulkanDisplay() : "", std::string("map01_demo_") + choice.name + ".ppm", 2, 0.995});
+		}
 		return renderers;
 	}
 };
@@ -830,34 +853,14 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 class AtEachAspect : public GoldenFrame
 {
 protected:
-	struct Renderer
-	{
-		const char* name;
-		const char* settings;
-	};
-
-	static std::vector<Renderer> Renderers()
-	{
-		std::vector<Renderer> renderers = {
-			{"opengl", "+vid_preferbackend 0 +vid_rendermode 4"},
-			{"software", "+vid_preferbackend 0 +vid_rendermode 0"},
-			{"truecolor", "+vid_preferbackend 0 +vid_rendermode 1"},
-		};
-		if (HasVulkan())
-			renderers.push_back({"vulkan", "+vid_preferbackend 1"});
-		else
-			std::printf("Vulkan left out: no lavapipe (mesa-vulkan-drivers) or no xvfb-run\n");
-		return renderers;
-	}
-
 	// The title page at both sizes, then on a ledge of MAP01's north yard
 	// (nothing there moves or blinks near the weapon) the view with and
 	// without the weapon at both sizes; the status bar is shown. The runs
 	// go side by side.
-	static std::vector<const EngineRun*> SizeRuns(const std::vector<Renderer>& renderers)
+	static std::vector<const EngineRun*> SizeRuns(const std::vector<RendererChoice>& renderers)
 	{
 		std::vector<Launch> launches;
-		for (const Renderer& renderer : renderers)
+		for (const RendererChoice& renderer : renderers)
 		{
 			const std::string name = std::string("sizes_") + renderer.name;
 			auto shot = [&](const char* picture) { return "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; "; };
@@ -951,7 +954,7 @@ Picture Columns(const Picture& picture, int left, int width)
 // own scale: 25 pixels lower at 640 x 480, its pixels square.
 TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 {
-	const std::vector<Renderer> renderers = Renderers();
+	const std::vector<RendererChoice> renderers = RendererChoices();
 	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
 	std::map<std::string, Bounds> reference;
 	for (size_t i = 0; i < renderers.size(); i++)
@@ -994,7 +997,7 @@ TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 // which it fills. It was once stretched over the whole screen.
 TEST_F(AtEachAspect, TheTitlePageKeepsItsShapeOnEveryRenderer)
 {
-	const std::vector<Renderer> renderers = Renderers();
+	const std::vector<RendererChoice> renderers = RendererChoices();
 	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
 	for (size_t i = 0; i < renderers.size(); i++)
 	{
@@ -1031,20 +1034,8 @@ TEST_F(AtEachAspect, TheTitlePageKeepsItsShapeOnEveryRenderer)
 TEST_F(AtEachAspect, TheGamesFullScreenModeIsTheOneTitlePagesAreDrawnIn)
 {
 	const std::string mapinfo = "gameinfo\n{\n\tfullscreenautoaspect = 4\n}\n";
-	const fs::path wad = scratch / "stretch.wad";
-	{
-		std::ofstream out(wad, std::ios::binary);
-		auto word = [&](uint32_t value) {
-			for (int i = 0; i < 4; i++) out.put(char((value >> (8 * i)) & 0xFF));
-		};
-		out.write("PWAD", 4);
-		word(1);
-		word(uint32_t(12 + mapinfo.size()));
-		out.write(mapinfo.data(), std::streamsize(mapinfo.size()));
-		word(12);
-		word(uint32_t(mapinfo.size()));
-		out.write("MAPINFO\0", 8);
-	}
+	const testsupport::TempDir fixture;
+	const fs::path wad = fixture.write("stretch.wad", testsupport::WadBuilder().lump("MAPINFO", mapinfo).build());
 	const fs::path commands = scratch / "stretch.cfg";
 	std::ofstream(commands) << "keypress; show_messages 0; wait 35; vid_setsize 1280 720; wait 35; screenshot "
 							<< (scratch / "stretch_title720.png").string() << "; wait 35; quit\n";

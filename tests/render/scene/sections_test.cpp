@@ -202,7 +202,7 @@ TEST_F(SectionTest, ASectorWithoutSubsectorsHasNoSections)
 
 TEST_F(SectionTest, FreedoomMap01GivesEverySubsectorASectionOfItsSector)
 {
-	const auto wad = maptest::FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad not installed";
 	ASSERT_TRUE(maptest::Mount({ wad.string() }));
 	maptest::Load load("MAP01");

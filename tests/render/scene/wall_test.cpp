@@ -461,7 +461,7 @@ TEST_F(WallTest, WallsInLightBandsDrawOncePerBandTopFirst)
 
 TEST(WallFreedoom, CountedVerticesAreTheVerticesWrittenOnEveryWallOfMap01)
 {
-	const auto wad = maptest::FreedoomWad("freedoom2.wad");
+	const auto wad = testsupport::FreedoomWad("freedoom2.wad");
 	if (!std::filesystem::exists(wad)) GTEST_SKIP() << "freedoom2.wad not installed";
 	ASSERT_TRUE(maptest::Mount({wad.string()}));
 	TexMan.Init();

@@ -93,7 +93,16 @@ TEST_F(MessageWindow, EnterEscapeAndTheWindowsCloseButtonCloseItToo)
 			SDL_Event event{};
 			if (key == SDLK_UNKNOWN)
 			{
-				event.type = SDL_QUIT;
+				// What the window's close button sends, which ends no
+				// program while another window stays open.
+				event.type = SDL_WINDOWEVENT;
+				event.window.event = SDL_WINDOWEVENT_CLOSE;
+				for (Uint32 id = 1; id < 64; ++id)
+				{
+					SDL_Window* const window = SDL_GetWindowFromID(id);
+					if (window != nullptr && std::string(SDL_GetWindowTitle(window)) == "Title")
+						event.window.windowID = id;
+				}
 			}
 			else
 			{
