@@ -45,9 +45,6 @@
 namespace
 {
 
-// Legacy style index meaning "none chosen" in a visual-style record.
-constexpr int NoStyleChosen = 19;
-
 // A weapon's script override of one of Weapon's bob virtuals: the slot and
 // Weapon's own function, looked up once; a weapon class takes part only when
 // its function in the slot differs.
