@@ -7,7 +7,7 @@
 #include "utility/engine_errors.h"
 
 IndexedDataBuffer::IndexedDataBuffer(int pipelines, const Layout& layout)
-	: capacity(layout.capacity), byteSize(layout.capacity * layout.elementSize), elementSize(layout.elementSize)
+	: capacity(layout.capacity), elementSize(layout.elementSize)
 {
 	pipelineCount = pipelines < 1 ? 1 : pipelines > 2 ? 2 : pipelines;
 	pipelinePosition = 0;
@@ -28,6 +28,7 @@ IndexedDataBuffer::IndexedDataBuffer(int pipelines, const Layout& layout)
 		blockSize = maxBlock / elementSize;
 		maxUpload = int(blockSize - blockAlign);
 	}
+	const size_t byteSize = size_t(capacity) * elementSize;
 	for (int i = 0; i < pipelineCount; i++)
 	{
 		IDataBuffer* buffer =

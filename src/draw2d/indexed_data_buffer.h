@@ -32,7 +32,6 @@ public:
 	alignas(64) unsigned blockAlign = 0;
 	unsigned blockSize = 0;
 	unsigned capacity = 0;
-	unsigned byteSize = 0;
 	int maxUpload = 0;
 
 protected:

@@ -193,6 +193,8 @@ struct SectorPortalType
 		StackedSector = 1,
 		Portal = 2,
 		Linked = 3,
+		Plane = 4,
+		Horizon = 5,
 	};
 };
 
@@ -361,7 +363,7 @@ enum : uint32_t
 	COMPATF_HITSCAN = 0x10000000,
 };
 
-// Bits of FLevelLocals::mapbcompatflags (the per-map compatibility entry).
+// Bits of FLevelLocals::forcedbcompatflags (the per-map compatibility entry).
 enum : uint32_t
 {
 	// Angle slopes form their normal in wrapping 16.16 arithmetic, as the
@@ -371,6 +373,10 @@ enum : uint32_t
 	BCOMPATF_REBUILDNODES = 0x20,
 	BCOMPATF_FLOATBOB = 0x100,
 	BCOMPATF_NOSLOPEID = 0x200,
+	// The section builder keeps sides apart that it would merge.
+	BCOMPATF_NOSECTIONMERGE = 0x800,
+	// Lines with the mirror special draw as plain walls.
+	BCOMPATF_NOMIRRORS = 0x1000,
 };
 
 enum EMapType : int

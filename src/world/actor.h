@@ -32,12 +32,16 @@ struct sector_t;
 struct secplane_t;
 struct subsector_t;
 // How a weapon layer is drawn, as the owner's items may change it.
+// A visual-style record's legacy style index when none is chosen: one past
+// the table, so no weapon or powerup can mean it.
+constexpr int NoStyleChosen = STYLE_Count;
+
 struct visstyle_t
 {
 	bool Invert = false;
 	float Alpha = 1;
-	// A legacy style index; 19 (past the table) when none is chosen.
-	int RenderStyle = 19;
+	// A legacy style index, or NoStyleChosen.
+	int RenderStyle = NoStyleChosen;
 };
 class VMFunction;
 

@@ -38,8 +38,8 @@ const FCompatOption Options[] = {
 	{ "floatbob", SLOT_BCOMPAT, BCOMPATF_FLOATBOB },
 	{ "noslopeid", SLOT_BCOMPAT, BCOMPATF_NOSLOPEID },
 	{ "clipmidtex", SLOT_BCOMPAT, 0x400 },
-	{ "nosectionmerge", SLOT_BCOMPAT, 0x800 },
-	{ "nomirrors", SLOT_BCOMPAT, 0x1000 },
+	{ "nosectionmerge", SLOT_BCOMPAT, BCOMPATF_NOSECTIONMERGE },
+	{ "nomirrors", SLOT_BCOMPAT, BCOMPATF_NOMIRRORS },
 
 	{ "shorttex", SLOT_COMPAT, 0x1 },
 	{ "stairs", SLOT_COMPAT, 0x2 },

@@ -68,10 +68,6 @@ struct HWFlat
 	int dynLightIndex;
 
 	void ProcessSector(HWDrawInfo* di, sector_t* frontsector, int which = SSRF_RENDERFLOOR | SSRF_RENDERCEILING | SSRF_RENDER3DPLANES);
-	// The front sector's own floor or ceiling (plane), when the plane flags
-	// ask for it, the view sees it and the section does not hide it.
-	[[gnu::always_inline]] inline void ProcessSectorPlane(HWDrawInfo* di, sector_t* frontsector, int plane, int which,
-		std::atomic_ref<uint8_t> sectionFlags, uint8_t sectionBits, bool hasExtraFloors);
 	void SetFrom3DFloor(F3DFloor* rover, bool top, bool underside);
 	void Process(HWDrawInfo* di, sector_t* model, int whichplane, bool notexture);
 	void SetupLights(HWDrawInfo* di, FLightNode* head, FDynLightData& lightdata, int portalgroup);
@@ -81,6 +77,14 @@ struct HWFlat
 	void DrawOtherPlanes(HWDrawInfo* di, FRenderState& state);
 	void DrawFloodPlanes(HWDrawInfo* di, FRenderState& state);
 	void CreateSkyboxVertices(FFlatVertex* vertices);
+
+private:
+	// The step of ProcessSector (render/scene/flat_processing.cpp), inlined
+	// into it: the front sector's own floor or ceiling (plane), when the
+	// plane flags ask for it, the view sees it and the section does not hide
+	// it.
+	[[gnu::always_inline]] inline void ProcessSectorPlane(HWDrawInfo* di, sector_t* frontsector, int plane, int which,
+		std::atomic_ref<uint8_t> sectionFlags, uint8_t sectionBits, bool hasExtraFloors);
 };
 
 // Whether the plane needs a texture matrix; builds it into mat when it does.

@@ -24,8 +24,6 @@ constexpr float TileSize = 4096.f;
 constexpr int TilesPerSide = 16;
 constexpr unsigned TileVertexCount = 4;
 constexpr unsigned SkirtVertexCount = 10;
-// Sector portal types whose origin planes are drawn as horizons.
-constexpr int PortalTypePlane = 4;
 
 HWSectorPlane SectorPlaneOf(const HWHorizonInfo& info)
 {
@@ -160,7 +158,7 @@ void HWEEHorizonPortal::DrawContents(HWDrawInfo* di, FRenderState& state)
 			std::clamp(which == sector_t::ceiling ? sector->GetCeilingLight() : sector->GetFloorLight(), 0, 255);
 		horizon.colormap = sector->Colormap;
 		horizon.specialcolor = 0xffffffff;
-		if (portal->mType == PortalTypePlane)
+		if (portal->mType == SectorPortalType::Plane)
 		{
 			const double distance = std::abs(horizon.texheight);
 			horizon.texheight = which == sector_t::ceiling ? di->view.Pos.Z + distance : di->view.Pos.Z - distance;

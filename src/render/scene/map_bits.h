@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-#include "level/mapload/map_records.h"
-
-inline constexpr uint32_t LineDontPegTop = ML_DONTPEGTOP;
-inline constexpr uint32_t LineDontPegBottom = ML_DONTPEGBOTTOM;
 inline constexpr uint32_t Line3DMidTex = 0x200000;
 // The tiers are drawn to their full height even where the other side's
 // planes would hide a part.

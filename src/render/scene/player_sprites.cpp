@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "console/cvars.h"
+#include "draw2d/screen_geometry.h"
 #include "draw2d/frame_buffer.h"
 #include "level/level_locals.h"
 #include "level/mapload/lightmap.h"
@@ -44,9 +45,6 @@
 
 namespace
 {
-
-// Legacy style index meaning "none chosen" in a visual-style record.
-constexpr int NoStyleChosen = 19;
 
 // A weapon's script override of one of Weapon's bob virtuals: the slot and
 // Weapon's own function, looked up once; a weapon class takes part only when
@@ -418,13 +416,21 @@ bool HUDSprite::GetWeaponRect(HWDrawInfo* di, DPSprite* layer, float sx, float s
 	const float ratio = MainViewWindow.AspectRatio > 0 ? MainViewWindow.AspectRatio : 4.f / 3.f;
 	const bool flip = (layer->Flags & PSPF_FLIP) != 0;
 
-	const float scalex = float(layer->baseScale.X) * (vw * 0.003125f) * (1.3333334f / ratio);
+	// The weapon's 320 columns span the 4:3 column of the view, as the
+	// world's field of view does: at wider shapes its middle, at taller ones
+	// (5:4) the whole width, which shows more above the weapon; there it is
+	// lowered to keep its foot on the status bar.
+	const bool taller = AspectTallerThanWide(ratio);
+	const float widthScale = taller ? 1.f : 1.3333334f / ratio;
+	const float scalex = float(layer->baseScale.X) * (vw * 0.003125f) * widthScale;
 	const float tx = (layer->Flags & PSPF_MIRROR) ? 160.f - (sx + r.left + r.width) : sx - 160.f + r.left;
 	float x1 = vw / 2 + wx + tx * scalex;
 	float x2 = vw / 2 + wx + (tx + r.width) * scalex;
 
-	const float scaley = float(layer->baseScale.Y) * (screenHeight * vw) / (screenWidth * 240.f);
-	const float yAdjust = layer->GetYAdjust(screenblocks > 10);
+	const float scaley =
+		float(layer->baseScale.Y) * (screenHeight * vw) / (screenWidth * 240.f) * (taller ? ratio * 0.75f : 1.f);
+	float yAdjust = layer->GetYAdjust(screenblocks > 10);
+	if (layer->ID < PSP_TARGETCENTER) yAdjust += float(AspectPspriteOffset(ratio));
 	float y1 = vh / 2 + wy + (r.top + sy + yAdjust - 100.f + (120.f / float(layer->baseScale.Y) - 100.f)) * scaley;
 	float y2 = y1 + r.height * scaley + 1;
 

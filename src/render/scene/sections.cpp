@@ -20,9 +20,6 @@
 namespace
 {
 
-// The per-map compatibility flag that keeps sides from joining subsectors.
-constexpr uint32_t BCOMPATF_NOSECTIONMERGE = 0x800;
-
 struct WorkEdge
 {
 	vertex_t* start = nullptr;

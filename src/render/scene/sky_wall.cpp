@@ -22,24 +22,13 @@ namespace
 constexpr int SectorNoSkyDraw = 89;
 constexpr uint16_t SectorNoSkyWalls = 0x400;
 constexpr uint32_t LineNoSkyWalls = 0x1000;
-// The per-map compatibility entry's "nomirrors".
-constexpr uint32_t CompatNoMirrors = 0x1000;
 // Plane flags of a linked portal that keep the view from passing.
 constexpr int PlaneBlocksView = PLANEF_NORENDER | PLANEF_DISABLED | PLANEF_OBSTRUCTED;
 constexpr double SkyHeight = 32768;
 
-enum
-{
-	PortalTypeStackedSector = 1,
-	PortalTypePortal = 2,
-	PortalTypeLinked = 3,
-	PortalTypePlane = 4,
-	PortalTypeHorizon = 5,
-};
-
 bool IsStackLike(const FSectorPortal* portal)
 {
-	return portal != nullptr && portal->mType >= PortalTypeStackedSector && portal->mType <= PortalTypeLinked;
+	return portal != nullptr && portal->mType >= SectorPortalType::StackedSector && portal->mType <= SectorPortalType::Linked;
 }
 
 bool BlocksView(const sector_t* sector, int plane)
@@ -101,9 +90,9 @@ bool PlaneShowsNothingThrough(const HWWallDispatcher* di, sector_t* fs, sector_t
 		if (IsStackLike(front))
 		{
 			if (fs->portals[plane] == nullptr) return true;
-			if (front->mType == PortalTypeLinked && BlocksView(fs, plane)) return true;
+			if (front->mType == SectorPortalType::Linked && BlocksView(fs, plane)) return true;
 			FSectorPortal* back = bs->ValidatePortal(plane);
-			const bool backBlocks = back != nullptr && back->mType == PortalTypeLinked && BlocksView(bs, plane);
+			const bool backBlocks = back != nullptr && back->mType == SectorPortalType::Linked && BlocksView(bs, plane);
 			if (fs->portals[plane] == bs->portals[plane] && !backBlocks) return true;
 		}
 	}
@@ -156,14 +145,14 @@ void HWWall::SkyPlane(HWWallDispatcher* di, sector_t* sector, int plane, bool al
 			}
 			FSectorPortalGroup* group = sector->portals[plane];
 			if (group == nullptr) return;
-			if (sectorPortal->mType == PortalTypeLinked && BlocksView(sector, plane)) return;
+			if (sectorPortal->mType == SectorPortalType::Linked && BlocksView(sector, plane)) return;
 			if (di->di != nullptr && activeFrameBuffer != nullptr && activeFrameBuffer->instack[1 - plane] != 0) return;
 			portalGroup = group;
 			PutPortal(di, PortalSectorStack, plane);
 			return;
 		}
-		if (sectorPortal->mType == PORTS_SKYVIEWPOINT || sectorPortal->mType == PortalTypePlane ||
-			sectorPortal->mType == PortalTypeHorizon)
+		if (sectorPortal->mType == PORTS_SKYVIEWPOINT || sectorPortal->mType == SectorPortalType::Plane ||
+			sectorPortal->mType == SectorPortalType::Horizon)
 		{
 			secportal = sectorPortal;
 			PutPortal(di, PortalSkybox, plane);
@@ -171,7 +160,7 @@ void HWWall::SkyPlane(HWWallDispatcher* di, sector_t* sector, int plane, bool al
 		return;
 	}
 	if (!allowReflect || !planeReflectionEnabled || sector->reflect[plane] <= 0) return;
-	if (di->Level != nullptr && (di->Level->forcedbcompatflags & CompatNoMirrors)) return;
+	if (di->Level != nullptr && (di->Level->forcedbcompatflags & BCOMPATF_NOMIRRORS)) return;
 	secplane_t* surface = plane == sector_t::ceiling ? &sector->ceilingplane : &sector->floorplane;
 	if (di->di != nullptr)
 	{
@@ -242,7 +231,7 @@ void HWWall::SkyTop(HWWallDispatcher* di, seg_t* seg, sector_t* fs, sector_t* bs
 			{
 				if (!TextureIsValid(seg->sidedef->GetTexture(side_t::bottom))) return;
 				const double yOffset = seg->sidedef->textures[side_t::mid].yOffset;
-				if (seg->sidedef->GetTexture(side_t::mid).isValid() && !(seg->linedef->flags & LineDontPegTop) && yOffset > 0)
+				if (seg->sidedef->GetTexture(side_t::mid).isValid() && !(seg->linedef->flags & ML_DONTPEGTOP) && yOffset > 0)
 				{
 					zTop[0] = zTop[1] = float(SkyHeight);
 					zBottom[0] = zBottom[1] = float(bs->ceilingplane.ZatPoint(v2->fX(), v2->fY()) + yOffset);

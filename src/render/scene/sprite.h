@@ -136,13 +136,14 @@ private:
 	// Pulls a face sprite that would stick through the floor or ceiling
 	// towards the eye until it fits.
 	[[gnu::always_inline]] inline void PullTowardsEye(const FRenderViewpoint& viewpoint, const AActor* thing, const TVector3<double>& thingpos);
-	// Light level, fog level, colour, style flags and colormap from the
-	// sector the sprite is drawn in.
+	// Light level, fog level, colour and colormap from the sector the sprite
+	// is drawn in.
 	[[gnu::always_inline]] inline void SetLightAndColors(HWDrawInfo* drawInfo, const AActor* thing, sector_t* rendersector, area_t area,
 		const FLevelLocals* level, const TVector3<double>& thingpos);
-	// The render style, alpha and style class: fuzz, translucency, the
-	// opaque shortcut, night vision and the shadow's stencil.
-	[[gnu::always_inline]] inline void SetStyleAndAlpha(const AActor* thing, bool stealthVision, bool spriteShadow,
+	// The render style, alpha and style class: the fullbright view's
+	// inversion, fuzz, translucency, the opaque shortcut, night vision and
+	// the shadow's stencil.
+	[[gnu::always_inline]] inline void SetStyleAndAlpha(HWDrawInfo* drawInfo, const AActor* thing, bool stealthVision, bool spriteShadow,
 		const TVector3<double>& thingpos);
 
 	// The steps of DrawSprite: the translucent pass's style and alpha test,

@@ -373,7 +373,7 @@ void HWSprite::Process(HWDrawInfo* di, AActor* thing, sector_t* sector, area_t a
 	}
 
 	SetLightAndColors(di, thing, rendersector, area, level, thingpos);
-	SetStyleAndAlpha(thing, stealthVision, spriteShadow, thingpos);
+	SetStyleAndAlpha(di, thing, stealthVision, spriteShadow, thingpos);
 	if (alpha == 0)
 	{
 		return;
@@ -657,17 +657,11 @@ void HWSprite::SetLightAndColors(HWDrawInfo* di, const AActor* thing, sector_t* 
 
 	thingColor = (thing->RenderStyle.flags & STYLEF_ColorIsFixed) ? PalEntry(thing->fillcolor) : PalEntry(0xffffff);
 	thingColor.a = 255;
-	renderStyle = thing->RenderStyle;
 
 	if (FullbrightScene(di))
 	{
 		colormap = FColormap();
 		colormap.LightColor = 0xffffff;
-		if ((di->fullbrightFlags & 2) &&
-			(IsInventory(thing) || (thing->flags3 & MF3_ISMONSTER) || (thing->flags & (MF_MISSILE | MF_CORPSE))))
-		{
-			renderStyle.flags |= STYLEF_InvertSource;
-		}
 	}
 	else
 	{
@@ -692,13 +686,21 @@ void HWSprite::SetLightAndColors(HWDrawInfo* di, const AActor* thing, sector_t* 
 	}
 }
 
-void HWSprite::SetStyleAndAlpha(const AActor* thing, bool stealthVision, bool spriteShadow,
+void HWSprite::SetStyleAndAlpha(HWDrawInfo* di, const AActor* thing, bool stealthVision, bool spriteShadow,
 	const TVector3<double>& thingpos)
 {
 	shaderOverride = -1;
 	translation = int(thing->Translation);
 	alpha = float(thing->Alpha);
 	styleClass = StyleNormal;
+	renderStyle = thing->RenderStyle;
+	// The enhanced light amplification draws monsters, missiles, corpses and
+	// items inverted.
+	if (FullbrightScene(di) && (di->fullbrightFlags & 2) &&
+		(IsInventory(thing) || (thing->flags3 & MF3_ISMONSTER) || (thing->flags & (MF_MISSILE | MF_CORPSE))))
+	{
+		renderStyle.flags |= STYLEF_InvertSource;
+	}
 
 	if (renderStyle.operation >= STYLEOP_Fuzz && renderStyle.operation <= STYLEOP_FuzzOrRevSub)
 	{

@@ -226,19 +226,6 @@ struct HWWall
 	// Processing (render/scene/wall_processing.cpp).
 	void Process(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector);
 	void ProcessLowerMiniseg(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector);
-	// The steps of Process: the seg's ends and texture fractions, a tier's
-	// light, the three tiers of a two-sided line and the one-sided wall;
-	// inlined, so that every seg of every view pays no calls for them.
-	struct SegSetup;
-	[[gnu::always_inline]] inline void SetSegEnds(seg_t* seg, SegSetup& setup);
-	[[gnu::always_inline]] inline void SetTierLight(const SegSetup& setup, int tier);
-	[[gnu::always_inline]] inline void ProcessTwoSided(HWWallDispatcher* di, SegSetup& setup);
-	[[gnu::always_inline]] inline void ProcessUpperTier(HWWallDispatcher* di, const SegSetup& setup, bool frontCeilingSky, bool backCeilingSky,
-		bool bothFloorsSky, bool partnerWellFormed);
-	[[gnu::always_inline]] inline void ProcessMiddleTier(HWWallDispatcher* di, const SegSetup& setup);
-	[[gnu::always_inline]] inline void ProcessLowerTier(HWWallDispatcher* di, const SegSetup& setup, bool bothCeilingsSky, bool frontFloorSky,
-		bool backFloorSky, bool partnerWellFormed);
-	[[gnu::always_inline]] inline void ProcessOneSided(HWWallDispatcher* di, const SegSetup& setup);
 	void DoHorizon(HWWallDispatcher* di, seg_t* seg, sector_t* fs, vertex_t* v1, vertex_t* v2);
 	void DoTexture(HWWallDispatcher* di, int type, seg_t* seg, int peg, float ceilingRef, float floorRef,
 		float topLeft, float topRight, float bottomLeft, float bottomRight, float vOffset, float skew);
@@ -254,13 +241,6 @@ struct HWWall
 	void DoMidTexture(HWWallDispatcher* di, seg_t* seg, bool drawFogBoundary, sector_t* front, sector_t* back,
 		sector_t* realFront, sector_t* realBack, float fch1, float fch2, float ffh1, float ffh2, float bch1,
 		float bch2, float bfh1, float bfh2, float zalign, float skew);
-	// Where the middle texture hangs: from the higher floor when pegged to
-	// the bottom, else from the lower ceiling.
-	[[gnu::always_inline]] inline void PlaceMidTexture(HWWallDispatcher* di, side_t* side, line_t* line, sector_t* realFront, sector_t* realBack,
-		float zalign, FTexCoordInfo& tci, float& textureTop, float& textureBottom);
-	// Hands the middle texture to the draw lists in the line's translucency,
-	// a masked texture's opaque bands each as a piece of its own.
-	[[gnu::always_inline]] inline void PutMidTexturePieces(HWWallDispatcher* di, seg_t* seg, sector_t* front, bool drawFogBoundary, float skew);
 	void DoFFloorBlocks(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, sector_t* backsector, float fch1,
 		float fch2, float ffh1, float ffh2, float bch1, float bch2, float bfh1, float bfh2);
 	void InverseFloors(HWWallDispatcher* di, seg_t* seg, sector_t* frontsector, float topLeft, float topRight,
@@ -303,6 +283,32 @@ struct HWWall
 	void CountRightEdge(unsigned int& ptr);
 
 	bool IsPolyobjectSide() const;
+
+private:
+	// The steps of Process (render/scene/wall_processing.cpp): the seg's
+	// ends and texture fractions, a tier's light, the three tiers of a
+	// two-sided line and the one-sided wall; inlined, so that every seg of
+	// every view pays no calls for them.
+	struct SegSetup;
+	[[gnu::always_inline]] inline void SetSegEnds(seg_t* seg, SegSetup& setup);
+	[[gnu::always_inline]] inline void SetTierLight(const SegSetup& setup, int tier);
+	[[gnu::always_inline]] inline void ProcessTwoSided(HWWallDispatcher* di, SegSetup& setup);
+	[[gnu::always_inline]] inline void ProcessUpperTier(HWWallDispatcher* di, const SegSetup& setup, bool frontCeilingSky, bool backCeilingSky,
+		bool bothFloorsSky, bool partnerWellFormed);
+	[[gnu::always_inline]] inline void ProcessMiddleTier(HWWallDispatcher* di, const SegSetup& setup);
+	[[gnu::always_inline]] inline void ProcessLowerTier(HWWallDispatcher* di, const SegSetup& setup, bool bothCeilingsSky, bool frontFloorSky,
+		bool backFloorSky, bool partnerWellFormed);
+	[[gnu::always_inline]] inline void ProcessOneSided(HWWallDispatcher* di, const SegSetup& setup);
+
+	// The steps of DoMidTexture (render/scene/wall_middle.cpp), inlined
+	// like those of Process.
+	// Where the middle texture hangs: from the higher floor when pegged to
+	// the bottom, else from the lower ceiling.
+	[[gnu::always_inline]] inline void PlaceMidTexture(HWWallDispatcher* di, side_t* side, line_t* line, sector_t* realFront, sector_t* realBack,
+		float zalign, FTexCoordInfo& tci, float& textureTop, float& textureBottom);
+	// Hands the middle texture to the draw lists in the line's translucency,
+	// a masked texture's opaque bands each as a piece of its own.
+	[[gnu::always_inline]] inline void PutMidTexturePieces(HWWallDispatcher* di, seg_t* seg, sector_t* front, bool drawFogBoundary, float skew);
 };
 
 void SetGlowPlanes(FRenderState& state, const secplane_t& top, const secplane_t& bottom);

@@ -92,17 +92,17 @@ void HWWall::ProcessDecal(HWDrawInfo* di, DBaseDecal* decal, const TVector3<floa
 	{
 	case DECAL_REL_UPPER:
 		if (type != WallUpper) return;
-		top = float((line->flags & LineDontPegTop) ? reference->GetPlaneTexZ(sector_t::ceiling)
+		top = float((line->flags & ML_DONTPEGTOP) ? reference->GetPlaneTexZ(sector_t::ceiling)
 												   : back->GetPlaneTexZ(sector_t::ceiling));
 		break;
 	case DECAL_REL_LOWER:
 		if (type != WallLower) return;
-		top = float((line->flags & LineDontPegBottom) ? reference->GetPlaneTexZ(sector_t::ceiling)
+		top = float((line->flags & ML_DONTPEGBOTTOM) ? reference->GetPlaneTexZ(sector_t::ceiling)
 													  : back->GetPlaneTexZ(sector_t::floor));
 		break;
 	case DECAL_REL_MID:
 		if (type == WallUpper || type == WallLower) return;
-		top = float((line->flags & LineDontPegBottom) ? reference->GetPlaneTexZ(sector_t::floor)
+		top = float((line->flags & ML_DONTPEGBOTTOM) ? reference->GetPlaneTexZ(sector_t::floor)
 													  : reference->GetPlaneTexZ(sector_t::ceiling));
 		break;
 	default:

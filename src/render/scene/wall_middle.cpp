@@ -200,7 +200,7 @@ void HWWall::PlaceMidTexture(HWWallDispatcher* di, side_t* side, line_t* line, s
 		flags |= HWF_NOSLICE;
 	}
 	const float rowOffset = tci.RowOffset(float(side->textures[side_t::mid].yOffset));
-	if (line->flags & LineDontPegBottom)
+	if (line->flags & ML_DONTPEGBOTTOM)
 	{
 		textureBottom = std::max(float(realFront->GetPlaneTexZ(sector_t::floor)),
 							float(realBack->GetPlaneTexZ(sector_t::floor)) + zalign)

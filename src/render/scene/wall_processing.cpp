@@ -32,8 +32,6 @@ const uint8_t WallPassClass[10] = {0, 1, 1, 2, 1, 3, 1, 2, 3, 2};
 namespace
 {
 
-// The per-map compatibility entry's "nomirrors".
-constexpr uint32_t CompatNoMirrors = 0x1000;
 // The level's compatibility bit that draws single-patch textures raw.
 constexpr uint32_t CompatRawMidTextures = 0x80000000;
 // A subsector that the render hacks found malformed.
@@ -269,7 +267,7 @@ void HWWall::DoTexture(HWWallDispatcher* di, int wallType, seg_t* seg, int peg, 
 		float(side->textures[tier].xOffset), skew);
 
 	if (wallType == WallMiddleOneSided && seg->linedef->special == Line_Mirror && gl_mirrors
-		&& !(di->Level->forcedbcompatflags & CompatNoMirrors))
+		&& !(di->Level->forcedbcompatflags & BCOMPATF_NOMIRRORS))
 	{
 		PutPortal(di, PortalMirror, -1);
 	}
@@ -862,7 +860,7 @@ void HWWall::ProcessUpperTier(HWWallDispatcher* di, const SegSetup& setup, bool 
 	texture = ValidWallTexture(side->GetTexture(side_t::top), true);
 	if (texture != nullptr)
 	{
-		DoTexture(di, WallUpper, seg, !(line->flags & LineDontPegTop), setup.ceilingTexZ,
+		DoTexture(di, WallUpper, seg, !(line->flags & ML_DONTPEGTOP), setup.ceilingTexZ,
 			float(setup.realBack->GetPlaneTexZ(sector_t::ceiling)), fch1, fch2, bch1a, bch2a, 0,
 			setup.Skew(setup.TierSkew(side_t::top, topskew)));
 	}
@@ -874,7 +872,7 @@ void HWWall::ProcessUpperTier(HWWallDispatcher* di, const SegSetup& setup, bool 
 			texture = ValidWallTexture(setup.segFront->GetTexture(sector_t::ceiling), true);
 			if (texture != nullptr)
 			{
-				DoTexture(di, WallUpper, seg, !(line->flags & LineDontPegTop), setup.ceilingTexZ,
+				DoTexture(di, WallUpper, seg, !(line->flags & ML_DONTPEGTOP), setup.ceilingTexZ,
 					float(setup.realBack->GetPlaneTexZ(sector_t::ceiling)), fch1, fch2, bch1a, bch2a, 0, 0);
 			}
 		}
@@ -959,7 +957,7 @@ void HWWall::ProcessLowerTier(HWWallDispatcher* di, const SegSetup& setup, bool 
 	if (texture != nullptr)
 	{
 		const float backCeilingTexZ = float(setup.realBack->GetPlaneTexZ(sector_t::ceiling));
-		DoTexture(di, WallLower, seg, (line->flags & LineDontPegBottom) != 0,
+		DoTexture(di, WallLower, seg, (line->flags & ML_DONTPEGBOTTOM) != 0,
 			float(setup.realBack->GetPlaneTexZ(sector_t::floor)), frontTexZ, bfh1a, bfh2a, ffh1, ffh2,
 			bothCeilingsSky ? frontTexZ - backCeilingTexZ : frontTexZ - setup.ceilingTexZ,
 			setup.Skew(setup.TierSkew(side_t::bottom, bottomskew)));
@@ -972,7 +970,7 @@ void HWWall::ProcessLowerTier(HWWallDispatcher* di, const SegSetup& setup, bool 
 			texture = ValidWallTexture(setup.segFront->GetTexture(sector_t::floor), true);
 			if (texture != nullptr)
 			{
-				DoTexture(di, WallLower, seg, (line->flags & LineDontPegBottom) != 0,
+				DoTexture(di, WallLower, seg, (line->flags & ML_DONTPEGBOTTOM) != 0,
 					float(setup.realBack->GetPlaneTexZ(sector_t::floor)), frontTexZ, bfh1a, bfh2a, ffh1, ffh2,
 					frontTexZ - setup.ceilingTexZ, 0);
 			}
@@ -1012,7 +1010,7 @@ void HWWall::ProcessOneSided(HWWallDispatcher* di, const SegSetup& setup)
 			const float skew = skewType == 1 || skewType == 2
 				? SkewOf(skewType, setup.fch1, setup.fch2, setup.ffh1, setup.ffh2, 0, 0, 0, 0)
 				: 0;
-			DoTexture(di, WallMiddleOneSided, setup.seg, (line->flags & LineDontPegBottom) != 0, setup.ceilingTexZ,
+			DoTexture(di, WallMiddleOneSided, setup.seg, (line->flags & ML_DONTPEGBOTTOM) != 0, setup.ceilingTexZ,
 				setup.frontTexZ, zCeil[0], zCeil[1], zFloor[0], zFloor[1], 0, skew);
 		}
 	}

@@ -47,8 +47,6 @@ namespace
 // Layer numbers from here on belong to the targeter.
 constexpr int TargeterLayers = 0x7FFFFFFD;
 constexpr int WeaponLayer = 1;
-// A visibility record's style that changes nothing.
-constexpr int NoStyleChosen = 19;
 
 bool Destroyed(const DObject* object)
 {

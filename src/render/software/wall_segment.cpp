@@ -242,8 +242,8 @@ bool SWRenderLine::SkyboxCompare(sector_t* frontsector, sector_t* backsector)
 		FSectorPortal* b = backsector->ValidatePortal(plane);
 		if (a == b)
 			continue;
-		const bool aSky = a != nullptr && (a->mType == PORTS_SKYVIEWPOINT || a->mType == 4);
-		const bool bSky = b != nullptr && (b->mType == PORTS_SKYVIEWPOINT || b->mType == 4);
+		const bool aSky = a != nullptr && (a->mType == PORTS_SKYVIEWPOINT || a->mType == SectorPortalType::Plane);
+		const bool bSky = b != nullptr && (b->mType == PORTS_SKYVIEWPOINT || b->mType == SectorPortalType::Plane);
 		if (aSky && bSky)
 			continue;
 		return true;

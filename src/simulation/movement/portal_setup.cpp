@@ -16,11 +16,11 @@ namespace
 
 enum
 {
-	PORTS_STACKEDSECTORTHING = 1,
-	PORTS_PORTAL = 2,
-	PORTS_LINKEDPORTAL = 3,
-	PORTS_PLANE = 4,
-	PORTS_HORIZON = 5,
+	PORTS_STACKEDSECTORTHING = SectorPortalType::StackedSector,
+	PORTS_PORTAL = SectorPortalType::Portal,
+	PORTS_LINKEDPORTAL = SectorPortalType::Linked,
+	PORTS_PLANE = SectorPortalType::Plane,
+	PORTS_HORIZON = SectorPortalType::Horizon,
 };
 
 bool IsDestroyed(const AActor* thing)

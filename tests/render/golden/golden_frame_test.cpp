@@ -873,12 +873,14 @@ protected:
 				   << shot("title720") << "wait 35; map MAP01; wait 150; warp 620 1440; wait 70; " << shot("weapon720")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare720")
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; " << shot("weapon480")
-				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480") << "wait 35; quit\n";
+				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480")
+				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 512; wait 35; " << shot("weapon512")
+				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare512") << "wait 35; quit\n";
 			script.close();
 			launches.push_back({name,
 				std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1280x720x24'",
 				std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" + commands.string() + "'",
-				{"title480", "title720", "weapon720", "bare720", "weapon480", "bare480"}});
+				{"title480", "title720", "weapon720", "bare720", "weapon480", "bare480", "weapon512", "bare512"}});
 		}
 		return RunSideBySide(launches);
 	}
@@ -989,6 +991,48 @@ TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 			EXPECT_NEAR(bounds.top, expected.top, 3);
 		}
 		EXPECT_NEAR((weapon["720"].right - weapon["720"].left) * 2, (weapon["480"].right - weapon["480"].left) * 3, 8);
+	}
+}
+
+// At 640 x 512 (5:4) the world shows what 640 x 480 shows across and more
+// above and below; the pistol, scaled like the world, is as wide as at
+// 640 x 480 on every renderer (OpenGL once drew it a fifteenth wider, its
+// sides cut) and stands where OpenGL puts it.
+TEST_F(AtEachAspect, TheWeaponScalesWithTheWorldAtFiveByFour)
+{
+	const std::vector<Renderer> renderers = Renderers();
+	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
+	Bounds reference;
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		Bounds bounds[2];
+		for (int k = 0; k < 2; k++)
+		{
+			const std::string size = k == 0 ? "480" : "512";
+			std::string reason;
+			const Picture with = Take(*sizeRuns[i], "weapon" + size, reason);
+			if (with.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+			ASSERT_FALSE(with.rgb.empty()) << reason;
+			const Picture without = Take(*sizeRuns[i], "bare" + size, reason);
+			ASSERT_FALSE(without.rgb.empty()) << reason;
+			ASSERT_EQ(with.width, 640);
+			ASSERT_EQ(with.height, k == 0 ? 480 : 512);
+			ASSERT_EQ(with.width, without.width);
+			bounds[k] = Difference(with, without);
+			ASSERT_LT(bounds[k].left, bounds[k].right) << "no weapon drawn at " << size;
+		}
+		std::printf("%s at 640 x 512: weapon columns %d to %d, rows %d to %d\n", renderers[i].name, bounds[1].left,
+			bounds[1].right, bounds[1].top, bounds[1].bottom);
+		EXPECT_NEAR(bounds[1].right - bounds[1].left, bounds[0].right - bounds[0].left, 3);
+		if (i == 0)
+		{
+			reference = bounds[1];
+			continue;
+		}
+		EXPECT_NEAR(bounds[1].left, reference.left, 3);
+		EXPECT_NEAR(bounds[1].right, reference.right, 3);
+		EXPECT_NEAR(bounds[1].top, reference.top, 3);
 	}
 }
 

@@ -174,6 +174,47 @@ TEST_F(SpriteTest, FuzzDrawsAsShaderOrShadow)
 	FBaseCVar::DisableCallbacks();
 }
 
+// Under the enhanced light amplification (fullbright view flags 1 and 2) a
+// monster, a missile, a corpse or an item draws inverted, a decoration does
+// not; the plain fullbright view inverts nothing. Both draw in white light.
+TEST_F(SpriteTest, LightAmplificationInvertsWhatCanBeFoughtOrTaken)
+{
+	struct Case
+	{
+		int fullbrightFlags;
+		uint32_t flags;
+		uint32_t flags3;
+		bool inverted;
+	};
+	const Case cases[] = {
+		{3, 0, MF3_ISMONSTER, true},
+		{3, MF_MISSILE, 0, true},
+		{3, MF_CORPSE, 0, true},
+		{3, 0, 0, false},
+		{1, 0, MF3_ISMONSTER, false},
+		{2, 0, MF3_ISMONSTER, false},
+	};
+	const int savedFlags = di->fullbrightFlags;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.fullbrightFlags << " " << c.flags << " " << c.flags3);
+		ClearLists();
+		AActor* thing = Thing(512, 512);
+		thing->flags = c.flags;
+		thing->flags3 = c.flags3;
+		di->fullbrightFlags = c.fullbrightFlags;
+		Process(thing);
+		HWSprite* sprite = Only();
+		ASSERT_NE(sprite, nullptr);
+		EXPECT_EQ((sprite->renderStyle.flags & STYLEF_InvertSource) != 0, c.inverted);
+		if (c.fullbrightFlags & 1)
+		{
+			EXPECT_EQ(uint32_t(sprite->colormap.LightColor) & 0xffffff, 0xffffffu);
+		}
+	}
+	di->fullbrightFlags = savedFlags;
+}
+
 TEST_F(SpriteTest, ShadowFadesWithHeight)
 {
 	AActor* thing = Thing(512, 512, 64);

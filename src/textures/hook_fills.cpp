@@ -2,9 +2,10 @@
 // into the texture table and colour values are RGB numbers, which scripts and
 // savegames turn into names and back.
 
+#include "textures/hook_fills.h"
+
 #include "filesystem/filesystem.h"
 #include "scripting/vm/resource_hooks.h"
-#include "textures/hook_fills.h"
 #include "textures/texture_serializer.h"
 #include "textures/textures.h"
 
