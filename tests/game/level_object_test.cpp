@@ -407,6 +407,11 @@ TEST(LevelRules, PointsInsideTheMap)
 		{ -1, 128, 64, false },
 		{ 300, 128, 64, false },
 		{ 128, 257, 64, false },
+		// Beyond the 16.16 range: the position wraps as fixed point did, and
+		// the walls still put it outside.
+		{ 40000, 128, 64, false },
+		{ 1e6, 1e6, 64, false },
+		{ -1e20, 128, 64, false },
 	};
 	for (const Case& c : cases)
 	{

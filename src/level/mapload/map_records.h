@@ -764,6 +764,25 @@ struct node_t
 	void* children[2] = {};
 };
 
+// The subsector of the tree under root that holds the 16.16 point. The
+// differences wrap as the fixed-point arithmetic always did: for a point more
+// than 32768 units from a partition (a thing a script threw far out of the
+// map) an int difference would overflow. The 64-bit cross product puts a
+// point on a partition into the same child on every machine of a network game.
+inline subsector_t* SubsectorOfFixedPoint(const node_t* root, int32_t x, int32_t y)
+{
+	const void* child = root;
+	while (!(uintptr_t(child) & 1))
+	{
+		const node_t* node = static_cast<const node_t*>(child);
+		const int32_t dy = int32_t(uint32_t(y) - uint32_t(node->y));
+		const int32_t dx = int32_t(uint32_t(node->x) - uint32_t(x));
+		const int64_t cross = int64_t(dy) * node->dx + int64_t(dx) * node->dy;
+		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
+	}
+	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
+}
+
 struct FMapThing
 {
 	int thingid = 0;

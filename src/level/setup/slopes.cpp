@@ -56,17 +56,11 @@ bool IsSlopeThing(const FMapThing& thing, int first, int last)
 		&& thing.info->Special <= last;
 }
 
-// 16.16 fixed point, truncated toward zero and wrapped to 32 bits.
-int32_t ToFixed(double value)
-{
-	return int32_t(uint32_t(int64_t(value * 65536)));
-}
-
 // The product the old fixed-point code formed: two 16.16 factors multiplied
 // as 32-bit integers, wrapping, and read back as a fraction of 2^32.
 double OverflowProduct(double a, double b)
 {
-	const int32_t product = int32_t(uint32_t(ToFixed(a)) * uint32_t(ToFixed(b)));
+	const int32_t product = int32_t(uint32_t(DoubleToFixed(a)) * uint32_t(DoubleToFixed(b)));
 	return product / 4294967296.;
 }
 
