@@ -3,6 +3,7 @@
 // heights on triangular sectors.
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
+#include "level/setup/line_action_numbers.h"
 #include "level/mapload/map_loader.h"
 #include "level/tag_manager.h"
 #include "utility/dmath.h"
@@ -17,7 +18,6 @@ namespace
 enum
 {
 	Plane_Copy = 118,
-	Plane_Align = 181,
 };
 
 DVector3 Cross(const DVector3& a, const DVector3& b)
