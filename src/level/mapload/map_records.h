@@ -602,8 +602,10 @@ enum
 {
 	ML_BLOCKING = 0x1,
 	ML_TWOSIDED = 0x4,
-	// The upper texture hangs from the ceiling, the lower one stands on the
-	// floor: both unpegged from the other side's planes.
+	// Unpegged from the other side's planes: an upper texture hangs from the
+	// sector's own ceiling, and so does a lower one, as if its wall ran down
+	// from that ceiling. A middle texture unpegged at the bottom stands on the
+	// floor.
 	ML_DONTPEGTOP = 0x8,
 	ML_DONTPEGBOTTOM = 0x10,
 	// The automap shows the line: the renderers saw it.
