@@ -567,6 +567,12 @@ void AActor::SetOrigin(double x, double y, double z, bool moving)
 
 bool IsPointInMap(FLevelLocals* level, double x, double y, double z)
 {
+	// A map lies within the 16.16 range of its nodes; a point beyond it (or
+	// not a number) would wrap onto a place in the map.
+	if (!(std::fabs(x) < 32768. && std::fabs(y) < 32768.))
+	{
+		return false;
+	}
 	subsector_t* subsector = PointInRenderSubsector(level, DoubleToFixed(x), DoubleToFixed(y));
 	if (subsector == nullptr)
 	{
