@@ -369,13 +369,12 @@ TEST(LevelRules, ThePrimaryLevelIsThereFromTheStart)
 	EXPECT_EQ(PrimaryLevel.localEventManager.FirstEventHandler, nullptr);
 }
 
-TEST(LevelRules, PointsInsideTheMap)
+namespace
 {
-	testsupport::LevelBuilder map;
-	map.AddSector(0, 128);
-	map.Box(0, 0, 256, 256, 0);
-	map.Finish();
-	FLevelLocals& level = map.level;
+
+// One seg along the whole of each line, in the line's order.
+void AddSegPerLine(FLevelLocals& level)
+{
 	level.segs.Resize(level.lines.Size());
 	for (unsigned i = 0; i < level.lines.Size(); i++)
 	{
@@ -383,8 +382,21 @@ TEST(LevelRules, PointsInsideTheMap)
 		seg.linedef = &level.lines[i];
 		seg.v1 = level.lines[i].v1;
 		seg.v2 = level.lines[i].v2;
-		seg.frontsector = &level.sectors[0];
+		seg.frontsector = level.lines[i].frontsector;
+		seg.backsector = level.lines[i].backsector;
 	}
+}
+
+} // namespace
+
+TEST(LevelRules, PointsInsideTheMap)
+{
+	testsupport::LevelBuilder map;
+	map.AddSector(0, 128);
+	map.Box(0, 0, 256, 256, 0);
+	map.Finish();
+	FLevelLocals& level = map.level;
+	AddSegPerLine(level);
 	level.subsectors[0].firstline = &level.segs[0];
 	level.subsectors[0].numlines = level.segs.Size();
 
@@ -440,16 +452,7 @@ TEST(LevelRules, FarPointsAreOutsideTheMap)
 	map.SplitAtX(0, 0, 1);
 	map.Finish();
 	FLevelLocals& level = map.level;
-	level.segs.Resize(level.lines.Size());
-	for (unsigned i = 0; i < level.lines.Size(); i++)
-	{
-		seg_t& seg = level.segs[i];
-		seg.linedef = &level.lines[i];
-		seg.v1 = level.lines[i].v1;
-		seg.v2 = level.lines[i].v2;
-		seg.frontsector = level.lines[i].frontsector;
-		seg.backsector = level.lines[i].backsector;
-	}
+	AddSegPerLine(level);
 	level.subsectors[0].firstline = &level.segs[0];
 	level.subsectors[0].numlines = 4;
 	level.subsectors[1].firstline = &level.segs[4];
