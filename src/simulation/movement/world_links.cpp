@@ -513,14 +513,10 @@ void AActor::LinkToWorld(FLinkContext* context, bool spawningMapThing, sector_t*
 			int x2 = BlockmapCell(px + radius, bmap.bmaporgx);
 			int y1 = BlockmapCell(py - radius, bmap.bmaporgy);
 			int y2 = BlockmapCell(py + radius, bmap.bmaporgy);
-			if (x1 >= bmap.bmapwidth || x2 < 0 || y1 >= bmap.bmapheight || y2 < 0)
+			if (!ClampCellsToGrid(bmap, x1, x2, y1, y2))
 			{
 				continue;
 			}
-			x1 = std::max(x1, 0);
-			y1 = std::max(y1, 0);
-			x2 = std::min(x2, bmap.bmapwidth - 1);
-			y2 = std::min(y2, bmap.bmapheight - 1);
 			for (int y = y1; y <= y2; y++)
 			{
 				for (int x = x1; x <= x2; x++)
