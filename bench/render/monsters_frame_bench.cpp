@@ -91,7 +91,7 @@ void SpawnMonsters(MonsterScene& scene, const std::vector<subsector_t*>& reached
 		const double angle = 2.399963 * i;
 		const DVector2 centre = SubsectorCentre(around);
 		const DVector2 at(centre.X + ring * std::cos(angle), centre.Y + ring * std::sin(angle));
-		subsector_t* sub = PointInRenderSubsector(&level, ToFixedPoint(at.X), ToFixedPoint(at.Y));
+		subsector_t* sub = PointInRenderSubsector(&level, DoubleToFixed(at.X), DoubleToFixed(at.Y));
 		AActor* monster = SpawnBenchThing(level, *sub, at, picture, STYLE_Normal, 1);
 		monster->flags |= MF_SOLID | MF_SHOOTABLE | MF_COUNTKILL;
 		monster->flags3 |= MF3_ISMONSTER;

@@ -7,6 +7,7 @@
 #include "level/nodes/node_builder.h"
 #include "console/cvars.h"
 #include "level/level_object.h"
+#include "utility/dmath.h"
 #include "world/world_state.h"
 
 int validcount = 1;
@@ -147,23 +148,7 @@ subsector_t* FLevelLocals::PointInSubsector(double x, double y) const
 		const TArray<subsector_t>& leaves = gamesubsectors.Size() > 0 ? gamesubsectors : subsectors;
 		return leaves.Size() > 0 ? const_cast<subsector_t*>(&leaves[0]) : nullptr;
 	}
-	// The walk runs in 16.16 fixed point with a 64-bit cross product so that
-	// every machine of a network game puts a point on a partition into the
-	// same child.
-	const int px = int(int64_t(x * 65536.)), py = int(int64_t(y * 65536.));
-	const void* child = root;
-	while (!(uintptr_t(child) & 1))
-	{
-		const node_t* node = static_cast<const node_t*>(child);
-		// The differences wrap as the fixed-point arithmetic always did: for a
-		// point more than 32768 units from a partition (a thing a script threw
-		// far out of the map) an int difference would overflow.
-		const int32_t dy = int32_t(uint32_t(py) - uint32_t(node->y));
-		const int32_t dx = int32_t(uint32_t(node->x) - uint32_t(px));
-		const int64_t cross = int64_t(dy) * node->dx + int64_t(dx) * node->dy;
-		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
-	}
-	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
+	return SubsectorOfFixedPoint(root, DoubleToFixed(x), DoubleToFixed(y));
 }
 
 bool FLevelLocals::IsFreelookAllowed() const

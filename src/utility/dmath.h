@@ -8,6 +8,7 @@
 // double arithmetic, one operation at a time; the project builds with
 // -ffp-contract=off so the compiler cannot fuse a multiply and an add.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -64,6 +65,25 @@ inline uint32_t DM_RoundToLow32(double value)
 	uint64_t bits;
 	memcpy(&bits, &shifted, sizeof(bits));
 	return uint32_t(bits);
+}
+
+// 16.16 fixed point, truncated toward zero and wrapped to 32 bits as the
+// fixed-point arithmetic always did, so that a position far outside a map
+// (a thing a script threw 40000 units away) still names a defined point.
+// Not a number and the infinities give 0.
+inline int32_t DoubleToFixed(double value)
+{
+	double scaled = std::trunc(value * 65536.);
+	if (!(std::fabs(scaled) < 9.2e18))
+	{
+		if (!std::isfinite(scaled))
+		{
+			return 0;
+		}
+		// Exact: fmod of doubles loses nothing.
+		scaled = std::fmod(scaled, 4294967296.);
+	}
+	return int32_t(uint32_t(uint64_t(int64_t(scaled))));
 }
 
 // Degrees to a binary angle (2^32 / 360 per degree), wrapping modulo a turn.

@@ -369,13 +369,12 @@ TEST(LevelRules, ThePrimaryLevelIsThereFromTheStart)
 	EXPECT_EQ(PrimaryLevel.localEventManager.FirstEventHandler, nullptr);
 }
 
-TEST(LevelRules, PointsInsideTheMap)
+namespace
 {
-	testsupport::LevelBuilder map;
-	map.AddSector(0, 128);
-	map.Box(0, 0, 256, 256, 0);
-	map.Finish();
-	FLevelLocals& level = map.level;
+
+// One seg along the whole of each line, in the line's order.
+void AddSegPerLine(FLevelLocals& level)
+{
 	level.segs.Resize(level.lines.Size());
 	for (unsigned i = 0; i < level.lines.Size(); i++)
 	{
@@ -383,8 +382,21 @@ TEST(LevelRules, PointsInsideTheMap)
 		seg.linedef = &level.lines[i];
 		seg.v1 = level.lines[i].v1;
 		seg.v2 = level.lines[i].v2;
-		seg.frontsector = &level.sectors[0];
+		seg.frontsector = level.lines[i].frontsector;
+		seg.backsector = level.lines[i].backsector;
 	}
+}
+
+} // namespace
+
+TEST(LevelRules, PointsInsideTheMap)
+{
+	testsupport::LevelBuilder map;
+	map.AddSector(0, 128);
+	map.Box(0, 0, 256, 256, 0);
+	map.Finish();
+	FLevelLocals& level = map.level;
+	AddSegPerLine(level);
 	level.subsectors[0].firstline = &level.segs[0];
 	level.subsectors[0].numlines = level.segs.Size();
 
@@ -407,6 +419,11 @@ TEST(LevelRules, PointsInsideTheMap)
 		{ -1, 128, 64, false },
 		{ 300, 128, 64, false },
 		{ 128, 257, 64, false },
+		// Beyond the 16.16 range: the position wraps as fixed point did, and
+		// the walls still put it outside.
+		{ 40000, 128, 64, false },
+		{ 1e6, 1e6, 64, false },
+		{ -1e20, 128, 64, false },
 	};
 	for (const Case& c : cases)
 	{
@@ -414,6 +431,55 @@ TEST(LevelRules, PointsInsideTheMap)
 	}
 	FLevelLocals empty;
 	EXPECT_FALSE(IsPointInMap(&empty, 0, 0, 0));
+}
+
+TEST(LevelRules, FarPointsAreOutsideTheMap)
+{
+	// Two boxes either side of a partition at x = 0. A point beyond the 16.16
+	// range, whether converted to the least int or wrapped, could land in the
+	// box on the far side of the partition, none of whose one-sided walls
+	// face it, and count as inside.
+	testsupport::LevelBuilder map;
+	map.AddSector(0, 128);
+	map.AddSector(0, 128);
+	map.AddLine(-256, 256, 0, 256, 0);
+	map.AddLine(0, 0, -256, 0, 0);
+	map.AddLine(-256, 0, -256, 256, 0);
+	map.AddLine(0, 256, 0, 0, 0, 1);
+	map.AddLine(0, 256, 256, 256, 1);
+	map.AddLine(256, 256, 256, 0, 1);
+	map.AddLine(256, 0, 0, 0, 1);
+	map.SplitAtX(0, 0, 1);
+	map.Finish();
+	FLevelLocals& level = map.level;
+	AddSegPerLine(level);
+	level.subsectors[0].firstline = &level.segs[0];
+	level.subsectors[0].numlines = 4;
+	level.subsectors[1].firstline = &level.segs[4];
+	level.subsectors[1].numlines = 3;
+
+	struct Case
+	{
+		double x, y;
+		bool inside;
+	};
+	const Case cases[] = {
+		{ -128, 128, true },
+		{ 128, 128, true },
+		{ 40000, 128, false },
+		{ 1e6, 128, false },
+		{ -1e6, 128, false },
+		{ 1e12, 128, false },
+		{ 128, 1e6, false },
+		{ -32768, 128, false },
+		{ 32768, 128, false },
+		{ std::nan(""), 128, false },
+		{ 128, std::nan(""), false },
+	};
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(IsPointInMap(&level, c.x, c.y, 64), c.inside) << c.x << ", " << c.y;
+	}
 }
 
 class LevelActorSelection : public testsupport::ActorFixture

@@ -92,6 +92,36 @@ TEST(DegreesToBAM, RoundsAndWraps)
 	EXPECT_EQ(DM_CosDeg(180.0), -1.0);
 }
 
+TEST(DoubleToFixed, TruncatesAndWraps)
+{
+	struct Case { double value; int32_t fixed; };
+	const Case cases[] = {
+		{ 0.0, 0 },
+		{ 1.0, 65536 },
+		{ -1.5, -98304 },
+		{ 1 / 131072., 0 },
+		{ -1 / 131072., 0 },
+		{ 32767.0, 32767 * 65536 },
+		{ 32768.0, INT32_MIN },
+		{ -32768.0, INT32_MIN },
+		{ 40000.0, int32_t(uint32_t(40000) << 16) },
+		{ -40000.0, int32_t(uint32_t(-40000) << 16) },
+		{ 65536.0, 0 },
+		{ 1e6, int32_t(uint32_t(1000000) << 16) },
+		// Past the 64-bit range the wrap stays exact: 2^60 * 65536 is a multiple of 2^32.
+		{ 1152921504606846976.0, 0 },
+		{ 1e300, 0 },
+		{ std::numeric_limits<double>::quiet_NaN(), 0 },
+		{ std::numeric_limits<double>::infinity(), 0 },
+		{ -std::numeric_limits<double>::infinity(), 0 },
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(DoubleToFixed(c.value), c.fixed) << c.value;
+	// Past 2^63 in fixed point the low bits still come through: 2^47 + 3 units.
+	EXPECT_EQ(DoubleToFixed(140737488355331.0), 3 * 65536);
+	EXPECT_EQ(DoubleToFixed(-140737488355331.0), -3 * 65536);
+}
+
 TEST(DMath, SpecialValues)
 {
 	const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -767,7 +767,8 @@ void FMapInfoParser::ParseMapInfo(int lump, level_info_t& gamedefaults, level_in
 			{
 				sc.ScriptError("MAPINFO include loop: '%s' is already being read", name.GetChars());
 			}
-			if (IncludeDepth >= MAX_MAPINFO_INCLUDE_DEPTH)
+			// The stack holds this lump and those that include it.
+			if (int(IncludeStack.Size()) > MAX_MAPINFO_INCLUDE_DEPTH)
 			{
 				sc.ScriptError("MAPINFO includes nest more than %d deep at '%s'", MAX_MAPINFO_INCLUDE_DEPTH,
 					name.GetChars());
@@ -778,7 +779,6 @@ void FMapInfoParser::ParseMapInfo(int lump, level_info_t& gamedefaults, level_in
 					fileSystem.GetResourceFileFullName(fileSystem.GetFileContainer(inclump)), name.GetChars());
 			}
 			FMapInfoParser nested(sc.ActiveSymbols, SyntaxMode);
-			nested.IncludeDepth = IncludeDepth + 1;
 			nested.ParseMapInfo(inclump, gamedefaults, defaultinfo);
 		}
 		else if (sc.Compare("gamedefaults"))

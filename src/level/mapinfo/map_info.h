@@ -35,8 +35,6 @@ public:
 	int SyntaxMode = FMT_Unknown;
 	// The old-syntax map header gave a bare number.
 	bool NumberedMaps = false;
-	// How deeply this parser's lump is included (0 for a lump the pass opened).
-	int IncludeDepth = 0;
 
 	explicit FMapInfoParser(FScanner::SymbolTable* symbols = nullptr, int mode = FMT_Unknown)
 		: sc(symbols), SyntaxMode(mode)
@@ -117,6 +115,7 @@ const FMapOptInfo* FindMapOption(const char* key);
 int MapFlagOptionCount();
 int MapValuedOptionCount();
 
-// The most deeply nested includes follow; more means a loop that the lump
-// list could not see (an include of a lump by another name).
+// How deeply includes may nest below the lump a pass opened. A loop is
+// caught by the stack of lumps being read; this bounds a long chain of
+// distinct lumps, each of which holds a parser on the call stack.
 constexpr int MAX_MAPINFO_INCLUDE_DEPTH = 32;

@@ -28,11 +28,7 @@ namespace
 enum
 {
 	Line_SetIdentification = 121,
-	Sector_Set3DFloor = 160,
-	Plane_Align = 181,
 	TranslucentLine = 208,
-	Teleport_Line = 215,
-	Scroll_Texture_Model = 222,
 };
 
 // Second arguments of Static_Init.

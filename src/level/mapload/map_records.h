@@ -602,8 +602,10 @@ enum
 {
 	ML_BLOCKING = 0x1,
 	ML_TWOSIDED = 0x4,
-	// The upper texture hangs from the ceiling, the lower one stands on the
-	// floor: both unpegged from the other side's planes.
+	// Unpegged from the other side's planes: an upper texture hangs from the
+	// sector's own ceiling, and so does a lower one, as if its wall ran down
+	// from that ceiling. A middle texture unpegged at the bottom stands on the
+	// floor.
 	ML_DONTPEGTOP = 0x8,
 	ML_DONTPEGBOTTOM = 0x10,
 	// The automap shows the line: the renderers saw it.
@@ -763,6 +765,25 @@ struct node_t
 	// A child whose lowest bit is set is a subsector.
 	void* children[2] = {};
 };
+
+// The subsector of the tree under root that holds the 16.16 point. The
+// differences wrap as the fixed-point arithmetic always did: for a point more
+// than 32768 units from a partition (a thing a script threw far out of the
+// map) an int difference would overflow. The 64-bit cross product puts a
+// point on a partition into the same child on every machine of a network game.
+inline subsector_t* SubsectorOfFixedPoint(const node_t* root, int32_t x, int32_t y)
+{
+	const void* child = root;
+	while (!(uintptr_t(child) & 1))
+	{
+		const node_t* node = static_cast<const node_t*>(child);
+		const int32_t dy = int32_t(uint32_t(y) - uint32_t(node->y));
+		const int32_t dx = int32_t(uint32_t(node->x) - uint32_t(x));
+		const int64_t cross = int64_t(dy) * node->dx + int64_t(dx) * node->dy;
+		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
+	}
+	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
+}
 
 struct FMapThing
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The numbers of the line actions the map set-up interprets itself, and of
-// the horizon wall and the mirror, which the simulation and the renderers
-// test for.
+// the horizon wall, the mirror and the line teleporter, which the simulation
+// and the renderers test for.
 
 enum
 {
@@ -15,7 +15,9 @@ enum
 	Plat_DownWaitUpStay = 62,
 	Plat_UpWaitDownStay = 64,
 	Line_SetPortal = 156,
+	Sector_Set3DFloor = 160,
 	Plat_UpNearestWaitDownStay = 172,
+	Plane_Align = 181,
 	// The special of a mirror wall, which the renderers draw as one.
 	Line_Mirror = 182,
 	Static_Init = 190,
@@ -24,6 +26,8 @@ enum
 	Transfer_Heights = 209,
 	Transfer_FloorLight = 210,
 	Transfer_CeilingLight = 211,
+	Teleport_Line = 215,
 	Sector_SetFriction = 219,
+	Scroll_Texture_Model = 222,
 	Line_QuickPortal = 301,
 };

@@ -3,6 +3,7 @@
 // heights on triangular sectors.
 #include "level/gamedefs/editor_numbers.h"
 #include "level/level_locals.h"
+#include "level/setup/line_action_numbers.h"
 #include "level/mapload/map_loader.h"
 #include "level/tag_manager.h"
 #include "utility/dmath.h"
@@ -17,7 +18,6 @@ namespace
 enum
 {
 	Plane_Copy = 118,
-	Plane_Align = 181,
 };
 
 DVector3 Cross(const DVector3& a, const DVector3& b)
@@ -56,17 +56,11 @@ bool IsSlopeThing(const FMapThing& thing, int first, int last)
 		&& thing.info->Special <= last;
 }
 
-// 16.16 fixed point, truncated toward zero and wrapped to 32 bits.
-int32_t ToFixed(double value)
-{
-	return int32_t(uint32_t(int64_t(value * 65536)));
-}
-
 // The product the old fixed-point code formed: two 16.16 factors multiplied
 // as 32-bit integers, wrapping, and read back as a fraction of 2^32.
 double OverflowProduct(double a, double b)
 {
-	const int32_t product = int32_t(uint32_t(ToFixed(a)) * uint32_t(ToFixed(b)));
+	const int32_t product = int32_t(uint32_t(DoubleToFixed(a)) * uint32_t(DoubleToFixed(b)));
 	return product / 4294967296.;
 }
 

@@ -206,7 +206,7 @@ void HWDrawInfo::SetDitherTransFlags(AActor* actor)
 	start.Z += actor->Height * 0.25;
 
 	auto trace = [&] {
-		subsector_t* sub = PointInRenderSubsector(level, ToFixedPoint(start.X), ToFixedPoint(start.Y));
+		subsector_t* sub = PointInRenderSubsector(level, DoubleToFixed(start.X), DoubleToFixed(start.Y));
 		if (sub == nullptr || sub->sector == nullptr)
 		{
 			return;

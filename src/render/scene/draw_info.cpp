@@ -27,7 +27,7 @@ namespace
 
 subsector_t* SubsectorAt(const FLevelLocals* level, double x, double y)
 {
-	return level != nullptr ? PointInRenderSubsector(level, ToFixedPoint(x), ToFixedPoint(y)) : nullptr;
+	return level != nullptr ? PointInRenderSubsector(level, DoubleToFixed(x), DoubleToFixed(y)) : nullptr;
 }
 
 template<class Map>

@@ -522,7 +522,7 @@ void HWDrawInfo::ProcessLowerMinisegs(TArray<seg_t*>& lowerSegs)
 void HWDrawInfo::HandleHackedSubsectors()
 {
 	LogSceneCall(ESceneCall::RenderHack, RenderHack_HackedSubsectors, nullptr, nullptr);
-	hackViewSubsector = PointInRenderSubsector(level, ToFixedPoint(view.Pos.X), ToFixedPoint(view.Pos.Y));
+	hackViewSubsector = PointInRenderSubsector(level, DoubleToFixed(view.Pos.X), DoubleToFixed(view.Pos.Y));
 
 	validcount++;
 	for (const SubsectorHackInfo& entry : hackedSubsectors)

@@ -97,8 +97,8 @@ void HWDrawInfo::RenderBSP(void* node, bool drawPlayerSprites)
 	bspTime.Clock();
 
 	const TVector3<double>& eye = IsRadarActive() ? view.OrbitCenter : view.Pos;
-	viewFixedX = ToFixedPoint(eye.X);
-	viewFixedY = ToFixedPoint(eye.Y);
+	viewFixedX = DoubleToFixed(eye.X);
+	viewFixedY = DoubleToFixed(eye.Y);
 
 	validcount++;
 	multithread = gl_multithread;

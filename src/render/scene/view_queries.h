@@ -8,6 +8,7 @@
 #include "level/mapload/map_records.h"
 #include "objects/class_registry.h"
 #include "objects/object.h"
+#include "utility/dmath.h"
 #include "utility/name.h"
 #include "utility/vectors.h"
 
@@ -22,12 +23,6 @@ inline bool IsBeingDestroyed(const DObject* object)
 inline double PlaneValueAt(const secplane_t& plane, const TVector3<double>& point)
 {
 	return plane.normal.X * point.X + plane.normal.Y * point.Y + plane.normal.Z * point.Z + plane.D;
-}
-
-// 16.16 fixed point, wrapped to 32 bits for positions far outside a map.
-inline int ToFixedPoint(double value)
-{
-	return int(uint32_t(uint64_t(int64_t(value * 65536.))));
 }
 
 // The object is of the named class or one derived from it; false when no

@@ -56,7 +56,7 @@ sector_t* SectorAt(const FLevelLocals* level, double x, double y)
 	{
 		return nullptr;
 	}
-	subsector_t* subsector = PointInRenderSubsector(level, ToFixedPoint(x), ToFixedPoint(y));
+	subsector_t* subsector = PointInRenderSubsector(level, DoubleToFixed(x), DoubleToFixed(y));
 	return subsector != nullptr ? subsector->sector : nullptr;
 }
 

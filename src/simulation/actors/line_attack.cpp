@@ -6,6 +6,7 @@
 
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/class_registry.h"
 #include "scripting/vm/vm.h"
 #include "world/actor_hooks.h"
@@ -25,7 +26,6 @@
 #include "world/actor.h"
 #include "world/actor_info.h"
 #include "world/player.h"
-#include "level/setup/line_action_numbers.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "console/cvars.h"
 #include "level/level_locals.h"
+#include "level/setup/line_action_numbers.h"
 #include "scripting/vm/value.h"
 #include "textures/palette.h"
 #include "utility/dmath.h"
@@ -28,7 +29,6 @@
 #include "simulation/movement/extra_floors.h"
 #include "simulation/movement/touching_lists.h"
 #include "simulation/actors/missile_geometry.h"
-#include "level/setup/line_action_numbers.h"
 
 CVAR(Bool, cl_missiledecals, true, Archived)
 CVAR(Bool, addrocketexplosion, false, Archived)

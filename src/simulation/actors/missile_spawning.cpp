@@ -6,6 +6,7 @@
 #include "common/audio/sound/sound_engine.h"
 #include "level/level_locals.h"
 #include "level/mapinfo/skills.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/class_registry.h"
 #include "utility/dmath.h"
 #include "utility/printf.h"
@@ -26,7 +27,6 @@
 #include "simulation/movement/path_traverse.h"
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/try_move.h"
-#include "level/setup/line_action_numbers.h"
 
 static FRandom pr_checkmissilespawn("CheckMissileSpawn");
 static FRandom pr_spawnmissile("SpawnMissile");

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "level/level_locals.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/class_registry.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/interactions.h"
@@ -23,7 +24,6 @@
 #include "world/actor_info.h"
 #include "world/player.h"
 #include "world/rail_params.h"
-#include "level/setup/line_action_numbers.h"
 
 namespace
 {

@@ -24,6 +24,7 @@
 #include "simulation/movement/position_check.h"
 #include "simulation/movement/sight.h"
 #include "simulation/movement/try_move.h"
+#include "simulation/specials/saturating_ints.h"
 #include "utility/dmath.h"
 #include "utility/random.h"
 #include "world/actor.h"
@@ -381,7 +382,7 @@ int FLevelLocals::EV_Thing_Damage(int tid, AActor* whofor, int amount, FName typ
 		if (actor->health < spawnHealth)
 		{
 			// Wide: a script's heal may be as large as an int is.
-			actor->health = int(std::min<int64_t>(int64_t(actor->health) - amount, spawnHealth));
+			actor->health = std::min(Saturated(int64_t(actor->health) - amount), spawnHealth);
 			if (actor->player != nullptr)
 			{
 				actor->player->health = actor->health;

@@ -18,17 +18,15 @@ bool CellInside(const FBlockmap& bmap, int x, int y)
 	return unsigned(x) < unsigned(bmap.bmapwidth) && unsigned(y) < unsigned(bmap.bmapheight);
 }
 
-// The cells of the box that lie in the grid, row by row as before: the cells
-// outside hold nothing, and a huge box (a polyobject or thing moved by an
-// enormous distance) walked cell by cell would take hours. A box that misses
-// the grid walks one empty cell outside it.
+// The cells of the box that lie in the grid, row by row as before. A box
+// that misses the grid walks one empty cell outside it.
 void GridCells(const FBlockmap& bmap, const FBoundingBox& box, int& minx, int& maxx, int& miny, int& maxy)
 {
-	minx = std::max(BlockmapCell(box.left, bmap.bmaporgx), 0);
-	maxx = std::min(BlockmapCell(box.right, bmap.bmaporgx), bmap.bmapwidth - 1);
-	miny = std::max(BlockmapCell(box.bottom, bmap.bmaporgy), 0);
-	maxy = std::min(BlockmapCell(box.top, bmap.bmaporgy), bmap.bmapheight - 1);
-	if (minx > maxx || miny > maxy) minx = maxx = miny = maxy = -1;
+	minx = BlockmapCell(box.left, bmap.bmaporgx);
+	maxx = BlockmapCell(box.right, bmap.bmaporgx);
+	miny = BlockmapCell(box.bottom, bmap.bmaporgy);
+	maxy = BlockmapCell(box.top, bmap.bmaporgy);
+	if (!ClampCellsToGrid(bmap, minx, maxx, miny, maxy)) minx = maxx = miny = maxy = -1;
 }
 
 // Moves to the next cell row by row; false past the last row.

@@ -2,6 +2,7 @@
 // Walks of the blockmap: the lines and the linked actors of the 128-unit
 // cells that a box covers.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "level/level_locals.h"
@@ -36,6 +37,19 @@ inline int BlockmapCell(double coordinate, double origin)
 	if (!(cell > -FarOut)) return -int(FarOut);
 	if (cell > FarOut) return int(FarOut);
 	return int(cell);
+}
+
+// Holds a range of cells to the blockmap's grid: the cells outside hold
+// nothing, and a huge range (a polyobject or thing moved by an enormous
+// distance) walked cell by cell would take hours. False when no cell of the
+// range lies in the grid.
+inline bool ClampCellsToGrid(const FBlockmap& bmap, int& minx, int& maxx, int& miny, int& maxy)
+{
+	minx = std::max(minx, 0);
+	maxx = std::min(maxx, bmap.bmapwidth - 1);
+	miny = std::max(miny, 0);
+	maxy = std::min(maxy, bmap.bmapheight - 1);
+	return minx <= maxx && miny <= maxy;
 }
 
 // The portal groups a query visits. Entry = group (low 14 bits) | 0x8000 when

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/cvar_definitions.h"
 #include "console/dispatch.h"
 #include "console/printf.h"
 #include "utility/dmath.h"

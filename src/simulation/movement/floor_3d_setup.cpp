@@ -4,6 +4,7 @@
 
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
+#include "level/setup/line_action_numbers.h"
 #include "simulation/movement/extra_floors.h"
 #include "level/tag_manager.h"
 
@@ -13,7 +14,6 @@ namespace
 enum
 {
 	ExtraFloor_LightOnly = 50,
-	Sector_Set3DFloor = 160,
 	Sector_SetContents = 161,
 };
 

@@ -2,7 +2,6 @@
 // Heights of the floors and ceilings around a point, looked up through
 // sector portals and solid 3D floors, and the friction of a sector's planes.
 
-#include "console/cvar_definitions.h"
 #include "console/cvars.h"
 #include "level/level_locals.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/audio/sound/sound_engine.h"
+#include "console/cvar_definitions.h"
 #include "level/level_locals.h"
 #include "world/actor.h"
 #include "world/player.h"

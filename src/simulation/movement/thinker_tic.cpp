@@ -1,7 +1,8 @@
 // The level's share of a tic of thinkers: the thinker lists it owns, the
 // counters of the game reset before the tic, and the pass over actors and
-// dynamic lights after it. The object runtime reaches these through its
-// thinker hooks, filled here.
+// dynamic lights after it.
+
+#include "simulation/movement/thinker_tic.h"
 
 #include "level/level_locals.h"
 
@@ -14,17 +15,11 @@
 #include "simulation/movement/bots/bot_statistics.h"
 #include "simulation/movement/dynamic_lights.h"
 #include "simulation/movement/effects.h"
-#include "simulation/movement/hook_fills.h"
 #include "utility/name.h"
 #include "utility/stats.h"
 
 namespace
 {
-
-FThinkerCollection* LevelThinkers(FLevelLocals* level)
-{
-	return &level->Thinkers;
-}
 
 // Console variables of the renderer, which may not exist in this program;
 // a missing one counts as 0.
@@ -40,7 +35,14 @@ bool DynamicLightsActive()
 	return renderMode == 4 ? RendererSetting("gl_lights") != 0 : RendererSetting("r_dynlights") != 0;
 }
 
-bool BeginTic(FLevelLocals* level)
+} // namespace
+
+FThinkerCollection* LevelThinkers(FLevelLocals* level)
+{
+	return &level->Thinkers;
+}
+
+bool BeginLevelTic(FLevelLocals* level)
 {
 	ActionCycles.Reset();
 	BotSupportCycles.Reset();
@@ -52,6 +54,9 @@ bool BeginTic(FLevelLocals* level)
 	}
 	return lightsActive;
 }
+
+namespace
+{
 
 // Light re-creation and particle effects of every actor of the level.
 void RunActorEffects(FLevelLocals* level, bool lightsActive)
@@ -90,7 +95,9 @@ int TickLights(FLevelLocals* level)
 	return ticked;
 }
 
-void EndTic(FLevelLocals* level, bool lightsActive, bool profiling)
+} // namespace
+
+void EndLevelTic(FLevelLocals* level, bool lightsActive, bool profiling)
 {
 	RunActorEffects(level, lightsActive);
 	if (lightsActive && profiling)
@@ -105,6 +112,9 @@ void EndTic(FLevelLocals* level, bool lightsActive, bool profiling)
 		TickLights(level);
 	}
 }
+
+namespace
+{
 
 class Stat_think : public FStat
 {
@@ -124,10 +134,3 @@ public:
 Stat_think ThinkStatPage;
 
 } // namespace
-
-void InstallMovementHooks()
-{
-	ThinkerLevelHooks.LevelThinkers = LevelThinkers;
-	ThinkerLevelHooks.BeginTic = BeginTic;
-	ThinkerLevelHooks.EndTic = EndTic;
-}

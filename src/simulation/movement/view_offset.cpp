@@ -25,7 +25,7 @@ int RenderMode()
 
 sector_t* SectorAt(FLevelLocals* level, const TVector3<double>& pos)
 {
-	subsector_t* subsector = PointInRenderSubsector(level, int(pos.X * 65536), int(pos.Y * 65536));
+	subsector_t* subsector = PointInRenderSubsector(level, DoubleToFixed(pos.X), DoubleToFixed(pos.Y));
 	return subsector != nullptr ? subsector->sector : nullptr;
 }
 

@@ -279,11 +279,6 @@ int VanillaNodeSide(int px, int py, const node_t* node)
 	return double(node->dx) * ddy >= double(node->dy) * ddx ? 1 : 0;
 }
 
-int ToFixed(double value)
-{
-	return int(int64_t(value * 65536.));
-}
-
 } // namespace
 
 sector_t* PointInSectorBuggy(const FLevelLocals* level, double x, double y)
@@ -293,7 +288,7 @@ sector_t* PointInSectorBuggy(const FLevelLocals* level, double x, double y)
 		const TArray<subsector_t>& leaves = level->gamesubsectors.Size() > 0 ? level->gamesubsectors : level->subsectors;
 		return leaves.Size() > 0 ? leaves[0].sector : nullptr;
 	}
-	const int px = ToFixed(x), py = ToFixed(y);
+	const int px = DoubleToFixed(x), py = DoubleToFixed(y);
 	const void* child = level->headgamenode;
 	while (!(uintptr_t(child) & 1))
 	{
@@ -309,17 +304,7 @@ subsector_t* PointInRenderSubsector(const FLevelLocals* level, int x, int y)
 	{
 		return level->subsectors.Size() > 0 ? const_cast<subsector_t*>(&level->subsectors[0]) : nullptr;
 	}
-	const void* child = &level->nodes.Last();
-	while (!(uintptr_t(child) & 1))
-	{
-		const node_t* node = static_cast<const node_t*>(child);
-		// Wrapping differences, as in the game's own point lookup.
-		const int32_t dy = int32_t(uint32_t(y) - uint32_t(node->y));
-		const int32_t dx = int32_t(uint32_t(node->x) - uint32_t(x));
-		const int64_t cross = int64_t(dy) * node->dx + int64_t(dx) * node->dy;
-		child = node->children[int32_t(cross >> 32) > 0 ? 1 : 0];
-	}
-	return reinterpret_cast<subsector_t*>(uintptr_t(child) & ~uintptr_t(1));
+	return SubsectorOfFixedPoint(&level->nodes.Last(), x, y);
 }
 
 void AActor::UnlinkFromWorld(FLinkContext* context)
@@ -481,7 +466,7 @@ void AActor::LinkToWorld(FLinkContext* context, bool spawningMapThing, sector_t*
 		}
 	}
 	Sector = sector;
-	subsector = PointInRenderSubsector(level, ToFixed(pos.X), ToFixed(pos.Y));
+	subsector = PointInRenderSubsector(level, DoubleToFixed(pos.X), DoubleToFixed(pos.Y));
 	CurSection = subsector != nullptr ? static_cast<FSection*>(subsector->section) : nullptr;
 
 	if (!(flags & MF_NOSECTOR) && sector != nullptr)
@@ -528,14 +513,10 @@ void AActor::LinkToWorld(FLinkContext* context, bool spawningMapThing, sector_t*
 			int x2 = BlockmapCell(px + radius, bmap.bmaporgx);
 			int y1 = BlockmapCell(py - radius, bmap.bmaporgy);
 			int y2 = BlockmapCell(py + radius, bmap.bmaporgy);
-			if (x1 >= bmap.bmapwidth || x2 < 0 || y1 >= bmap.bmapheight || y2 < 0)
+			if (!ClampCellsToGrid(bmap, x1, x2, y1, y2))
 			{
 				continue;
 			}
-			x1 = std::max(x1, 0);
-			y1 = std::max(y1, 0);
-			x2 = std::min(x2, bmap.bmapwidth - 1);
-			y2 = std::min(y2, bmap.bmapheight - 1);
 			for (int y = y1; y <= y2; y++)
 			{
 				for (int x = x1; x <= x2; x++)
@@ -582,7 +563,13 @@ void AActor::SetOrigin(double x, double y, double z, bool moving)
 
 bool IsPointInMap(FLevelLocals* level, double x, double y, double z)
 {
-	subsector_t* subsector = PointInRenderSubsector(level, int(x * 65536.), int(y * 65536.));
+	// A map lies within the 16.16 range of its nodes; a point beyond it (or
+	// not a number) would wrap onto a place in the map.
+	if (!(std::fabs(x) < 32768. && std::fabs(y) < 32768.))
+	{
+		return false;
+	}
+	subsector_t* subsector = PointInRenderSubsector(level, DoubleToFixed(x), DoubleToFixed(y));
 	if (subsector == nullptr)
 	{
 		return false;

@@ -98,6 +98,7 @@ sector_t* PointInSectorBuggy(const FLevelLocals* level, double x, double y);
 // The render BSP walk, on 16.16 fixed-point coordinates.
 subsector_t* PointInRenderSubsector(const FLevelLocals* level, int x, int y);
 
-// Whether the point lies inside the map: in a subsector, in front of its
-// one-sided walls and between the sector's floor and ceiling.
+// Whether the point lies inside the map: within the range of its nodes, in a
+// subsector, in front of its one-sided walls and between the sector's floor
+// and ceiling.
 bool IsPointInMap(FLevelLocals* level, double x, double y, double z);

@@ -2,6 +2,7 @@
 // arguments a special does not use.
 #include "level/level_locals.h"
 #include "level/mapload/map_loader.h"
+#include "level/setup/line_action_numbers.h"
 #include "objects/class_registry.h"
 #include "objects/thinker_iterator.h"
 #include "level/line_specials.h"
@@ -41,7 +42,6 @@ void MapLoader::SpawnScrollers()
 		Scroll_Texture_Up = 102,
 		Scroll_Texture_Down = 103,
 		Scroll_Texture_Both = 221,
-		Scroll_Texture_Model = 222,
 		Scroll_Floor = 223,
 		Scroll_Ceiling = 224,
 		Scroll_Texture_Offsets = 225,

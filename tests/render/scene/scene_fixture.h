@@ -86,7 +86,7 @@ protected:
 		pawn->pos = TVector3<double>(x, y, 0);
 		pawn->Angles = DRotator(DAngle::fromDeg(0), DAngle::fromDeg(yaw), DAngle::fromDeg(0));
 		pawn->ViewAngles = DRotator(DAngle::fromDeg(0), DAngle::fromDeg(0), DAngle::fromDeg(0));
-		subsector_t* sub = PointInRenderSubsector(level, ToFixedPoint(x), ToFixedPoint(y));
+		subsector_t* sub = PointInRenderSubsector(level, DoubleToFixed(x), DoubleToFixed(y));
 		pawn->subsector = sub;
 		pawn->Sector = sub != nullptr ? sub->sector : nullptr;
 	}

@@ -100,7 +100,7 @@ protected:
 		thing->Floorclip = 0;
 		thing->WorldOffset = TVector3<double>(0, 0, 0);
 		thing->SpriteOffset = TVector2<double>(0, 0);
-		thing->subsector = PointInRenderSubsector(level, ToFixedPoint(x), ToFixedPoint(y));
+		thing->subsector = PointInRenderSubsector(level, DoubleToFixed(x), DoubleToFixed(y));
 		thing->Sector = thing->subsector->sector;
 		thing->floorz = thing->Sector->floorplane.ZatPoint(x, y);
 		thing->ceilingz = thing->Sector->ceilingplane.ZatPoint(x, y);

@@ -71,7 +71,7 @@ protected:
 
 	sector_t* ParticleSector() const
 	{
-		return PointInRenderSubsector(level, ToFixedPoint(300), ToFixedPoint(512))->sector;
+		return PointInRenderSubsector(level, DoubleToFixed(300), DoubleToFixed(512))->sector;
 	}
 
 	int savedFuzz;

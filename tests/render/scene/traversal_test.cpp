@@ -191,7 +191,7 @@ TEST_P(TraversalTest, OutOfBoundsViewLeavesSecretSectorsAndTheirThingsOut)
 		things[i] = Spawn();
 		things[i]->Level = level;
 		things[i]->pos = TVector3<double>(128 + 256 * i, 128, 0);
-		things[i]->subsector = PointInRenderSubsector(level, ToFixedPoint(128 + 256 * i), ToFixedPoint(128));
+		things[i]->subsector = PointInRenderSubsector(level, DoubleToFixed(128 + 256 * i), DoubleToFixed(128));
 		things[i]->Sector = &level->sectors[unsigned(i)];
 		things[i]->RenderSectorNodes =
 			P_AddSecnode<FRenderList>(&level->sectors[unsigned(i)], things[i], things[i]->RenderSectorNodes);

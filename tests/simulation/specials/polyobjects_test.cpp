@@ -722,3 +722,20 @@ TEST_F(PolyobjectTest, SavedDoorFinishesLikeTheOriginal)
 	EXPECT_EQ(move->m_Speedv.Y, 2.5);
 	move->Destroy();
 }
+
+TEST_F(PolyobjectTest, DoorWaitOfAnyNumberCountsWithoutOverflow)
+{
+	// A saved game may carry any wait: the least int holds the open door for
+	// good instead of wrapping round to a wait of every int.
+	Build({ { 1, 500, 500 } });
+	ASSERT_TRUE(EV_OpenPolyDoor(&level(), nullptr, 1, 8, DAngle::fromDeg(90), 6, 40, PODOOR_SLIDE));
+	DPolyDoor* door = Mover<DPolyDoor>(1);
+	for (int tic = 0; tic < 20 && door->m_Tics == 0; tic++) RunTics(1);
+	ASSERT_NE(door->m_Tics, 0) << "the door waits open";
+	door->m_Tics = INT_MIN;
+	const double y = Poly(1)->StartSpot.Y;
+	RunTics(10);
+	EXPECT_EQ(door->m_Tics, INT_MIN);
+	EXPECT_EQ(Poly(1)->StartSpot.Y, y);
+	EXPECT_TRUE(PO_Busy(&level(), 1));
+}

@@ -2,8 +2,7 @@
 // The parameter record of the decal spray, and the table through which the
 // action natives of actors reach the renderer above them: render/scene fills
 // ClearPastViewer at start-up (InstallSceneHooks, render/scene/hook_fills.cpp).
-// A program without it
-// keeps no view to interpolate.
+// A program without it keeps no view to interpolate.
 
 #include <cstdint>
 

@@ -34,7 +34,6 @@ enum : int
 	Teleport = 70,
 	Teleport_NoFog = 71,
 	Door_Raise = 12,
-	Teleport_Line = 215,
 	Teleport_NoStop = 154,
 	Door_Open = 11,
 	Door_Animated = 14,

@@ -2,24 +2,11 @@
 // The handlers of the families of specials that are built, by name; the
 // table of special_handlers.cpp puts each in its number's slot.
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 
 #include "level/gamedefs/game_info.h"
 #include "simulation/specials/actions/specials.h"
-
-// An argument negated: a script may give INT_MIN, which has no negation.
-inline int Negated(int value)
-{
-	return value == INT_MIN ? INT_MAX : -value;
-}
-
-// A sum or product of arguments, computed wide, as the nearest int.
-inline int Saturated(int64_t value)
-{
-	return int(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
+#include "simulation/specials/saturating_ints.h"
 
 // Speeds are given in eighths of a unit per tic.
 inline double SpecialSpeed(int eighths)

@@ -13,6 +13,7 @@
 #include "simulation/movement/trace.h"
 #include "simulation/specials/actions/line_activation.h"
 #include "simulation/specials/effects/splash_factor.h"
+#include "simulation/specials/saturating_ints.h"
 #include "textures/palette.h"
 #include "utility/printf.h"
 #include "world/actor.h"
@@ -105,11 +106,6 @@ int SubtractDamage(int health, int damage, int64_t& result)
 {
 	result = int64_t(health) - damage;
 	return int(std::max<int64_t>(result, 0));
-}
-
-int ClampedResult(int64_t value)
-{
-	return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 bool HasSide(const line_t* line, int side)
@@ -411,7 +407,7 @@ void P_DamageLinedef(line_t* line, AActor* source, int damage, FName damagetype,
 	if (damage == 0) return;
 	int64_t remaining;
 	line->health = SubtractDamage(line->health, damage, remaining);
-	ActivateDamagedLine(line, source, side, ClampedResult(remaining), position);
+	ActivateDamagedLine(line, source, side, Saturated(remaining), position);
 	if (dogroups && line->healthgroup != 0)
 	{
 		FHealthGroup* group = P_GetHealthGroup(level, line->healthgroup);
@@ -435,7 +431,7 @@ void P_DamageSector(sector_t* sector, AActor* source, int damage, FName damagety
 	int64_t remaining;
 	int& health = PartHealth(sector, part);
 	health = SubtractDamage(health, damage, remaining);
-	TriggerPartActions(sector, source, part, ClampedResult(remaining));
+	TriggerPartActions(sector, source, part, Saturated(remaining));
 	const int groupId = PartGroup(sector, part);
 	if (dogroups && groupId != 0)
 	{

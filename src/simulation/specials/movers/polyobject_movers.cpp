@@ -10,6 +10,7 @@
 #include "objects/garbage_collector.h"
 #include "objects/serializer.h"
 #include "simulation/specials/movers/sector_effect.h"
+#include "simulation/specials/saturating_ints.h"
 #include "utility/printf.h"
 
 IMPLEMENT_CLASS(DPolyAction, false, true)
@@ -250,7 +251,7 @@ void DPolyDoor::Tick()
 	if (m_PolyObj == nullptr) return;
 	if (m_Tics != 0)
 	{
-		if (--m_Tics == 0) StartPolySequence(m_PolyObj, m_Close ? 1 : 0);
+		if (CountDown(m_Tics)) StartPolySequence(m_PolyObj, m_Close ? 1 : 0);
 		return;
 	}
 	if (m_Type == PODOOR_SLIDE) TickSlide();

@@ -3,12 +3,12 @@
 // own a sector's floor or ceiling slot while they move it, the outcome of one
 // plane step and the sound-sequence rule every mover shares.
 
-#include <climits>
 #include <utility>
 
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
+#include "simulation/specials/saturating_ints.h"
 
 class DInterpolation;
 
@@ -25,16 +25,6 @@ enum : int
 
 // The sector's silent-movement flag: its movers start no sound sequence.
 constexpr uint32_t SECF_SILENTMOVE = 0x40;
-
-// Counts a tic off a wait; true when it reaches 0. A wait a script or map
-// gave as 0 or less would count down through every int before it ends, as
-// good as never: it stops at the least int instead of overflowing, and the
-// effect waits for good.
-inline bool CountDown(int& count)
-{
-	if (count != INT_MIN) count--;
-	return count == 0;
-}
 
 // The live object of a sector slot (floordata, ceilingdata, lightingdata);
 // a slot whose object is marked for destruction is cleared and reads null.

@@ -1,6 +1,5 @@
 #include "simulation/specials/movers/waggles.h"
 
-#include <climits>
 #include <cstdint>
 
 #include "level/tag_iterators.h"
@@ -9,6 +8,7 @@
 #include "simulation/movement/sector_changes.h"
 #include "simulation/specials/movers/linked_sectors.h"
 #include "simulation/specials/movers/sector_queries.h"
+#include "simulation/specials/saturating_ints.h"
 #include "utility/dmath.h"
 
 IMPLEMENT_CLASS(DWaggleBase, true, false)
@@ -131,8 +131,7 @@ bool EV_StartWaggle(FLevelLocals* level, int tag, line_t* line, int height, int 
 		// Seconds from a script may be any number: more tics than an int holds
 		// are the most it holds, and a negative time, which would count down
 		// without end, holds for good as 0 does.
-		const int64_t tics = int64_t(timer) * 35;
-		waggle->m_Ticker = timer <= 0 ? -1 : tics > INT_MAX ? INT_MAX : int(tics);
+		waggle->m_Ticker = timer <= 0 ? -1 : Saturated(int64_t(timer) * 35);
 		waggle->m_State = DWaggleBase::WGLSTATE_EXPAND;
 	}
 	return started;
