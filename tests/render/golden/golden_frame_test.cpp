@@ -1000,7 +1000,7 @@ TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 // sides cut) and stands where OpenGL puts it.
 TEST_F(AtEachAspect, TheWeaponScalesWithTheWorldAtFiveByFour)
 {
-	const std::vector<Renderer> renderers = Renderers();
+	const std::vector<RendererChoice> renderers = RendererChoices();
 	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
 	Bounds reference;
 	for (size_t i = 0; i < renderers.size(); i++)
