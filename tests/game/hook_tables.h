@@ -60,7 +60,6 @@
 #include "platform/system_services.h"
 #include "render/postprocess/ambient_occlusion.h"
 #include "render/scene/software_entry.h"
-#include "render/scene/wall_request_log.h"
 #include "render/vulkan/vulkan_device.h"
 #include "scripting/compiler/game_hooks.h"
 #include "scripting/frontend/actor_properties.h"
@@ -162,8 +161,6 @@ HOOK_POINTER(ParsePropertyExpression, "scripting/frontend/actor_properties.h")
 
 HOOK_POINTER(PPShadowMapNodeCount, "render/postprocess/ambient_occlusion.h")
 HOOK_TABLE(SoftwareRendererMakers, "render/scene/software_entry.h")
-HOOK_EMPTY(WallRequestLog, "render/scene/wall_request_log.h",
-	"a log of the walls' requests for after the traversal, for tests")
 HOOK_POINTER_WITH_DEFAULT(CreateVulkanDevice, "render/vulkan/vulkan_device.h")
 HOOK_TABLE(MenuGameCalls, "ui/menu/game_menus.h")
 HOOK_TABLE_WITH_DEFAULTS(StatusBarScriptCalls, "ui/notify_lines.h")

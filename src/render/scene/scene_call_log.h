@@ -29,6 +29,11 @@ enum class ESceneCall
 	DrawList,
 	// index: 0 ordinary walls' decals, 1 mirrors'.
 	Decals,
+	// A side whose untextured upper or lower tier asks the render hacks for
+	// a fill after the traversal; index: the side's first seg (-1 for none),
+	// front sector: the subsector's.
+	UpperMissingTexture,
+	LowerMissingTexture,
 };
 
 enum EPortalStep

@@ -16,7 +16,6 @@
 #include "render/scene/scene_call_log.h"
 #include "render/scene/surface_lights.h"
 #include "render/scene/surface_queries.h"
-#include "render/scene/wall_request_log.h"
 #include "render/scene/wall.h"
 #include "simulation/movement/extra_floors.h"
 #include "textures/palette.h"
@@ -78,14 +77,20 @@ bool HWWallDispatcher::isFullbrightScene() const
 	return di != nullptr && (di->fullbrightFlags & 1) != 0;
 }
 
-// The log of these requests; tests install one.
-FWallRequestLog* WallRequestLog = nullptr;
+namespace
+{
+
+int FirstSegOf(const side_t* side)
+{
+	return side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1;
+}
+
+} // namespace
 
 // The render hacks take these requests after the traversal.
 void HWWallDispatcher::AddUpperMissingTexture(side_t* side, subsector_t* sub, float height)
 {
-	LogWallRequest("AddUpperMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
-		int(height));
+	LogSceneCall(ESceneCall::UpperMissingTexture, FirstSegOf(side), sub != nullptr ? sub->sector : nullptr, nullptr);
 	if (di != nullptr)
 		di->AddUpperMissingTexture(side, sub, height);
 	else if (mh != nullptr)
@@ -94,8 +99,7 @@ void HWWallDispatcher::AddUpperMissingTexture(side_t* side, subsector_t* sub, fl
 
 void HWWallDispatcher::AddLowerMissingTexture(side_t* side, subsector_t* sub, float height)
 {
-	LogWallRequest("AddLowerMissingTexture", side != nullptr && side->segs.Size() > 0 ? side->segs[0]->segnum : -1,
-		int(height));
+	LogSceneCall(ESceneCall::LowerMissingTexture, FirstSegOf(side), sub != nullptr ? sub->sector : nullptr, nullptr);
 	if (di != nullptr)
 		di->AddLowerMissingTexture(side, sub, height);
 	else if (mh != nullptr)

@@ -22,7 +22,7 @@
 #include "render/scene/level_render_data.h"
 #include "render/scene/render_data_arena.h"
 #include "render/scene/render_stats.h"
-#include "render/scene/wall_request_log.h"
+#include "render/scene/scene_call_log.h"
 #include "render/scene/wall.h"
 #include "textures/palette.h"
 #include "textures/textures.h"
@@ -49,12 +49,12 @@ protected:
 		flatTexture = Texture("SCNFLAT", 64, 64, TexUse_Flat);
 		skyTexture = Texture("SCNSKY", 64, 64, TexUse_Flat);
 		skyflatnum = skyTexture;
-		WallRequestLog = &calls;
+		SceneCallLog = &calls;
 	}
 
 	void TearDown() override
 	{
-		WallRequestLog = nullptr;
+		SceneCallLog = nullptr;
 		if (di != nullptr)
 		{
 			for (HWDrawList& list : di->drawLists) list.Reset();
@@ -325,7 +325,7 @@ protected:
 	std::unique_ptr<scenetest::RecordingFrameBuffer> device;
 	std::unique_ptr<scenetest::ActiveDevice> active;
 	std::unique_ptr<HWDrawInfo> di;
-	FWallRequestLog calls;
+	FSceneCallLog calls;
 	FTextureID savedSky, wallTexture, flatTexture, skyTexture;
 };
 

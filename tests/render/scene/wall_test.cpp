@@ -5,6 +5,7 @@
 
 #include "wall_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "console/cvars.h"
@@ -189,7 +190,10 @@ TEST_P(MissingLowerTest, UntexturedLowerTiersAskForAFillUnlessTheBackFloorIsSky)
 	if (skyFloor) level.sectors[unsigned(step)].SetTexture(sector_t::floor, skyTexture);
 	ProcessLine(join);
 	EXPECT_EQ(di->lowerMissingTextures.Size(), skyFloor ? 0u : 1u);
-	EXPECT_EQ(calls.Count("AddLowerMissingTexture"), skyFloor ? 0 : 1);
+	const std::vector<FSceneCall> logged = calls.Calls();
+	EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+				  [](const FSceneCall& call) { return call.kind == ESceneCall::LowerMissingTexture; }),
+		skyFloor ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackFloors, MissingLowerTest, ::testing::Bool());
