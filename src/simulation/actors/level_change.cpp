@@ -241,7 +241,13 @@ bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 	}
 
 	CheckWarpTransMap(statistics.next, true);
-	nextLevel = statistics.next;
+	// An end sequence, or a map without a record, has no next level for
+	// the statistics; the destination itself stays, or the exit would load
+	// this map again instead of the ending or the loader's error.
+	if (statistics.next.IsNotEmpty())
+	{
+		nextLevel = statistics.next;
+	}
 	level_info_t* nextRecord = FindLevelInfo(statistics.next.GetChars(), true);
 	statistics.next_ep = (nextRecord != nullptr ? nextRecord->cluster : 0) - 1;
 

@@ -57,7 +57,9 @@ DObject* FLevelLocals::CreateIntermission()
 		}
 		if (thisCluster == nullptr || (flags2 & LEVEL2_NOCLUSTERTEXT))
 		{
-			return nullptr;
+			// Without a cluster text the ending still shows, only its text
+			// screen is left out.
+			return F_StartFinale("", 0, -1, 0, "", "", false, false, false, true, sequence);
 		}
 		return F_StartFinale(thisCluster->MessageMusic.GetChars(), thisCluster->musicorder, thisCluster->cdtrack,
 			thisCluster->CdId, thisCluster->FinaleFlat.GetChars(), thisCluster->ExitText.GetChars(),
