@@ -533,6 +533,9 @@ struct FLevelLocals
 	level_info_t* info = nullptr;
 	// The level was reopened from a hub snapshot.
 	bool fromsnapshot = false;
+	// The level has been completed and its destination chosen; it stays
+	// loaded under the intermission until the next load.
+	bool completed = false;
 	// What the intermission counts against: monsters that must die, items
 	// and secrets to find.
 	int total_monsters = 0;

@@ -77,6 +77,7 @@ void FLevelLocals::Init()
 	cdtrack = info->cdtrack;
 	cdid = info->CdId;
 	fromsnapshot = false;
+	completed = false;
 	if (fadeto == 0 && strncasecmp(info->FadeTable.GetChars(), "COLORMAP", 8) != 0) flags |= LEVEL_HASFADETABLE;
 
 	globalcolormap = int8_t(R_ColormapNumForName(info->Colormap.GetChars()));

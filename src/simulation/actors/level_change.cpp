@@ -89,6 +89,12 @@ void FLevelLocals::ChangeLevel(const char* levelName, int position, int inflags,
 	{
 		return;
 	}
+	// Under the intermission of a completed level its destination is
+	// chosen: an exit typed or scripted then would leave the level twice.
+	if (completed)
+	{
+		return;
+	}
 
 	FString nextLevel;
 	level_info_t* nextInfo = nullptr;
@@ -199,6 +205,7 @@ void FLevelLocals::SecretExitLevel(int position)
 
 bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 {
+	completed = true;
 	if (info != nullptr && !(flags & LEVEL_CHANGEMAPCHEAT))
 	{
 		info->flags |= LEVEL_VISITED;
