@@ -20,6 +20,7 @@ class DoomStatusScreen : StatusScreen
 	const STATSY = 50;
 	const TIMEX = 16;
 	const TIMEY = 168;
+	const BOTTOMMARGIN = 2;
 
 	int sp_state;
 	int cnt_pause;
@@ -154,23 +155,31 @@ class DoomStatusScreen : StatusScreen
 		DrawCount(cnt_items, plritems[me], maxitems, percents, cwidth - STATSX, STATSY + lineheight);
 		DrawCount(cnt_secret, plrsecret[me], maxsecret, percents, cwidth - STATSX, STATSY + 2 * lineheight);
 
-		DrawLabel("WITIME", "$TXT_IMTIME", TIMEX, TIMEY);
+		// The time rows stand where the classic screen has its one row,
+		// raised as far as the total's row under it needs to end inside the
+		// frame.
+		let totalSetting = CVar.FindCVar('wi_showtotaltime');
+		bool showTotal = totalSetting == null || totalSetting.GetInt() != 0;
+		int rowheight = numberfont != null ? numberfont.GetHeight() : 0;
+		rowheight = max(rowheight, LabelHeight(showTotal ? "WIMSTT" : "WITIME"));
+		int timey = min(TIMEY, cheight - BOTTOMMARGIN - rowheight - (showTotal ? lineheight : 0));
+
+		DrawLabel("WITIME", "$TXT_IMTIME", TIMEX, timey);
 		if (cnt_time >= 0)
 		{
-			DrawSeconds(cnt_time, sucktime, cwidth / 2 - TIMEX, TIMEY);
+			DrawSeconds(cnt_time, sucktime, cwidth / 2 - TIMEX, timey);
 		}
-		let showTotal = CVar.FindCVar('wi_showtotaltime');
-		if ((showTotal == null || showTotal.GetInt() != 0) && cnt_total_time >= 0)
+		if (showTotal && cnt_total_time >= 0)
 		{
-			DrawLabel("WIMSTT", "$SCORE_TOTAL", TIMEX, TIMEY + lineheight);
-			DrawSeconds(cnt_total_time, 0, cwidth / 2 - TIMEX, TIMEY + lineheight);
+			DrawLabel("WIMSTT", "$SCORE_TOTAL", TIMEX, timey + lineheight);
+			DrawSeconds(cnt_total_time, 0, cwidth / 2 - TIMEX, timey + lineheight);
 		}
 		if (partime > 0)
 		{
-			DrawLabel("WIPAR", "$TXT_IMPAR", cwidth / 2 + TIMEX, TIMEY);
+			DrawLabel("WIPAR", "$TXT_IMPAR", cwidth / 2 + TIMEX, timey);
 			if (cnt_par >= 0)
 			{
-				DrawSeconds(cnt_par, 0, cwidth - TIMEX, TIMEY);
+				DrawSeconds(cnt_par, 0, cwidth - TIMEX, timey);
 			}
 		}
 	}

@@ -46,8 +46,11 @@ class StatusScreen ui
 	int plrtime[MAXPLAYERS];
 	int plrfragcount[MAXPLAYERS];
 
-	// The frame the screen draws in: the engine sets it for its own screens
-	// from the screen's shape.
+	// The frame the screen draws in: cwidth x cheight units fitted to the
+	// screen as scalemode says (a DrawTag_FillScreenScale mode), the same
+	// area the background's pictures fill, so that every line stands on the
+	// backdrop at any shape of screen. The engine sets it for its own
+	// screens.
 	int cwidth;
 	int cheight;
 	int scalemode;
@@ -265,7 +268,7 @@ class StatusScreen ui
 			return;
 		}
 		Screen.DrawTexture(tex, true, x, y, Screen.DrawTag_VirtualWidthF, double(cwidth), Screen.DrawTag_VirtualHeightF,
-			double(cheight), Screen.DrawTag_PreserveAspect, true);
+			double(cheight), Screen.DrawTag_FillScreenScale, scalemode);
 	}
 
 	// A picture centred at y; its height.
@@ -288,18 +291,29 @@ class StatusScreen ui
 			return;
 		}
 		Screen.DrawText(fnt, color, x, y, text, Screen.DrawTag_VirtualWidthF, double(cwidth), Screen.DrawTag_VirtualHeightF,
-			double(cheight), Screen.DrawTag_PreserveAspect, true);
+			double(cheight), Screen.DrawTag_FillScreenScale, scalemode);
 	}
 
-	// A text centred at y; its height.
+	// A text centred at y, in lines of the frame's width where it is wider
+	// (a long level name); its height.
 	protected int DrawCentredText(Font fnt, int color, double y, String text)
 	{
 		if (fnt == null || text.Length() == 0)
 		{
 			return 0;
 		}
-		DrawText(fnt, color, (cwidth - fnt.StringWidth(text)) / 2, y, text);
-		return fnt.GetHeight();
+		int height = fnt.GetHeight();
+		if (fnt.StringWidth(text) <= cwidth)
+		{
+			DrawText(fnt, color, (cwidth - fnt.StringWidth(text)) / 2, y, text);
+			return height;
+		}
+		BrokenLines lines = fnt.BreakLines(text, cwidth);
+		for (int i = 0; i < lines.Count(); i++)
+		{
+			DrawText(fnt, color, (cwidth - lines.StringWidth(i)) / 2, y + i * height, lines.StringAt(i));
+		}
+		return lines.Count() * height;
 	}
 
 	// The label picture of the game, or its text in the game's big font.
@@ -309,10 +323,23 @@ class StatusScreen ui
 		if (tex.IsValid())
 		{
 			DrawPicture(tex, x, y);
+		}
+		else
+		{
+			DrawText(textfont, Font.CR_RED, x, y, StringTable.Localize(text));
+		}
+		return LabelHeight(picture);
+	}
+
+	// The height DrawLabel takes for the picture or, without it, the text.
+	protected int LabelHeight(String picture)
+	{
+		TextureID tex = TexMan.CheckForTexture(picture, TexMan.Type_MiscPatch);
+		if (tex.IsValid())
+		{
 			Vector2 size = TexMan.GetScaledSize(tex);
 			return int(size.Y);
 		}
-		DrawText(textfont, Font.CR_RED, x, y, StringTable.Localize(text));
 		return textfont != null ? textfont.GetHeight() : 0;
 	}
 
