@@ -247,11 +247,18 @@ void RunGameState()
 	}
 }
 
+// A binding that opens a menu or asks a question of the menus (help, save,
+// load, options, end game, quit).
+bool IsMenuCommand(const FString& binding)
+{
+	return binding.Len() >= 5 && strncasecmp(binding.GetChars(), "menu_", 5) == 0;
+}
+
 bool IsDemoScreenCommand(const FString& binding)
 {
 	static const char* const commands[] = {"toggleconsole", "sizeup", "sizedown", "togglemap", "spynext", "spyprev",
 		"chase", "+showscores", "bumpgamma", "screenshot"};
-	if (binding.Len() >= 5 && strncasecmp(binding.GetChars(), "menu_", 5) == 0)
+	if (IsMenuCommand(binding))
 	{
 		return true;
 	}
@@ -360,12 +367,15 @@ bool G_Responder(event_t* event)
 	}
 	if (gamestate == GS_INTRO || gamestate == GS_CUTSCENE)
 	{
-		// The console and screenshots stay at hand during a cutscene; the
-		// runner never sees their keys.
+		// The console, screenshots and the menus' keys stay at hand during a
+		// cutscene, as in the game and at the title (quit asks before it
+		// quits); the runner never sees their keys, so that they do not also
+		// turn its page.
 		if (event->type == EV_KeyDown)
 		{
 			const FString& binding = Bindings.GetBinding(event->data1);
-			if (binding.CompareNoCase("toggleconsole") == 0 || binding.CompareNoCase("screenshot") == 0)
+			if (binding.CompareNoCase("toggleconsole") == 0 || binding.CompareNoCase("screenshot") == 0 ||
+				IsMenuCommand(binding))
 			{
 				return C_DoKey(event, &Bindings, &DoubleBindings);
 			}
