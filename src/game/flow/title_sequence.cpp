@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/audio/movies/screen_job.h"
 #include "common/audio/music/music.h"
 #include "common/audio/sound/sound_engine.h"
 #include "console/dispatch.h"
@@ -75,6 +76,11 @@ void D_PageTicker()
 
 void D_StartTitle()
 {
+	// An ending the end-game question leaves (the cast call plays on for as
+	// long as the player watches) goes with its completion; as the
+	// completion itself the title finds the runner gone already.
+	DeleteScreenJob();
+	cutscene.completion = nullptr;
 	playedtitlemusic = false;
 	gameaction = ga_nothing;
 	demosequence = -1;

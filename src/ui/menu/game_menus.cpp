@@ -105,11 +105,16 @@ void SetFloatSetting(const char* name, float value)
 	}
 }
 
-// A game of the player's own: a level that is neither the title level nor a
-// demo playing back.
+// A game of the player's own runs: a level that is neither the title level
+// nor a demo playing back, or the intermission, text or ending the player's
+// game has reached (whose end the end-game question leaves for the title).
 bool PlayerStartedGame()
 {
-	return gamestate == GS_LEVEL && !demoplayback;
+	if (demoplayback)
+	{
+		return false;
+	}
+	return gamestate == GS_LEVEL || (usergame && (gamestate == GS_FINALE || gamestate == GS_CUTSCENE));
 }
 
 bool DoomLikeGame()
