@@ -9,6 +9,7 @@
 #include "game/flow/intermission.h"
 #include "game/flow/level_exit.h"
 #include "game/flow/new_game.h"
+#include "game/flow/title_sequence.h"
 #include "world/world_state.h"
 #include "level/gamedefs/game_info.h"
 #include "level/level_locals.h"
@@ -303,6 +304,38 @@ TEST_F(LevelExitTest, CompletedLevelGoesOnToTheNextWhenNothingPlays)
 	EXPECT_EQ(gameaction, ga_worlddone);
 	EXPECT_TRUE(level.info->flags & LEVEL_VISITED);
 	EXPECT_EQ(pendinglevel, "MAP11");
+}
+
+TEST_F(LevelExitTest, TheCompletionKeepsADestinationThatIsNoMap)
+{
+	// An end sequence and a map without a record give the statistics no
+	// level ahead; the exit still leads there, not back into this map.
+	FakeScriptCalls::Add("DoomCutscenes.BuildMapTransition", {});
+	const FString ending = FStringf("enDSeQ%04x", unsigned(FName("Inter_Test").GetIndex()));
+	for (const FString& destination : {ending, FString("MAP99")})
+	{
+		gameaction = ga_nothing;
+		level.completed = false;
+		level.ChangeLevel(destination.GetChars(), 0, 0, -1);
+		G_DoCompleted();
+		EXPECT_EQ(pendinglevel, destination);
+	}
+	// The ending went on to the title, the map to its load.
+	EXPECT_EQ(gameaction, ga_worlddone);
+	advancedemo = false;
+}
+
+TEST_F(LevelExitTest, AnExitUnderTheIntermissionKeepsTheChosenLevel)
+{
+	FakeScriptCalls::Add("DoomCutscenes.BuildMapTransition", {});
+	level.ChangeLevel("MAP11", 0, 0, -1);
+	G_DoCompleted();
+	gameaction = ga_intermission;
+	level.ExitLevel(0, false);
+	level.SecretExitLevel(0);
+	level.ChangeLevel("MAP01", 0, 0, -1);
+	EXPECT_EQ(pendinglevel, "MAP11");
+	EXPECT_EQ(gameaction, ga_intermission) << "no second completion";
 }
 
 TEST_F(LevelExitTest, MissingTransitionBuilderIsAnError)

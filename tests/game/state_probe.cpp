@@ -83,6 +83,8 @@
 //   padattach, padaxis, padbutton, paddetach
 //                           a game controller plugged in and used
 //                           (pad_commands.cpp, in the SDL program only)
+//   screenboxes <w> <h>     the boxes of the pictures a cutscene draws at
+//                           that screen size (screen_boxes.cpp)
 // Actors are hashed as a sorted list of lines: the hash says whether the
 // world is the same, not in which order its thinkers happen to be linked.
 
