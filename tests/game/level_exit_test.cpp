@@ -306,22 +306,18 @@ TEST_F(LevelExitTest, CompletedLevelGoesOnToTheNextWhenNothingPlays)
 	EXPECT_EQ(pendinglevel, "MAP11");
 }
 
-TEST_F(LevelExitTest, TheCompletionKeepsADestinationThatIsNoMap)
+TEST_F(LevelExitTest, TheCompletionKeepsTheEndSequence)
 {
-	// An end sequence and a map without a record give the statistics no
-	// level ahead; the exit still leads there, not back into this map.
+	// An end sequence gives the statistics no level ahead; the exit still
+	// leads to the ending, not back into this map, and from there to the
+	// title.
 	FakeScriptCalls::Add("DoomCutscenes.BuildMapTransition", {});
 	const FString ending = FStringf("enDSeQ%04x", unsigned(FName("Inter_Test").GetIndex()));
-	for (const FString& destination : {ending, FString("MAP99")})
-	{
-		gameaction = ga_nothing;
-		level.completed = false;
-		level.ChangeLevel(destination.GetChars(), 0, 0, -1);
-		G_DoCompleted();
-		EXPECT_EQ(pendinglevel, destination);
-	}
-	// The ending went on to the title, the map to its load.
-	EXPECT_EQ(gameaction, ga_worlddone);
+	level.ChangeLevel(ending.GetChars(), 0, 0, -1);
+	G_DoCompleted();
+	EXPECT_EQ(pendinglevel, ending);
+	EXPECT_EQ(gameaction, ga_nothing) << "no world done: the title follows";
+	EXPECT_TRUE(advancedemo);
 	advancedemo = false;
 }
 

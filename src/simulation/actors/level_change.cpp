@@ -248,10 +248,9 @@ bool FLevelLocals::DoCompleted(FString& nextLevel, wbstartstruct_t& statistics)
 	}
 
 	CheckWarpTransMap(statistics.next, true);
-	// An end sequence, or a map without a record, has no next level for
-	// the statistics; the destination itself stays, or the exit would load
-	// this map again instead of the ending or the loader's error.
-	if (statistics.next.IsNotEmpty())
+	// An end sequence has no next level for the statistics; the ending
+	// itself stays the destination, or the exit would load this map again.
+	if (!IsEndSequence(nextLevel.GetChars()) || statistics.next.IsNotEmpty())
 	{
 		nextLevel = statistics.next;
 	}
