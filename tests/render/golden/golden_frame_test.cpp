@@ -759,11 +759,12 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b)
 
 // The least correlation of luminance and of edges two renderers' pictures
 // of the same view keep (the software renderer's against OpenGL's measured
-// 0.81 and 0.62: its light falls off with distance in bands); the view
-// mirrored, with the same colours and detail in other places, falls below
-// (0.44 to 0.56 of luminance).
-constexpr double SameLuminance = 0.7;
-constexpr double SameEdges = 0.5;
+// 0.997 and 0.99; 0.84 and 0.65 while the hardware scene pressed the view
+// into the rows above the status bar); the view mirrored, with the same
+// colours and detail in other places, falls below (0.44 to 0.56 of
+// luminance).
+constexpr double SameLuminance = 0.95;
+constexpr double SameEdges = 0.9;
 
 Picture Mirrored(const Picture& picture)
 {
@@ -853,10 +854,11 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 class AtEachAspect : public GoldenFrame
 {
 protected:
-	// The title page at both sizes, then on a ledge of MAP01's north yard
-	// (nothing there moves or blinks near the weapon) the view with and
-	// without the weapon at both sizes; the status bar is shown. The runs
-	// go side by side.
+	// The title page at both sizes, the start of MAP01 at 1280 x 720, then
+	// on a ledge of MAP01's north yard (nothing there moves or blinks near
+	// the weapon) the view with and without the weapon at both sizes, and
+	// the start again at 640 x 480; the status bar is shown. The runs go
+	// side by side.
 	static std::vector<const EngineRun*> SizeRuns(const std::vector<RendererChoice>& renderers)
 	{
 		std::vector<Launch> launches;
@@ -870,17 +872,21 @@ protected:
 			// machine may come tics later: each waits a second before the
 			// next change.
 			script << "keypress; show_messages 0; wait 35; " << shot("title480") << "wait 35; vid_setsize 1280 720; wait 35; "
-				   << shot("title720") << "wait 35; map MAP01; wait 150; warp 620 1440; wait 70; " << shot("weapon720")
+				   << shot("title720") << "wait 35; map MAP01; wait 150; " << shot("start720") << "wait 35; warp 620 1440; wait 70; "
+				   << shot("weapon720")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare720")
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; " << shot("weapon480")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480")
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 512; wait 35; " << shot("weapon512")
-				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare512") << "wait 35; quit\n";
+				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare512")
+				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; map MAP01; wait 150; " << shot("start480")
+				   << "wait 35; quit\n";
 			script.close();
 			launches.push_back({name,
 				std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1280x720x24'",
 				std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" + commands.string() + "'",
-				{"title480", "title720", "weapon720", "bare720", "weapon480", "bare480", "weapon512", "bare512"}});
+				{"title480", "title720", "start720", "weapon720", "bare720", "weapon480", "bare480", "weapon512", "bare512",
+					"start480"}});
 		}
 		return RunSideBySide(launches);
 	}
@@ -991,6 +997,77 @@ TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 			EXPECT_NEAR(bounds.top, expected.top, 3);
 		}
 		EXPECT_NEAR((weapon["720"].right - weapon["720"].left) * 2, (weapon["480"].right - weapon["480"].left) * 3, 8);
+	}
+}
+
+// The rows of a column's horizontal edges, in the view above the status
+// bar: where the luminance of a strip of eight columns around the column
+// at that share of the width changes by at least the step between the rows
+// above and below, more than at both neighbours.
+std::vector<int> EdgeRows(const Picture& picture, double share, double step)
+{
+	const int left = int(picture.width * share) - 4;
+	const int bottom = picture.height * 9 / 10;
+	std::vector<double> strip(size_t(picture.height), 0.0);
+	for (int y = 0; y < picture.height; y++)
+	{
+		for (int x = left; x < left + 8; x++)
+		{
+			const uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+			strip[size_t(y)] += (0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2]) / 8;
+		}
+	}
+	auto change = [&](int y) { return y < 1 || y + 1 >= bottom ? 0.0 : std::fabs(strip[size_t(y + 1)] - strip[size_t(y - 1)]); };
+	std::vector<int> rows;
+	for (int y = 1; y + 1 < bottom; y++)
+		if (change(y) >= step && change(y) >= change(y - 1) && change(y) > change(y + 1)) rows.push_back(y);
+	return rows;
+}
+
+// The view of MAP01's start, above the status bar, has its walls' edges on
+// the same rows on every renderer, at 4:3 and at 16:9: each strong edge of
+// OpenGL's picture (the ceiling's grey band, the doorway ahead, the floor's
+// lines), in three columns clear of the weapon, has an edge of each
+// renderer's picture within two rows. The hardware scene once pressed the
+// whole picture into the rows above the status bar, a sixteenth lower than
+// the software renderers' view, which shows fewer rows of the picture a
+// full screen shows: the grey band's top 17 rows apart.
+TEST_F(AtEachAspect, TheViewsWallEdgesStandOnTheSameRowsOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
+	for (const char* size : {"720", "480"})
+	{
+		SCOPED_TRACE(size);
+		std::string reason;
+		const Picture reference = Take(*sizeRuns[0], std::string("start") + size, reason);
+		if (reference.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(reference.rgb.empty()) << reason;
+		ASSERT_EQ(reference.height, std::atoi(size));
+		for (size_t i = 1; i < renderers.size(); i++)
+		{
+			SCOPED_TRACE(renderers[i].name);
+			const Picture picture = Take(*sizeRuns[i], std::string("start") + size, reason);
+			ASSERT_FALSE(picture.rgb.empty()) << reason;
+			ASSERT_EQ(picture.width, reference.width);
+			ASSERT_EQ(picture.height, reference.height);
+			for (const double column : {0.2, 0.38, 0.7})
+			{
+				SCOPED_TRACE(column);
+				const std::vector<int> strong = EdgeRows(reference, column, 24);
+				const std::vector<int> found = EdgeRows(picture, column, 8);
+				ASSERT_FALSE(strong.empty()) << "no edge in OpenGL's column";
+				std::string rows;
+				for (const int row : strong)
+				{
+					rows += " " + std::to_string(row);
+					EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](int other) { return std::abs(other - row) <= 2; }))
+						<< "no edge near row " << row;
+				}
+				std::printf("%s at %s rows, column %.2f: OpenGL's edges at%s found\n", renderers[i].name, size, column,
+					rows.c_str());
+			}
+		}
 	}
 }
 
