@@ -1286,3 +1286,84 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 		EXPECT_GE(share, 0.999) << "only " << share * 100 << " % of the pixels match";
 	}
 }
+
+namespace
+{
+
+// A map of two rooms made by hand (tests/data/render/line_portal.textmap,
+// UDMF without nodes): room A, where player 1 starts looking north, and
+// room B far east of it, joined by an interactive line portal (special 156,
+// type 2) on A's north wall and B's south wall, each with a sector 16 units
+// deep behind it. B has a blue floor, a lamp (green) and a barrel. Each run
+// looks through the portal from the start, walks north for about a second
+// and a half, prints where the player stands and looks again.
+class LinePortal : public GoldenFrame
+{
+protected:
+	static std::vector<const EngineRun*> PortalRuns(const std::vector<RendererChoice>& renderers)
+	{
+		const fs::path wad = scratch / "line_portal.wad";
+		if (!fs::exists(wad))
+		{
+			const std::string textmap = ReadText(fs::path(VELMOR_GOLDEN_DIR) / "line_portal.textmap");
+			const std::vector<uint8_t> bytes =
+				testsupport::WadBuilder().marker("MAP01").lump("TEXTMAP", textmap).marker("ENDMAP").build();
+			std::ofstream(wad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+		}
+		const std::string common = "-file '" + wad.string() + "' +map MAP01 -nomonsters +r_drawplayersprites 0 +screenblocks 10 ";
+		auto script = [&](const std::string& name, bool draws) {
+			const fs::path commands = scratch / (name + ".cfg");
+			auto shot = [&](const char* picture) {
+				return draws ? "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; wait 5; " : std::string();
+			};
+			std::ofstream(commands) << "keypress; wait 70; show_messages 0; " << shot("through")
+									<< "+forward; wait 60; -forward; wait 10; currentpos; " << shot("inside") << "wait 35; quit\n";
+			return " -exec '" + commands.string() + "'";
+		};
+		std::vector<Launch> launches = {{"portal_headless", "", common + "-nodraw" + script("portal_headless", false), {}}};
+		for (const RendererChoice& renderer : renderers)
+		{
+			const std::string name = std::string("portal_") + renderer.name;
+			const bool vulkan = std::string(renderer.name) == "vulkan";
+			launches.push_back({name, vulkan ? VulkanDisplay() : "",
+				common + renderer.settings + (vulkan ? " +vid_defwidth 640 +vid_defheight 480" : "") + script(name, true),
+				{"through", "inside"}});
+		}
+		return RunSideBySide(launches);
+	}
+};
+
+// Whether a player passes a portal is the simulation's: headless and on
+// every renderer the player walks from A into B (the portal's destination
+// keeps the x, 1152 in B for 128 in A). The thin sector behind A's portal
+// line once stopped the player with the line at its centre, its far wall
+// in the player's reach.
+TEST_F(LinePortal, ThePlayerWalksThroughItHeadlessAndOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> runs = PortalRuns(renderers);
+	for (size_t i = 0; i < runs.size(); i++)
+	{
+		const std::string name = i == 0 ? "headless" : renderers[i - 1].name;
+		SCOPED_TRACE(name);
+		const EngineRun& run = *runs[i];
+		if (i > 0 && NoOpenGLDevice(run)) GTEST_SKIP() << NoOpenGLDeviceReason << run.log;
+		ASSERT_EQ(run.status, 0) << run.log;
+		const size_t at = run.log.rfind("Current player position: (");
+		ASSERT_NE(at, std::string::npos) << run.log;
+		double x = 0, y = 0;
+		int sector = -1;
+		const std::string line = run.log.substr(at, run.log.find('\n', at) - at);
+		ASSERT_EQ(std::sscanf(line.c_str(), "Current player position: (%lf,%lf", &x, &y), 2) << line;
+		const size_t sectorAt = line.find("sector:");
+		ASSERT_NE(sectorAt, std::string::npos) << line;
+		sector = std::atoi(line.c_str() + sectorAt + 7);
+		std::printf("%s: %s\n", name.c_str(), line.c_str());
+		EXPECT_EQ(sector, 1) << "the player is still in room A: " << line;
+		EXPECT_NEAR(x, 1152, 1);
+		EXPECT_GT(y, 16);
+		EXPECT_LE(y, 241) << "beyond B's north wall";
+	}
+}
+
+} // namespace
