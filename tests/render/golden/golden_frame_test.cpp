@@ -1290,6 +1290,23 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 namespace
 {
 
+// The pixels of the view above the status bar (the top 85 % of the rows)
+// whose one channel stands out over both others by more than 40.
+size_t StandingOut(const Picture& picture, int channel)
+{
+	size_t count = 0;
+	for (int y = 0; y < picture.height * 85 / 100; y++)
+	{
+		for (int x = 0; x < picture.width; x++)
+		{
+			const uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+			const int own = pixel[channel], first = pixel[(channel + 1) % 3], second = pixel[(channel + 2) % 3];
+			count += own > first + 40 && own > second + 40;
+		}
+	}
+	return count;
+}
+
 // A map of two rooms made by hand (tests/data/render/line_portal.textmap,
 // UDMF without nodes): room A, where player 1 starts looking north, and
 // room B far east of it, joined by an interactive line portal (special 156,
@@ -1363,6 +1380,36 @@ TEST_F(LinePortal, ThePlayerWalksThroughItHeadlessAndOnEveryRenderer)
 		EXPECT_NEAR(x, 1152, 1);
 		EXPECT_GT(y, 16);
 		EXPECT_LE(y, 241) << "beyond B's north wall";
+	}
+}
+
+// The far room is drawn through the portal, its things with it, and after
+// walking in: its blue floor and the lamp's green stand out in the view on
+// every renderer. The hardware scene once cut its pictures by the portal's
+// line on the wrong side: OpenGL, which cuts only the sorted translucent
+// things by it, drew B without the lamp and the barrel, and Vulkan, which
+// cuts everything by every distance the vertex program writes, drew
+// nothing of B, leaving the wall of the thin sector behind the portal in
+// its place.
+TEST_F(LinePortal, TheFarRoomAndItsThingsShowThroughItOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> runs = PortalRuns(renderers);
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		std::string reason;
+		const Picture through = Take(*runs[i + 1], "through", reason);
+		if (through.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(through.rgb.empty()) << reason;
+		const Picture inside = Take(*runs[i + 1], "inside", reason);
+		ASSERT_FALSE(inside.rgb.empty()) << reason;
+		const size_t floor = StandingOut(through, 2), lamp = StandingOut(through, 1), lampInside = StandingOut(inside, 1);
+		std::printf("%s: through the portal %zu blue and %zu green pixels, inside B %zu green\n", renderers[i].name, floor,
+			lamp, lampInside);
+		EXPECT_GE(floor, 2000u) << "B's floor through the portal";
+		EXPECT_GE(lamp, 50u) << "the lamp through the portal";
+		EXPECT_GE(lampInside, 500u) << "the lamp inside B";
 	}
 }
 
