@@ -106,6 +106,8 @@ bool LiesBehindCrossedPortal(const line_t* ld, const FBoundingBox& box, FCheckPo
 		if (portalLine == ld || portalLine->backsector != behind) continue;
 		const FLinePortal* portal = PassablePortal(portalLine);
 		if (portal == nullptr || portal->mType == LinePortalType::Linked || !LineSideCheck(portalLine, box, tm)) continue;
+		// Only an actor in front of the portal goes through it.
+		if (P_PointOnLineSide(MoverPosIn(tm.thing, portalLine), portalLine) != 0) continue;
 		// Both ends behind the portal's line: the walls that meet its ends
 		// still block, as the far side's walls at its destination do.
 		const auto behindPortal = [portalLine](const vertex_t* v) {
