@@ -153,6 +153,22 @@ DViewPosition* OrthographicPosition(AActor* camera)
 	return position != nullptr && (position->Flags & ViewPositionOrthographic) ? position : nullptr;
 }
 
+// The shape of the 3D view's window (its width over its height) against
+// the screen's. A view above the status bar, or inside a reduced view's
+// border, keeps the screen's field across and its pixel shape and shows
+// fewer rows of the same picture, as the software renderer's view does,
+// instead of the whole picture pressed into fewer rows.
+float WindowShape(const DFrameBuffer* screen)
+{
+	const IntRect& scene = screen->sceneViewport;
+	const IntRect& whole = screen->screenViewport;
+	if (scene.width <= 0 || scene.height <= 0 || whole.width <= 0 || whole.height <= 0)
+	{
+		return 1.f;
+	}
+	return float(scene.width) * float(whole.height) / (float(scene.height) * float(whole.width));
+}
+
 void SetUpShadowMap(DFrameBuffer* screen, FRenderViewpoint& view, bool playerViewToScreen)
 {
 	IShadowMap* shadowMap = screen->shadowMap;
@@ -332,9 +348,12 @@ sector_t* RenderViewpoint(FRenderViewpoint& view, AActor* cameraActor, IntRect* 
 				inverseDistance = 1 / length;
 			}
 		}
-		drawInfo->viewUniforms.ProjectionMatrix =
-			eye.GetProjection(fieldOfView, aspect, float(fovAspect * inverseDistance), ortho != nullptr);
-		drawInfo->perspectiveProjection = eye.GetProjection(fieldOfView, aspect, fovAspect, false);
+		// The projection's aspect is the window's; its field across stays
+		// the one that aspect and fovAspect give the whole screen.
+		const float shape = WindowShape(screen);
+		drawInfo->viewUniforms.ProjectionMatrix = eye.GetProjection(fieldOfView, aspect * shape,
+			float(fovAspect * shape * inverseDistance), ortho != nullptr);
+		drawInfo->perspectiveProjection = eye.GetProjection(fieldOfView, aspect * shape, fovAspect * shape, false);
 
 		double shift[3];
 		eye.GetViewShift(drawInfo->view.HWAngles.Yaw.Degrees(), shift);

@@ -91,6 +91,34 @@ bool LineSideCheck(line_t* ld, const FBoundingBox& box, FCheckPosition& tm)
 	(void)tm;
 }
 
+// Whether the one-sided line is a wall of the space behind a teleporting
+// line portal whose line the box crosses: the far side stands in for that
+// space, so what the box meets there is what the portal's opening check
+// finds, not this wall. Mappers give such a portal a thin sector behind it,
+// often as deep as a player is wide; its far wall stopped an actor at the
+// portal line, its centre never crossing.
+bool LiesBehindCrossedPortal(const line_t* ld, const FBoundingBox& box, FCheckPosition& tm)
+{
+	const sector_t* behind = ld->frontsector;
+	for (int i = 0; i < behind->LinesCount; i++)
+	{
+		line_t* portalLine = behind->Lines[i];
+		if (portalLine == ld || portalLine->backsector != behind) continue;
+		const FLinePortal* portal = PassablePortal(portalLine);
+		if (portal == nullptr || portal->mType == LinePortalType::Linked || !LineSideCheck(portalLine, box, tm)) continue;
+		// Only an actor in front of the portal goes through it.
+		if (P_PointOnLineSide(MoverPosIn(tm.thing, portalLine), portalLine) != 0) continue;
+		// Both ends behind the portal's line: the walls that meet its ends
+		// still block, as the far side's walls at its destination do.
+		const auto behindPortal = [portalLine](const vertex_t* v) {
+			return (v->fY() - portalLine->v1->fY()) * portalLine->delta.X +
+				(portalLine->v1->fX() - v->fX()) * portalLine->delta.Y > 1. / 65536;
+		};
+		if (behindPortal(ld->v1) && behindPortal(ld->v2)) return true;
+	}
+	return false;
+}
+
 bool PIT_CheckLine(FMultiBlockLinesIterator& mit, FMultiBlockLinesIterator::CheckResult& cres,
 	const FBoundingBox& box, FCheckPosition& tm, bool wasfit)
 {
@@ -142,6 +170,7 @@ bool PIT_CheckLine(FMultiBlockLinesIterator& mit, FMultiBlockLinesIterator::Chec
 				return true;
 			}
 		}
+		if (level->portalCells.hasPortalLines && LiesBehindCrossedPortal(ld, box, tm)) return true;
 		BlastedDamage(thing);
 		if (wasfit) thing->BlockingLine = ld;
 		ActivatePushedLine(ld, 0, thing, nullptr);

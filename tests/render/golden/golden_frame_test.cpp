@@ -759,11 +759,12 @@ double Correlation(const std::vector<double>& a, const std::vector<double>& b)
 
 // The least correlation of luminance and of edges two renderers' pictures
 // of the same view keep (the software renderer's against OpenGL's measured
-// 0.81 and 0.62: its light falls off with distance in bands); the view
-// mirrored, with the same colours and detail in other places, falls below
-// (0.44 to 0.56 of luminance).
-constexpr double SameLuminance = 0.7;
-constexpr double SameEdges = 0.5;
+// 0.997 and 0.99; 0.84 and 0.65 while the hardware scene pressed the view
+// into the rows above the status bar); the view mirrored, with the same
+// colours and detail in other places, falls below (0.44 to 0.56 of
+// luminance).
+constexpr double SameLuminance = 0.95;
+constexpr double SameEdges = 0.9;
 
 Picture Mirrored(const Picture& picture)
 {
@@ -853,10 +854,11 @@ TEST_F(RenderersAgree, TheDemoViewMatchesEachRenderersApprovedPictureAndTheirLay
 class AtEachAspect : public GoldenFrame
 {
 protected:
-	// The title page at both sizes, then on a ledge of MAP01's north yard
-	// (nothing there moves or blinks near the weapon) the view with and
-	// without the weapon at both sizes; the status bar is shown. The runs
-	// go side by side.
+	// The title page at both sizes, the start of MAP01 at 1280 x 720, then
+	// on a ledge of MAP01's north yard (nothing there moves or blinks near
+	// the weapon) the view with and without the weapon at both sizes, and
+	// the start again at 640 x 480; the status bar is shown. The runs go
+	// side by side.
 	static std::vector<const EngineRun*> SizeRuns(const std::vector<RendererChoice>& renderers)
 	{
 		std::vector<Launch> launches;
@@ -870,17 +872,21 @@ protected:
 			// machine may come tics later: each waits a second before the
 			// next change.
 			script << "keypress; show_messages 0; wait 35; " << shot("title480") << "wait 35; vid_setsize 1280 720; wait 35; "
-				   << shot("title720") << "wait 35; map MAP01; wait 150; warp 620 1440; wait 70; " << shot("weapon720")
+				   << shot("title720") << "wait 35; map MAP01; wait 150; " << shot("start720") << "wait 35; warp 620 1440; wait 70; "
+				   << shot("weapon720")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare720")
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; " << shot("weapon480")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480")
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 512; wait 35; " << shot("weapon512")
-				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare512") << "wait 35; quit\n";
+				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare512")
+				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; map MAP01; wait 150; " << shot("start480")
+				   << "wait 35; quit\n";
 			script.close();
 			launches.push_back({name,
 				std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1280x720x24'",
 				std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" + commands.string() + "'",
-				{"title480", "title720", "weapon720", "bare720", "weapon480", "bare480", "weapon512", "bare512"}});
+				{"title480", "title720", "start720", "weapon720", "bare720", "weapon480", "bare480", "weapon512", "bare512",
+					"start480"}});
 		}
 		return RunSideBySide(launches);
 	}
@@ -991,6 +997,77 @@ TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 			EXPECT_NEAR(bounds.top, expected.top, 3);
 		}
 		EXPECT_NEAR((weapon["720"].right - weapon["720"].left) * 2, (weapon["480"].right - weapon["480"].left) * 3, 8);
+	}
+}
+
+// The rows of a column's horizontal edges, in the view above the status
+// bar: where the luminance of a strip of eight columns around the column
+// at that share of the width changes by at least the step between the rows
+// above and below, more than at both neighbours.
+std::vector<int> EdgeRows(const Picture& picture, double share, double step)
+{
+	const int left = int(picture.width * share) - 4;
+	const int bottom = picture.height * 9 / 10;
+	std::vector<double> strip(size_t(picture.height), 0.0);
+	for (int y = 0; y < picture.height; y++)
+	{
+		for (int x = left; x < left + 8; x++)
+		{
+			const uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+			strip[size_t(y)] += (0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2]) / 8;
+		}
+	}
+	auto change = [&](int y) { return y < 1 || y + 1 >= bottom ? 0.0 : std::fabs(strip[size_t(y + 1)] - strip[size_t(y - 1)]); };
+	std::vector<int> rows;
+	for (int y = 1; y + 1 < bottom; y++)
+		if (change(y) >= step && change(y) >= change(y - 1) && change(y) > change(y + 1)) rows.push_back(y);
+	return rows;
+}
+
+// The view of MAP01's start, above the status bar, has its walls' edges on
+// the same rows on every renderer, at 4:3 and at 16:9: each strong edge of
+// OpenGL's picture (the ceiling's grey band, the doorway ahead, the floor's
+// lines), in three columns clear of the weapon, has an edge of each
+// renderer's picture within two rows. The hardware scene once pressed the
+// whole picture into the rows above the status bar, a sixteenth lower than
+// the software renderers' view, which shows fewer rows of the picture a
+// full screen shows: the grey band's top 17 rows apart.
+TEST_F(AtEachAspect, TheViewsWallEdgesStandOnTheSameRowsOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
+	for (const char* size : {"720", "480"})
+	{
+		SCOPED_TRACE(size);
+		std::string reason;
+		const Picture reference = Take(*sizeRuns[0], std::string("start") + size, reason);
+		if (reference.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(reference.rgb.empty()) << reason;
+		ASSERT_EQ(reference.height, std::atoi(size));
+		for (size_t i = 1; i < renderers.size(); i++)
+		{
+			SCOPED_TRACE(renderers[i].name);
+			const Picture picture = Take(*sizeRuns[i], std::string("start") + size, reason);
+			ASSERT_FALSE(picture.rgb.empty()) << reason;
+			ASSERT_EQ(picture.width, reference.width);
+			ASSERT_EQ(picture.height, reference.height);
+			for (const double column : {0.2, 0.38, 0.7})
+			{
+				SCOPED_TRACE(column);
+				const std::vector<int> strong = EdgeRows(reference, column, 24);
+				const std::vector<int> found = EdgeRows(picture, column, 8);
+				ASSERT_FALSE(strong.empty()) << "no edge in OpenGL's column";
+				std::string rows;
+				for (const int row : strong)
+				{
+					rows += " " + std::to_string(row);
+					EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](int other) { return std::abs(other - row) <= 2; }))
+						<< "no edge near row " << row;
+				}
+				std::printf("%s at %s rows, column %.2f: OpenGL's edges at%s found\n", renderers[i].name, size, column,
+					rows.c_str());
+			}
+		}
 	}
 }
 
@@ -1209,3 +1286,131 @@ TEST_F(GoldenFrame, EachUpscalingModeEnlargesTheWallsWhenPrecachedAndKeepsTheVie
 		EXPECT_GE(share, 0.999) << "only " << share * 100 << " % of the pixels match";
 	}
 }
+
+namespace
+{
+
+// The pixels of the view above the status bar (the top 85 % of the rows)
+// whose one channel stands out over both others by more than 40.
+size_t StandingOut(const Picture& picture, int channel)
+{
+	size_t count = 0;
+	for (int y = 0; y < picture.height * 85 / 100; y++)
+	{
+		for (int x = 0; x < picture.width; x++)
+		{
+			const uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+			const int own = pixel[channel], first = pixel[(channel + 1) % 3], second = pixel[(channel + 2) % 3];
+			count += own > first + 40 && own > second + 40;
+		}
+	}
+	return count;
+}
+
+// A map of two rooms made by hand (tests/data/render/line_portal.textmap,
+// UDMF without nodes): room A, where player 1 starts looking north, and
+// room B far east of it, joined by an interactive line portal (special 156,
+// type 2) on A's north wall and B's south wall, each with a sector 16 units
+// deep behind it. B has a blue floor, a lamp (green) and a barrel. Each run
+// looks through the portal from the start, walks north for about a second
+// and a half, prints where the player stands and looks again.
+class LinePortal : public GoldenFrame
+{
+protected:
+	static std::vector<const EngineRun*> PortalRuns(const std::vector<RendererChoice>& renderers)
+	{
+		const fs::path wad = scratch / "line_portal.wad";
+		if (!fs::exists(wad))
+		{
+			const std::string textmap = ReadText(fs::path(VELMOR_GOLDEN_DIR) / "line_portal.textmap");
+			const std::vector<uint8_t> bytes =
+				testsupport::WadBuilder().marker("MAP01").lump("TEXTMAP", textmap).marker("ENDMAP").build();
+			std::ofstream(wad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+		}
+		const std::string common = "-file '" + wad.string() + "' +map MAP01 -nomonsters +r_drawplayersprites 0 +screenblocks 10 ";
+		auto script = [&](const std::string& name, bool draws) {
+			const fs::path commands = scratch / (name + ".cfg");
+			auto shot = [&](const char* picture) {
+				return draws ? "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; wait 5; " : std::string();
+			};
+			std::ofstream(commands) << "keypress; wait 70; show_messages 0; " << shot("through")
+									<< "+forward; wait 60; -forward; wait 10; currentpos; " << shot("inside") << "wait 35; quit\n";
+			return " -exec '" + commands.string() + "'";
+		};
+		std::vector<Launch> launches = {{"portal_headless", "", common + "-nodraw" + script("portal_headless", false), {}}};
+		for (const RendererChoice& renderer : renderers)
+		{
+			const std::string name = std::string("portal_") + renderer.name;
+			const bool vulkan = std::string(renderer.name) == "vulkan";
+			launches.push_back({name, vulkan ? VulkanDisplay() : "",
+				common + renderer.settings + (vulkan ? " +vid_defwidth 640 +vid_defheight 480" : "") + script(name, true),
+				{"through", "inside"}});
+		}
+		return RunSideBySide(launches);
+	}
+};
+
+// Whether a player passes a portal is the simulation's: headless and on
+// every renderer the player walks from A into B (the portal's destination
+// keeps the x, 1152 in B for 128 in A). The thin sector behind A's portal
+// line once stopped the player with the line at its centre, its far wall
+// in the player's reach.
+TEST_F(LinePortal, ThePlayerWalksThroughItHeadlessAndOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> runs = PortalRuns(renderers);
+	for (size_t i = 0; i < runs.size(); i++)
+	{
+		const std::string name = i == 0 ? "headless" : renderers[i - 1].name;
+		SCOPED_TRACE(name);
+		const EngineRun& run = *runs[i];
+		if (i > 0 && NoOpenGLDevice(run)) GTEST_SKIP() << NoOpenGLDeviceReason << run.log;
+		ASSERT_EQ(run.status, 0) << run.log;
+		const size_t at = run.log.rfind("Current player position: (");
+		ASSERT_NE(at, std::string::npos) << run.log;
+		double x = 0, y = 0;
+		int sector = -1;
+		const std::string line = run.log.substr(at, run.log.find('\n', at) - at);
+		ASSERT_EQ(std::sscanf(line.c_str(), "Current player position: (%lf,%lf", &x, &y), 2) << line;
+		const size_t sectorAt = line.find("sector:");
+		ASSERT_NE(sectorAt, std::string::npos) << line;
+		sector = std::atoi(line.c_str() + sectorAt + 7);
+		std::printf("%s: %s\n", name.c_str(), line.c_str());
+		EXPECT_EQ(sector, 1) << "the player is still in room A: " << line;
+		EXPECT_NEAR(x, 1152, 1);
+		EXPECT_GT(y, 16);
+		EXPECT_LE(y, 241) << "beyond B's north wall";
+	}
+}
+
+// The far room is drawn through the portal, its things with it, and after
+// walking in: its blue floor and the lamp's green stand out in the view on
+// every renderer. The hardware scene once cut its pictures by the portal's
+// line on the wrong side: OpenGL, which cuts only the sorted translucent
+// things by it, drew B without the lamp and the barrel, and Vulkan, which
+// cuts everything by every distance the vertex program writes, drew
+// nothing of B, leaving the wall of the thin sector behind the portal in
+// its place.
+TEST_F(LinePortal, TheFarRoomAndItsThingsShowThroughItOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> runs = PortalRuns(renderers);
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		std::string reason;
+		const Picture through = Take(*runs[i + 1], "through", reason);
+		if (through.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(through.rgb.empty()) << reason;
+		const Picture inside = Take(*runs[i + 1], "inside", reason);
+		ASSERT_FALSE(inside.rgb.empty()) << reason;
+		const size_t floor = StandingOut(through, 2), lamp = StandingOut(through, 1), lampInside = StandingOut(inside, 1);
+		std::printf("%s: through the portal %zu blue and %zu green pixels, inside B %zu green\n", renderers[i].name, floor,
+			lamp, lampInside);
+		EXPECT_GE(floor, 2000u) << "B's floor through the portal";
+		EXPECT_GE(lamp, 50u) << "the lamp through the portal";
+		EXPECT_GE(lampInside, 500u) << "the lamp inside B";
+	}
+}
+
+} // namespace
