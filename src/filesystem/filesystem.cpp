@@ -1065,6 +1065,27 @@ FileData FileSystem::ReadFile(int lump)
 	return record.owner->Read(record.entryIndex);
 }
 
+void FileSystem::CheckTextLumpSize(int lump) const
+{
+	if (!ValidRecord(lump)) throw FileSystemException("ReadFile: %u >= NumEntries", unsigned(lump));
+	// From the record, which lumps added after the hash chains have too.
+	const LumpIndexRecord& record = lumps[size_t(lump)];
+	const ArchiveEntry* entry = OwnerEntry(record);
+	const uint64_t length = entry != nullptr ? entry->length : 0;
+	if (length > resourceLimits.textLumpSize)
+	{
+		throw FileSystemException("%s: The text lump holds %llu bytes, more than the %llu a text lump may hold",
+			GetFileFullPath(lump).c_str(), static_cast<unsigned long long>(length),
+			static_cast<unsigned long long>(resourceLimits.textLumpSize));
+	}
+}
+
+FileData FileSystem::ReadTextFile(int lump)
+{
+	CheckTextLumpSize(lump);
+	return ReadFile(lump);
+}
+
 void FileSystem::ReadFile(int lump, void* destination, size_t destinationSize)
 {
 	if (!ValidRecord(lump)) throw FileSystemException("OpenFileReader: %u >= NumEntries", unsigned(lump));
