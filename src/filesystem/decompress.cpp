@@ -192,7 +192,7 @@ bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int m
 	if (bound != NoBound && length > bound) return Refuse(throws, failure);
 	if (!WithinMemberLimit(length, throws)) return false;
 	FileData block = AllocateBlock(length);
-	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
+	if (length > 0 && block.size() == 0) return Refuse(throws, "Out of memory: the decoded member could not be held");
 	auto out = static_cast<uint8_t*>(block.writable());
 	const uint32_t compressedSize = CompressedByteCount(parent);
 	const int status = method == MethodShrink
@@ -230,7 +230,11 @@ bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 		if (length >= 0 && int64_t(filled) + chunk > length) chunk = length - int64_t(filled);
 		if (chunk == 0) break;
 		auto grown = static_cast<uint8_t*>(realloc(block.get(), filled + size_t(chunk)));
-		if (grown == nullptr) throw std::bad_alloc();
+		if (grown == nullptr)
+		{
+			decoder.DecompressionError("Out of memory: %zu bytes of decoded data could not be held", filled + size_t(chunk));
+			return false;
+		}
 		static_cast<void>(block.release());
 		block.reset(grown);
 		const int64_t count = decoder.Produce(block.get() + filled, chunk);
@@ -271,7 +275,8 @@ bool DecodeKnownSize(DecompressorBase& decoder, int64_t length, FileData& result
 	result = AllocateBlock(length);
 	if (length > 0 && result.size() == 0)
 	{
-		decoder.DecompressionError("%s", decoder.RanOutMessage());
+		decoder.DecompressionError("Out of memory: %lld bytes of decoded data could not be held",
+			static_cast<long long>(length));
 		return false;
 	}
 	int64_t count = length > 0 ? decoder.Produce(result.writable(), length) : 0;

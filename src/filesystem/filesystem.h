@@ -205,6 +205,8 @@ private:
 	// The nested archives among `files`, each with the member it came from.
 	std::vector<std::pair<FResourceFile*, std::string>> nestedOrigins;
 	std::vector<KeptArchive> keptArchives;
+	// The bytes the loaded nested archives hold in memory of their own.
+	uint64_t memoryArchiveBytes = 0;
 };
 
 // Every source file that includes this header carries one of these; the
