@@ -15,46 +15,6 @@ namespace FileSys
 // ---------------------------------------------------------------------------
 // DecompressorBase
 
-int64_t DecompressorBase::Tell() const
-{
-	DecompressionError("Cannot get position of decompressor stream");
-	return 0;
-}
-
-int DecompressorBase::Seek(int64_t offset, int origin)
-{
-	DecompressionError("Cannot seek in decompressor stream");
-	return 0;
-}
-
-char* DecompressorBase::Gets(char* buffer, int64_t size)
-{
-	DecompressionError("Cannot use Gets on decompressor stream");
-	return nullptr;
-}
-
-int64_t DecompressorBase::Read(void* buffer, int64_t length)
-{
-	if (parentInUse == nullptr)
-	{
-		DecompressionError("File not open");
-		return 0;
-	}
-	if (length <= 0) return 0;
-	int64_t count = Produce(buffer, length);
-	if (state == StreamState::Corrupt)
-	{
-		DecompressionError("%s", CorruptMessage());
-		return 0;
-	}
-	if (count < length && WholeRequestsOnly())
-	{
-		DecompressionError("%s", RanOutMessage());
-		return 0;
-	}
-	return count;
-}
-
 void DecompressorBase::DecompressionError(const char* format, ...) const
 {
 	if (!throwOnError) return;
@@ -509,7 +469,6 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	}
 	if (!decoder->Open(&parent, method)) return false;
 	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
-	decoder->Length = length;
 
 	{
 		FileData block;
