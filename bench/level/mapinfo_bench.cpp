@@ -5,6 +5,9 @@
 //  - Engine archive: the Doom 2 base definitions of the engine's archive
 //    (its source folder) with freedoom2.wad. Target: 20 ms.
 //  - G_SkillProperty: 10^7 calls, target 5 ns a call, no allocation.
+//  - 100,000 maps, each with a level number, a next and a secret next map,
+//    with freedoom2.wad. Target: under a second (each map was looked up in a
+//    walk of the list: 77 s).
 
 #include <benchmark/benchmark.h>
 
@@ -143,6 +146,29 @@ void BM_MapInfoPassEngineArchive(benchmark::State& state)
 		"mapinfo/doom2.txt");
 }
 BENCHMARK(BM_MapInfoPassEngineArchive)->Unit(benchmark::kMillisecond);
+
+void BM_MapInfoPassHundredThousandMaps(benchmark::State& state)
+{
+	constexpr int Maps = 100000;
+	std::string text = "skill easy { SpawnFilter = 2 }\nepisode M000001 { name = \"E\" }\n";
+	char block[160];
+	for (int m = 1; m <= Maps; m++)
+	{
+		snprintf(block, sizeof(block),
+			"map M%06d \"Map %d\" { next = \"M%06d\" secretnext = \"M%06d\" levelnum = %d }\n", m, m,
+			m % Maps + 1, (m + 1) % Maps + 1, m);
+		text += block;
+	}
+	const std::string path = (std::filesystem::temp_directory_path() / "velmor_mapinfo_maps_bench.wad").string();
+	{
+		const std::vector<char> wad = SingleLumpWad("MAPINFO", text);
+		std::ofstream out(path, std::ios::binary);
+		out.write(wad.data(), std::streamsize(wad.size()));
+	}
+	RunPass(state, { path, std::string(VELMOR_FREEDOOM_DIR) + "/freedoom2.wad" }, "");
+	std::filesystem::remove(path);
+}
+BENCHMARK(BM_MapInfoPassHundredThousandMaps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SkillProperty(benchmark::State& state)
 {

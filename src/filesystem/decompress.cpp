@@ -7,52 +7,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace FileSys
 {
 
 // ---------------------------------------------------------------------------
 // DecompressorBase
-
-int64_t DecompressorBase::Tell() const
-{
-	DecompressionError("Cannot get position of decompressor stream");
-	return 0;
-}
-
-int DecompressorBase::Seek(int64_t offset, int origin)
-{
-	DecompressionError("Cannot seek in decompressor stream");
-	return 0;
-}
-
-char* DecompressorBase::Gets(char* buffer, int64_t size)
-{
-	DecompressionError("Cannot use Gets on decompressor stream");
-	return nullptr;
-}
-
-int64_t DecompressorBase::Read(void* buffer, int64_t length)
-{
-	if (parentInUse == nullptr)
-	{
-		DecompressionError("File not open");
-		return 0;
-	}
-	if (length <= 0) return 0;
-	int64_t count = Produce(buffer, length);
-	if (state == StreamState::Corrupt)
-	{
-		DecompressionError("%s", CorruptMessage());
-		return 0;
-	}
-	if (count < length && WholeRequestsOnly())
-	{
-		DecompressionError("%s", RanOutMessage());
-		return 0;
-	}
-	return count;
-}
 
 void DecompressorBase::DecompressionError(const char* format, ...) const
 {
@@ -191,7 +152,7 @@ bool DecodeLegacyZip(FileReader& self, FileReader& parent, int64_t length, int m
 	if (bound != NoBound && length > bound) return Refuse(throws, failure);
 	if (!WithinMemberLimit(length, throws)) return false;
 	FileData block = AllocateBlock(length);
-	if (length > 0 && block.size() == 0) return Refuse(throws, failure);
+	if (length > 0 && block.size() == 0) return Refuse(throws, "Out of memory: the decoded member could not be held");
 	auto out = static_cast<uint8_t*>(block.writable());
 	const uint32_t compressedSize = CompressedByteCount(parent);
 	const int status = method == MethodShrink
@@ -229,7 +190,11 @@ bool DecodeGrowing(DecompressorBase& decoder, int64_t length, FileData& result)
 		if (length >= 0 && int64_t(filled) + chunk > length) chunk = length - int64_t(filled);
 		if (chunk == 0) break;
 		auto grown = static_cast<uint8_t*>(realloc(block.get(), filled + size_t(chunk)));
-		if (grown == nullptr) throw std::bad_alloc();
+		if (grown == nullptr)
+		{
+			decoder.DecompressionError("Out of memory: %zu bytes of decoded data could not be held", filled + size_t(chunk));
+			return false;
+		}
 		static_cast<void>(block.release());
 		block.reset(grown);
 		const int64_t count = decoder.Produce(block.get() + filled, chunk);
@@ -270,7 +235,8 @@ bool DecodeKnownSize(DecompressorBase& decoder, int64_t length, FileData& result
 	result = AllocateBlock(length);
 	if (length > 0 && result.size() == 0)
 	{
-		decoder.DecompressionError("%s", decoder.RanOutMessage());
+		decoder.DecompressionError("Out of memory: %lld bytes of decoded data could not be held",
+			static_cast<long long>(length));
 		return false;
 	}
 	int64_t count = length > 0 ? decoder.Produce(result.writable(), length) : 0;
@@ -301,6 +267,176 @@ std::unique_ptr<DecompressorBase> CreateStreamDecoder(int method, bool throws)
 	}
 }
 
+// A stream decoder that can also tell, seek and read lines, as every picture,
+// sound and music reader expects of a lump: a PNG's reader skips chunks and
+// comes back to its image data, and a deflated PNG in a PK3 stopped the level
+// with "Cannot seek in decompressor stream". It seeks forward by decoding
+// what it skips and backward by starting the stream again from the start of
+// the compressed data, so a member costs no more memory than a plain stream.
+// The last piece decoded stays at hand, so short steps back cost nothing.
+class SeekableDecompressor final : public FileReaderInterface
+{
+public:
+	SeekableDecompressor(FileReader& source, bool ownsSource, int method, bool throws, int64_t length)
+		: method(method), throws(throws)
+	{
+		if (ownsSource)
+		{
+			ownSource = std::move(source);
+			parent = &ownSource;
+		}
+		else
+		{
+			parent = &source;
+		}
+		parentStart = parent->Tell();
+		Length = length;
+	}
+
+	// The opening step of a fresh decoder at the start of the compressed data.
+	bool Start()
+	{
+		if (opened && parent->Seek(parentStart, SEEK_SET) != 0)
+		{
+			decoder.reset();
+			return false;
+		}
+		opened = true;
+		decoder = CreateStreamDecoder(method, throws);
+		decoded = 0;
+		piece.clear();
+		piecePosition = 0;
+		if (decoder->Open(parent, method)) return true;
+		decoder.reset();
+		return false;
+	}
+
+	int64_t Tell() const override { return decoded - int64_t(piece.size() - piecePosition); }
+
+	FileReader& TakeSource() { return ownSource; }
+
+	int Seek(int64_t offset, int origin) override
+	{
+		int64_t target = offset;
+		if (origin == SEEK_CUR) target = Tell() + offset;
+		else if (origin == SEEK_END)
+		{
+			// The end of a stream of unknown size is found only by decoding
+			// it, which no caller needs.
+			if (Length < 0) return -1;
+			target = Length + offset;
+		}
+		if (target < 0 || (Length >= 0 && target > Length)) return -1;
+		// Within the piece at hand.
+		const int64_t pieceStart = decoded - int64_t(piece.size());
+		if (target >= pieceStart && target <= decoded)
+		{
+			piecePosition = size_t(target - pieceStart);
+			return 0;
+		}
+		if (target < pieceStart && !Start()) return -1;
+		piece.clear();
+		piecePosition = 0;
+		uint8_t scratch[16384];
+		while (decoded < target)
+		{
+			const int64_t step = target - decoded < int64_t(sizeof(scratch)) ? target - decoded : int64_t(sizeof(scratch));
+			if (Pull(scratch, step) < step) return -1;
+		}
+		return 0;
+	}
+
+	int64_t Read(void* buffer, int64_t length) override
+	{
+		if (length <= 0 || decoder == nullptr) return 0;
+		if (Length >= 0 && length > Length - Tell()) length = Length - Tell();
+		auto out = static_cast<uint8_t*>(buffer);
+		int64_t delivered = 0;
+		if (piecePosition < piece.size())
+		{
+			const size_t held = piece.size() - piecePosition;
+			const size_t count = uint64_t(length) < held ? size_t(length) : held;
+			memcpy(out, piece.data() + piecePosition, count);
+			piecePosition += count;
+			delivered = int64_t(count);
+		}
+		if (delivered < length)
+		{
+			piece.clear();
+			piecePosition = 0;
+			delivered += Pull(out + delivered, length - delivered);
+		}
+		return delivered;
+	}
+
+	char* Gets(char* buffer, int64_t size) override
+	{
+		int64_t stored = 0;
+		while (stored < size - 1)
+		{
+			if (piecePosition == piece.size() && !NextPiece()) break;
+			const char c = char(piece[piecePosition++]);
+			if (c == 0) break;
+			if (c == '\r') continue;
+			buffer[stored++] = c;
+			if (c == '\n') break;
+		}
+		if (stored == 0) return nullptr;
+		buffer[stored] = 0;
+		return buffer;
+	}
+
+private:
+	// Decodes up to `length` bytes, reporting damage as the decoder's read
+	// does: zlib and bzip2 deliver a request whole or not at all, except
+	// where a stream of unknown size reaches its own end.
+	int64_t Pull(void* buffer, int64_t length)
+	{
+		if (decoder == nullptr) return 0;
+		const int64_t count = decoder->Produce(buffer, length);
+		decoded += count;
+		if (decoder->state == DecompressorBase::StreamState::Corrupt)
+		{
+			decoder->DecompressionError("%s", decoder->CorruptMessage());
+			return 0;
+		}
+		const bool endedAsItShould = Length < 0 && decoder->state == DecompressorBase::StreamState::Ended;
+		if (count < length && decoder->WholeRequestsOnly() && !endedAsItShould)
+		{
+			decoder->DecompressionError("%s", decoder->RanOutMessage());
+			return 0;
+		}
+		return count;
+	}
+
+	// Decodes the next piece for line reading; false at the end.
+	bool NextPiece()
+	{
+		int64_t size = PieceSize;
+		if (Length >= 0 && size > Length - decoded) size = Length - decoded;
+		piece.resize(size_t(size > 0 ? size : 0));
+		piecePosition = 0;
+		if (size > 0) piece.resize(size_t(Pull(piece.data(), size)));
+		return !piece.empty();
+	}
+
+	static constexpr int64_t PieceSize = 4096;
+
+	std::unique_ptr<DecompressorBase> decoder;
+	FileReader ownSource;
+	FileReader* parent = nullptr;
+	int64_t parentStart = 0;
+	bool opened = false;
+	int method;
+	bool throws;
+	// Bytes decoded from the start of the stream.
+	int64_t decoded = 0;
+	// The last piece decoded for line reading; bytes before piecePosition
+	// were delivered.
+	std::vector<uint8_t> piece;
+	size_t piecePosition = 0;
+};
+
 }
 
 bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int method, int flags)
@@ -317,11 +453,23 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	const int64_t compressedSize = parent.GetLength();
 	if (length >= 0 && !DeclaredSizeFits(method, length, compressedSize, throws)) return false;
 	if (!WithinMemberLimit(length, throws)) return false;
+	if ((flags & (DecompressSeekable | DecompressToMemory)) == 0)
+	{
+		decoder.reset();
+		auto stream = std::make_unique<SeekableDecompressor>(parent, (flags & DecompressOwnsParent) != 0, method, throws,
+			length);
+		if (!stream->Start())
+		{
+			// The caller keeps its parent when the opening fails.
+			if (flags & DecompressOwnsParent) parent = std::move(stream->TakeSource());
+			return false;
+		}
+		self = FileReader(stream.release());
+		return true;
+	}
 	if (!decoder->Open(&parent, method)) return false;
 	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
-	decoder->Length = length;
 
-	if (flags & (DecompressSeekable | DecompressToMemory))
 	{
 		FileData block;
 		const bool bounded = MaxDecodedSize(method, compressedSize) != NoBound;
@@ -332,8 +480,6 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 		self = FileReader(new MemoryArrayReader(std::move(block)));
 		return true;
 	}
-	self = FileReader(decoder.release());
-	return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 namespace FileSys
 {
 
-class DecompressorBase : public FileReaderInterface
+// A decoder of one method. Readers never see it: OpenDecompressor hands out
+// a seekable stream over it, or the bytes it decoded in memory.
+class DecompressorBase
 {
 public:
 	static constexpr int InputBufferSize = 4096;
@@ -26,11 +28,9 @@ public:
 	};
 
 	explicit DecompressorBase(bool throws) : throwOnError(throws) {}
-
-	int64_t Tell() const override;
-	int Seek(int64_t offset, int origin) override;
-	char* Gets(char* buffer, int64_t size) override;
-	int64_t Read(void* buffer, int64_t length) override;
+	virtual ~DecompressorBase() = default;
+	DecompressorBase(const DecompressorBase&) = delete;
+	DecompressorBase& operator=(const DecompressorBase&) = delete;
 
 	void DecompressionError(const char* format, ...) const
 #if defined(__GNUC__)

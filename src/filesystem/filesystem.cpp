@@ -344,6 +344,7 @@ void FileSystem::DeleteAll()
 	lumps.clear();
 	engineArchive = -1;
 	nestedOrigins.clear();
+	memoryArchiveBytes = 0;
 	for (size_t i = files.size(); i-- > 0;)
 	{
 		delete files[i];
@@ -509,6 +510,22 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 		std::string origin = nestedName + "\n" + container->hashText + "\n" + std::to_string(entry.length) + ":" +
 			std::to_string(entry.compressedLength) + ":" + std::to_string(entry.crc32) + ":" +
 			std::to_string(entry.method);
+		// A stored member of a container in memory is read in place; any
+		// other is copied or inflated into memory of its own.
+		const uint64_t ownBytes =
+			container->reader.DirectBuffer() != nullptr && (entry.flags & ENTRYF_PACKED) == 0 ? 0 : entry.length;
+		if (ownBytes > resourceLimits.memoryArchivesSize - std::min(memoryArchiveBytes, resourceLimits.memoryArchivesSize))
+		{
+			if (callback != nullptr)
+			{
+				callback(FSMessageLevelError,
+					"%s: not opened: its %llu bytes would take the archives held in memory past the %llu they may "
+					"hold\n",
+					nestedName.c_str(), static_cast<unsigned long long>(ownBytes),
+					static_cast<unsigned long long>(resourceLimits.memoryArchivesSize));
+			}
+			continue;
+		}
 		FileReader nestedReader;
 		if (!TakeKeptArchive(origin, nestedReader))
 		{
@@ -525,7 +542,11 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 		}
 		const size_t nestedFile = files.size();
 		AddFile(nestedName.c_str(), &nestedReader, filter, callback, depth + 1);
-		if (files.size() > nestedFile) nestedOrigins.emplace_back(files[nestedFile], std::move(origin));
+		if (files.size() > nestedFile)
+		{
+			nestedOrigins.emplace_back(files[nestedFile], std::move(origin));
+			memoryArchiveBytes += ownBytes;
+		}
 	}
 }
 
@@ -1063,6 +1084,27 @@ FileData FileSystem::ReadFile(int lump)
 	if (!ValidRecord(lump)) throw FileSystemException("ReadFile: %u >= NumEntries", unsigned(lump));
 	const LumpIndexRecord& record = lumps[size_t(lump)];
 	return record.owner->Read(record.entryIndex);
+}
+
+void FileSystem::CheckTextLumpSize(int lump) const
+{
+	if (!ValidRecord(lump)) throw FileSystemException("ReadFile: %u >= NumEntries", unsigned(lump));
+	// From the record, which lumps added after the hash chains have too.
+	const LumpIndexRecord& record = lumps[size_t(lump)];
+	const ArchiveEntry* entry = OwnerEntry(record);
+	const uint64_t length = entry != nullptr ? entry->length : 0;
+	if (length > resourceLimits.textLumpSize)
+	{
+		throw FileSystemException("%s: The text lump holds %llu bytes, more than the %llu a text lump may hold",
+			GetFileFullPath(lump).c_str(), static_cast<unsigned long long>(length),
+			static_cast<unsigned long long>(resourceLimits.textLumpSize));
+	}
+}
+
+FileData FileSystem::ReadTextFile(int lump)
+{
+	CheckTextLumpSize(lump);
+	return ReadFile(lump);
 }
 
 void FileSystem::ReadFile(int lump, void* destination, size_t destinationSize)

@@ -132,6 +132,11 @@ public:
 	// Reading. These throw FileSystemException for a lump number that is not
 	// below the number of lump records.
 	FileData ReadFile(int lump);
+	// The lump as a text a parser holds whole: throws when the lump is
+	// larger than a text lump may be (ResourceLimits), judged by its
+	// declared size before any of it is read or inflated.
+	FileData ReadTextFile(int lump);
+	void CheckTextLumpSize(int lump) const;
 	// Fills the destination with the whole lump. Throws, without writing
 	// anything, when the lump is larger than destinationSize, and throws when
 	// fewer bytes arrive than the lump holds.
@@ -200,6 +205,8 @@ private:
 	// The nested archives among `files`, each with the member it came from.
 	std::vector<std::pair<FResourceFile*, std::string>> nestedOrigins;
 	std::vector<KeptArchive> keptArchives;
+	// The bytes the loaded nested archives hold in memory of their own.
+	uint64_t memoryArchiveBytes = 0;
 };
 
 // Every source file that includes this header carries one of these; the

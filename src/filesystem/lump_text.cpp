@@ -11,22 +11,11 @@ FString GetStringFromLump(int lump, bool zeroTruncate)
 
 FString GetStringFromLump(FileSys::FileSystem& directory, int lump, bool zeroTruncate)
 {
-	if (lump < 0 || lump >= directory.GetNumEntries())
-	{
-		throw FileSys::FileSystemException("ReadFile: %u >= NumEntries", unsigned(lump));
-	}
-	// From the record, which lumps added after the hash chains have too.
+	directory.CheckTextLumpSize(lump);
 	const FileSys::LumpIndexRecord& record = directory.lumps[size_t(lump)];
 	const int64_t length = record.entryIndex < record.owner->entryCount
 		? int64_t(record.owner->entries[record.entryIndex].length)
 		: 0;
-	if (uint64_t(length) > FileSys::resourceLimits.textLumpSize)
-	{
-		throw FileSys::FileSystemException(
-			"%s: The text lump holds %lld bytes, more than the %llu a text lump may hold",
-			directory.GetFileFullPath(lump).c_str(), static_cast<long long>(length),
-			static_cast<unsigned long long>(FileSys::resourceLimits.textLumpSize));
-	}
 	if (length == 0) return FString();
 
 	// Read straight into the string: a packed lump streams from its decoder,

@@ -115,6 +115,11 @@ struct ResourceLimits
 	// The scanner and the string readers hold a text lump whole; definitions
 	// and scripts of real mods are a few MB at most.
 	uint64_t textLumpSize = uint64_t(64) << 20;
+	// Nested archives (embedded WADs) that are packed, or inside a file on
+	// disk, are held in memory for as long as they are loaded; this bounds
+	// all of them together. The largest real mods embed map WADs of a few
+	// tens of MB; eight embedded WADs of 1023 MiB each took 5.2 GB.
+	uint64_t memoryArchivesSize = uint64_t(384) << 20;
 };
 
 // The limits in force. Only tests change them, to keep their fixtures small.

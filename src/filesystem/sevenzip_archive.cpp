@@ -414,6 +414,11 @@ struct C7zArchive
 	// malloc'd memory the caller frees (null on failure); keep adds a copy to
 	// the cache.
 	bool Extract(uint32_t index, uint64_t length, uint8_t*& out, bool keep = false);
+	// Decodes the member as Extract does and keeps it in the cache when it
+	// fits there; a larger one passes through a small buffer, so that
+	// testing an archive whose first member is large costs no more memory
+	// than a small one.
+	bool Test(uint32_t index, uint64_t length);
 	void SetCacheLimit(uint64_t bytes);
 
 	int ErrorNumber() const { return errorNumber; }
@@ -429,6 +434,11 @@ private:
 
 	void RememberError();
 	bool ReadData(uint8_t*& out, uint64_t length);
+	// Decodes `length` bytes of the member the stream stands in front of
+	// and forgets them.
+	bool PassData(uint64_t length);
+	// Moves the stream to the data of record `index`.
+	bool Reach(uint32_t index);
 	const CachedMember* FindCached(uint32_t index) const;
 	void AddToCache(uint32_t index, const void* data, uint64_t length);
 
@@ -637,6 +647,57 @@ bool C7zArchive::Extract(uint32_t index, uint64_t length, uint8_t*& out, bool ke
 		if (length != 0) memcpy(out, cached->data.data(), size_t(length));
 		return true;
 	}
+	if (!Reach(index)) return false;
+	bool complete = ReadData(out, length);
+	if (!complete) out = nullptr;
+	pendingRecord = -1;
+	if (!complete)
+	{
+		Stop();
+		return false;
+	}
+	// Members read in order are asked for once; copying each into the cache
+	// would cost about as much as decoding them.
+	if (keep) AddToCache(index, out, length);
+	return true;
+}
+
+bool C7zArchive::Test(uint32_t index, uint64_t length)
+{
+	if (length <= cacheLimit)
+	{
+		uint8_t* data = nullptr;
+		const bool extracted = Extract(index, length, data, true);
+		free(data);
+		return extracted;
+	}
+	Utf8Locale utf8;
+	if (!Reach(index)) return false;
+	const bool complete = PassData(length);
+	pendingRecord = -1;
+	if (!complete) Stop();
+	return complete;
+}
+
+bool C7zArchive::PassData(uint64_t length)
+{
+	std::vector<uint8_t> scratch(65536);
+	for (uint64_t done = 0; done < length;)
+	{
+		const uint64_t piece = length - done < scratch.size() ? length - done : scratch.size();
+		la_ssize_t count = archive_read_data(stream, scratch.data(), size_t(piece));
+		if (count <= 0)
+		{
+			if (count < 0) RememberError();
+			return false;
+		}
+		done += uint64_t(count);
+	}
+	return true;
+}
+
+bool C7zArchive::Reach(uint32_t index)
+{
 	// A stream only runs forwards: an earlier member begins it again.
 	bool behind = stream == nullptr || index < nextRecord;
 	if (behind && index == pendingRecord) behind = false;
@@ -667,18 +728,6 @@ bool C7zArchive::Extract(uint32_t index, uint64_t length, uint8_t*& out, bool ke
 		}
 		pendingRecord = nextRecord++;
 	}
-
-	bool complete = ReadData(out, length);
-	if (!complete) out = nullptr;
-	pendingRecord = -1;
-	if (!complete)
-	{
-		Stop();
-		return false;
-	}
-	// Members read in order are asked for once; copying each into the cache
-	// would cost about as much as decoding them.
-	if (keep) AddToCache(index, out, length);
 	return true;
 }
 
@@ -770,11 +819,9 @@ bool F7ZFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 
 	if (entryCount > 0)
 	{
-		// The first member is kept for the reads that usually follow.
-		uint8_t* first = nullptr;
-		const bool extracted = archive->Extract(uint32_t(entries[0].position), entries[0].length, first, true);
-		free(first);
-		if (!extracted)
+		// The first member is kept for the reads that usually follow, when
+		// the cache can hold it.
+		if (!archive->Test(uint32_t(entries[0].position), entries[0].length))
 		{
 			callback(FSMessageLevelError, "%s: unsupported 7z/LZMA file!\n", archivePath);
 			delete archive;

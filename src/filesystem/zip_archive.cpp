@@ -280,9 +280,41 @@ bool FZipFile::Open(LumpFilterInfo* filter, FSMessageFunc callback)
 		used++;
 	}
 	entryCount = used;
+	if (!MembersStandApart(callback)) return false;
 
 	GenerateHash();
 	PostProcessArchive(filter);
+	return true;
+}
+
+bool FZipFile::MembersStandApart(FSMessageFunc callback) const
+{
+	// Each member's local header and data, at their least: a header of 30
+	// bytes before data of the compressed size. The members of an undamaged
+	// archive follow one another, so no two of these overlap.
+	struct Span
+	{
+		uint64_t start, end;
+		uint32_t entry;
+	};
+	std::vector<Span> spans;
+	spans.reserve(entryCount);
+	for (uint32_t i = 0; i < entryCount; i++)
+	{
+		const ArchiveEntry& record = entries[i];
+		spans.push_back({ record.position, record.position + LocalHeaderSize + record.compressedLength, i });
+	}
+	std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+	for (size_t i = 1; i < spans.size(); i++)
+	{
+		if (spans[i].start >= spans[i - 1].end) continue;
+		// Directory records that share one local header or overlapping data
+		// make a small file inflate to many times its size (a zip bomb): a
+		// damaged archive, refused whole as the guarding zip readers do.
+		callback(FSMessageLevelError, "%s: The archive is damaged: the members '%s' and '%s' share their data.\n",
+			archivePath, entries[spans[i - 1].entry].name, entries[spans[i].entry].name);
+		return false;
+	}
 	return true;
 }
 

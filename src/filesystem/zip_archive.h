@@ -16,6 +16,10 @@ public:
 	// so that opening reads nothing but the central directory.
 	void SetEntryAddress(uint32_t entry) override;
 	FCompressedBuffer GetRawData(uint32_t entry) override;
+
+private:
+	// False, with a message, when two members' data overlap.
+	bool MembersStandApart(FSMessageFunc callback) const;
 };
 
 }

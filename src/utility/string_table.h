@@ -59,8 +59,8 @@ public:
 	// Reads every LMACROS and LANGUAGE lump of a lump directory (global
 	// namespace, lump order), then selects the language. The directory is a
 	// parameter of the template so that this library names no file-system
-	// type: FileSys::FileSystem, or anything with its FindLump, ReadFile and
-	// GetFileContainer.
+	// type: FileSys::FileSystem, or anything with its FindLump, ReadTextFile
+	// and GetFileContainer.
 	template<class LumpDirectory>
 	void LoadStrings(LumpDirectory& files, const char* language);
 	// Selects the lookup order for the setting; null keeps the stored one.
@@ -133,16 +133,19 @@ void FStringTable::LoadStrings(LumpDirectory& files, const char* language)
 
 	int lastLump = 0;
 	int lump;
+	// Through the directory's text reader, which refuses a lump larger than
+	// a text may be by its declared size, before any of it is read or
+	// inflated: a 1 GiB LANGUAGE in a 7z took 3.1 GB and was read.
 	while ((lump = files.FindLump("LMACROS", &lastLump)) != -1)
 	{
-		auto data = files.ReadFile(lump);
+		const auto data = files.ReadTextFile(lump);
 		readMacros(data.string(), size_t(data.size()));
 	}
 
 	lastLump = 0;
 	while ((lump = files.FindLump("LANGUAGE", &lastLump)) != -1)
 	{
-		auto data = files.ReadFile(lump);
+		const auto data = files.ReadTextFile(lump);
 		const int sourceFile = files.GetFileContainer(lump);
 		if (!ParseLanguageCSV(sourceFile, data.string(), size_t(data.size())))
 		{

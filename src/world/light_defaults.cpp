@@ -1,6 +1,8 @@
 #include "world/light_defaults.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "objects/serializer.h"
 
@@ -24,8 +26,94 @@ struct DefinitionOwner
 
 } // namespace
 
+namespace
+{
+
+class FLightDefinitionIndex
+{
+public:
+	// The slot of the definition of that name, or -1.
+	int Find(FName name)
+	{
+		Update();
+		auto found = byName.find(name.GetIndex());
+		if (found == byName.end()) return -1;
+		FLightDefaults* light = LightDefinitions[found->second];
+		if (light != nullptr && light->Name == name) return int(found->second);
+		Rebuild();
+		found = byName.find(name.GetIndex());
+		return found == byName.end() ? -1 : int(found->second);
+	}
+
+	// Deletes the definition and leaves its slot empty until Close.
+	void Remove(unsigned slot)
+	{
+		byName.erase(LightDefinitions[slot]->Name.GetIndex());
+		delete LightDefinitions[slot];
+		LightDefinitions[slot] = nullptr;
+		holes = true;
+	}
+
+	// Closes the holes, keeping the order of the rest.
+	void Close()
+	{
+		if (!holes) return;
+		unsigned kept = 0;
+		for (unsigned i = 0; i < LightDefinitions.Size(); i++)
+		{
+			if (LightDefinitions[i] != nullptr) LightDefinitions[kept++] = LightDefinitions[i];
+		}
+		LightDefinitions.Resize(kept);
+		holes = false;
+	}
+
+private:
+	// Indexes what was added since the last lookup; a list that shrank is
+	// indexed anew. The first definition of a name wins, as in a walk.
+	void Update()
+	{
+		if (LightDefinitions.Size() < indexed) Rebuild();
+		for (; indexed < LightDefinitions.Size(); indexed++)
+		{
+			if (FLightDefaults* light = LightDefinitions[indexed]) byName.emplace(light->Name.GetIndex(), indexed);
+		}
+	}
+
+	void Rebuild()
+	{
+		byName.clear();
+		indexed = 0;
+		Update();
+	}
+
+	std::unordered_map<int, unsigned> byName;
+	unsigned indexed = 0;
+	bool holes = false;
+};
+
+std::unique_ptr<FLightDefinitionIndex> ActiveIndex;
+
+} // namespace
+
+FLightDefinitionIndexScope::FLightDefinitionIndexScope() : owner(ActiveIndex == nullptr)
+{
+	if (owner) ActiveIndex = std::make_unique<FLightDefinitionIndex>();
+}
+
+FLightDefinitionIndexScope::~FLightDefinitionIndexScope()
+{
+	if (!owner) return;
+	ActiveIndex->Close();
+	ActiveIndex.reset();
+}
+
 FLightDefaults* FindLightDefaults(FName name)
 {
+	if (ActiveIndex != nullptr)
+	{
+		const int slot = ActiveIndex->Find(name);
+		return slot >= 0 ? LightDefinitions[unsigned(slot)] : nullptr;
+	}
 	for (FLightDefaults* light : LightDefinitions)
 	{
 		if (light->Name == name) return light;
@@ -35,13 +123,21 @@ FLightDefaults* FindLightDefaults(FName name)
 
 void AddLightDefaults(FLightDefaults* definition, double sizeFactor)
 {
-	for (unsigned i = 0; i < LightDefinitions.Size(); i++)
+	if (ActiveIndex != nullptr)
 	{
-		if (LightDefinitions[i]->Name == definition->Name)
+		const int slot = ActiveIndex->Find(definition->Name);
+		if (slot >= 0) ActiveIndex->Remove(unsigned(slot));
+	}
+	else
+	{
+		for (unsigned i = 0; i < LightDefinitions.Size(); i++)
 		{
-			delete LightDefinitions[i];
-			LightDefinitions.Delete(i);
-			break;
+			if (LightDefinitions[i]->Name == definition->Name)
+			{
+				delete LightDefinitions[i];
+				LightDefinitions.Delete(i);
+				break;
+			}
 		}
 	}
 	if (definition->Attenuate != 0)
@@ -60,6 +156,7 @@ void ClearLightDefinitions()
 	}
 	LightDefinitions.Clear();
 	LightDefinitions.ShrinkToFit();
+	if (ActiveIndex != nullptr) ActiveIndex = std::make_unique<FLightDefinitionIndex>();
 	FLightDefaults::levelAttenuation = -1;
 }
 

@@ -68,6 +68,23 @@ void AddLightDefaults(FLightDefaults* definition, double sizeFactor);
 // Deletes every definition and resets the level attenuation state.
 void ClearLightDefinitions();
 
+// While the definition lumps are read, each definition is looked up by name
+// as it is added and each light association as it is resolved: walking the
+// list for each made 100,000 lights take 14 s. While a scope lives, both
+// answer from a hash, and a replaced definition leaves a hole that the end
+// of the scope closes, so the list keeps the order of the plain walk.
+class FLightDefinitionIndexScope
+{
+public:
+	FLightDefinitionIndexScope();
+	~FLightDefinitionIndexScope();
+	FLightDefinitionIndexScope(const FLightDefinitionIndexScope&) = delete;
+	FLightDefinitionIndexScope& operator=(const FLightDefinitionIndexScope&) = delete;
+
+private:
+	bool owner;
+};
+
 class FSerializer;
 // The savegame form of the lights scripts gave an actor ("userlights"): an
 // array of objects, one per definition, left out when empty. Reading

@@ -4,6 +4,7 @@
 #include "archive_test_helpers.h"
 #include "filesystem/decompress.h"
 #include "decompress_fixtures.h"
+#include "support/compressors.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,113 +42,7 @@ ByteBuffer SampleData(size_t size)
 	return out;
 }
 
-ByteBuffer ZlibCompress(const ByteBuffer& data, bool raw)
-{
-	z_stream stream{};
-	deflateInit2(&stream, 9, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY);
-	ByteBuffer out(deflateBound(&stream, uLong(data.size())));
-	stream.next_in = const_cast<Bytef*>(data.data());
-	stream.avail_in = uInt(data.size());
-	stream.next_out = out.data();
-	stream.avail_out = uInt(out.size());
-	deflate(&stream, Z_FINISH);
-	out.resize(stream.total_out);
-	deflateEnd(&stream);
-	return out;
-}
-
-ByteBuffer Bzip2Compress(const ByteBuffer& data)
-{
-	ByteBuffer out(data.size() + data.size() / 100 + 600);
-	unsigned length = unsigned(out.size());
-	BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &length,
-		const_cast<char*>(reinterpret_cast<const char*>(data.data())), unsigned(data.size()), 9, 0, 0);
-	out.resize(length);
-	return out;
-}
-
-// LZMA in ZIP's framing: version, properties size, properties, data with an
-// end mark.
-ByteBuffer LzmaZipCompress(const ByteBuffer& data)
-{
-	lzma_options_lzma options;
-	lzma_lzma_preset(&options, 6);
-	// A small dictionary keeps each decoder's set-up cheap.
-	options.dict_size = 1 << 16;
-	lzma_filter filters[2] = { { LZMA_FILTER_LZMA1, &options }, { LZMA_VLI_UNKNOWN, nullptr } };
-	uint8_t properties[5];
-	lzma_properties_encode(&filters[0], properties);
-	ByteBuffer out = { 9, 20, 5, 0 };
-	out.insert(out.end(), properties, properties + 5);
-	ByteBuffer body(data.size() + data.size() / 2 + 1024);
-	size_t written = 0;
-	EXPECT_EQ(lzma_raw_buffer_encode(filters, nullptr, data.data(), data.size(), body.data(), &written, body.size()), LZMA_OK);
-	out.insert(out.end(), body.begin(), body.begin() + written);
-	return out;
-}
-
-ByteBuffer XzCompress(const ByteBuffer& data)
-{
-	lzma_options_lzma options;
-	lzma_lzma_preset(&options, 6);
-	options.dict_size = 1 << 16;
-	lzma_filter filters[2] = { { LZMA_FILTER_LZMA2, &options }, { LZMA_VLI_UNKNOWN, nullptr } };
-	ByteBuffer out(lzma_stream_buffer_bound(data.size()));
-	size_t written = 0;
-	EXPECT_EQ(lzma_stream_buffer_encode(filters, LZMA_CHECK_CRC64, nullptr, data.data(), data.size(), out.data(), &written, out.size()), LZMA_OK);
-	out.resize(written);
-	return out;
-}
-
-// Greedy LZSS in the compressed-lump format, closed by the end marker.
-ByteBuffer LzssCompress(const ByteBuffer& data)
-{
-	ByteBuffer out;
-	size_t flagAt = 0;
-	int tokens = 8;
-	auto startToken = [&](bool reference) {
-		if (tokens == 8)
-		{
-			flagAt = out.size();
-			out.push_back(0);
-			tokens = 0;
-		}
-		if (reference) out[flagAt] |= uint8_t(1 << tokens);
-		tokens++;
-	};
-	size_t position = 0;
-	while (position < data.size())
-	{
-		size_t bestLength = 0, bestOffset = 0;
-		size_t windowStart = position > 4096 ? position - 4096 : 0;
-		for (size_t source = windowStart; source < position; source++)
-		{
-			size_t length = 0;
-			while (length < 16 && position + length < data.size() && data[source + length] == data[position + length]) length++;
-			if (length > bestLength)
-			{
-				bestLength = length;
-				bestOffset = position - source - 1;
-			}
-		}
-		if (bestLength >= 2)
-		{
-			startToken(true);
-			out.push_back(uint8_t(bestOffset >> 4));
-			out.push_back(uint8_t(((bestOffset & 15) << 4) | (bestLength - 1)));
-			position += bestLength;
-		}
-		else
-		{
-			startToken(false);
-			out.push_back(data[position++]);
-		}
-	}
-	startToken(true);
-	out.push_back(0);
-	out.push_back(0);
-	return out;
-}
+using namespace testsupport;
 
 ByteBuffer Compress(int method, const ByteBuffer& data)
 {
@@ -296,20 +191,13 @@ TEST_P(LargeStream, ReadsInUnevenPieces)
 	}
 	EXPECT_EQ(decoded, original);
 
-	// A request past the end of the data: the whole-or-nothing readers answer
-	// 0, the others deliver nothing more.
+	// A request past the end of the data delivers nothing more, as from
+	// memory.
 	uint8_t extra[16];
 	EXPECT_EQ(reader.Read(extra, 0), 0);
-	int64_t past = 0;
-	if (method == MethodDeflate || method == MethodZlib || method == MethodBzip2)
-	{
-		EXPECT_NE(ThrownMessage([&] { past = reader.Read(extra, 16); }), "");
-	}
-	else
-	{
-		past = reader.Read(extra, 16);
-		EXPECT_EQ(past, 0);
-	}
+	int64_t past = -1;
+	EXPECT_EQ(ThrownMessage([&] { past = reader.Read(extra, 16); }), "");
+	EXPECT_EQ(past, 0);
 }
 
 TEST_P(LargeStream, SeekableMemberSeeks)
@@ -328,26 +216,79 @@ TEST_P(LargeStream, SeekableMemberSeeks)
 	EXPECT_EQ(reader.Tell(), 40100);
 }
 
-TEST_P(LargeStream, StreamRefusesPositioning)
+// Picture, sound and music readers seek in and read lines of the lumps they
+// are given; a member read as a stream must serve them as its bytes in
+// memory would.
+TEST_P(LargeStream, StreamSeeksAndReadsLinesAsMemoryWould)
 {
 	const int method = GetParam();
-	ByteBuffer compressed = Compress(method, SampleData(1000));
-	FileReader source;
-	source.OpenMemory(compressed.data(), int64_t(compressed.size()));
-	FileReader reader;
-	ASSERT_TRUE(OpenDecompressor(reader, source, 1000, method, DecompressThrows));
-	char line[16];
-	EXPECT_EQ(ThrownMessage([&] { reader.Seek(0, SEEK_SET); }), "Cannot seek in decompressor stream");
-	EXPECT_EQ(ThrownMessage([&] { reader.Tell(); }), "Cannot get position of decompressor stream");
-	EXPECT_EQ(ThrownMessage([&] { reader.Gets(line, 16); }), "Cannot use Gets on decompressor stream");
+	ByteBuffer original = SampleData(50000);
+	ByteBuffer compressed = Compress(method, original);
+	for (int64_t declared : { int64_t(original.size()), int64_t(-1) })
+	{
+		FileReader source;
+		source.OpenMemory(compressed.data(), int64_t(compressed.size()));
+		FileReader reader;
+		ASSERT_TRUE(OpenDecompressor(reader, source, declared, method, DecompressThrows));
+		FileReader plain;
+		plain.OpenMemory(original.data(), int64_t(original.size()));
+		struct Step
+		{
+			int64_t offset;
+			int origin;
+			bool needsSize;
+		};
+		const Step steps[] = {
+			{ 40000, SEEK_SET, false }, // forward, decoding what is skipped
+			{ 100, SEEK_SET, false },   // back, from the start again
+			{ -60, SEEK_CUR, false },   // a short step back
+			{ 5000, SEEK_CUR, false },
+			{ -300, SEEK_END, true },
+			{ 0, SEEK_SET, false },
+		};
+		uint8_t bytes[100], expected[100];
+		for (const Step& step : steps)
+		{
+			if (step.needsSize && declared < 0)
+			{
+				EXPECT_EQ(reader.Seek(step.offset, step.origin), -1) << "the end of a stream of unknown size";
+				continue;
+			}
+			ASSERT_EQ(reader.Seek(step.offset, step.origin), 0) << step.offset << " from " << step.origin;
+			ASSERT_EQ(plain.Seek(step.offset, step.origin), 0);
+			EXPECT_EQ(reader.Tell(), plain.Tell());
+			ASSERT_EQ(reader.Read(bytes, 100), 100);
+			plain.Read(expected, 100);
+			EXPECT_EQ(std::memcmp(bytes, expected, 100), 0) << "at " << plain.Tell() - 100;
+		}
+		EXPECT_EQ(reader.Seek(-1, SEEK_SET), -1);
+		if (declared >= 0)
+		{
+			EXPECT_EQ(reader.Seek(1, SEEK_END), -1);
+			// A read past the end delivers what is left.
+			ASSERT_EQ(reader.Seek(-10, SEEK_END), 0);
+			EXPECT_EQ(reader.Read(bytes, 100), 10);
+		}
 
-	// Without the throw flag the same calls fail quietly.
-	FileReader quiet;
-	source.Seek(0, SEEK_SET);
-	ASSERT_TRUE(OpenDecompressor(quiet, source, 1000, method, 0));
-	EXPECT_EQ(quiet.Seek(10, SEEK_SET), 0);
-	EXPECT_EQ(quiet.Tell(), 0);
-	EXPECT_EQ(quiet.Gets(line, 16), nullptr);
+		// Lines, and reads between them, as from memory.
+		ASSERT_EQ(reader.Seek(0, SEEK_SET), 0);
+		plain.Seek(0, SEEK_SET);
+		char line[40], expectedLine[40];
+		for (int i = 0; i < 200; i++)
+		{
+			char* got = reader.Gets(line, sizeof(line));
+			ASSERT_NE(got, nullptr);
+			plain.Gets(expectedLine, sizeof(expectedLine));
+			ASSERT_STREQ(line, expectedLine) << "line " << i;
+			if (i % 50 == 0)
+			{
+				ASSERT_EQ(reader.Read(bytes, 7), 7);
+				plain.Read(expected, 7);
+				ASSERT_EQ(std::memcmp(bytes, expected, 7), 0);
+			}
+			ASSERT_EQ(reader.Tell(), plain.Tell());
+		}
+	}
 }
 
 TEST_P(LargeStream, OwnsItsParent)

@@ -224,3 +224,35 @@ TEST(ResourceLimits, PackedMembersInflatingBeyondTheLimitAreLeftOut)
 		}
 	}
 }
+
+// Embedded WADs that are packed are inflated into memory of their own and
+// kept while they are loaded; together they may hold only so much (eight of
+// 1023 MiB took 5.2 GB). What passes the budget is left out by name.
+TEST(ResourceLimits, NestedArchivesHeldInMemoryShareOneBudget)
+{
+	const Bytes_t wad = WadBuilder().lump("TEXT", std::string(1000, 'w')).build();
+	TempDir dir;
+	const std::string path = dir.write("mod.pk3", ZipBuilder()
+													  .member("a.wad", wad, ZipBuilder::Deflated)
+													  .member("b.wad", wad, ZipBuilder::Deflated)
+													  .member("c.wad", wad, ZipBuilder::Deflated)
+													  .build())
+								 .string();
+	FileSys::ResourceLimits lowered;
+	lowered.memoryArchivesSize = 2 * wad.size() + 10;
+	ScopedLimits limits(lowered);
+	MessageLog log;
+	FileSys::FileSystem lumps;
+	FileSys::LumpFilterInfo filter;
+	std::vector<std::string> files{ path };
+	ASSERT_TRUE(lumps.InitMultipleFiles(files, &filter, RecordMessage));
+	EXPECT_EQ(lumps.GetNumFiles(), 3) << "the archive and two of its WADs";
+	EXPECT_EQ(log.count(1, path + ":c.wad: not opened: its " + std::to_string(wad.size()) +
+		" bytes would take the archives held in memory past the " + std::to_string(lowered.memoryArchivesSize) +
+		" they may hold\n"), 1);
+
+	// A new load starts with the whole budget again.
+	MessageLog again;
+	ASSERT_TRUE(lumps.InitMultipleFiles(files, &filter, RecordMessage));
+	EXPECT_EQ(lumps.GetNumFiles(), 3);
+}

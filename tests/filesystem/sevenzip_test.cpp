@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <thread>
 
 using namespace archivetest;
@@ -26,6 +28,32 @@ ArchivePtr OpenFixture(const std::string& name)
 F7ZFile* As7z(const ArchivePtr& archive)
 {
 	return dynamic_cast<F7ZFile*>(archive.get());
+}
+
+// A solid 7z archive of the members, in order, written by libarchive.
+std::vector<uint8_t> SolidArchive(const std::vector<std::pair<std::string, std::string>>& members)
+{
+	struct archive* writer = archive_write_new();
+	archive_write_set_format_7zip(writer);
+	archive_write_set_format_option(writer, "7zip", "compression", "lzma1");
+	std::vector<uint8_t> bytes(size_t(1) << 20);
+	size_t used = 0;
+	archive_write_open_memory(writer, bytes.data(), bytes.size(), &used);
+	for (const auto& [name, data] : members)
+	{
+		struct archive_entry* entry = archive_entry_new();
+		archive_entry_set_pathname(entry, name.c_str());
+		archive_entry_set_size(entry, la_int64_t(data.size()));
+		archive_entry_set_filetype(entry, AE_IFREG);
+		archive_entry_set_perm(entry, 0644);
+		archive_write_header(writer, entry);
+		archive_write_data(writer, data.data(), data.size());
+		archive_entry_free(entry);
+	}
+	archive_write_close(writer);
+	archive_write_free(writer);
+	bytes.resize(used);
+	return bytes;
 }
 
 std::string SolidText(const std::string& name)
@@ -241,6 +269,30 @@ TEST(SevenZip, AMemberLongerThanItsDataFailsWithoutTheDeclaredAllocation)
 	EXPECT_EQ(log.count(1, DataPath("7z_declares_too_much.7z").string() + ": unsupported 7z/LZMA file!\n"), 1);
 	if (largest < 0) GTEST_SKIP() << "allocation sizes are watched in the sanitized build only";
 	EXPECT_LT(largest, int64_t(64) << 20);
+}
+
+// Opening tests the first member; one larger than the cache passes through a
+// small buffer, and so does any member passed on the way to another: a
+// first member of 1 GiB before MAPINFO cost 1.08 GB.
+TEST(SevenZip, ALargeFirstMemberPassesThroughASmallBuffer)
+{
+	constexpr size_t Large = size_t(24) << 20;
+	TempDir dir;
+	const auto bytes = SolidArchive({ { "big.bin", std::string(Large, 'b') }, { "mapinfo.txt", "map MAP01 {}" } });
+	ASSERT_LT(bytes.size(), size_t(1) << 20);
+	const std::string path = dir.write("solid.7z", bytes).string();
+	ArchivePtr archive;
+	const int64_t opening = LargestAllocationDuring(
+		[&] { archive.reset(FResourceFile::OpenResourceFile(path.c_str(), true, nullptr, RecordMessage)); });
+	ASSERT_NE(archive, nullptr);
+	ASSERT_EQ(Names(*archive), (std::vector<std::string>{ "big.bin", "mapinfo.txt" }));
+	FileSys::FileData text;
+	const int64_t reading = LargestAllocationDuring([&] { text = archive->Read(1); });
+	EXPECT_EQ(Text(text), "map MAP01 {}");
+	if (opening < 0) GTEST_SKIP() << "allocation sizes are watched in the sanitized build only";
+	EXPECT_LT(opening, int64_t(Large / 2));
+	EXPECT_LT(reading, int64_t(Large / 2));
+	EXPECT_EQ(archive->Read(0).size(), Large) << "the large member still reads whole";
 }
 
 TEST(SevenZip, NamesBeyondAsciiArriveAsUtf8)

@@ -392,6 +392,29 @@ TEST(ZipFile, TruncatedArchivesAreRefused)
 	}
 }
 
+// Directory records that point at one local header, or into another
+// member's data, let a small file inflate to many times its size.
+TEST(ZipFile, MembersThatShareTheirDataAreRefused)
+{
+	ZipBuilder builder;
+	builder.member("a.txt", std::string(200, 'a'), ZipBuilder::Deflated).member("b.txt", "beta").member("c.txt", "gamma");
+	const auto good = builder.build();
+	const uint32_t directoryOffset = Get32(good, EndRecord(good) + 16);
+	const size_t secondRecord = directoryOffset + 46 + 5;
+	TempDir dir;
+	for (uint32_t offset : { builder.localOffsets()[0], builder.localOffsets()[0] + 20 })
+	{
+		SCOPED_TRACE(offset);
+		MessageLog log;
+		auto bytes = good;
+		Put32(bytes, secondRecord + 42, offset);
+		EXPECT_EQ(OpenBytes(dir, ZipName, bytes), nullptr);
+		EXPECT_EQ(log.count(1, ZipPath(dir) + ": The archive is damaged: the members 'a.txt' and 'b.txt' share their data.\n"), 1);
+		EXPECT_EQ(OpenMemory(ZipName, bytes), nullptr);
+	}
+	ASSERT_NE(OpenBytes(dir, ZipName, good), nullptr) << "members that follow one another stand apart";
+}
+
 TEST(ZipFile, MembersOutsideTheFileAreKeptButUnreadable)
 {
 	ZipBuilder builder;

@@ -344,6 +344,18 @@ TEST(StoredNodes, ExtendedGLSetsLoadAndDamagedOnesAskForARebuild)
 	for (int k = 0; k < 12; ++k) Put16(selfChild, 0);
 	Put32(selfChild, 0x80000000u);
 	Put32(selfChild, 0);
+	// Counts that would size the level's arrays far past what the map's
+	// four lines can use: 1000 new vertices for four segs, 70,000 segs, and
+	// a stream of 64 MiB of zeros (which once inflated whole first).
+	Bytes manyVertices = GLBody(3);
+	manyVertices[4] = 0xE8;
+	manyVertices[5] = 0x03;
+	manyVertices.insert(manyVertices.begin() + 8, 8000, 0);
+	Bytes manySegs;
+	for (uint32_t value : { 4u, 0u, 1u, 70000u, 70000u }) Put32(manySegs, value);
+	Bytes zeros(8, 0);
+	zeros[0] = 4;
+	zeros.resize(64 << 20, 0);
 	struct Case
 	{
 		const char* name;
@@ -351,6 +363,12 @@ TEST(StoredNodes, ExtendedGLSetsLoadAndDamagedOnesAskForARebuild)
 		const char* message;
 	};
 	const Case cases[] = {
+		{ "more new vertices than segs", WithSignature("XGL3", manyVertices),
+			"Error loading nodes: The nodes declare 1000 new vertices, more than their 4 segs can reference.\n" },
+		{ "more segs than the lines can have", WithSignature("XGL3", manySegs),
+			"Error loading nodes: The nodes declare 70000 segs, more than this map's 4 lines can have.\n" },
+		{ "stream past what the nodes can need", WithSignature("ZGL3", Compress(zeros)),
+			"Error loading nodes: The node data holds more than the " },
 		{ "truncated zlib stream", WithSignature("ZGL3", truncated), "Error loading nodes: " },
 		{ "garbage zlib stream", WithSignature("ZGL2", Bytes(40, 0x55)), "Error loading nodes: " },
 		{ "truncated plain body", WithSignature("XGL2", cut), "Error loading nodes: Node data is truncated.\n" },

@@ -143,6 +143,16 @@ SBarInfoCommand* SBarInfoCommandFlowControl::NextCommand(FScanner& sc)
 
 void SBarInfoCommandFlowControl::ParseBlock(TArray<SBarInfoCommand*>& list, FScanner& sc, bool fullScreenOffsets)
 {
+	struct DepthGuard
+	{
+		int& depth;
+		explicit DepthGuard(int& d) : depth(d) { depth++; }
+		~DepthGuard() { depth--; }
+	} guard(script->blockDepth);
+	if (script->blockDepth > MaxSBarInfoBlockDepth)
+	{
+		sc.ScriptError("Blocks nested too deeply (limit %d)", MaxSBarInfoBlockDepth);
+	}
 	if (sc.CheckToken('{'))
 	{
 		while (SBarInfoCommand* command = NextCommand(sc))

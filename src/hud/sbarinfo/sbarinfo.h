@@ -159,6 +159,9 @@ public:
 	int32_t resolutionWidth = 320;
 	int32_t resolutionHeight = 200;
 
+	// How many flow-control blocks enclose the command being parsed.
+	int blockDepth = 0;
+
 private:
 	// The lumps being parsed, the innermost last: a lump that includes
 	// itself, directly or through others, is refused.
@@ -177,3 +180,8 @@ void FreeSBarInfoScript();
 
 // How deep #include and base may nest.
 constexpr int MaxSBarInfoIncludeDepth = 64;
+// How deep flow-control blocks may nest. The parser, the destructors and
+// every tick and draw recurse once per level: 100,000 nested ifhealth blocks
+// ran the stack out. Far beyond any bar a person writes, and within the
+// sanitized build's stack.
+constexpr int MaxSBarInfoBlockDepth = 1024;

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "console/cvars.h"
 #include "world/world_state.h"
@@ -106,13 +110,121 @@ void cluster_info_t::Reset()
 	CdId = 0;
 }
 
+namespace
+{
+
+std::string NameKey(const char* name)
+{
+	std::string key = name;
+	for (char& c : key) c = char(toupper(uint8_t(c)));
+	return key;
+}
+
+class FLevelInfoIndex
+{
+public:
+	// The first record of the name, as a walk of the list finds it.
+	level_info_t* Find(const char* name)
+	{
+		Update();
+		auto found = byName.find(NameKey(name));
+		if (found == byName.end()) return nullptr;
+		level_info_t& info = LevelInfos[found->second];
+		if (info.MapName.CompareNoCase(name) == 0) return &info;
+		// Renamed after it was indexed: learn the list anew.
+		Rebuild();
+		found = byName.find(NameKey(name));
+		return found == byName.end() ? nullptr : &LevelInfos[found->second];
+	}
+
+	void ClaimLevelNumber(level_info_t& info)
+	{
+		Update();
+		if (info.levelnum == 0) return;
+		// A record outside the list (a map block read into a record nobody
+		// keeps) takes the number away all the same.
+		const bool listed = &info >= LevelInfos.Data() && &info < LevelInfos.Data() + LevelInfos.Size();
+		const unsigned self = listed ? unsigned(&info - LevelInfos.Data()) : LevelInfos.Size();
+		std::vector<unsigned>& holders = byNumber[info.levelnum];
+		for (unsigned holder : holders)
+		{
+			// A holder may have changed its number since; it keeps that one.
+			if (holder != self && LevelInfos[holder].levelnum == info.levelnum) LevelInfos[holder].levelnum = 0;
+		}
+		holders.clear();
+		if (listed) holders.push_back(self);
+	}
+
+private:
+	// Indexes the records added since the last lookup; a list that shrank
+	// (cleared and refilled) is indexed anew.
+	void Update()
+	{
+		if (LevelInfos.Size() < indexed) Rebuild();
+		for (; indexed < LevelInfos.Size(); indexed++)
+		{
+			byName.emplace(NameKey(LevelInfos[indexed].MapName.GetChars()), indexed);
+			byNumber[LevelInfos[indexed].levelnum].push_back(indexed);
+		}
+	}
+
+	void Rebuild()
+	{
+		byName.clear();
+		byNumber.clear();
+		indexed = 0;
+		Update();
+	}
+
+	std::unordered_map<std::string, unsigned> byName;
+	// The records that held each number when last seen; a record may be in
+	// several lists, and only a record that still holds the number counts.
+	std::unordered_map<int, std::vector<unsigned>> byNumber;
+	unsigned indexed = 0;
+};
+
+std::unique_ptr<FLevelInfoIndex> ActiveIndex;
+
+}
+
+FLevelInfoIndexScope::FLevelInfoIndexScope() : owner(ActiveIndex == nullptr)
+{
+	if (owner) ActiveIndex = std::make_unique<FLevelInfoIndex>();
+}
+
+FLevelInfoIndexScope::~FLevelInfoIndexScope()
+{
+	if (owner) ActiveIndex.reset();
+}
+
+void ClaimLevelNumber(level_info_t& info)
+{
+	if (ActiveIndex != nullptr)
+	{
+		ActiveIndex->ClaimLevelNumber(info);
+		return;
+	}
+	for (level_info_t& other : LevelInfos)
+	{
+		if (&other != &info && other.levelnum == info.levelnum) other.levelnum = 0;
+	}
+}
+
 level_info_t* FindLevelInfo(const char* mapname, bool allowdefault)
 {
-	for (unsigned i = 0; i < LevelInfos.Size(); i++)
+	level_info_t* found = nullptr;
+	if (ActiveIndex != nullptr)
 	{
-		if (LevelInfos[i].MapName.CompareNoCase(mapname) == 0) return &LevelInfos[i];
+		found = ActiveIndex->Find(mapname);
 	}
-	if (!allowdefault) return nullptr;
+	else
+	{
+		for (unsigned i = 0; i < LevelInfos.Size() && found == nullptr; i++)
+		{
+			if (LevelInfos[i].MapName.CompareNoCase(mapname) == 0) found = &LevelInfos[i];
+		}
+	}
+	if (found != nullptr || !allowdefault) return found;
 	if (DefaultLevelInfo.LevelName.IsEmpty())
 	{
 		DefaultLevelInfo.SkyPic1 = DefaultLevelInfo.SkyPic2 = "SKY1";

@@ -216,6 +216,28 @@ extern TArray<cluster_info_t> ClusterInfos;
 extern cluster_info_t DefaultClusterInfo;
 
 level_info_t* FindLevelInfo(const char* mapname, bool allowdefault = true);
+
+// While MAPINFO and UMAPINFO are read, every map is looked up by name as it
+// is defined, and its level number taken from any map that held it: walking
+// the list for each made a file of 100,000 maps take over a minute. While a
+// scope lives, FindLevelInfo answers from a hash of the names and
+// ClaimLevelNumber from one of the numbers. Records added meanwhile get their
+// name before the next lookup (the parsers name a record as they add it).
+class FLevelInfoIndexScope
+{
+public:
+	FLevelInfoIndexScope();
+	~FLevelInfoIndexScope();
+	FLevelInfoIndexScope(const FLevelInfoIndexScope&) = delete;
+	FLevelInfoIndexScope& operator=(const FLevelInfoIndexScope&) = delete;
+
+private:
+	// Scopes nest; the outermost builds and drops the index.
+	bool owner;
+};
+
+// Takes the record's level number from every other record that has it.
+void ClaimLevelNumber(level_info_t& info);
 level_info_t* FindLevelByNum(int num);
 bool CheckWarpTransMap(FString& mapname, bool substitute);
 bool SecretLevelVisited();

@@ -704,6 +704,7 @@ void FMapInfoParser::ParseMapInfo(int lump, level_info_t& gamedefaults, level_in
 	sc.OpenLumpNum(lump);
 	if (SyntaxMode == FMT_New) sc.SetCMode(true);
 	IncludeStackEntry stackEntry(lump);
+	const FLevelInfoIndexScope index;
 
 	defaultinfo = gamedefaults;
 	NumberedMaps = false;
@@ -801,13 +802,7 @@ void FMapInfoParser::ParseMapInfo(int lump, level_info_t& gamedefaults, level_in
 			level_info_t* levelinfo = ParseMapHeader(defaultinfo);
 			ParseMapDefinition(*levelinfo);
 			if (levelinfo->SkyPic2.CompareNoCase("-NOFLAT-") == 0) levelinfo->SkyPic2 = levelinfo->SkyPic1;
-			if (levelinfo->MapName.IsNotEmpty())
-			{
-				for (level_info_t& other : LevelInfos)
-				{
-					if (&other != levelinfo && other.levelnum == levelinfo->levelnum) other.levelnum = 0;
-				}
-			}
+			if (levelinfo->MapName.IsNotEmpty()) ClaimLevelNumber(*levelinfo);
 		}
 		else if (sc.Compare("clusterdef") || (SyntaxMode != FMT_Old && sc.Compare("cluster")))
 		{
@@ -868,6 +863,7 @@ constexpr CompatLevel CompatLevels[] = {
 
 void G_ParseMapInfo(FString basemapinfo)
 {
+	const FLevelInfoIndexScope index;
 	level_info_t gamedefaults;
 
 	uint32_t compatMask1 = 0;

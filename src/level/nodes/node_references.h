@@ -48,7 +48,8 @@ bool CheckChild(unsigned nodeIndex, uint32_t child, bool isSubsector, unsigned n
 void AttachSegToLine(seg_t& seg, line_t& line, int side);
 
 // The rest of a reader; stream readers may not know their length, so it
-// reads until the reader runs dry.
-std::vector<uint8_t> ReadAll(FileSys::FileReader& reader);
+// reads until the reader runs dry. More than `limit` bytes is a recoverable
+// error, raised before the rest is read.
+std::vector<uint8_t> ReadAll(FileSys::FileReader& reader, uint64_t limit = UINT64_MAX);
 
 }

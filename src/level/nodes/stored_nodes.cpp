@@ -70,8 +70,7 @@ void AttachSegToLine(seg_t& seg, line_t& line, int side)
 	}
 }
 
-// Stream readers may not know their length; read until they run dry.
-std::vector<uint8_t> ReadAll(FileSys::FileReader& reader)
+std::vector<uint8_t> ReadAll(FileSys::FileReader& reader, uint64_t limit)
 {
 	std::vector<uint8_t> bytes;
 	uint8_t block[65536];
@@ -79,9 +78,39 @@ std::vector<uint8_t> ReadAll(FileSys::FileReader& reader)
 	{
 		const int64_t got = reader.Read(block, sizeof(block));
 		if (got <= 0) break;
+		if (bytes.size() + uint64_t(got) > limit)
+		{
+			I_Error("The node data holds more than the %llu bytes this map's nodes can need.",
+				static_cast<unsigned long long>(limit));
+		}
 		bytes.insert(bytes.end(), block, block + got);
 	}
 	return bytes;
+}
+
+// A node builder splits each side of a line at most once per partition that
+// crosses it, and GL nodes add one miniseg per split; even the most split
+// maps we know stay under 4 segs per side. Sixteen times every side, and a
+// floor for the smallest maps, is far beyond any real set of nodes and still
+// keeps a damaged or hostile count from sizing the level's arrays: a
+// compressed stream of 640 MB declared 80 million vertices and asked for
+// 5.76 GB.
+constexpr uint64_t MaxSegsPerSide = 16;
+constexpr uint64_t MinSegLimit = 65536;
+
+uint64_t MaxStoredSegs(const FLevelLocals& level)
+{
+	return MinSegLimit + MaxSegsPerSide * 2 * uint64_t(level.lines.Size());
+}
+
+// The largest stream of an extended node set for the map: the header, every
+// new vertex the segs can reference (two per seg), the subsectors (at most
+// one per seg) and the nodes (one fewer than the subsectors), at their
+// largest record sizes.
+uint64_t MaxNodeStreamSize(const FLevelLocals& level)
+{
+	const uint64_t segs = MaxStoredSegs(level);
+	return 8 + 2 * segs * 8 + 4 + segs * 4 + 4 + segs * 13 + 4 + segs * (16 + 16 + 8);
 }
 
 }
@@ -108,6 +137,16 @@ public:
 	void Expect(uint64_t count, uint64_t size)
 	{
 		if (count * size > data.size() - position) I_Error("Node data is truncated.");
+	}
+	// The seg count that follows `vertexCount` new vertices and the
+	// subsectors, read without moving on.
+	uint32_t SegCountAfter(uint32_t vertexCount) const
+	{
+		const uint64_t subsectorsAt = position + uint64_t(vertexCount) * 8;
+		if (subsectorsAt + 4 > data.size()) I_Error("Node data is truncated.");
+		const uint64_t segsAt = subsectorsAt + 4 + uint64_t(U32(data.data() + subsectorsAt)) * 4;
+		if (segsAt + 4 > data.size()) I_Error("Node data is truncated.");
+		return U32(data.data() + segsAt);
 	}
 
 private:
@@ -377,9 +416,10 @@ bool MapLoader::LoadExtendedNodes(FileSys::FileReader& reader, uint32_t signatur
 			LoadONodes(reader, type, fromCache);
 			return true;
 		}
+		// Decoded as a stream, so that a stream larger than the map's nodes
+		// can be is refused before it is all in memory.
 		FileSys::FileReader inflated;
-		if (FileSys::OpenDecompressor(inflated, reader, -1, FileSys::MethodZlib,
-				FileSys::DecompressThrows | FileSys::DecompressToMemory))
+		if (FileSys::OpenDecompressor(inflated, reader, -1, FileSys::MethodZlib, FileSys::DecompressThrows))
 		{
 			LoadONodes(inflated, type, fromCache);
 			return true;
@@ -404,7 +444,7 @@ bool MapLoader::LoadExtendedNodes(FileSys::FileReader& reader, uint32_t signatur
 
 void MapLoader::LoadONodes(FileSys::FileReader& reader, int type, bool fromCache)
 {
-	NodeStream in(ReadAll(reader));
+	NodeStream in(ReadAll(reader, MaxNodeStreamSize(*Level)));
 	auto& vertexes = Level->vertexes;
 	auto& lines = Level->lines;
 	auto& subsectors = Level->subsectors;
@@ -428,6 +468,19 @@ void MapLoader::LoadONodes(FileSys::FileReader& reader, int type, bool fromCache
 		}
 	}
 	in.Expect(newVertexCount, 8);
+	// Only vertices that segs can reference are of use: the segs' count,
+	// read ahead, bounds them before they size the vertex array.
+	const uint64_t segCountAhead = in.SegCountAfter(newVertexCount);
+	if (segCountAhead > MaxStoredSegs(*Level))
+	{
+		I_Error("The nodes declare %llu segs, more than this map's %u lines can have.",
+			static_cast<unsigned long long>(segCountAhead), lines.Size());
+	}
+	if (newVertexCount > segCountAhead * (type == 0 ? 2 : 1))
+	{
+		I_Error("The nodes declare %u new vertices, more than their %llu segs can reference.", newVertexCount,
+			static_cast<unsigned long long>(segCountAhead));
+	}
 	if (uint64_t(mapVertexCount) + newVertexCount != vertexes.Size())
 	{
 		vertex_t* oldBase = vertexes.Data();

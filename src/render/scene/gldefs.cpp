@@ -196,6 +196,7 @@ void LoadGLDefs(const char* defaultLump)
 {
 	// The names are those of the game the process started with.
 	static const char* const names[] = { "GLDEFS", defaultLump, nullptr };
+	const FLightDefinitionIndexScope index;
 	TArray<FLightAssociation> associations;
 	int lastLump = 0;
 	int lump;

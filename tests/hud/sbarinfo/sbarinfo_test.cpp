@@ -116,6 +116,29 @@ TEST_F(SBarInfoLoading, IncludesMayNotReachThemselves)
 	EXPECT_NE(deep.find("#include nested too deeply (limit 64)"), std::string::npos) << deep;
 }
 
+// Each block level costs the parser, the destructor and every tick and draw
+// a few frames: 100,000 nested blocks ran the stack out.
+TEST_F(SBarInfoLoading, BlocksNestOnlySoDeep)
+{
+	auto nested = [](int levels, bool braces) {
+		std::string text = "statusbar normal { ";
+		for (int i = 0; i < levels; i++) text += braces ? "ifhealth 50 { " : "ifhealth 50 ";
+		text += "drawimage \"A\", 0, 0;";
+		for (int i = 0; i < levels; i++) text += braces ? " }" : "";
+		return text + " }";
+	};
+	for (bool braces : {true, false})
+	{
+		EXPECT_EQ(Parse(nested(1000, braces)), "") << "braces " << braces;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+		const std::string error = Parse(nested(100000, braces));
+		EXPECT_NE(error.find("Blocks nested too deeply (limit 1024)"), std::string::npos) << error.substr(0, 200);
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+	}
+}
+
 TEST_F(SBarInfoLoading, ImagesShareOneIndexWithoutRegardToCase)
 {
 	ASSERT_EQ(Parse("height 0;"), "");

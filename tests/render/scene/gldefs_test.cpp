@@ -178,6 +178,20 @@ TEST_F(GLDefsTest, IncludesShareTheFactorDownwardAndRefuseToRecurse)
 	EXPECT_NE(Light("TWICE"), nullptr);
 }
 
+// A redefined light leaves its place and joins the end of the list, as
+// when the list was walked for it.
+TEST_F(GLDefsTest, RedefinedLightsMoveToTheEnd)
+{
+	ASSERT_EQ(Parse("pointlight A { size 1 }\npointlight B { size 2 }\npointlight C { size 3 }\n"
+					"pointlight A { size 4 }\npointlight B { size 5 }\n"),
+		"");
+	std::vector<std::string> order;
+	for (const FLightDefaults* light : LightDefinitions) order.push_back(FString(light->Name.GetChars()).MakeUpper().GetChars());
+	EXPECT_EQ(order, (std::vector<std::string>{ "C", "A", "B" }));
+	EXPECT_EQ(Light("A")->Args[LIGHT_INTENSITY], 4);
+	EXPECT_EQ(Light("B")->Args[LIGHT_INTENSITY], 5);
+}
+
 TEST_F(GLDefsTest, ObjectBlocksGiveClassesTheirFrameLights)
 {
 	PClassActor* lamp = Derive("GlLamp");

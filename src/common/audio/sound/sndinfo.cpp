@@ -5,9 +5,12 @@
 
 #include "common/audio/sound/sndinfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 #include "common/audio/sound/music_tables.h"
 #include "common/audio/sound/ambient_sounds.h"
@@ -505,31 +508,134 @@ void S_ReadSndInfo(FScanner& sc)
 namespace
 {
 
-// Walks the aliases and random choices from an entry; true when the walk
-// comes back to it. The chain collects what was walked.
-bool LeadsBack(SoundEngine* engine, int start, int id, TArray<int>& chain)
+// The sounds each entry leads to, in order: a random list's choices, or the
+// sound an alias names. Entry i's are targets[first[i]] to targets[first[i + 1]].
+struct SoundLinks
 {
-	sfxinfo_t* sfx = engine->GetSfx(FSoundID(id));
-	if (sfx == nullptr || (FlagsOf(sfx) & SND_PlayerTemplate)) return false;
-	TArray<int> next;
-	if (sfx->IsRandom)
+	std::vector<unsigned> first;
+	std::vector<int> targets;
+
+	unsigned Begin(int id) const { return first[size_t(id)]; }
+	unsigned End(int id) const { return first[size_t(id) + 1]; }
+};
+
+SoundLinks CollectSoundLinks(SoundEngine* engine)
+{
+	const int count = engine->NumSounds();
+	SoundLinks links;
+	links.first.reserve(size_t(count) + 1);
+	auto add = [&](int target) {
+		if (target >= 0 && target < count) links.targets.push_back(target);
+	};
+	for (int id = 0; id < count; id++)
 	{
-		if (const FRandomChoiceList* list = engine->GetRandomList(sfx->LinkId))
-			for (FSoundID choice : list->Entries) next.Push(choice.index());
+		links.first.push_back(unsigned(links.targets.size()));
+		sfxinfo_t* sfx = engine->GetSfx(FSoundID(id));
+		if (id == 0 || sfx == nullptr || (FlagsOf(sfx) & SND_PlayerTemplate)) continue;
+		if (sfx->IsRandom)
+		{
+			if (const FRandomChoiceList* list = engine->GetRandomList(sfx->LinkId))
+				for (FSoundID choice : list->Entries) add(choice.index());
+		}
+		else if (sfx->LinkId > 0 && !(FlagsOf(sfx) & SND_PlayerCompat))
+		{
+			add(sfx->LinkId);
+		}
 	}
-	else if (sfx->LinkId > 0 && !(FlagsOf(sfx) & SND_PlayerCompat))
+	links.first.push_back(unsigned(links.targets.size()));
+	return links;
+}
+
+// The strongly connected group of each entry, named by one of its members
+// (Tarjan's method, without recursion: a chain of 100,000 aliases is as
+// deep). Only an entry whose group holds another entry, or that leads to
+// itself, can lead back to itself; `cyclic` is set for those groups.
+void FindCyclicGroups(const SoundLinks& links, std::vector<int>& group, std::vector<bool>& cyclic)
+{
+	const int count = int(links.first.size()) - 1;
+	std::vector<int> order(size_t(count), -1), low(size_t(count), 0);
+	std::vector<bool> onStack(size_t(count), false);
+	group.assign(size_t(count), -1);
+	cyclic.assign(size_t(count), false);
+	std::vector<int> stack;
+	std::vector<std::pair<int, unsigned>> walk;
+	int counter = 0;
+	auto enter = [&](int node) {
+		order[size_t(node)] = low[size_t(node)] = counter++;
+		stack.push_back(node);
+		onStack[size_t(node)] = true;
+		walk.push_back({ node, links.Begin(node) });
+	};
+	for (int root = 0; root < count; root++)
 	{
-		next.Push(sfx->LinkId);
+		if (order[size_t(root)] >= 0) continue;
+		enter(root);
+		while (!walk.empty())
+		{
+			const int node = walk.back().first;
+			unsigned& edge = walk.back().second;
+			if (edge < links.End(node))
+			{
+				const int target = links.targets[edge++];
+				if (order[size_t(target)] < 0) enter(target);
+				else if (onStack[size_t(target)]) low[size_t(node)] = std::min(low[size_t(node)], order[size_t(target)]);
+				continue;
+			}
+			walk.pop_back();
+			if (!walk.empty())
+			{
+				const int parent = walk.back().first;
+				low[size_t(parent)] = std::min(low[size_t(parent)], low[size_t(node)]);
+			}
+			if (low[size_t(node)] != order[size_t(node)]) continue;
+			bool selfLink = false;
+			for (unsigned e = links.Begin(node); e < links.End(node); e++) selfLink |= links.targets[e] == node;
+			int member;
+			size_t members = 0;
+			do
+			{
+				member = stack.back();
+				stack.pop_back();
+				onStack[size_t(member)] = false;
+				group[size_t(member)] = node;
+				members++;
+			} while (member != node);
+			cyclic[size_t(node)] = members > 1 || selfLink;
+		}
 	}
-	for (int target : next)
+}
+
+// The walk from an entry that comes back to it, the entries met on the way
+// in `chain`; false when there is none. The walk tries the links in order
+// and never enters an entry twice: one it left without finding the way back
+// cannot lead there (the first way found is the one a walk that re-enters
+// them finds, at a fraction of the cost on lists that share members). Only
+// entries of the start's group can be on the way.
+bool LeadsBack(const SoundLinks& links, const std::vector<int>& group, int start, std::vector<int>& stamp,
+	std::vector<int>& chain)
+{
+	chain.clear();
+	std::vector<unsigned> edges{ links.Begin(start) };
+	int node = start;
+	for (;;)
 	{
+		unsigned& edge = edges.back();
+		if (edge == links.End(node))
+		{
+			edges.pop_back();
+			if (chain.empty()) return false;
+			chain.pop_back();
+			node = chain.empty() ? start : chain.back();
+			continue;
+		}
+		const int target = links.targets[edge++];
 		if (target == start) return true;
-		if (chain.Find(target) < chain.Size()) continue;
-		chain.Push(target);
-		if (LeadsBack(engine, start, target, chain)) return true;
-		chain.Pop();
+		if (group[size_t(target)] != group[size_t(start)] || stamp[size_t(target)] == start) continue;
+		stamp[size_t(target)] = start;
+		chain.push_back(target);
+		edges.push_back(links.Begin(target));
+		node = target;
 	}
-	return false;
 }
 
 }
@@ -537,11 +643,16 @@ bool LeadsBack(SoundEngine* engine, int start, int id, TArray<int>& chain)
 void S_CheckSoundIntegrity()
 {
 	SoundEngine* engine = GlobalSoundEngine;
+	const SoundLinks links = CollectSoundLinks(engine);
+	std::vector<int> group;
+	std::vector<bool> cyclic;
+	FindCyclicGroups(links, group, cyclic);
+	std::vector<int> stamp(group.size(), -1);
+	std::vector<int> chain;
 	TArray<int> broken;
 	for (int id = 1; id < engine->NumSounds(); id++)
 	{
-		TArray<int> chain;
-		if (!LeadsBack(engine, id, id, chain)) continue;
+		if (!cyclic[size_t(group[size_t(id)])] || !LeadsBack(links, group, id, stamp, chain)) continue;
 		sfxinfo_t* sfx = engine->GetSfx(FSoundID(id));
 		Printf("\x1cGrecursive sound %s found for %s:\n", sfx->IsRandom ? "$random" : "$alias", sfx->Name.GetChars());
 		for (int member : chain) Printf("\x1cI    -> %s\n", engine->GetSoundName(FSoundID(member)).GetChars());

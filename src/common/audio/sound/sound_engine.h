@@ -234,6 +234,11 @@ protected:
 	FRolloffInfo GlobalRolloff {};
 	TArray<uint8_t> RolloffCurve;
 	TMap<FName, int> SoundNameMap;
+	// The first entry of each name, kept as entries are added, for the
+	// lookups made before the table is hashed: SNDINFO looks up every name
+	// it reads, and walking the table for each made a file of 100,000
+	// sounds take minutes.
+	TMap<FName, int> FirstOfName;
 	TMap<int, int> ResourceIdMap;
 	TArray<FRandomChoiceList> RandomChoiceLists;
 };

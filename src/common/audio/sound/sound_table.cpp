@@ -49,11 +49,8 @@ FSoundID SoundEngine::FindSoundNoHash(const char* name) const
 	if (name == nullptr) return FSoundID();
 	const FName soundName(name, true);
 	if (soundName == NAME_None) return FSoundID();
-	for (unsigned i = 1; i < SoundTable.Size(); i++)
-	{
-		if (SoundTable[i].Name == soundName) return FSoundID(int(i));
-	}
-	return FSoundID();
+	const int* found = FirstOfName.CheckKey(soundName);
+	return found != nullptr ? FSoundID(*found) : FSoundID();
 }
 
 FSoundID SoundEngine::FindSoundByResID(int resourceId) const
@@ -91,7 +88,10 @@ int SoundEngine::AddSoundLump(const char* logicalName, int lump, int pitchMask, 
 	sfx.NearLimit = int16_t(nearLimit);
 	sfx.ResId = resourceId;
 	sfx.Provisional = false;
-	return int(SoundTable.Size()) - 1;
+	const int index = int(SoundTable.Size()) - 1;
+	// Entry 0 is "no sound", which lookups by name never answer.
+	if (index > 0 && FirstOfName.CheckKey(sfx.Name) == nullptr) FirstOfName[sfx.Name] = index;
+	return index;
 }
 
 FSoundID SoundEngine::FindSoundTentative(const char* name, int nearLimit)
@@ -323,6 +323,7 @@ void SoundEngine::Clear()
 	StopAllChannels();
 	UnloadAllSounds();
 	SoundTable.Clear();
+	FirstOfName.Clear();
 	RandomChoiceLists.Clear();
 }
 

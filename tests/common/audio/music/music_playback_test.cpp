@@ -13,7 +13,10 @@
 #include "platform-shims/tonary/tonary_fixtures.h"
 #include "console/cvars.h"
 #include "filesystem/filesystem.h"
+#include "filesystem/decompress.h"
+#include "support/compressors.h"
 #include "support/console_commands.h"
+#include "support/fixtures.h"
 #include "support/print_capture.h"
 #include "common/audio/music/music.h"
 
@@ -131,6 +134,53 @@ TEST_F(MusicPlayback, ASongByItsFullPathInAResourceFolder)
 	ASSERT_TRUE(S_ChangeMusic("music/theme.mid", 0, false, false));
 	EXPECT_NE(mus_playing.handle.load(), nullptr);
 	EXPECT_STREQ(mus_playing.name.GetChars(), "music/theme.mid");
+}
+
+// Songs stored packed as mods store them: deflated, bzip2, LZMA and XZ
+// members of a PK3 start as they do stored.
+TEST_F(MusicPlayback, SongsInPackedMembersStart)
+{
+	struct Packing
+	{
+		const char* name;
+		int method;
+		std::vector<uint8_t> (*compress)(const std::vector<uint8_t>&);
+	};
+	const Packing packings[] = {
+		{ "stored", FileSys::MethodStored, nullptr },
+		{ "deflate", FileSys::MethodDeflate, [](const std::vector<uint8_t>& data) { return testsupport::ZlibCompress(data, true); } },
+		{ "bzip2", FileSys::MethodBzip2, testsupport::Bzip2Compress },
+		{ "LZMA", FileSys::MethodLzma, testsupport::LzmaZipCompress },
+		{ "XZ", FileSys::MethodXz, testsupport::XzCompress },
+	};
+	const std::pair<const char*, std::vector<uint8_t>> songs[] = {
+		{ "music/theme.mid", MidiFile() },
+		{ "music/chip.vgm", tonarytest::ToneVgm() },
+	};
+	for (const Packing& packing : packings)
+	{
+		SCOPED_TRACE(packing.name);
+		testsupport::ZipBuilder zip;
+		for (const auto& [name, data] : songs)
+		{
+			testsupport::ZipBuilder::RawMember member;
+			member.name = name;
+			member.method = uint16_t(packing.method);
+			member.stored = packing.compress != nullptr ? packing.compress(data) : data;
+			member.size = uint32_t(data.size());
+			member.crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
+			zip.raw(member);
+		}
+		std::vector<std::string> files = { (std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad").string(),
+			dir.write(std::string(packing.name) + ".pk3", zip.build()).string() };
+		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+		for (const auto& [name, data] : songs)
+		{
+			ASSERT_TRUE(S_ChangeMusic(name, 0, false, false)) << name;
+			EXPECT_NE(mus_playing.handle.load(), nullptr) << name;
+			S_StopMusic(true);
+		}
+	}
 }
 
 TEST_F(MusicPlayback, AFileNamedWithItsScheme)

@@ -100,6 +100,46 @@ TEST_F(SndInfo, DefinitionsAliasesAndRandomLists)
 	EXPECT_THROW(S_ReadSndInfo(sc), CRecoverableError);
 }
 
+// Random lists that share members have a number of paths that doubles with
+// each layer, and a chain of aliases is as deep as it is long: the check
+// walked every path, recursing once per step, and finished neither.
+TEST_F(SndInfo, TheLoopCheckCostsWhatTheListsHold)
+{
+	struct Case
+	{
+		const char* shape;
+		std::string text;
+		const char* report;
+	};
+	std::string layers = "leaf = lumpleaf\n";
+	for (int layer = 60; layer >= 0; layer--)
+	{
+		const std::string next = layer == 60 ? "leaf" : "l" + std::to_string(layer + 1);
+		const std::string other = layer == 60 ? "leaf" : "m" + std::to_string(layer + 1);
+		for (const char* side : { "l", "m" })
+			layers += "$random " + std::string(side) + std::to_string(layer) + " { " + next + " " + other + " }\n";
+	}
+	std::string chain = "c0 = lumpc\n";
+	for (int i = 1; i <= 100000; i++) chain += "$alias c" + std::to_string(i) + " c" + std::to_string(i - 1) + "\n";
+	const Case cases[] = {
+		{ "61 layers of shared lists", layers, nullptr },
+		// The loop at the far end is still found, by the list that starts it.
+		{ "shared lists ending in a loop", layers + "$alias leaf back\n$random back { l0 }\n",
+			"\x1cGrecursive sound $alias found for back:\n\x1cI    -> l0\n\x1cI    -> l1\n" },
+		{ "a chain of 100,000 aliases", chain, nullptr },
+	};
+	for (const Case& c : cases)
+	{
+		S_ClearSoundData();
+		PrintCapture capture;
+		Read(c.text.c_str());
+		S_CheckSoundIntegrity();
+		const std::string text = capture.Take();
+		if (c.report == nullptr) EXPECT_EQ(text.find("recursive sound"), std::string::npos) << c.shape;
+		else EXPECT_NE(text.find(c.report), std::string::npos) << c.shape << ": " << text.substr(0, 400);
+	}
+}
+
 TEST_F(SndInfo, SettingsKeywords)
 {
 	Read("s = l\n$pitchshift s 9\n$pitchset s 0.5 1.5\n$volume s 0.25\n$attenuation s 2\n$singular s\n"
