@@ -36,6 +36,12 @@ struct FLatchedValue
 
 TArray<FLatchedValue> PendingCVarChanges;
 
+// The variables changed while callbacks were off since
+// RememberChangesForCallbacks, by name: a variable made at run time may be
+// replaced before EnableCallbacks.
+bool rememberingChanges = false;
+TArray<FName> changedWhileCallbacksOff;
+
 void FreeLatchedText(FLatchedValue& change)
 {
 	if (change.type == ECVarType::String)
@@ -303,6 +309,14 @@ void FBaseCVar::ForceSet(UCVarValue value, ECVarType type, bool noUserInfo)
 	{
 		RunCallback();
 	}
+	if (!m_UseCallback && rememberingChanges && callback != nullptr)
+	{
+		const FName changedName(name.GetChars());
+		if (changedWhileCallbacksOff.Find(changedName) == changedWhileCallbacksOff.Size())
+		{
+			changedWhileCallbacksOff.Push(changedName);
+		}
+	}
 	if ((flags & CVarFlags::Archived) && !(flags & CVarFlags::UnsafeValue))
 	{
 		archivedText = GetGenericRep(ECVarType::String).String;
@@ -401,6 +415,23 @@ void FBaseCVar::EnableCallbacks()
 			variable->RunCallback();
 		}
 	}
+	rememberingChanges = false;
+	TArray<FName> changed = std::move(changedWhileCallbacksOff);
+	changedWhileCallbacksOff.Clear();
+	for (unsigned i = 0; i < changed.Size(); i++)
+	{
+		FBaseCVar* variable = RegisteredVariable(changed[i]);
+		if (variable != nullptr && (variable->flags & CVarFlags::NoInitialCallback))
+		{
+			variable->RunCallback();
+		}
+	}
+}
+
+void FBaseCVar::RememberChangesForCallbacks()
+{
+	rememberingChanges = true;
+	changedWhileCallbacksOff.Clear();
 }
 
 void FBaseCVar::DisableCallbacks()

@@ -156,6 +156,12 @@ public:
 
 	static void EnableCallbacks();
 	static void DisableCallbacks();
+	// From here until EnableCallbacks, a variable that changes while
+	// callbacks are off is remembered, and EnableCallbacks runs its callback
+	// even when it is NoInitialCallback: a setting given on the command line
+	// reaches what it sets, as one typed in the console does, while a value
+	// read from the configuration file keeps the start-up rule.
+	static void RememberChangesForCallbacks();
 	static void EnableNoSet();
 	// Makes the script handlers and has the collector mark them from then on.
 	static void InitFNCallbacks();

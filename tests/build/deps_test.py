@@ -79,7 +79,7 @@ class Deps(unittest.TestCase):
         calls = read(self.log).splitlines() if os.path.exists(self.log) else []
         return result.returncode, result.stdout + result.stderr, calls
 
-    def test_the_play_set_leaves_out_the_developer_tools_and_the_default_set_asks_for_them(self):
+    def test_the_play_set_leaves_out_the_developer_tools_and_the_default_set_holds_the_play_set(self):
         developer_only = ["googletest", "g++-aarch64-linux-gnu", "qemu-user", "vulkan-validationlayers",
                           "avahi-daemon", "xvfb"]
         needed_by_both = ["libsdl2-dev", "freedoom", "lemon"]
@@ -87,7 +87,10 @@ class Deps(unittest.TestCase):
         # set, packages it installs, packages it leaves alone
         cases = [
             (["play"], needed_by_both + ["fluid-soundfont-gm"], developer_only),
-            ([], needed_by_both + [name for name in developer_only if name != "avahi-daemon"], ["fluid-soundfont-gm"]),
+            # The package check that CI runs after the tests needs the whole
+            # play set installed, the larger soundfont too.
+            ([], needed_by_both + ["fluid-soundfont-gm"] + [name for name in developer_only if name != "avahi-daemon"],
+             []),
         ]
         for arguments, installed, left in cases:
             with self.subTest(arguments=arguments):

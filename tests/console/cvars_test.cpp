@@ -653,6 +653,32 @@ TEST_F(CVars, CallbacksWaitForTheSwitch)
 	EXPECT_EQ(declaredCallbackLog.size(), 3u);
 }
 
+// The configuration file's values are set before the remembering starts and
+// keep the start-up rule; the command line's, after it, reach their callbacks
+// once callbacks come on, each once, NoInitialCallback or not.
+TEST_F(CVars, ChangesMadeWhileCallbacksAreOffReachTheirCallbacks)
+{
+	FBaseCVar::DisableCallbacks();
+	test_quiet = true; // from the configuration file
+	FBaseCVar::RememberChangesForCallbacks();
+	test_watched = 7; // from the command line
+	test_quiet = false;
+	test_quiet = true;
+	EXPECT_TRUE(declaredCallbackLog.empty());
+
+	FBaseCVar::EnableCallbacks();
+	EXPECT_EQ(declaredCallbackLog, (std::vector<std::string>{"watched=7", "quiet"}));
+
+	// Remembering ends with the switch: a later start-up without command-line
+	// settings runs no NoInitialCallback callback.
+	declaredCallbackLog.clear();
+	FBaseCVar::DisableCallbacks();
+	test_quiet = false;
+	FBaseCVar::EnableCallbacks();
+	EXPECT_EQ(declaredCallbackLog, std::vector<std::string>{"watched=7"});
+	FBaseCVar::DisableCallbacks();
+}
+
 TEST_F(CVars, DefaultsFollowedWhileUnchanged)
 {
 	FBaseCVar* fresh = C_CreateCVar("fresh", ECVarType::Int, CVarFlags::Archived);

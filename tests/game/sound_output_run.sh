@@ -8,7 +8,10 @@
 #      file's. The timed demo runs its tics far faster than the clock, so the
 #      shots of one stretch of firing start within milliseconds of each other
 #      and meet one match; the route's three stretches meet three;
-#   2. MAP01 with its music and without sound effects: FluidSynth plays the
+#   2. the same demo with settings given on the command line, which run
+#      while the console's callbacks are still off: +snd_sfxvolume 0 leaves
+#      the file silent, +snd_mastervolume 0.5 halves its level;
+#   3. MAP01 with its music and without sound effects: FluidSynth plays the
 #      level's MIDI music (the "music" statistic names it) and the file is
 #      not silent; the pistol's waveform is not found in it (no near copy).
 #   sound_output_run.sh <velmor_probe> <wave_probe> <route demo>
@@ -68,6 +71,27 @@ met=$(echo "$summary" | sed -n 's/.* met \([0-9]*\) .*/\1/p')
 distinct=$(echo "$summary" | sed -n 's/.* distinct \([0-9]*\) .*/\1/p')
 [ "$distinct" -ge 3 ] || { cat effects_find.txt; fail "the route's three stretches of firing met $distinct places of the pistol's sound"; }
 
+# The volume settings of the command line reach the sound output. Each run
+# has its own user folder: the engine keeps the settings it quits with.
+fresh_home() { export VELMOR_HOME="$scratch/home-$1"; mkdir -p "$VELMOR_HOME"; }
+fresh_home muted
+wave_output muted.wav
+run muted.txt -timedemo route -nodraw -nomusic +snd_sfxvolume 0 +'attime 2100 quit'
+"$probe" level muted.wav > muted_level.txt || fail "muted.wav could not be read"
+cat muted_level.txt
+above "$(field muted_level.txt peak)" 0.0005 && fail "+snd_sfxvolume 0 on the command line left the effects audible"
+fresh_home half
+wave_output half.wav
+run half.txt -timedemo route -nodraw -nomusic +snd_mastervolume 0.5 +'attime 2100 quit'
+"$probe" level half.wav > half_level.txt || fail "half.wav could not be read"
+cat half_level.txt
+# Peaks, not the mean level: the timed run's file is as long as its wall time,
+# which varies, and the pistol's own samples reach full scale.
+ratio=$(awk -v a="$(field half_level.txt peak)" -v b="$(field effects_level.txt peak)" 'BEGIN { printf "%.3f", a / b }')
+echo "peak at +snd_mastervolume 0.5 against full volume: $ratio"
+above "$ratio" 0.4 && above 0.6 "$ratio" || fail "+snd_mastervolume 0.5 gave $ratio of the full volume's level, expected 0.5"
+
+fresh_home music
 wave_output music.wav
 run music.txt +map MAP01 -nosfx +'attime 175 "currentmusic;musicstats;quit"'
 grep -q "^Currently playing music '" music.txt || { cat music.txt; fail "MAP01 plays no music"; }

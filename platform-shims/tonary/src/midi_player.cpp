@@ -58,6 +58,11 @@ int DeviceForId(int id)
 
 // The last notes of a song that does not loop ring out for at most this long.
 constexpr double TailSeconds = 2.0;
+// The notes one instant may start. FluidSynth queues each note's voice set-up
+// in a ring that about 80 notes at once overflow (with Debian's soundfonts),
+// and a real song's widest chord, all sixteen channels at once, is far below
+// this.
+constexpr int MaxBurstNotes = 64;
 
 class MidiPlayer : public SongPlayer
 {
@@ -80,6 +85,7 @@ public:
 		}
 		Fluid().fluid_settings_setnum(fluidSettings, "synth.sample-rate", rate);
 		Fluid().fluid_settings_setint(fluidSettings, "synth.polyphony", settings.Int(FluidVoices));
+		burstVoices = std::max(1, std::min(MaxBurstNotes, settings.Int(FluidVoices)));
 		Fluid().fluid_settings_setint(fluidSettings, "synth.cpu-cores", settings.Int(FluidThreads));
 		Fluid().fluid_settings_setnum(fluidSettings, "synth.gain", settings.Float(FluidGain));
 		// The song's lock already keeps calls apart.
@@ -153,9 +159,16 @@ public:
 				done += count;
 				continue;
 			}
+			// The notes of one instant start no more voices than the synthesizer
+			// can take at once: a song that asks for more (tens of thousands in
+			// a hostile one) would only steal them back from each other, at the
+			// cost of a failure report for each.
+			int notesStarted = 0;
 			while (next < song->events.size() && EventSample(next) <= position)
 			{
-				Dispatch(song->events[next++]);
+				const MidiEvent& event = song->events[next++];
+				if (IsNoteOn(event) && notesStarted++ >= burstVoices) continue;
+				Dispatch(event);
 			}
 			const uint64_t target = next < song->events.size() ? EventSample(next) : loopBase + length;
 			if (next >= song->events.size() && position >= target)
@@ -251,6 +264,8 @@ private:
 		if (frames > 0) Fluid().fluid_synth_write_float(synth, frames, out, 0, 2, out, 1, 2);
 	}
 
+	static bool IsNoteOn(const MidiEvent& event) { return (event.status & 0xf0) == 0x90 && event.data2 != 0; }
+
 	void Dispatch(const MidiEvent& event)
 	{
 		const int channel = event.status & 15;
@@ -280,6 +295,7 @@ private:
 
 	std::shared_ptr<const MidiSong> song;
 	int rate;
+	int burstVoices = 1;
 	fluid_settings_t* fluidSettings = nullptr;
 	fluid_synth_t* synth = nullptr;
 	size_t next = 0;

@@ -44,9 +44,14 @@ std::shared_ptr<const MidiSong> ReadMus(const uint8_t* data, size_t size);
 // each its time; false with the error set when the division is unusable.
 bool TimeEvents(MidiSong& song);
 
+// Where Debian's packages put their soundfonts.
+constexpr const char* DebianSoundFontFolder = "/usr/share/sounds/sf2";
+// The General MIDI soundfont of a folder to use when none is named, best
+// first; empty when the folder holds none.
+std::string FindGeneralMidiSoundFont(const std::string& folder);
 // The file a soundfont name stands for: the name itself when it is a
-// readable file, else what the engine's lookup gives, else the default
-// soundfont. Empty (with the error set) when none exists.
+// readable file, else what the engine's lookup gives, else the best of
+// Debian's soundfont folder. Empty (with the error set) when none exists.
 std::string ResolveSoundFont(const std::string& name);
 
 class SongPlayer;

@@ -1,13 +1,12 @@
 // Which soundfont file FluidSynth loads.
 
+#include <algorithm>
 #include <cstdio>
+#include <dirent.h>
+#include <vector>
 
 #include "tonary/src/internal.h"
 #include "tonary/src/midi_song.h"
-
-#ifndef TONARY_DEFAULT_SOUNDFONTS
-#define TONARY_DEFAULT_SOUNDFONTS ""
-#endif
 
 namespace
 {
@@ -19,10 +18,47 @@ bool Readable(const std::string& path)
 	fclose(file);
 	return true;
 }
+
+bool EndsWithSf2(const std::string& name)
+{
+	if (name.size() < 4) return false;
+	std::string suffix = name.substr(name.size() - 4);
+	std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return char(tolower(c)); });
+	return suffix == ".sf2";
+}
 }
 
 namespace tonary
 {
+
+std::string FindGeneralMidiSoundFont(const std::string& folder)
+{
+	// Best first: the larger General MIDI set, then the system's choice among
+	// those installed (Debian's alternatives link), then the smaller set.
+	static const char* const preferred[] = {"FluidR3_GM.sf2", "default-GM.sf2", "TimGM6mb.sf2"};
+	for (const char* name : preferred)
+	{
+		const std::string path = folder + "/" + name;
+		if (Readable(path)) return path;
+	}
+	// Any other soundfont a package put there, in a stable order.
+	std::vector<std::string> others;
+	if (DIR* directory = opendir(folder.c_str()))
+	{
+		while (const dirent* entry = readdir(directory))
+		{
+			if (EndsWithSf2(entry->d_name)) others.push_back(entry->d_name);
+		}
+		closedir(directory);
+	}
+	std::sort(others.begin(), others.end());
+	for (const std::string& name : others)
+	{
+		const std::string path = folder + "/" + name;
+		if (Readable(path)) return path;
+	}
+	return "";
+}
 
 std::string ResolveSoundFont(const std::string& name)
 {
@@ -32,19 +68,11 @@ std::string ResolveSoundFont(const std::string& name)
 		const char* path = lookup(name.c_str(), TONARY_SOUNDFONT_SF2);
 		if (path != nullptr && Readable(path)) return path;
 	}
-	// Debian's General MIDI soundfonts, in order of preference; the build
-	// found where their packages put them.
-	const std::string defaults = TONARY_DEFAULT_SOUNDFONTS;
-	size_t start = 0;
-	while (start <= defaults.size())
-	{
-		const size_t end = defaults.find(':', start);
-		const std::string candidate = defaults.substr(start, end == std::string::npos ? std::string::npos : end - start);
-		if (Readable(candidate)) return candidate;
-		if (end == std::string::npos) break;
-		start = end + 1;
-	}
-	SetError("No soundfont found for FluidSynth");
+	// Looked for at each start, not when the program was built: a soundfont
+	// installed afterwards serves from the next song on.
+	const std::string found = FindGeneralMidiSoundFont(DebianSoundFontFolder);
+	if (!found.empty()) return found;
+	SetError("No soundfont found for FluidSynth (none named, and none in " + std::string(DebianSoundFontFolder) + ")");
 	return "";
 }
 

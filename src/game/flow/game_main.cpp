@@ -545,6 +545,9 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (GameConfig != nullptr)
 		GameConfig->DoKeySetup(baseGame.Config.GetChars());
 	ParseCVarInfo();
+	// The commands run while callbacks are still off; what they change gets
+	// its callback when callbacks come on, the start-up exceptions included.
+	FBaseCVar::RememberChangesForCallbacks();
 	if (execList != nullptr)
 		execList->ExecCommands();
 	execList.reset();

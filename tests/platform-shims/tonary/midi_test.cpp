@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/tempdir.h"
 #include "support/wad_directory.h"
 #include "test_soundfont.h"
 #include "tonary_fixtures.h"
+#include "tonary/src/internal.h"
 
 using namespace tonarytest;
 
@@ -149,4 +152,62 @@ TEST(TonaryMidiDamaged, GivesNoSourceNoSongAndNoFatalMessage)
 	EXPECT_LT(WorstSeverity, 666);
 }
 
+}
+
+// A format-1 file of as many tracks as the header can count, each a note-on
+// at time 0: one burst asks the synthesizer for tens of thousands of voices,
+// and it complains of each one it cannot take.
+std::vector<uint8_t> NoteOnEveryTrack(int tracks)
+{
+	std::vector<uint8_t> out = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, uint8_t(tracks >> 8), uint8_t(tracks), 0, 96 };
+	const std::vector<uint8_t> track = { 'M', 'T', 'r', 'k', 0, 0, 0, 8, 0x00, 0x90, 60, 100, 0x60, 0xff, 0x2f, 0x00 };
+	for (int i = 0; i < tracks; i++) out.insert(out.end(), track.begin(), track.end());
+	return out;
+}
+
+std::vector<std::string> Delivered;
+
+TEST(TonaryMidiBurst, AFloodOfNotesKeepsFewMessagesAndVoices)
+{
+	const std::vector<uint8_t> bytes = NoteOnEveryTrack(65535);
+	TonaryCallbacks callbacks {};
+	callbacks.Message = [](int, const char* text) { Delivered.push_back(text); };
+	Tonary_SetCallbacks(&callbacks);
+	TonaryMIDISource source = Tonary_CreateMIDISource(bytes.data(), long(bytes.size()), TONARY_MIDI_SMF);
+	ASSERT_NE(source, nullptr) << Tonary_GetLastError();
+	testsupport::TempDir folder;
+	const std::string out = (folder.path() / "burst.wav").string();
+	EXPECT_TRUE(Tonary_MIDIDumpWave(source, 4, TonaryTestSoundfont, out.c_str(), 0, 11025)) << Tonary_GetLastError();
+	Tonary_FreeMIDISource(source);
+	Tonary_SetCallbacks(nullptr);
+	// Neither a failure report per note nor one per voice set-up the
+	// synthesizer's queue could not take.
+	EXPECT_TRUE(Delivered.empty()) << Delivered.size() << " messages, the first: " << Delivered.front();
+	EXPECT_GT(testsupport::readFile(out).size(), 44u) << "the burst still sounds";
+}
+
+// What the stream thread reports waits for the main thread, however much
+// of it comes: repeats are counted, and past a bound only counted.
+TEST(TonaryMessages, RepeatsAreCountedAndTheQueueIsBounded)
+{
+	Delivered.clear();
+	TonaryCallbacks callbacks {};
+	callbacks.Message = [](int, const char* text) { Delivered.push_back(text); };
+	Tonary_SetCallbacks(&callbacks);
+	std::thread stream([] {
+		tonary::CallScope scope(true);
+		for (int i = 0; i < 100000; i++) tonary::QueueMessage(tonary::SeverityWarning, "Ringbuffer full");
+		for (int i = 0; i < 1000; i++) tonary::QueueMessage(tonary::SeverityWarning, "voice " + std::to_string(i));
+	});
+	stream.join();
+	EXPECT_TRUE(Delivered.empty()) << "delivered on the stream thread";
+	{
+		tonary::CallScope scope;
+		tonary::QueueMessage(tonary::SeverityWarning, "Ringbuffer full");
+	}
+	Tonary_SetCallbacks(nullptr);
+	ASSERT_EQ(Delivered.size(), 65u);
+	EXPECT_EQ(Delivered.front(), "Ringbuffer full (100001 times)");
+	EXPECT_EQ(Delivered[1], "voice 0");
+	EXPECT_EQ(Delivered.back(), "937 more messages of the music library left out");
 }
