@@ -1313,7 +1313,9 @@ size_t StandingOut(const Picture& picture, int channel)
 // type 2) on A's north wall and B's south wall, each with a sector 16 units
 // deep behind it. B has a blue floor, a lamp (green) and a barrel. Each run
 // looks through the portal from the start, walks north for about a second
-// and a half, prints where the player stands and looks again.
+// and a half, prints where the player stands and looks again once the
+// player has stopped: on a loaded machine the walk's commands reach the
+// game some tics after the console gives them.
 class LinePortal : public GoldenFrame
 {
 protected:
@@ -1334,7 +1336,7 @@ protected:
 				return draws ? "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; wait 5; " : std::string();
 			};
 			std::ofstream(commands) << "keypress; wait 70; show_messages 0; " << shot("through")
-									<< "+forward; wait 60; -forward; wait 10; currentpos; " << shot("inside") << "wait 35; quit\n";
+									<< "+forward; wait 60; -forward; wait 35; currentpos; " << shot("inside") << "wait 35; quit\n";
 			return " -exec '" + commands.string() + "'";
 		};
 		std::vector<Launch> launches = {{"portal_headless", "", common + "-nodraw" + script("portal_headless", false), {}}};
