@@ -70,7 +70,9 @@ actor GreenBolt : PlasmaBall
   Damage 5
 }
 
-actor BoltCaster : Weapon
+// The other weapons take their frames from this one and fire their own
+// way.
+actor BoltCaster : DoomWeapon
 {
   Weapon.AmmoType "Cell"
   Weapon.AmmoUse 1
@@ -105,75 +107,43 @@ actor BoltThrower : BoltCaster
   }
 }
 
-actor TestRifle : DoomWeapon
+actor TestRifle : BoltCaster
 {
   Weapon.AmmoType "Clip"
-  Weapon.AmmoUse 1
   Weapon.AmmoGive 20
   AttackSound "weapons/pistol"
   States
   {
-  Ready:
-    PISG A 1 A_WeaponReady
-    Loop
-  Deselect:
-    PISG A 1 A_Lower
-    Loop
-  Select:
-    PISG A 1 A_Raise
-    Loop
   Fire:
-    PISG B 4 A_FireBullets(5.6, 0, 3, 10, "BulletPuff")
-    PISG C 4 A_GunFlash
-    PISG B 10 A_ReFire
+    PLSG A 4 A_FireBullets(5.6, 0, 3, 10, "BulletPuff")
+    PLSG B 4 A_GunFlash
+    PLSG B 10 A_ReFire
     Goto Ready
   Flash:
-    PISF A 7 Bright A_Light1
+    PLSF A 7 Bright A_Light1
     Goto LightDone
   }
 }
 
-actor TestFist : Weapon
+actor TestFist : BoltCaster
 {
   Weapon.AmmoType "Clip"
   Weapon.AmmoUse 2
   Weapon.AmmoGive 20
   States
   {
-  Ready:
-    PUNG A 1 A_WeaponReady
-    Loop
-  Deselect:
-    PUNG A 1 A_Lower
-    Loop
-  Select:
-    PUNG A 1 A_Raise
-    Loop
   Fire:
-    PUNG B 4
-    PUNG C 4 A_CustomPunch(10, true, CPF_USEAMMO, "BulletPuff", 0, 0.5)
-    PUNG D 5
-    PUNG B 5 A_ReFire
+    PLSG A 8 A_CustomPunch(10, true, CPF_USEAMMO, "BulletPuff", 0, 0.5)
+    PLSG B 10 A_ReFire
     Goto Ready
   }
 }
 
-actor TestRail : Weapon
+actor TestRail : BoltCaster
 {
-  Weapon.AmmoType "Cell"
   Weapon.AmmoUse 10
-  Weapon.AmmoGive 40
   States
   {
-  Ready:
-    PLSG A 1 A_WeaponReady
-    Loop
-  Deselect:
-    PLSG A 1 A_Lower
-    Loop
-  Select:
-    PLSG A 1 A_Raise
-    Loop
   Fire:
     PLSG A 3 A_RailAttack(100, 0, true, "ff 00 00", "00 00 ff")
     PLSG B 20 A_ReFire

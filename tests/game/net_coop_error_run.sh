@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/net_coop_host.sh"
 
 # The wait is typed before the error, which drops the rest of its own line.
-start_coop_game "+attime 90 \"wait 150; gameflow; quit\" +attime 100 \"error Broken on purpose\""
+start_coop_game "+attime 90 \"wait 150; gameflow; quit\" +attime 100 \"error BrokenOnPurpose\""
 wait_for "$hostpid" 400
 wait_for "$guestpid" 120
 for side in host guest; do
@@ -22,7 +22,7 @@ for side in host guest; do
 	wait "$pid"
 	status=$?
 	[ "$status" -eq 0 ] || fail "the $side ended with status $status"
-	grep -qx "Broken on purpose" $side.txt || fail "the $side did not print the error"
+	grep -qx "BrokenOnPurpose" $side.txt || fail "the $side did not print the error"
 	grep -q "^gameflow state fullconsole " $side.txt || fail "the $side did not go to the console"
 done
 echo "both sides left the game for the console and quit"
