@@ -58,7 +58,10 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// The script thinker went with the others; a full collection may have
 	// freed it already.
 	acsthinker = nullptr;
+	// The next map counts its own kills and finds: a count carried over
+	// would show on its tally and could open an exit before its time.
 	total_monsters = total_items = total_secrets = 0;
+	killed_monsters = found_items = found_secrets = 0;
 	max_velocity = avg_velocity = 0;
 	// The next map's scrollers make new accumulators for its sectors.
 	scrolls.Reset();

@@ -76,6 +76,11 @@
 //                           which starts the count) and how many colours
 //                           the 3D view of the last one holds: a renderer
 //                           that drew nothing leaves one or two
+//   tally                   in a level: the items found of the level's total
+//                           and each player's; on the status screen: the
+//                           items of each player slot and of the level that
+//                           the screen holds and draws, and the Doom
+//                           screen's counted-up percentage
 //   fingerdrag, fingerlift, keypress, tap, typetext, dragcontrol,
 //   touchcontrols           a finger on the touch layer, a key press, typed
 //                           text and the touch controls shown
@@ -112,6 +117,7 @@
 #include "probe_hooks.h"
 #include "ui/savegame/save_names.h"
 #include "objects/class_registry.h"
+#include "objects/garbage_collector.h"
 #include "objects/thinker_iterator.h"
 #include "platform/input_adapter.h"
 #include "platform/launch_handoff.h"
@@ -475,6 +481,37 @@ CCMD(gameflow)
 	Printf("gameflow state %s map %s time %d\n",
 		state >= 0 && state < int(sizeof(names) / sizeof(names[0])) ? names[state] : "other",
 		Level != nullptr ? Level->MapName.GetChars() : "-", Level != nullptr ? Level->time : -1);
+}
+
+CCMD(tally)
+{
+	if (InLevel())
+	{
+		Printf("tally level items %d of %d\n", Level->found_items, Level->total_items);
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			if (playeringame[i]) Printf("tally player %d items %d\n", i, players[i].itemcount);
+		}
+		return;
+	}
+	PClass* screenClass = PClass::FindClass(FName("StatusScreen"));
+	for (DObject* object = GC::Root; object != nullptr && screenClass != nullptr; object = object->NextObject)
+	{
+		if ((object->Flags & FlagDestroyed) || !object->GetClass()->IsDescendantOf(screenClass)) continue;
+		const int* found = static_cast<const int*>(object->ScriptVar(FName("plritems"), nullptr));
+		const int* total = static_cast<const int*>(object->ScriptVar(FName("maxitems"), nullptr));
+		if (found == nullptr || total == nullptr) continue;
+		// Every slot: a peer may have left the game since the screen began.
+		for (int i = 0; i < MAXPLAYERS; i++)
+		{
+			Printf("tally screen %s player %d items %d of %d\n", object->GetClass()->TypeName(), i, found[i], *total);
+		}
+		// Only the single player's screen counts up.
+		if (object->GetClass()->FindSymbol(FName("cnt_items"), true) != nullptr)
+			Printf("tally screen counted %d\n", *static_cast<const int*>(object->ScriptVar(FName("cnt_items"), nullptr)));
+		return;
+	}
+	Printf("tally none\n");
 }
 
 CCMD(menustate)

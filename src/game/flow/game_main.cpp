@@ -19,6 +19,7 @@
 #include "console/dispatch.h"
 #include "console/exec_file.h"
 #include "console/game_state.h"
+#include "console/keyconf.h"
 #include "console/printf.h"
 #include "filesystem/filesystem.h"
 #include "filesystem/files.h"
@@ -631,6 +632,10 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	// The script services exist once the classes that define them are compiled.
 	InitServices();
 	SetupPlayerClasses();
+	// A mod's KEYCONF may name its player classes and weapons, so it runs
+	// once both exist; its default bindings come after the user's own keys
+	// (read above), which they never replace.
+	D_LoadWadSettings();
 	Job_Init();
 	Local_Job_Init();
 	FBaseCVar::InitFNCallbacks();

@@ -73,6 +73,13 @@ void FullConsole()
 		S_Start();
 		S_StopMusic(true);
 		P_FreeLevelData(false);
+		// The pawns went with the level: nothing may reach them through the
+		// players now (a network game's prediction did, after an error).
+		for (player_t& player : players)
+		{
+			player.mo = nullptr;
+			player.camera = nullptr;
+		}
 	}
 	gameaction = ga_nothing;
 }

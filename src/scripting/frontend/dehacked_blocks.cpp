@@ -166,7 +166,8 @@ bool ReadThingValue(const char* key, const char* value, int64_t& result)
 	return true;
 }
 
-void SetThingSound(AActor* info, const char* key, char* value, int number)
+// False when the key's prefix names no sound of the thing.
+bool SetThingSound(AActor* info, const char* key, char* value, int number)
 {
 	int sound = DehSoundForNumber(number - 1, false);
 	const char* p = value;
@@ -192,18 +193,28 @@ void SetThingSound(AActor* info, const char* key, char* value, int number)
 			*rip = id;
 		}
 	}
+	else return false;
+	return true;
 }
 
-const char* ThingStateLabel(const char* key, int thingNumber)
+// The state keys by prefix; the player (Thing 1) has no attack states of
+// its own to move.
+struct ThingStateKey
 {
-	if (StartsWith(key, "Initial")) return "Spawn";
-	if (StartsWith(key, "First moving")) return "See";
-	if (StartsWith(key, "Injury")) return "Pain";
-	if (StartsWith(key, "Close attack")) return thingNumber == 1 ? nullptr : "Melee";
-	if (StartsWith(key, "Far attack")) return thingNumber == 1 ? nullptr : "Missile";
-	if (StartsWith(key, "Death")) return "Death";
-	if (StartsWith(key, "Exploding")) return "XDeath";
-	if (StartsWith(key, "Respawn")) return "Raise";
+	const char* prefix;
+	const char* label;
+	bool player;
+};
+
+const ThingStateKey* FindThingStateKey(const char* key)
+{
+	static const ThingStateKey keys[] = {{"Initial", "Spawn", true}, {"First moving", "See", true},
+		{"Injury", "Pain", true}, {"Close attack", "Melee", false}, {"Far attack", "Missile", false},
+		{"Death", "Death", true}, {"Exploding", "XDeath", true}, {"Respawn", "Raise", true}};
+	for (const ThingStateKey& entry : keys)
+	{
+		if (StartsWith(key, entry.prefix)) return &entry;
+	}
 	return nullptr;
 }
 
@@ -589,8 +600,9 @@ bool PatchThingFlagsAndTexts(ThingPatch& patch, const char* key, char* value, in
 	return true;
 }
 
-// A "<label> frame" key: the state of that label.
-void PatchThingState(ThingPatch& patch, const char* key, int val)
+// A "<label> frame" key: the state of that label; false when the key's
+// prefix names no state.
+bool PatchThingState(ThingPatch& patch, const char* key, int val)
 {
 	FState* state = DehStateForFrame(val, false);
 	if (!patch.statesUsed)
@@ -599,15 +611,22 @@ void PatchThingState(ThingPatch& patch, const char* key, int val)
 		patch.statesUsed = true;
 		DehStatesChanged = true;
 	}
-	if (const char* label = ThingStateLabel(key, patch.thingNumber))
+	const ThingStateKey* entry = FindThingStateKey(key);
+	if (entry == nullptr)
 	{
-		if (state == nullptr && strcmp(label, "Spawn") == 0)
-		{
-			AActor* root = GetDefaultByType(RUNTIME_CLASS(AActor));
-			state = root != nullptr ? root->SpawnState : nullptr;
-		}
-		patch.statedef.SetStateLabel(label, state, DefineState);
+		return false;
 	}
+	if (patch.thingNumber == 1 && !entry->player)
+	{
+		return true;
+	}
+	if (state == nullptr && strcmp(entry->label, "Spawn") == 0)
+	{
+		AActor* root = GetDefaultByType(RUNTIME_CLASS(AActor));
+		state = root != nullptr ? root->SpawnState : nullptr;
+	}
+	patch.statedef.SetStateLabel(entry->label, state, DefineState);
+	return true;
 }
 
 void PatchThingKey(ThingPatch& patch, const char* key, char* value, int val)
@@ -617,21 +636,20 @@ void PatchThingKey(ThingPatch& patch, const char* key, char* value, int val)
 	{
 		return;
 	}
+	// Every other key is named, whatever its length: a misspelt "Hit
+	// pointz" changes nothing, and the patch's author should hear of it.
+	bool known = false;
 	if (EndsWith(key, " frame"))
 	{
-		PatchThingState(patch, key, val);
+		known = PatchThingState(patch, key, val);
 	}
 	else if (EndsWith(key, " sound"))
 	{
-		SetThingSound(patch.info, key, value, val);
+		known = SetThingSound(patch.info, key, value, val);
 	}
-	else
+	if (!known)
 	{
-		const size_t length = strlen(key);
-		if (length != 5 && length < 7)
-		{
-			DehUnknownKey(key, "Thing", patch.thingNumber);
-		}
+		DehUnknownKey(key, "Thing", patch.thingNumber);
 	}
 }
 

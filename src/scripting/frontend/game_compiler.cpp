@@ -1070,7 +1070,10 @@ void FNXDoomCompiler::CompileStates()
 							text.AppendFormat("+%d", offset);
 						}
 					}
-					if (!statedef.SetGotoLabel(text.GetChars()))
+					// A missing target in the engine's own script language
+					// only warns: script classes that load keep loading.
+					const FScriptPosition where(sg->SourceName != nullptr ? *sg->SourceName : FString(), sg->SourceLoc);
+					if (!statedef.SetGotoLabel(text.GetChars(), where, SevWarning))
 					{
 						Error(sg, "GOTO before first state");
 					}

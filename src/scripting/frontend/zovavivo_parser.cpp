@@ -335,13 +335,26 @@ void ParseDeclaredProperty(FScanner& sc, ActorDefinition& def, PProperty* prop)
 				*static_cast<int*>(addr) = V_GetColor(sc.TokenText, &position);
 			}
 		}
+		// A number is the whole value: the flag that so often follows on the
+		// next line ("Mass 100" then "+SHOOTABLE") must not continue it as a
+		// sum. Named constants and bracketed sums are constant expressions.
 		else if (type->isIntCompatible())
 		{
+			if (sc.CheckNumber())
+			{
+				type->SetValue(addr, sc.Number);
+				continue;
+			}
 			const ZConst value = ParseConstantExpression(sc, def.cls, def.bag.Namespace);
 			type->SetValue(addr, value.isFloat ? int(value.d) : int(value.i));
 		}
 		else if (type->isFloat())
 		{
+			if (sc.CheckFloat())
+			{
+				type->SetValue(addr, sc.Float);
+				continue;
+			}
 			type->SetValue(addr, ParseConstantExpression(sc, def.cls, def.bag.Namespace).AsFloat());
 		}
 		else if (type == BuiltinString)

@@ -526,6 +526,7 @@ void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& stat
 		}
 		if (word.CompareNoCase("Goto") == 0)
 		{
+			const FScriptPosition where(sc);
 			sc.SetStateMode(false);
 			sc.MustGetString();
 			FString target = ReadLabelPath(sc);
@@ -539,7 +540,7 @@ void ParseZovavivoStates(FScanner& sc, PClassActor* cls, FStateDefinitions& stat
 				sc.MustGetNumber();
 				target.AppendFormat("+%d", sc.Number);
 			}
-			if (!statedef.SetGotoLabel(target.GetChars()))
+			if (!statedef.SetGotoLabel(target.GetChars(), where))
 			{
 				sc.ScriptError("GOTO before first state");
 			}

@@ -103,6 +103,27 @@ TEST_F(DehackedWorld, ThingMBF21BitsResetTheirDefaults)
 	EXPECT_TRUE(Defaults(monster)->flags2 & MF2_RIPPER);
 }
 
+TEST_F(DehackedWorld, ThingUnknownKeysAreNamedWhateverTheirLength)
+{
+	const char* const unknown[] = {"Helth", "Hit pointz", "HP", "Bogus frame", "Squeal sound"};
+	for (const char* key : unknown)
+	{
+		EXPECT_EQ(Apply(std::string("Thing 2\n") + key + " = 77\n"), 1);
+		EXPECT_NE(printed.find(std::string("\nUnknown key ") + key + " encountered in Thing 2.\n"), std::string::npos)
+			<< printed;
+		EXPECT_NE(Defaults(monster)->health, 77) << key;
+	}
+	// Known keys, the player's attack states among them (it has none to
+	// move), say nothing.
+	for (const char* patch : {"Thing 1\nClose attack frame = 3\nFar attack frame = 3\n",
+			 "Thing 2\nHit points = 77\nDeath sound = 3\nRespawn frame = 3\n"})
+	{
+		EXPECT_EQ(Apply(patch), 1);
+		EXPECT_EQ(printed.find("Unknown key"), std::string::npos) << printed;
+	}
+	EXPECT_EQ(Defaults(monster)->health, 77);
+}
+
 TEST_F(DehackedWorld, ThingFramesSoundsAndDrops)
 {
 	EXPECT_EQ(Apply("Thing 2\nInitial frame = 3\nInjury frame = 5\nAlert sound = 3\nPain sound = misc/pain\n"

@@ -66,6 +66,7 @@ class ZTestMonster : Actor
 	Name kind;
 	property Calls: calls;
 	property Shape: reach, kind;
+	property Reach: reach;
 	property Wary: wary;
 	void A_Record(int value) { calls = value; }
 	class<Actor> picked;
@@ -352,14 +353,21 @@ TEST_F(ZovavivoLoading, StatesFramesDurationsAndActions)
 
 TEST_F(ZovavivoLoading, ScriptDeclaredProperties)
 {
-	ASSERT_EQ(Load("ACTOR M : ZTestMonster { ZTestMonster.Calls 2 + 3 ZTestMonster.Shape 1.5, Round ZTestMonster.Wary }\n"
-				   "ACTOR N : ZTestMonster { ZTestMonster.Wary 0 }\n"),
+	// A plain number ends its value: the flags on the next lines are
+	// flags, not terms of a sum.
+	ASSERT_EQ(Load("ACTOR M : ZTestMonster { ZTestMonster.Calls (2 + 3) ZTestMonster.Shape 1.5, Round ZTestMonster.Wary }\n"
+				   "ACTOR N : ZTestMonster { ZTestMonster.Wary 0 }\n"
+				   "ACTOR O : ZTestMonster {\n +SOLID\n ZTestMonster.Calls 7\n +SHOOTABLE\n ZTestMonster.Reach -2.5\n -SOLID\n}\n"),
 		"") << printed;
 	EXPECT_EQ(Field<int>("M", "calls"), 5);
 	EXPECT_DOUBLE_EQ(Field<double>("M", "reach"), 1.5);
 	EXPECT_EQ(Field<FName>("M", "kind"), FName("Round"));
 	EXPECT_TRUE(Field<bool>("M", "wary"));
 	EXPECT_FALSE(Field<bool>("N", "wary"));
+	EXPECT_EQ(Field<int>("O", "calls"), 7);
+	EXPECT_DOUBLE_EQ(Field<double>("O", "reach"), -2.5);
+	EXPECT_NE(Defaults("O")->flags & MF_SHOOTABLE, 0u);
+	EXPECT_EQ(Defaults("O")->flags & MF_SOLID, 0u);
 	TearDown();
 	SetUp();
 	const std::string error = Load("ACTOR M : ZTestMonster { ZTestMonster.Shape 1.5 Round }\n");

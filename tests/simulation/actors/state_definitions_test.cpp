@@ -189,6 +189,39 @@ TEST_F(StateDefinitionsTest, JumpsResolveByKind)
 	EXPECT_EQ(FindState(child, FName("Melee")), &c[2]);
 }
 
+// A definition's goto to a label that does not exist is reported at load,
+// where the goto stands, as a warning, or as an error when definitions are
+// strict; a goto that a state and a label both take, once.
+TEST_F(StateDefinitionsTest, MissingGotoTargetIsReportedWhereTheGotoStands)
+{
+	PClassActor* parent = BuildParent();
+	const bool savedStrict = FScriptPosition::OptionalErrorsAreErrors;
+	for (const bool strict : {false, true})
+	{
+		FScriptPosition::OptionalErrorsAreErrors = strict;
+		PClassActor* cls = Derive(strict ? "StrictZombie" : "LostZombie", parent);
+		FStateDefinitions defs;
+		defs.MakeStateDefines(parent);
+		defs.AddStateLabel("See");
+		Frames(defs, "A");
+		defs.AddStateLabel("Missile");
+		defs.SetGotoLabel("Sea", FScriptPosition("lost.pk3:zovavivo.txt", 7));
+		const int warnings = FScriptPosition::WarningCount;
+		const int errors = FScriptPosition::ErrorCount;
+		PrintCapture capture;
+		Finish(defs, cls);
+		const char* kind = strict ? "\x1cGScript error" : "\x1cIScript warning";
+		const char* colour = strict ? "\x1cG" : "\x1cI";
+		EXPECT_EQ(capture.Take(), std::string(kind) + ", \"lost.pk3:zovavivo.txt\" line 7:\n" + colour +
+				"Attempt to get invalid state Sea from actor " + cls->TypeName() + ".\n");
+		EXPECT_EQ(FScriptPosition::WarningCount - warnings, strict ? 0 : 1);
+		EXPECT_EQ(FScriptPosition::ErrorCount - errors, strict ? 1 : 0);
+		EXPECT_EQ(Block(cls, 0)->NextState, nullptr);
+		EXPECT_EQ(FindState(cls, FName("Missile")), nullptr);
+	}
+	FScriptPosition::OptionalErrorsAreErrors = savedStrict;
+}
+
 TEST_F(StateDefinitionsTest, GotoErrors)
 {
 	PClassActor* parent = BuildParent();

@@ -30,6 +30,8 @@ class Actor : Thinker native
 	native double Roll;
 	native readonly Vector3 SpawnPoint;
 	native double Alpha;
+	// The colour translation the actor is drawn with, by number.
+	native uint Translation;
 	native double Floorclip;
 	native readonly double Radius;
 	native readonly double Height;

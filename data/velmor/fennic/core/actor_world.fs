@@ -47,7 +47,7 @@ extend class Actor
 	native Actor SpawnSubMissile(class<Actor> type, Actor target);
 	// An angle of 1e37 fires along the shooter's own angle. The second
 	// result is the missile even when its spawn check took it away.
-	native Actor, Actor SpawnPlayerMissile(class<Actor> type, double angle = 1e37, double x = 0, double y = 0, double z = 0, voidptr pLineTarget = null, bool nofreeaim = false, bool noautoaim = false, int aimflags = 0);
+	native Actor, Actor SpawnPlayerMissile(class<Actor> type, double angle = 1e37, double x = 0, double y = 0, double z = 0, FTranslatedLineTarget pLineTarget = null, bool nofreeaim = false, bool noautoaim = false, int aimflags = 0);
 
 	// Height and position changes that are not moves: nothing is checked and
 	// the actor is not relinked. Without moving, AddZ takes the previous z

@@ -14,12 +14,24 @@ extend class Inventory
 			return;
 		}
 		bool localview = toucher.CheckLocalView();
+		// Read before the pickup, which may destroy the item.
+		bool counted = bCountItem;
 		if (!CallTryPickup(toucher))
 		{
 			return;
 		}
 		PrintPickupMessage(localview, PickupMessage());
 		PlayPickupSound(toucher);
+		// A counted item adds to the level's tally of items found and to
+		// its finder's (a voodoo doll's finds are its player's).
+		if (counted)
+		{
+			if (toucher.player != null)
+			{
+				toucher.player.itemcount++;
+			}
+			Level.found_items++;
+		}
 	}
 
 	bool CallTryPickup(Actor toucher)

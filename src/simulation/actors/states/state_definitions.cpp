@@ -79,6 +79,7 @@ void FStateDefinitions::MakeStateDefines(const PClassActor* cls)
 {
 	PendingStates.Clear();
 	PendingSourceLines.Clear();
+	GotoSources.Clear();
 	LastState = nullptr;
 	LastStateBeforeLabel = nullptr;
 	LastLabel = -1;
@@ -223,7 +224,8 @@ void FStateDefinitions::RetargetStatePointers(intptr_t count, const char* target
 			}
 			else
 			{
-				node.State = TextPointer(target);
+				// The goto's own copy, by which its position is found.
+				node.State = reinterpret_cast<FState*>(const_cast<char*>(target));
 				node.DefineKind = DefineLabel;
 			}
 		}
@@ -236,27 +238,32 @@ void FStateDefinitions::RetargetStates(intptr_t count, const char* target)
 	RetargetStatePointers(count, target, LabelTree);
 }
 
-bool FStateDefinitions::SetGotoLabel(const char* path)
+bool FStateDefinitions::SetGotoLabel(const char* path, const FScriptPosition& position, int severity)
 {
+	if (LastState == nullptr && LastLabel < 0)
+	{
+		return false;
+	}
+	FState* text = TextPointer(path);
+	if (position.SourceFile != NAME_None)
+	{
+		GotoSources.Push(GotoSource{reinterpret_cast<const char*>(text), position, severity, false});
+	}
 	if (LastState != nullptr)
 	{
-		LastState->NextState = TextPointer(path);
+		LastState->NextState = text;
 		LastState->DefineKind = DefineLabel;
 		LastStateBeforeLabel = nullptr;
 		return true;
 	}
-	if (LastLabel >= 0)
+	RetargetStates(LastLabel + 1, reinterpret_cast<const char*>(text));
+	if (LastStateBeforeLabel != nullptr)
 	{
-		RetargetStates(LastLabel + 1, path);
-		if (LastStateBeforeLabel != nullptr)
-		{
-			LastStateBeforeLabel->NextState = TextPointer(path);
-			LastStateBeforeLabel->DefineKind = DefineLabel;
-		}
-		LastStateBeforeLabel = nullptr;
-		return true;
+		LastStateBeforeLabel->NextState = text;
+		LastStateBeforeLabel->DefineKind = DefineLabel;
 	}
-	return false;
+	LastStateBeforeLabel = nullptr;
+	return true;
 }
 
 bool FStateDefinitions::SetStop()
@@ -496,6 +503,22 @@ FState* FStateDefinitions::ResolveGotoLabel(PClassActor* cls, const char* text)
 	if (offset != 0)
 	{
 		I_Error("Attempt to get invalid state %s from actor %s.", label.GetChars(), type->TypeName());
+	}
+	// Named where the goto stands, while the definitions load: the jump
+	// ends the actor's chain (a monster vanishes) long after. A goto both a
+	// state and a label take is reported once.
+	for (GotoSource& source : GotoSources)
+	{
+		if (source.text == text)
+		{
+			if (!source.reported)
+			{
+				source.reported = true;
+				source.position.Message(source.severity, "Attempt to get invalid state %s from actor %s.",
+					label.GetChars(), type->TypeName());
+			}
+			return nullptr;
+		}
 	}
 	Printf("\x1cGAttempt to get invalid state %s from actor %s.\n", label.GetChars(), type->TypeName());
 	return nullptr;

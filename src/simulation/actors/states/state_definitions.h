@@ -38,7 +38,10 @@ public:
 	int GetStateLabelIndex(FName name);
 	// The builder's own lookup: every name of the path must match.
 	FState* FindState(const char* path);
-	bool SetGotoLabel(const char* path);
+	// position is where the goto stands; a target that does not exist is
+	// reported there, with severity, when FinishStates resolves it.
+	bool SetGotoLabel(const char* path, const FScriptPosition& position = FScriptPosition(),
+		int severity = SevOptionalError);
 	bool SetStop();
 	bool SetWait();
 	bool SetLoop();
@@ -73,6 +76,16 @@ private:
 	int LastLabel = -1;
 	TArray<FState> PendingStates;
 	TArray<FScriptPosition> PendingSourceLines;
+	// Where each goto of the class stands, by its text (each goto has its
+	// own copy).
+	struct GotoSource
+	{
+		const char* text;
+		FScriptPosition position;
+		int severity;
+		bool reported;
+	};
+	TArray<GotoSource> GotoSources;
 	// The block FinishStates made, while its jumps are resolved.
 	FState* FinishedBlock = nullptr;
 	int FinishedCount = 0;

@@ -3,27 +3,18 @@
 
 extend class Weapon
 {
-	const PLAYER_HITSCAN_RANGE = 8192;
-	const PLAYER_MELEE_RANGE = 64;
-	// LineAttack's flag for a blow: the puff shows the melee look.
-	const LINEATTACK_MELEE = 1;
-
 	// Takes the shot's ammunition and lights the flash; false when the
 	// weapon in hand cannot pay for it.
 	action bool PayForShot(int flashIndex = 0, int ammouse = -1)
 	{
-		if (player == null)
+		if (!UseShotAmmo(ammouse))
 		{
-			return true;
+			return false;
 		}
-		let weapon = player.ReadyWeapon;
+		let weapon = player != null ? player.ReadyWeapon : null;
 		if (weapon == null || invoker != weapon)
 		{
 			return true;
-		}
-		if (!weapon.DepleteAmmo(weapon.bAltFire, true, ammouse))
-		{
-			return false;
 		}
 		player.SetSafeFlash(weapon, weapon.FindState("Flash"), flashIndex);
 		if (player.mo != null)
@@ -174,8 +165,7 @@ extend class Weapon
 
 	action void A_FireMissile()
 	{
-		if (player != null && player.ReadyWeapon != null && invoker == player.ReadyWeapon
-			&& !player.ReadyWeapon.DepleteAmmo(player.ReadyWeapon.bAltFire))
+		if (!UseShotAmmo())
 		{
 			return;
 		}
@@ -198,8 +188,7 @@ extend class Weapon
 
 	action void A_FireBFG()
 	{
-		if (player != null && player.ReadyWeapon != null && invoker == player.ReadyWeapon
-			&& !player.ReadyWeapon.DepleteAmmo(player.ReadyWeapon.bAltFire))
+		if (!UseShotAmmo())
 		{
 			return;
 		}

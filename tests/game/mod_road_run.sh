@@ -1,0 +1,228 @@
+#!/bin/sh
+# A small mod made here, played on freedoom2's MAP01 with no display and no
+# sound card, as a modder tries it:
+#   keyconf   its KEYCONF's alias, default binding and weapon slot are there
+#             (the alias typed and run by its key), a command KEYCONF may not
+#             run is refused;
+#   weapons   weapons written with the generic attack functions (a missile
+#             by its old and new function name, bullets, a blow, a rail)
+#             each fire, spend their ammunition and hurt a target that
+#             stands before the player;
+#   messages  a DeHackEd Thing key that means nothing is named whatever its
+#             length, a known one still applies, and a goto to a state label
+#             that does not exist is named with its file and line at load.
+#   mod_road_run.sh <velmor_probe> keyconf|weapons|messages
+# Exit 77 (skipped) without freedoom2.wad.
+program=$(realpath "$1")
+case="$2"
+. "$(dirname "$0")/headless_setup.sh"
+out="$scratch/run.txt"
+fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
+# The mod is a folder, which the engine reads as it reads a PK3.
+run() {
+	timeout 500 "$program" -iwad "$iwad" -file mod -nosound -nodraw "$@" > "$out" 2>&1 ||
+		fail "exit status $?, expected 0"
+}
+mkdir mod
+
+case "$case" in
+keyconf)
+	cat > mod/KEYCONF.txt <<'KEYCONF'
+alias myhello2 "echo Hello from the mod"
+alias myhello "myhello2" // a comment after the command
+defaultbind h myhello
+setslot 9 BFG9000
+echo refused
+KEYCONF
+	# "setslot" alone lists the console player's slots; the key press goes
+	# through the platform's input adapter, as a keyboard's does.
+	run +map MAP01 +"wait 10; myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
+	grep -Fqx "Invalid command for KEYCONF: echo refused" "$out" || fail "a command KEYCONF may not run was not refused"
+	[ "$(grep -Fcx "Hello from the mod" "$out")" -eq 2 ] || fail "the mod's alias did not run, typed and by its key"
+	grep -Fqx '"h" = "myhello"' "$out" || fail "the mod's default binding of h is missing"
+	grep -Eq "^Slot\[9\]=BFG9000 *$" "$out" || fail "the mod's weapon slot 9 is missing"
+	grep -q "Unknown command" "$out" && fail "a command of the mod was unknown"
+	;;
+
+weapons)
+	cat > mod/ZOVAVIVO.txt <<'ZOVAVIVO'
+// Stands still, is never pushed and lives long: what hits it shows in its
+// health. The flags follow a number, as they so often do.
+actor TestTarget
+{
+  Health 100000
+  Radius 20
+  Height 56
+  Mass 10000000
+  +SHOOTABLE
+  +SOLID +DONTTHRUST
+  +NOBLOOD
+  States
+  {
+  Spawn:
+    POSS A -1
+    Stop
+  }
+}
+
+actor GreenBolt : PlasmaBall
+{
+  Damage 5
+}
+
+// The other weapons take their frames from this one and fire their own
+// way.
+actor BoltCaster : DoomWeapon
+{
+  Weapon.AmmoType "Cell"
+  Weapon.AmmoUse 1
+  Weapon.AmmoGive 40
+  Weapon.SlotNumber 6
+  States
+  {
+  Ready:
+    PLSG A 1 A_WeaponReady
+    Loop
+  Deselect:
+    PLSG A 1 A_Lower
+    Loop
+  Select:
+    PLSG A 1 A_Raise
+    Loop
+  Fire:
+    PLSG A 3 A_FireCustomMissile("GreenBolt")
+    PLSG B 20 A_ReFire
+    Goto Ready
+  }
+}
+
+actor BoltThrower : BoltCaster
+{
+  States
+  {
+  Fire:
+    PLSG A 3 A_FireProjectile("GreenBolt", 0, true, 8)
+    PLSG B 20 A_ReFire
+    Goto Ready
+  }
+}
+
+actor TestRifle : BoltCaster
+{
+  Weapon.AmmoType "Clip"
+  Weapon.AmmoGive 20
+  AttackSound "weapons/pistol"
+  States
+  {
+  Fire:
+    PLSG A 4 A_FireBullets(5.6, 0, 3, 10, "BulletPuff")
+    PLSG B 4 A_GunFlash
+    PLSG B 10 A_ReFire
+    Goto Ready
+  Flash:
+    PLSF A 7 Bright A_Light1
+    Goto LightDone
+  }
+}
+
+actor TestFist : BoltCaster
+{
+  Weapon.AmmoType "Clip"
+  Weapon.AmmoUse 2
+  Weapon.AmmoGive 20
+  States
+  {
+  Fire:
+    PLSG A 8 A_CustomPunch(10, true, CPF_USEAMMO, "BulletPuff", 0, 0.5)
+    PLSG B 10 A_ReFire
+    Goto Ready
+  }
+}
+
+actor TestRail : BoltCaster
+{
+  Weapon.AmmoUse 10
+  States
+  {
+  Fire:
+    PLSG A 3 A_RailAttack(100, 0, true, "ff 00 00", "00 00 ff")
+    PLSG B 20 A_ReFire
+    Goto Ready
+  }
+}
+ZOVAVIVO
+	# Each weapon in turn: given, taken in hand, the inventory and the
+	# target's health noted, the trigger held for four tics, noted again.
+	# The game runs one tic per command it builds (fastticks), so a loaded
+	# machine presses the trigger as long as an idle one.
+	set -- +map MAP01 +fastticks +'attime 5 "summon TestTarget"'
+	time=10
+	weapons="BoltCaster BoltThrower TestRifle TestFist TestRail"
+	for weapon in $weapons; do
+		set -- "$@" +"attime $time \"give $weapon; wait 2; use $weapon\"" \
+			+"attime $((time + 30)) \"echo before $weapon; printinv; statehash dump\"" \
+			+"attime $((time + 31)) \"+attack\"" +"attime $((time + 35)) \"-attack\"" \
+			+"attime $((time + 65)) \"echo after $weapon; printinv; statehash dump\""
+		time=$((time + 70))
+	done
+	run "$@" +"attime $time quit"
+	# ammo <before|after> <weapon> <ammo class>; health <before|after> <weapon>
+	ammo() {
+		awk -v mark="$1 $2" -v ammo="$3" '$0 == mark { on = 1; next } on && $1 == ammo {
+			sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
+	}
+	health() {
+		awk -v mark="$1 $2" '$0 == mark { on = 1; next } on && $3 == "TestTarget" {
+			for (i = 1; i < NF; i++) if ($i == "health") { print $(i + 1); exit } }' "$out"
+	}
+	for entry in BoltCaster:Cell:1 BoltThrower:Cell:1 TestRifle:Clip:1 TestFist:Clip:2 TestRail:Cell:10; do
+		weapon=${entry%%:*}; rest=${entry#*:}; type=${rest%%:*}; use=${rest#*:}
+		before=$(ammo before "$weapon" "$type"); after=$(ammo after "$weapon" "$type")
+		[ -n "$before" ] && [ -n "$after" ] || fail "$weapon: no $type in the inventory"
+		spent=$((before - after))
+		[ "$spent" -ge "$use" ] && [ $((spent % use)) -eq 0 ] ||
+			fail "$weapon spent $spent $type, expected shots of $use"
+		hurt=$(( $(health before "$weapon") - $(health after "$weapon") ))
+		[ "$hurt" -gt 0 ] || fail "$weapon did not hurt the target"
+		echo "$weapon: $spent $type spent, $hurt damage dealt"
+	done
+	;;
+
+messages)
+	cat > mod/DEHACKED.txt <<'DEHACKED'
+Patch File for DeHackEd v3.0
+Doom version = 21
+Patch format = 6
+
+Thing 2 (Trooper)
+Hit pointz = 77
+Helth = 77
+Hit points = 55
+DEHACKED
+	cat > mod/ZOVAVIVO.txt <<'ZOVAVIVO'
+actor LostZombie : ZombieMan
+{
+  States
+  {
+  See:
+    POSS AABBCCDD 4 A_Chase
+    Goto Sea
+  }
+}
+ZOVAVIVO
+	run +map MAP01 +"wait 5; statehash dump; quit"
+	for key in "Hit pointz" "Helth"; do
+		grep -Fqx "Unknown key $key encountered in Thing 2." "$out" || fail "the unknown key '$key' was not named"
+	done
+	grep -Fq "Unknown key Hit points" "$out" && fail "a known key was called unknown"
+	grep -Eq "^statehash line: ZombieMan .* health 55 " "$out" || fail "the known key 'Hit points' did not apply"
+	grep -Fqx "Script warning, \"$scratch/mod/:zovavivo.txt\" line 7:" "$out" ||
+		fail "the goto to a missing label was not named with its file and line"
+	grep -Fqx "Attempt to get invalid state Sea from actor LostZombie." "$out" || fail "the warning's text is missing"
+	grep -Fqx "1 warnings while parsing scripts" "$out" || fail "the warning was not counted with the script warnings"
+	;;
+
+*)
+	echo "unknown case: $case"; exit 2 ;;
+esac
+echo "passed"
