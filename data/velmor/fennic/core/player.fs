@@ -347,6 +347,27 @@ class PlayerPawn : Actor
 		CheckWeaponFire();
 		CheckWeaponButtons();
 		TickPSprites();
+		// The pain and pickup flashes fade a step a tic.
+		if (player.damagecount > 0)
+		{
+			player.damagecount--;
+		}
+		if (player.bonuscount > 0)
+		{
+			player.bonuscount--;
+		}
+	}
+
+	// The colour of the pain flash: the one set for the damage just taken,
+	// else the class's own.
+	virtual Color GetPainFlash()
+	{
+		Color flash = GetPainFlashForType(DamageTypeReceived);
+		if (flash == 0)
+		{
+			flash = DamageFade;
+		}
+		return flash;
 	}
 
 	// The command's looking up and down, a positive pitch up, within the
@@ -511,6 +532,10 @@ class PlayerPawn : Actor
 		{
 			player.damagecount--;
 		}
+		if (player.bonuscount > 0)
+		{
+			player.bonuscount--;
+		}
 
 		int pressed = player.cmd.buttons & ~player.oldbuttons;
 		if ((pressed & (BT_USE | BT_ATTACK)) && Level.time >= player.respawn_time)
@@ -629,7 +654,6 @@ class PlayerPawn : Actor
 			let power = Powerup(item);
 			if (power != null)
 			{
-				power.EndEffect();
 				power.DepleteOrDestroy();
 			}
 		}
@@ -1140,6 +1164,8 @@ class PlayerPawn : Actor
 	{
 		// Whole breaths: the level's air supply is counted in them.
 		Player.AirCapacity 1;
+		// Pain flashes the view red.
+		Player.DamageScreenColor "ff 00 00";
 		Player.ViewHeight 41;
 		Player.ViewBob 1;
 		Player.ViewBobSpeed 20;
