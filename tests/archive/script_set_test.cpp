@@ -1623,11 +1623,12 @@ TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
 		EXPECT_EQ(player.inventorytics, 2);
 		EXPECT_FALSE(player.usedown);
 
-		// A dying player drops the weapon in hand.
+		// A dying player's weapon goes down but stays held and in hand: the
+		// status bar still counts its ammunition.
 		player.ReadyWeapon = gun;
 		call("DropWeapon");
-		EXPECT_EQ(player.ReadyWeapon, nullptr);
-		EXPECT_EQ(Held(pawn, "TestGun"), nullptr);
+		EXPECT_EQ(player.ReadyWeapon, gun);
+		EXPECT_EQ(Held(pawn, "TestGun"), gun);
 	}
 	catch (const CEngineError& error)
 	{

@@ -612,8 +612,9 @@ class PlayerPawn : Actor
 		}
 	}
 
-	// A dying player lets go of the weapon in hand, when it has a look of
-	// its own to lie on the floor with.
+	// A dying player's weapon goes down out of view: its lowering ends at
+	// the bottom of the screen for a dead player (A_Lower), and no other
+	// weapon comes up.
 	virtual void DropWeapon()
 	{
 		let player = self.player;
@@ -622,12 +623,10 @@ class PlayerPawn : Actor
 			return;
 		}
 		let weapon = player.ReadyWeapon;
-		if (weapon == null || weapon.SpawnState == GetDefaultByType("Weapon").SpawnState)
+		if (weapon != null)
 		{
-			return;
+			player.SetPSprite(PSP_WEAPON, weapon.GetDownState());
 		}
-		player.ReadyWeapon = null;
-		DropInventory(weapon, 1);
 	}
 
 	// Leaving a level: the screen flashes and the powers end; leaving the
