@@ -884,7 +884,8 @@ class PlayerPawn : Actor
 	}
 
 	// The give cheat: "all", or one group of items ("health", "backpack",
-	// "ammo", "keys", "weapons"), or the item class of that name.
+	// "ammo", "armor", "keys", "weapons"), or the item class of that name,
+	// given as touching one would give it.
 	virtual void CheatGive(String name, int amount)
 	{
 		let player = self.player;
@@ -929,6 +930,26 @@ class PlayerPawn : Actor
 				{
 					let item = HeldAmmo(type);
 					item.Amount = item.MaxAmount;
+				}
+			}
+			if (!giveall)
+			{
+				return;
+			}
+		}
+		if (giveall || name ~== "armor")
+		{
+			// The best armour of the games: as much and as strong as the
+			// blue armour.
+			let armor = BasicArmorPickup(Spawn("BasicArmorPickup", Pos, NO_REPLACE));
+			if (armor != null)
+			{
+				armor.ClearCounters();
+				armor.SaveAmount = 100 * deh.BlueAC;
+				armor.SavePercent = 50;
+				if (!armor.CallTryPickup(self))
+				{
+					armor.Destroy();
 				}
 			}
 			if (!giveall)
