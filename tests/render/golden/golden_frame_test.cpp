@@ -1434,23 +1434,27 @@ TEST_F(PlayerScreen, TheGiveCheatUsesWhatItGives)
 namespace
 {
 
+// Whether the HUD drew the pixel: it differs from the view without the HUD
+// by more than 24, the channels summed.
+bool Drawn(const Picture& drawn, const Picture& bare, int x, int y)
+{
+	const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 3;
+	int change = 0;
+	for (size_t c = 0; c < 3; c++) change += std::abs(int(drawn.rgb[at + c]) - int(bare.rgb[at + c]));
+	return change > 24;
+}
+
 // The runs of columns [first, end) of the rectangle [left, right) x [top,
-// bottom) that hold a pixel differing between the pictures by more than 24
-// (the channels summed), runs less than two columns apart joined: what a
-// HUD drew over the same view, part by part from left to right.
+// bottom) that hold a pixel the HUD drew, runs less than two columns apart
+// joined: what a HUD drew over the same view, part by part from left to
+// right.
 std::vector<std::pair<int, int>> DrawnColumns(const Picture& drawn, const Picture& bare, int left, int top, int right, int bottom)
 {
 	std::vector<std::pair<int, int>> parts;
 	for (int x = left; x < right; x++)
 	{
 		bool changed = false;
-		for (int y = top; y < bottom && !changed; y++)
-		{
-			const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 3;
-			int change = 0;
-			for (size_t c = 0; c < 3; c++) change += std::abs(int(drawn.rgb[at + c]) - int(bare.rgb[at + c]));
-			changed = change > 24;
-		}
+		for (int y = top; y < bottom && !changed; y++) changed = Drawn(drawn, bare, x, y);
 		if (!changed) continue;
 		if (!parts.empty() && x - parts.back().second < 2)
 			parts.back().second = x + 1;
@@ -1469,10 +1473,7 @@ std::pair<int, int> DrawnRows(const Picture& drawn, const Picture& bare, int top
 	{
 		for (int x = 0; x < drawn.width; x++)
 		{
-			const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 3;
-			int change = 0;
-			for (size_t c = 0; c < 3; c++) change += std::abs(int(drawn.rgb[at + c]) - int(bare.rgb[at + c]));
-			if (change <= 24) continue;
+			if (!Drawn(drawn, bare, x, y)) continue;
 			rows.first = std::min(rows.first, y);
 			rows.second = std::max(rows.second, y + 1);
 		}
