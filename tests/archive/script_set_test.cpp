@@ -48,6 +48,8 @@
 #include "scripting/vm/types.h"
 #include "scripting/vm/vm.h"
 #include "world/actor.h"
+#include "world/actor_flag_bits.h"
+#include "world/actor_hooks.h"
 #include "world/player.h"
 #include "world/state_labels.h"
 #include "simulation/actors/weapon_layers.h"
@@ -1623,11 +1625,12 @@ TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
 		EXPECT_EQ(player.inventorytics, 2);
 		EXPECT_FALSE(player.usedown);
 
-		// A dying player drops the weapon in hand.
+		// A dying player's weapon goes down but stays held and in hand: the
+		// status bar still counts its ammunition.
 		player.ReadyWeapon = gun;
 		call("DropWeapon");
-		EXPECT_EQ(player.ReadyWeapon, nullptr);
-		EXPECT_EQ(Held(pawn, "TestGun"), nullptr);
+		EXPECT_EQ(player.ReadyWeapon, gun);
+		EXPECT_EQ(Held(pawn, "TestGun"), gun);
 	}
 	catch (const CEngineError& error)
 	{
@@ -1635,6 +1638,50 @@ TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
 	}
 	EXPECT_EQ(capture.Take(), "");
 	player.weapons = savedSlots;
+}
+
+// The power cheats start a power with its effect on the player and end the
+// effect when they take the power again: invulnerability protects and fixes
+// the inverted colormap while it lasts, the visor fixes the light level.
+// Taken away, the power once left its colormap on the view for good.
+TEST_F(PlayerScriptTest, PowerCheatsStartAndEndThePowersEffects)
+{
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	player_t& player = players[0];
+	static FActorHook doEffect("DoEffect", "Inventory");
+	auto tic = [&](const char* power) {
+		AActor* item = Held(pawn, power);
+		ASSERT_NE(item, nullptr) << power << " not held";
+		doEffect.Call(item, nullptr, 0, nullptr, 0);
+	};
+	PrintCapture capture;
+	try
+	{
+		player.fixedcolormap = player.fixedlightlevel = -1;
+		cht_DoCheat(&player, CHT_POWERINVULNERABLE);
+		EXPECT_EQ(Held(pawn, "InvulnerabilitySphere"), nullptr) << "the giver is used, not held";
+		tic("PowerInvulnerable");
+		EXPECT_EQ(player.fixedcolormap, 0) << "the inverted map";
+		EXPECT_NE(pawn->flags2 & MF2_INVULNERABLE, 0u);
+		cht_DoCheat(&player, CHT_POWERINVULNERABLE);
+		EXPECT_EQ(Held(pawn, "PowerInvulnerable"), nullptr);
+		EXPECT_EQ(player.fixedcolormap, -1);
+		EXPECT_EQ(pawn->flags2 & MF2_INVULNERABLE, 0u);
+
+		cht_DoCheat(&player, CHT_POWERLIGHTAMP);
+		tic("PowerLightAmp");
+		EXPECT_EQ(player.fixedlightlevel, 1);
+		cht_DoCheat(&player, CHT_POWERLIGHTAMP);
+		EXPECT_EQ(player.fixedlightlevel, -1);
+	}
+	catch (const CEngineError& error)
+	{
+		ADD_FAILURE() << error.GetMessage();
+	}
+	capture.Take();
 }
 
 // Each sigil cheat adds a piece, up to five; the next one takes the sigil.

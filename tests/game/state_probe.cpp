@@ -19,7 +19,8 @@
 //                           change shows it, however loaded the machine
 //                           (the clock would run several tics between two
 //                           frames, and a screenshot takes the last frame
-//                           drawn)
+//                           drawn); after fastticks it draws again, so that
+//                           a test passes a long time at once
 //   savenow <name>          saves the game in the savegame folder as the
 //                           save command's network command does
 //   gameflow                prints the game state (level, cutscene for
@@ -685,6 +686,7 @@ CCMD(framecheck)
 CCMD(everytic)
 {
 	singletics = true;
+	nodrawers = false;
 }
 
 // What the save command's network command does once it arrives, which under

@@ -41,7 +41,7 @@ namespace testsupport
 using ScriptMembers = std::vector<std::pair<std::string, std::string>>;
 
 // The members of the engine archive that hold scripts, read from the source
-// tree: the root lump and everything under fennic/.
+// tree: the root lump and everything under fennic/, and the colour names.
 inline ScriptMembers EngineScriptMembers()
 {
 	namespace fs = std::filesystem;
@@ -54,6 +54,11 @@ inline ScriptMembers EngineScriptMembers()
 		return text.str();
 	};
 	members.emplace_back("fennic.txt", read(root / "fennic.txt"));
+#ifdef VELMOR_X11_RGB_TXT
+	// The colour names the packer makes of rgb.txt, whose lines are of the
+	// lump's own form: colour texts in the scripts are looked up there first.
+	members.emplace_back("x11r6rgb.txt", read(VELMOR_X11_RGB_TXT));
+#endif
 	std::vector<fs::path> files;
 	for (const auto& entry : fs::recursive_directory_iterator(root / "fennic"))
 	{

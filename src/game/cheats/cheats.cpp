@@ -18,6 +18,7 @@
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/actor_hooks.h"
+#include "simulation/actors/ai/item_glue.h"
 #include "simulation/actors/ai/monster_move.h"
 #include "simulation/actors/ai/target_acquisition.h"
 #include "simulation/actors/interactions.h"
@@ -85,7 +86,9 @@ void TogglePower(player_t* player, int cheat)
 	const FName power(powerClasses[cheat - CHT_POWERINVULNERABLE]);
 	if (AActor* held = pawn->FindInventory(power, false))
 	{
-		held->Destroy();
+		// Through the item's own removal, so that a power ends its effect
+		// on the view (a fixed colormap) before it goes.
+		DepleteOrDestroy(held);
 		return;
 	}
 	const FName given = cheat == CHT_POWERINVULNERABLE ? FName("InvulnerabilitySphere") : power;

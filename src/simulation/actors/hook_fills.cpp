@@ -33,6 +33,7 @@ void InstallActorHooks()
 	SpecialActorCalls.ThingRaise = P_Thing_Raise;
 	SpecialActorCalls.NoiseAlert = P_NoiseAlert;
 	SpecialActorCalls.TryPickup = CallTryPickup;
+	SpecialActorCalls.DepleteOrDestroy = DepleteOrDestroy;
 	SpecialActorCalls.FaceTarget = A_FaceTarget;
 	SpecialActorCalls.ClearPastViewer = ClearPastViewer;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // What the thing, player and conversation specials, the earthquakes and the
 // exit check do to actors through the actors' own functions: damage,
-// healing, removal, raising, noise, pickups, facing and the camera change
-// the view must not interpolate across. The actors sit above the specials
-// in the world's behaviour and include them, so the specials reach up
-// through this table, which simulation/actors fills at start-up
+// healing, removal, raising, noise, pickups, items taken, facing and the
+// camera change the view must not interpolate across. The actors sit above
+// the specials in the world's behaviour and include them, so the specials
+// reach up through this table, which simulation/actors fills at start-up
 // (InstallActorHooks, simulation/actors/hook_fills.cpp) with the functions
 // themselves: a signature that changes there stops compiling there. The
 // program links the actors with the specials; an entry left empty (a test
@@ -26,6 +26,8 @@ struct FSpecialActorCalls
 	// maxdist 0: unlimited.
 	void (*NoiseAlert)(AActor* emitter, AActor* target, bool splash, double maxdist) = nullptr;
 	bool (*TryPickup)(AActor* item, AActor* toucher, AActor** toucherOut) = nullptr;
+	// An owned item leaves its owner and the game as its class says.
+	void (*DepleteOrDestroy)(AActor* item) = nullptr;
 	void (*FaceTarget)(AActor* self) = nullptr;
 	void (*ClearPastViewer)(AActor* camera) = nullptr;
 };

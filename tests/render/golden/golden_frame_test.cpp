@@ -1416,3 +1416,339 @@ TEST_F(LinePortal, TheFarRoomAndItsThingsShowThroughItOnEveryRenderer)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a player's state shows on the screen, as the player meets it in the
+// running program: the power-ups picked up one after the other, a barrel
+// exploding beside the player, the give cheat, a death, and the alternative
+// HUD at three screen sizes.
+class PlayerScreen : public GoldenFrame
+{
+protected:
+	// The plain view; a barrel shot beside the player, and the view once
+	// the pain has faded; then each power-up walked onto where the summon
+	// command set it down (ahead of the player) and the view a second after
+	// its power ran out, the time between passed without drawing. The
+	// weapon and the HUD are left out: each picture is the view alone. The
+	// runs go side by side.
+	static std::vector<const EngineRun*> PowerRuns(const std::vector<RendererChoice>& renderers)
+	{
+		std::vector<Launch> launches;
+		for (const RendererChoice& renderer : renderers)
+		{
+			const std::string name = std::string("powers_") + renderer.name;
+			auto shot = [&](const char* picture) { return "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; "; };
+			auto pickUp = [](const char* item) {
+				return "summon " + std::string(item) + "; wait 3; +forward; wait 20; -forward; wait 10; ";
+			};
+			auto pass = [](int tics) { return "fastticks; wait " + std::to_string(tics) + "; everytic; wait 5; "; };
+			const char* back = "+back; wait 20; -back; wait 5; ";
+			const fs::path commands = scratch / (name + ".cfg");
+			std::ofstream script(commands);
+			// Invulnerability lasts 30 seconds, the suit 60, the visor 120; the
+			// berserk pack's red is gone after 1024 tics.
+			script << "keypress; wait 150; show_messages 0; everytic; wait 3; " << shot("plain")
+				   << "summon ExplosiveBarrel; wait 2; +back; wait 6; -back; wait 10; mdk; wait 25; " << shot("pain")
+				   << "wait 120; " << shot("pain_over")
+				   << pickUp("InvulnerabilitySphere") << shot("invulnerable") << pass(1060) << shot("invulnerable_over") << back
+				   << pickUp("Berserk") << shot("berserk") << pass(1030) << shot("berserk_over") << back
+				   << pickUp("RadSuit") << shot("suit") << pass(2110) << shot("suit_over") << back
+				   << pickUp("Infrared") << shot("visor") << pass(4210) << shot("visor_over") << "wait 35; quit\n";
+			script.close();
+			const bool vulkan = std::string(renderer.name) == "vulkan";
+			launches.push_back({name, vulkan ? VulkanDisplay() : "",
+				std::string("+map MAP01 -nomonsters +r_drawplayersprites 0 +screenblocks 12 ") + renderer.settings +
+					(vulkan ? " +vid_defwidth 640 +vid_defheight 480" : "") + " -exec '" + commands.string() + "'",
+				{"plain", "invulnerable", "invulnerable_over", "berserk", "berserk_over", "suit", "suit_over", "visor",
+					"visor_over", "pain", "pain_over"}});
+		}
+		return RunSideBySide(launches);
+	}
+};
+
+// A picture's colour as the tints change it: the mean of each channel, the
+// shares of red and green in their sum, the mean of each pixel's brightest
+// channel, and the share of grey pixels (channels within 6 of each other).
+struct Tint
+{
+	double red = 0, green = 0, blue = 0, bright = 0, grey = 0;
+
+	double RedShare() const { return red / std::max(red + green + blue, 1.0); }
+	double GreenShare() const { return green / std::max(red + green + blue, 1.0); }
+};
+
+Tint TintOf(const Picture& picture)
+{
+	Tint tint;
+	const size_t count = picture.rgb.size() / 3;
+	for (size_t i = 0; i < count; i++)
+	{
+		const uint8_t* pixel = &picture.rgb[i * 3];
+		tint.red += pixel[0];
+		tint.green += pixel[1];
+		tint.blue += pixel[2];
+		const int high = std::max({pixel[0], pixel[1], pixel[2]});
+		tint.bright += high;
+		tint.grey += high - std::min({pixel[0], pixel[1], pixel[2]}) <= 6;
+	}
+	if (count == 0) return tint;
+	for (double* value : {&tint.red, &tint.green, &tint.blue, &tint.bright, &tint.grey}) *value /= double(count);
+	return tint;
+}
+
+} // namespace
+
+// Each power-up a player walks onto changes the view on every renderer, and
+// the view comes back when the power ends: invulnerability shows the view
+// inverted in grey, the berserk pack a red that fades, the radiation suit a
+// green tint, the light-amplification visor a brighter view; the pain of an
+// explosion flashes the view red until it fades. The powers once started
+// nothing the screen showed: their items held no colour and set no fixed
+// colormap or light level, the pawn had no pain flash colour and the flash
+// counters never ran down; the software renderer showed invulnerability at
+// half its brightness.
+TEST_F(PlayerScreen, PowerUpsAndPainTintTheViewOnEveryRendererUntilTheyEnd)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> runs = PowerRuns(renderers);
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		std::map<std::string, Tint> tints;
+		for (const char* shot : {"plain", "invulnerable", "invulnerable_over", "berserk", "berserk_over", "suit",
+				 "suit_over", "visor", "visor_over", "pain", "pain_over"})
+		{
+			std::string reason;
+			const Picture picture = Take(*runs[i], shot, reason);
+			if (picture.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+			ASSERT_FALSE(picture.rgb.empty()) << reason;
+			tints[shot] = TintOf(picture);
+			const Tint& tint = tints[shot];
+			std::printf("%s %s: mean %.0f %.0f %.0f, brightest %.0f, red %.2f, green %.2f, grey %.3f\n", renderers[i].name,
+				shot, tint.red, tint.green, tint.blue, tint.bright, tint.RedShare(), tint.GreenShare(), tint.grey);
+		}
+		const Tint& plain = tints["plain"];
+		// The dark start room inverted: a bright grey view.
+		EXPECT_GT(tints["invulnerable"].grey, 0.98);
+		EXPECT_GT(tints["invulnerable"].bright, plain.bright * 3);
+		EXPECT_GT(tints["berserk"].RedShare(), plain.RedShare() + 0.15);
+		EXPECT_GT(tints["suit"].GreenShare(), plain.GreenShare() + 0.1);
+		EXPECT_GT(tints["visor"].bright, plain.bright * 1.3);
+		EXPECT_GT(tints["pain"].RedShare(), plain.RedShare() + 0.15);
+		// Each back to the plain view's colours and brightness.
+		for (const char* over : {"invulnerable_over", "berserk_over", "suit_over", "visor_over", "pain_over"})
+		{
+			SCOPED_TRACE(over);
+			EXPECT_LT(tints[over].grey, 0.9);
+			EXPECT_NEAR(tints[over].RedShare(), plain.RedShare(), 0.04);
+			EXPECT_NEAR(tints[over].GreenShare(), plain.GreenShare(), 0.04);
+			EXPECT_NEAR(tints[over].bright, plain.bright, plain.bright * 0.25);
+		}
+	}
+}
+
+namespace
+{
+
+// The shares of the pixels of the rectangle [left, right) x [top, bottom)
+// that lie within the tolerance per channel in both pictures.
+double MatchingIn(const Picture& a, const Picture& b, int left, int top, int right, int bottom, int tolerance = 8)
+{
+	size_t count = 0, matching = 0;
+	for (int y = top; y < bottom; y++)
+	{
+		for (int x = left; x < right; x++)
+		{
+			const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
+			bool same = true;
+			for (size_t c = 0; c < 3; c++) same &= std::abs(int(a.rgb[at + c]) - int(b.rgb[at + c])) <= tolerance;
+			matching += same;
+			count++;
+		}
+	}
+	return count > 0 ? double(matching) / double(count) : 0;
+}
+
+} // namespace
+
+// A player who dies sees the weapon go down out of view, and the status
+// bar's AMMO box keeps its count: three seconds after the death the view
+// with the weapon layer drawn is the view without it, and the box shows
+// what it showed alive. The dying pawn once dropped its weapon as an item
+// and kept the raised pistol on the screen, with the box blank.
+TEST_F(PlayerScreen, TheDeadPlayersWeaponGoesDownAndTheAmmoStaysShown)
+{
+	const std::string name = "death";
+	auto shot = [&](const char* picture) { return "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; "; };
+	const fs::path commands = scratch / (name + ".cfg");
+	std::ofstream(commands) << "keypress; wait 150; show_messages 0; everytic; wait 3; " << shot("alive")
+							<< "kill; wait 105; " << shot("dead") << "r_drawplayersprites 0; wait 5; " << shot("dead_bare")
+							<< "wait 35; quit\n";
+	const std::vector<const EngineRun*> done = RunSideBySide({{name, "",
+		"+map MAP01 -nomonsters +screenblocks 10 +st_scale 1 +vid_preferbackend 0 -exec '" + commands.string() + "'",
+		{"alive", "dead", "dead_bare"}}});
+	std::string reason;
+	const Picture alive = Take(*done[0], "alive", reason);
+	if (alive.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+	ASSERT_FALSE(alive.rgb.empty()) << reason;
+	const Picture dead = Take(*done[0], "dead", reason);
+	ASSERT_FALSE(dead.rgb.empty()) << reason;
+	const Picture bare = Take(*done[0], "dead_bare", reason);
+	ASSERT_FALSE(bare.rgb.empty()) << reason;
+	ASSERT_EQ(alive.width, 640);
+	ASSERT_EQ(alive.height, 480);
+	EXPECT_NE(done[0]->log.find("Player killed himself."), std::string::npos) << done[0]->log;
+	// The status bar at its own size takes the bottom 32 rows of the middle
+	// 320 columns: the view above it, where the raised pistol stood, holds
+	// no weapon.
+	EXPECT_GE(MatchingIn(dead, bare, 160, 200, 480, 448), 0.999) << "a weapon is drawn over the dead player's view";
+	// The AMMO box, the bar's left 48 columns.
+	EXPECT_GE(MatchingIn(alive, dead, 160, 448, 208, 480), 0.99) << "the AMMO box changed";
+}
+
+// The give cheat gives an item as touching it does: a power-up's giver
+// starts its power at once (invulnerability greys the view), and "all"
+// gives armour too. The givers were once held as items, above their
+// maximum, and "all" left the armour at 0.
+TEST_F(PlayerScreen, TheGiveCheatUsesWhatItGives)
+{
+	const std::string name = "give";
+	const fs::path commands = scratch / (name + ".cfg");
+	std::ofstream(commands) << "keypress; wait 150; show_messages 0; everytic; wait 3; give InvulnerabilitySphere; wait 5; "
+							<< "screenshot " << (scratch / (name + "_given.png")).string() << "; wait 5; give Berserk; "
+							<< "give Berserk; give Infrared; give all; wait 5; printinv; wait 35; quit\n";
+	const std::vector<const EngineRun*> done = RunSideBySide({{name, "",
+		"+map MAP01 -nomonsters +screenblocks 12 +r_drawplayersprites 0 +vid_preferbackend 0 -exec '" + commands.string() + "'",
+		{"given"}}});
+	std::string reason;
+	const Picture given = Take(*done[0], "given", reason);
+	if (given.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+	ASSERT_FALSE(given.rgb.empty()) << reason;
+	const std::string& log = done[0]->log;
+	const size_t listed = log.find("Inventory for Player");
+	ASSERT_NE(listed, std::string::npos) << log;
+	const std::string inventory = log.substr(listed);
+	for (const char* power : {"PowerStrength #", "PowerInvulnerable #", "PowerLightAmp #"})
+		EXPECT_NE(inventory.find(power), std::string::npos) << power << " not held:\n" << inventory;
+	for (const char* giver : {"Berserk #", "InvulnerabilitySphere #", "Infrared #"})
+		EXPECT_EQ(inventory.find(giver), std::string::npos) << giver << " held:\n" << inventory;
+	EXPECT_NE(inventory.find("(200/200)"), std::string::npos) << "no armour of 200:\n" << inventory;
+	EXPECT_GT(TintOf(given).grey, 0.98) << "invulnerability does not show";
+}
+
+namespace
+{
+
+// Whether the HUD drew the pixel: it differs from the view without the HUD
+// by more than 24, the channels summed.
+bool Drawn(const Picture& drawn, const Picture& bare, int x, int y)
+{
+	const size_t at = (size_t(y) * size_t(drawn.width) + size_t(x)) * 3;
+	int change = 0;
+	for (size_t c = 0; c < 3; c++) change += std::abs(int(drawn.rgb[at + c]) - int(bare.rgb[at + c]));
+	return change > 24;
+}
+
+// The runs of columns [first, end) of the rectangle [left, right) x [top,
+// bottom) that hold a pixel the HUD drew, runs less than two columns apart
+// joined: what a HUD drew over the same view, part by part from left to
+// right.
+std::vector<std::pair<int, int>> DrawnColumns(const Picture& drawn, const Picture& bare, int left, int top, int right, int bottom)
+{
+	std::vector<std::pair<int, int>> parts;
+	for (int x = left; x < right; x++)
+	{
+		bool changed = false;
+		for (int y = top; y < bottom && !changed; y++) changed = Drawn(drawn, bare, x, y);
+		if (!changed) continue;
+		if (!parts.empty() && x - parts.back().second < 2)
+			parts.back().second = x + 1;
+		else
+			parts.push_back({x, x + 1});
+	}
+	return parts;
+}
+
+// The rows of the picture's bottom band [top, bottom) that hold a pixel the
+// HUD changed: [first, end), empty when none.
+std::pair<int, int> DrawnRows(const Picture& drawn, const Picture& bare, int top, int bottom)
+{
+	std::pair<int, int> rows{bottom, top};
+	for (int y = top; y < bottom; y++)
+	{
+		for (int x = 0; x < drawn.width; x++)
+		{
+			if (!Drawn(drawn, bare, x, y)) continue;
+			rows.first = std::min(rows.first, y);
+			rows.second = std::max(rows.second, y + 1);
+		}
+	}
+	return rows;
+}
+
+} // namespace
+
+// The alternative HUD fits the screen at 4:3, 16:9 and 21:9 as the
+// full-screen HUD does: in the bottom corners (compared with the view
+// without a HUD) its rows end above the screen's lower edge, the health
+// and armour icons stand apart from their numbers, and the ammunition's
+// count has its icon beside it. It once drew its bottom row past the edge,
+// the health number over the medkit and the ammunition without an icon.
+TEST_F(PlayerScreen, TheAlternativeHudFitsTheScreenAtEachShape)
+{
+	struct Size
+	{
+		int width, height;
+	};
+	const Size sizes[] = {{640, 480}, {1280, 720}, {2560, 1080}};
+	const std::string name = "althud";
+	auto shot = [&](const std::string& picture) { return "screenshot " + (scratch / (name + "_" + picture + ".png")).string() + "; "; };
+	const fs::path commands = scratch / (name + ".cfg");
+	std::ofstream script(commands);
+	script << "keypress; wait 150; show_messages 0; everytic; give GreenArmor; wait 3; ";
+	std::vector<std::string> shots;
+	for (const Size& size : sizes)
+	{
+		const std::string suffix = std::to_string(size.width);
+		script << "vid_setsize " << size.width << " " << size.height << "; wait 35; screenblocks 11; hud_althud 1; wait 5; "
+			   << shot("alternative" + suffix) << "wait 5; hud_althud 0; wait 5; " << shot("fullscreen" + suffix)
+			   << "wait 5; screenblocks 12; wait 5; " << shot("bare" + suffix) << "wait 5; ";
+		for (const char* kind : {"alternative", "fullscreen", "bare"}) shots.push_back(kind + suffix);
+	}
+	script << "wait 35; quit\n";
+	script.close();
+	const std::vector<const EngineRun*> done = RunSideBySide({{name, "xvfb-run -a -s '-screen 0 2560x1080x24'",
+		"+map MAP01 -nomonsters +r_drawplayersprites 0 +vid_preferbackend 0 -exec '" + commands.string() + "'", shots}});
+	for (const Size& size : sizes)
+	{
+		const std::string suffix = std::to_string(size.width);
+		std::string reason;
+		const Picture bare = Take(*done[0], "bare" + suffix, reason);
+		if (bare.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(bare.rgb.empty()) << reason;
+		ASSERT_EQ(bare.width, size.width);
+		ASSERT_EQ(bare.height, size.height);
+		for (const char* kind : {"alternative", "fullscreen"})
+		{
+			SCOPED_TRACE(std::string(kind) + " HUD at " + suffix + " x " + std::to_string(size.height));
+			const Picture hud = Take(*done[0], kind + suffix, reason);
+			ASSERT_FALSE(hud.rgb.empty()) << reason;
+			// The band of the bottom rows: health and armour on the left,
+			// the ammunition on the right.
+			const int top = size.height * 5 / 6;
+			const std::pair<int, int> rows = DrawnRows(hud, bare, top, size.height);
+			ASSERT_LT(rows.first, rows.second) << "nothing drawn at the bottom";
+			EXPECT_LE(rows.second, size.height - 2) << "the bottom row reaches the screen's edge";
+			const auto left = DrawnColumns(hud, bare, 0, top, size.width / 3, size.height);
+			const auto right = DrawnColumns(hud, bare, size.width * 2 / 3, top, size.width, size.height);
+			std::printf("%s HUD at %d x %d: rows %d to %d; %zu parts on the left, %zu on the right\n", kind, size.width,
+				size.height, rows.first, rows.second, left.size(), right.size());
+			ASSERT_GE(left.size(), 2u) << "the health icon and its number touch";
+			EXPECT_GE(left.front().first, 2) << "the left edge cuts the icons";
+			ASSERT_GE(right.size(), 2u) << "the ammunition's count stands without its icon";
+			EXPECT_LE(right.back().second, size.width - 2) << "the right edge cuts the icon";
+		}
+	}
+}

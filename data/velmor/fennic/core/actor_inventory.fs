@@ -77,31 +77,48 @@ extend class Actor
 		return true;
 	}
 
-	// Adds to an item of the class already held, up to its maximum, or
-	// makes a new one; false when nothing could be given.
+	// Gives the item as touching it would: a new one is offered to what is
+	// held and picked up, so that a held item of the class takes in the
+	// amount up to its maximum and a power-up's giver starts its power at
+	// once. The amount counts items: health and armour give that many times
+	// their worth. False when nothing could be given. The give cheat says
+	// givecheat; its items are given the same way.
 	bool GiveInventory(class<Inventory> type, int amount, bool givecheat = false)
 	{
 		if (type == null || amount <= 0)
 		{
 			return false;
 		}
-		let held = FindInventory(type);
-		if (held != null)
-		{
-			if (held.Amount >= held.MaxAmount && !givecheat)
-			{
-				return false;
-			}
-			held.Amount = givecheat ? held.Amount + amount : min(held.Amount + amount, held.MaxAmount);
-			return true;
-		}
 		let item = Inventory(Spawn(type, Pos, NO_REPLACE));
 		if (item == null)
 		{
 			return false;
 		}
-		item.Amount = givecheat || item.MaxAmount <= 0 ? amount : min(amount, item.MaxAmount);
-		item.AttachToOwner(self);
+		// A given item is no find of the level's.
+		item.ClearCounters();
+		let armor = BasicArmorPickup(item);
+		let bonus = BasicArmorBonus(item);
+		if (armor != null)
+		{
+			armor.SaveAmount *= amount;
+		}
+		else if (bonus != null)
+		{
+			bonus.SaveAmount *= amount;
+		}
+		else if (item is "Health")
+		{
+			item.Amount *= amount;
+		}
+		else
+		{
+			item.Amount = item.MaxAmount > 0 ? min(amount, item.MaxAmount) : amount;
+		}
+		if (!item.CallTryPickup(self))
+		{
+			item.Destroy();
+			return false;
+		}
 		return true;
 	}
 

@@ -44,6 +44,11 @@ class Inventory : Actor
 	virtual void OwnerDied() {}
 	// Once a tic while owned.
 	virtual void DoEffect() {}
+	// The colour this item tints its owner's view with; alpha 0 for none.
+	virtual Color GetBlend()
+	{
+		return 0;
+	}
 	// The damage the owner deals (passive false) or takes (passive true),
 	// each item in turn changing newdamage.
 	virtual void ModifyDamage(int damage, Name damageType, out int newdamage, bool passive, Actor inflictor = null,

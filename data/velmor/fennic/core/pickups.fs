@@ -7,6 +7,9 @@ extend class Inventory
 	// Set by the held item that took this one in.
 	bool PickupGood;
 
+	// The tics of pickup flash each pickup adds.
+	const BONUSADD = 6;
+
 	override void Touch(Actor toucher)
 	{
 		if (toucher == null || toucher.health <= 0 || Owner != null)
@@ -31,6 +34,12 @@ extend class Inventory
 				toucher.player.itemcount++;
 			}
 			Level.found_items++;
+		}
+		// The pickup flash: the view lights up in the game's pickup colour
+		// and fades over the next tics.
+		if (toucher.player != null)
+		{
+			toucher.player.bonuscount += BONUSADD;
 		}
 	}
 
@@ -363,7 +372,11 @@ class HexenArmor : Armor
 	double SlotsIncrement[4];
 }
 
-// A held power: it counts down its time while its owner carries it.
+// A held power: it counts down its time while its owner carries it. Its
+// colour tints the owner's view; a colour naming a special colormap (the
+// mark 0xB6 above the map's number, alpha 0) recolours the whole view
+// through the player's fixed colormap instead. In its last seconds a
+// power blinks: tint and colormap are off every other eight tics.
 class Powerup : Inventory
 {
 	int EffectTics;
@@ -377,6 +390,37 @@ class Powerup : Inventory
 	property Mode: Mode;
 	property Strength: Strength;
 
+	const SPECIALCOLORMAP_MARK = 0xB60000;
+	const NOFIXEDCOLORMAP = -1;
+
+	// The power takes hold of its new owner.
+	virtual void InitEffect() {}
+
+	// The power lets go: what it changed on its owner goes back.
+	virtual void EndEffect()
+	{
+		let player = OwnerPlayer();
+		int map = SpecialColormap();
+		if (player != null && map != NOFIXEDCOLORMAP && player.fixedcolormap == map)
+		{
+			player.fixedcolormap = NOFIXEDCOLORMAP;
+		}
+	}
+
+	override void AttachToOwner(Actor other)
+	{
+		Super.AttachToOwner(other);
+		InitEffect();
+	}
+
+	// However the power leaves (run out, taken, the level left, the cheat
+	// that toggles it), its effect ends while the owner is still known.
+	override void DepleteOrDestroy()
+	{
+		EndEffect();
+		Super.DepleteOrDestroy();
+	}
+
 	override void DoEffect()
 	{
 		if (Owner == null)
@@ -385,12 +429,57 @@ class Powerup : Inventory
 		}
 		if (EffectTics > 0 && --EffectTics == 0)
 		{
-			EndEffect();
 			DepleteOrDestroy();
+			return;
+		}
+		let player = OwnerPlayer();
+		int map = SpecialColormap();
+		if (player != null && map != NOFIXEDCOLORMAP)
+		{
+			if (!IsBlinking())
+			{
+				player.fixedcolormap = map;
+			}
+			else if (player.fixedcolormap == map)
+			{
+				player.fixedcolormap = NOFIXEDCOLORMAP;
+			}
 		}
 	}
 
-	virtual void EndEffect() {}
+	// The tint of the owner's view; none while blinking or where the colour
+	// names a colormap (its alpha is 0).
+	override Color GetBlend()
+	{
+		return IsBlinking() ? 0 : BlendColor;
+	}
+
+	// The special colormap the colour names, or NOFIXEDCOLORMAP.
+	int SpecialColormap()
+	{
+		int color = BlendColor;
+		if ((color & 0xFFFF0000) != SPECIALCOLORMAP_MARK || (color & 0xFFFF) == 0xFFFF)
+		{
+			return NOFIXEDCOLORMAP;
+		}
+		return color & 0xFFFF;
+	}
+
+	bool IsBlinking()
+	{
+		return EffectTics > 0 && EffectTics <= BLINKTHRESHOLD && (EffectTics & 8);
+	}
+
+	// The player whose own body holds the power; a body that is not the
+	// player's (a voodoo doll) changes nobody's view.
+	protected PlayerInfo OwnerPlayer()
+	{
+		if (Owner == null || Owner.player == null || Owner.player.mo != Owner)
+		{
+			return null;
+		}
+		return Owner.player;
+	}
 
 	// A second of the same power adds its time.
 	override bool HandlePickup(Inventory item)
@@ -409,24 +498,74 @@ class Powerup : Inventory
 	}
 }
 
+// Nothing hurts its owner; the view shows in inverted grey.
 class PowerInvulnerable : Powerup
 {
+	override void InitEffect()
+	{
+		if (Owner != null)
+		{
+			Owner.bInvulnerable = true;
+		}
+	}
+
+	override void EndEffect()
+	{
+		Super.EndEffect();
+		if (Owner != null && !GetDefaultByType(Owner.GetClass()).bInvulnerable)
+		{
+			Owner.bInvulnerable = false;
+		}
+	}
+
 	Default
 	{
 		Powerup.Duration -30;
+		Powerup.Color "InverseMap";
 	}
 }
 
+// The fists hit ten times as hard for the rest of the level. Its count runs
+// up from the pickup and fades the red of the view away.
 class PowerStrength : Powerup
 {
 	Default
 	{
 		Powerup.Duration 1;
 		Powerup.Strength 10;
+		Powerup.Color "ff 00 00", 0.5;
 	}
 
-	// Berserk lasts the level; its count only fades the red.
-	override void DoEffect() {}
+	override void DoEffect()
+	{
+		EffectTics++;
+	}
+
+	// The red starts at half the colour's alpha and is gone after 1024
+	// tics.
+	override Color GetBlend()
+	{
+		int left = 128 - (EffectTics >> 3);
+		if (left <= 0)
+		{
+			return 0;
+		}
+		int color = BlendColor;
+		int alpha = ((color >> 24) & 0xFF) * left / 256;
+		return (alpha << 24) | (color & 0xFFFFFF);
+	}
+
+	// Another berserk pack brings the red back.
+	override bool HandlePickup(Inventory item)
+	{
+		if (item.GetClass() != GetClass())
+		{
+			return false;
+		}
+		EffectTics = Powerup(item).EffectTics;
+		item.PickupGood = true;
+		return true;
+	}
 }
 
 class PowerInvisibility : Powerup
@@ -438,17 +577,42 @@ class PowerInvisibility : Powerup
 	}
 }
 
+// Floors that hurt do not; the view is tinted green.
 class PowerIronFeet : Powerup
 {
 	Default
 	{
 		Powerup.Duration -60;
 		Powerup.Mode "Normal";
+		Powerup.Color "00 ff 00", 0.125;
 	}
 }
 
+// Everything is seen as in full light: the owner's view takes light level
+// 1 of the 32 (full light is 0; 1 keeps the faint fall-off of the light
+// tables the software renderer draws with).
 class PowerLightAmp : Powerup
 {
+	override void DoEffect()
+	{
+		Super.DoEffect();
+		let player = OwnerPlayer();
+		if (player != null && Owner != null && player.fixedcolormap == NOFIXEDCOLORMAP)
+		{
+			player.fixedlightlevel = IsBlinking() ? -1 : 1;
+		}
+	}
+
+	override void EndEffect()
+	{
+		Super.EndEffect();
+		let player = OwnerPlayer();
+		if (player != null)
+		{
+			player.fixedlightlevel = -1;
+		}
+	}
+
 	Default
 	{
 		Powerup.Duration -120;
@@ -473,6 +637,9 @@ class PowerupGiver : Inventory
 {
 	class<Powerup> PowerupType;
 	int EffectTics;
+	// A colour of the giver's own replaces the power's; the mark 0xB6FFFF
+	// asks for none.
+	Color BlendColor;
 
 	property PowerupType: PowerupType;
 
@@ -490,6 +657,11 @@ class PowerupGiver : Inventory
 		if (EffectTics != 0)
 		{
 			power.EffectTics = EffectTics;
+		}
+		int color = BlendColor;
+		if (color != 0)
+		{
+			power.BlendColor = color == 0xB6FFFF ? 0 : color;
 		}
 		// Negative durations count in seconds.
 		if (power.EffectTics < 0)

@@ -347,6 +347,27 @@ class PlayerPawn : Actor
 		CheckWeaponFire();
 		CheckWeaponButtons();
 		TickPSprites();
+		// The pain and pickup flashes fade a step a tic.
+		if (player.damagecount > 0)
+		{
+			player.damagecount--;
+		}
+		if (player.bonuscount > 0)
+		{
+			player.bonuscount--;
+		}
+	}
+
+	// The colour of the pain flash: the one set for the damage just taken,
+	// else the class's own.
+	virtual Color GetPainFlash()
+	{
+		Color flash = GetPainFlashForType(DamageTypeReceived);
+		if (flash == 0)
+		{
+			flash = DamageFade;
+		}
+		return flash;
 	}
 
 	// The command's looking up and down, a positive pitch up, within the
@@ -511,6 +532,10 @@ class PlayerPawn : Actor
 		{
 			player.damagecount--;
 		}
+		if (player.bonuscount > 0)
+		{
+			player.bonuscount--;
+		}
 
 		int pressed = player.cmd.buttons & ~player.oldbuttons;
 		if ((pressed & (BT_USE | BT_ATTACK)) && Level.time >= player.respawn_time)
@@ -587,8 +612,9 @@ class PlayerPawn : Actor
 		}
 	}
 
-	// A dying player lets go of the weapon in hand, when it has a look of
-	// its own to lie on the floor with.
+	// A dying player's weapon goes down out of view: its lowering ends at
+	// the bottom of the screen for a dead player (A_Lower), and no other
+	// weapon comes up.
 	virtual void DropWeapon()
 	{
 		let player = self.player;
@@ -597,12 +623,10 @@ class PlayerPawn : Actor
 			return;
 		}
 		let weapon = player.ReadyWeapon;
-		if (weapon == null || weapon.SpawnState == GetDefaultByType("Weapon").SpawnState)
+		if (weapon != null)
 		{
-			return;
+			player.SetPSprite(PSP_WEAPON, weapon.GetDownState());
 		}
-		player.ReadyWeapon = null;
-		DropInventory(weapon, 1);
 	}
 
 	// Leaving a level: the screen flashes and the powers end; leaving the
@@ -629,7 +653,6 @@ class PlayerPawn : Actor
 			let power = Powerup(item);
 			if (power != null)
 			{
-				power.EndEffect();
 				power.DepleteOrDestroy();
 			}
 		}
@@ -861,7 +884,8 @@ class PlayerPawn : Actor
 	}
 
 	// The give cheat: "all", or one group of items ("health", "backpack",
-	// "ammo", "keys", "weapons"), or the item class of that name.
+	// "ammo", "armor", "keys", "weapons"), or the item class of that name,
+	// given as touching one would give it.
 	virtual void CheatGive(String name, int amount)
 	{
 		let player = self.player;
@@ -906,6 +930,26 @@ class PlayerPawn : Actor
 				{
 					let item = HeldAmmo(type);
 					item.Amount = item.MaxAmount;
+				}
+			}
+			if (!giveall)
+			{
+				return;
+			}
+		}
+		if (giveall || name ~== "armor")
+		{
+			// The best armour of the games: as much and as strong as the
+			// blue armour.
+			let armor = BasicArmorPickup(Spawn("BasicArmorPickup", Pos, NO_REPLACE));
+			if (armor != null)
+			{
+				armor.ClearCounters();
+				armor.SaveAmount = 100 * deh.BlueAC;
+				armor.SavePercent = 50;
+				if (!armor.CallTryPickup(self))
+				{
+					armor.Destroy();
 				}
 			}
 			if (!giveall)
@@ -1140,6 +1184,8 @@ class PlayerPawn : Actor
 	{
 		// Whole breaths: the level's air supply is counted in them.
 		Player.AirCapacity 1;
+		// Pain flashes the view red.
+		Player.DamageScreenColor "ff 00 00";
 		Player.ViewHeight 41;
 		Player.ViewBob 1;
 		Player.ViewBobSpeed 20;

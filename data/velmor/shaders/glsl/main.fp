@@ -127,9 +127,10 @@ vec4 ApplyTextureColors(vec4 texel)
 	if (TextureModeKind() == 7)
 	{
 		// A special colour map: the texel's brightness picks a colour
-		// between the map's first and last entry.
+		// between the map's first and last entry. The 2D command holds the
+		// map's range of 0 to 2 at half its value (127.5 a unit in a byte).
 		float gray = grayscale(texel);
-		return vec4(clamp(mix(uObjectColor.rgb, uAddColor.rgb, gray), 0.0, 1.0), texel.a);
+		return vec4(clamp(2.0 * mix(uObjectColor.rgb, uAddColor.rgb, gray), 0.0, 1.0), texel.a);
 	}
 	if (uTextureAddColor.a != 0.0)
 	{

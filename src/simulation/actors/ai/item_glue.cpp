@@ -103,7 +103,11 @@ bool P_UnmorphActor(AActor* activator, AActor* morphed, int flags, bool force)
 void DepleteOrDestroy(AActor* item)
 {
 	static FActorHook deplete("DepleteOrDestroy", "Inventory");
-	deplete.Call(item, nullptr, 0, nullptr, 0);
+	// An item class without the scripts' removal simply goes.
+	if (!deplete.Call(item, nullptr, 0, nullptr, 0))
+	{
+		item->Destroy();
+	}
 }
 
 bool CallTryPickup(AActor* item, AActor* toucher, AActor** toucherOut)

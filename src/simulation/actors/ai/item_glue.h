@@ -13,6 +13,8 @@ AActor* P_DropItem(AActor* source, PClassActor* type, int amount, int chance);
 bool P_MorphActor(AActor* activator, AActor* victim, PClassActor* playerclass, PClassActor* monsterclass,
 	int duration, int style, PClassActor* morphflash, PClassActor* unmorphflash);
 bool P_UnmorphActor(AActor* activator, AActor* morphed, int flags, bool force);
+// The item leaves its owner and the game as its class says (the scripts'
+// DepleteOrDestroy); a class without one is destroyed.
 void DepleteOrDestroy(AActor* item);
 // toucherOut, when given, receives the actor that finally took the item.
 bool CallTryPickup(AActor* item, AActor* toucher, AActor** toucherOut = nullptr);

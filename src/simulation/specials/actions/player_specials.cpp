@@ -127,7 +127,15 @@ void GivePower(player_t* player, int property, bool set, bool fromScript)
 		}
 		return;
 	}
-	if (AActor* item = pawn->FindInventory(power)) item->Destroy();
+	// The item's own removal ends what the power changed (the view's fixed
+	// colormap, the owner's invulnerability).
+	if (AActor* item = pawn->FindInventory(power))
+	{
+		if (SpecialActorCalls.DepleteOrDestroy != nullptr)
+			SpecialActorCalls.DepleteOrDestroy(item);
+		else
+			item->Destroy();
+	}
 }
 
 }
