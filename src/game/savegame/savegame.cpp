@@ -39,6 +39,7 @@
 #include "textures/png_file.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
+#include "ui/savegame/savegame_members.h"
 #include "ui/savegame/savegame_wads.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
@@ -452,6 +453,11 @@ bool G_DoLoadGame(FString* failure)
 	if (resfile == nullptr)
 	{
 		return refuse(ReadErrorText(reason));
+	}
+	const FString oversized = OversizedSavegameMember(*resfile);
+	if (oversized.IsNotEmpty())
+	{
+		return refuse(ReadErrorText(oversized.GetChars()));
 	}
 	const int infoEntry = resfile->FindEntry("info.json");
 	if (infoEntry < 0)
