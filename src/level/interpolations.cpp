@@ -24,15 +24,6 @@ IMPLEMENT_POINTERS_END
 namespace
 {
 
-// Savegames name objects by number; one of another class reads as none.
-template<class T>
-void SerializeObject(FSerializer& arc, const char* key, T*& object)
-{
-	DObject* held = object;
-	::Serialize(arc, key, held, nullptr);
-	if (arc.isReading()) object = dynamic_cast<T*>(held);
-}
-
 double Lerp(double from, double to, double fraction)
 {
 	return from + (to - from) * fraction;
@@ -132,7 +123,7 @@ void FInterpolator::Serialize(FSerializer& arc, const char* key)
 		return;
 	}
 	DInterpolation* head = Head;
-	SerializeObject(arc, "head", head);
+	arc("head", head);
 	arc.EndObject();
 	if (!arc.isReading()) return;
 	Head = head;
@@ -184,15 +175,15 @@ void DInterpolation::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	::Serialize(arc, "refcount", refcount, (int*)nullptr);
-	SerializeObject(arc, "next", next);
-	SerializeObject(arc, "prev", prev);
+	arc("next", next);
+	arc("prev", prev);
 	::Serialize(arc, "level", level, (FLevelLocals**)nullptr);
 }
 
 void SerializeInterpolation(FSerializer& arc, const char* key, DInterpolation*& held)
 {
 	if (arc.isWriting()) GC::ReadBarrier(held);
-	SerializeObject(arc, key, held);
+	arc(key, held);
 }
 
 void ReleaseInterpolation(DInterpolation*& held, bool force)

@@ -136,14 +136,6 @@ void SerializeReferences(FSerializer& arc, const char* key, TArray<T*>& list)
 	Serialize(arc, key, list, (TArray<T*>*)nullptr);
 }
 
-template<class T>
-void SerializeObjectReference(FSerializer& arc, const char* key, T*& object)
-{
-	DObject* held = object;
-	Serialize(arc, key, held, (DObject**)nullptr);
-	object = static_cast<T*>(held);
-}
-
 }
 
 FSerializer& Serialize(FSerializer& arc, const char* key, TextureManipulation& value, TextureManipulation* defaultValue)
@@ -200,7 +192,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, side_t& value, side_t*
 		SerializeFixedArray(arc, "textures", value.textures, defaultValue != nullptr ? defaultValue->textures : nullptr, PartEqual);
 		Serialize(arc, "light", value.Light, DefaultOf(defaultValue, &side_t::Light));
 		Serialize(arc, "flags", value.Flags, DefaultOf(defaultValue, &side_t::Flags));
-		SerializeObjectReference(arc, "attacheddecals", value.AttachedDecals);
+		arc("attacheddecals", value.AttachedDecals);
 		arc.EndObject();
 	}
 	return arc;
@@ -340,11 +332,11 @@ FSerializer& Serialize(FSerializer& arc, const char* key, sector_t& value, secto
 	if (arc.isWriting())
 		for (DInterpolation*& interpolation : value.interpolations) GC::ReadBarrier(interpolation);
 	SerializeFixedArray(arc, "interpolations", value.interpolations, noInterpolations, ScalarEqual<DInterpolation*>);
-	SerializeObjectReference(arc, "soundtarget", value.SoundTarget);
-	SerializeObjectReference(arc, "secacttarget", value.SecActTarget);
-	SerializeObjectReference(arc, "floordata", value.floordata);
-	SerializeObjectReference(arc, "ceilingdata", value.ceilingdata);
-	SerializeObjectReference(arc, "lightingdata", value.lightingdata);
+	arc("soundtarget", value.SoundTarget);
+	arc("secacttarget", value.SecActTarget);
+	arc("floordata", value.floordata);
+	arc("ceilingdata", value.ceilingdata);
+	arc("lightingdata", value.lightingdata);
 	if (value.e != nullptr)
 	{
 		SerializeReferences(arc, "fakefloor_sectors", value.e->fakefloor_sectors);
@@ -405,7 +397,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FSectorPortal& value, 
 		Serialize(arc, "destination", value.mDestination, (sector_t**)nullptr);
 		SerializeVector(arc, "displacement", value.mDisplacement);
 		Serialize(arc, "planez", value.mPlaneZ, (double*)nullptr);
-		SerializeObjectReference(arc, "skybox", value.mSkybox);
+		arc("skybox", value.mSkybox);
 		arc.EndObject();
 	}
 	return arc;
@@ -422,7 +414,7 @@ FSerializer& Serialize(FSerializer& arc, const char* key, FPolyObj& value, FPoly
 	SerializeInterpolation(arc, "interpolation", value.interpolation);
 	Serialize(arc, "blocked", value.bBlocked, (bool*)nullptr);
 	Serialize(arc, "hasportals", value.PortalLevel, (uint8_t*)nullptr);
-	SerializeObjectReference(arc, "specialdata", value.specialdata);
+	arc("specialdata", value.specialdata);
 	FLevelLocals* level = value.Level;
 	Serialize(arc, "level", level, (FLevelLocals**)nullptr);
 	arc.EndObject();

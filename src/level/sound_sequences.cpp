@@ -49,15 +49,6 @@ DSeqNode* ListHead(FLevelLocals* level)
 	return dynamic_cast<DSeqNode*>(level->sndseqlisthead);
 }
 
-// Savegames name objects by number; one of another class reads as none.
-template<class T>
-void SerializeObject(FSerializer& arc, const char* key, T*& object)
-{
-	DObject* held = object;
-	::Serialize(arc, key, held, nullptr);
-	if (arc.isReading()) object = dynamic_cast<T*>(held);
-}
-
 const FSoundSequence* SequenceOf(int index)
 {
 	if (index < 0 || unsigned(index) >= SoundSequences.Size()) return nullptr;
@@ -359,10 +350,10 @@ void DSeqNode::Serialize(FSerializer& arc)
 	::Serialize(arc, "volume", Volume, nullptr);
 	::Serialize(arc, "atten", Atten, nullptr);
 	::Serialize(arc, "modelnum", ModeNumber, nullptr);
-	SerializeObject(arc, "next", NextNode);
-	SerializeObject(arc, "prev", PrevNode);
-	SerializeObject(arc, "childseqnode", ChildNode);
-	SerializeObject(arc, "parentseqnode", ParentNode);
+	arc("next", NextNode);
+	arc("prev", PrevNode);
+	arc("childseqnode", ChildNode);
+	arc("parentseqnode", ParentNode);
 	FSoundID current = CurrentSound;
 	::Serialize(arc, "id", current, nullptr);
 	::Serialize(arc, "seqname", name, nullptr);
@@ -428,7 +419,7 @@ DSeqActorNode* DSeqActorNode::StartNew(AActor* actor, int index, int mode)
 void DSeqActorNode::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
-	SerializeObject(arc, "actor", Actor);
+	arc("actor", Actor);
 }
 
 void* DSeqActorNode::GetSource()

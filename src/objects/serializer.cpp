@@ -1670,6 +1670,61 @@ FSerializer& Serialize(FSerializer& arc, const char* key, Dictionary*& value, Di
 
 FSerializer& Serialize(FSerializer& arc, const char* key, DObject*& value, DObject**, bool* found)
 {
+	return SerializeReference(arc, key, value, FReferenceField(), found);
+}
+
+bool FReferenceField::Holds(const PClass* storedClass) const
+{
+	return objectClass == nullptr || (storedClass != nullptr && storedClass->IsDescendantOf(objectClass));
+}
+
+namespace
+{
+
+enum class EStoredReference
+{
+	Unreadable, // absent, or no integer and not null
+	Null,
+	NoChange,
+	Object,
+	Invalid,
+};
+
+// What a stored reference gives in a field, the document's objects known by
+// their classes alone (classOf(index), null for an unknown class). The
+// marker stands only where a field means "no change" by it: read into any
+// other field, the bare object it is would be taken for what that field
+// holds (a player's body, read past its end).
+template<class ClassOf>
+EStoredReference ClassifyReference(const rapidjson::Value* read, const FReferenceField& field, unsigned objectCount,
+	ClassOf classOf, unsigned& index)
+{
+	EStoredReference kind;
+	if (read == nullptr || !(read->IsNull() || read->IsInt64() || read->IsUint64()))
+		kind = EStoredReference::Unreadable;
+	else if (read->IsNull())
+		kind = EStoredReference::Null;
+	else if (field.noChange && read->IsInt() && read->GetInt() == -1)
+		kind = EStoredReference::NoChange;
+	else if (read->IsInt() && read->GetInt() >= 0 && unsigned(read->GetInt()) < objectCount
+		&& field.Holds(classOf(unsigned(read->GetInt()))))
+	{
+		index = unsigned(read->GetInt());
+		kind = EStoredReference::Object;
+	}
+	else
+		kind = EStoredReference::Invalid;
+	// Without its class in this program no object could be there.
+	if (field.required && field.objectClass != nullptr
+		&& (kind == EStoredReference::Unreadable || kind == EStoredReference::Null))
+		kind = EStoredReference::Invalid;
+	return kind;
+}
+
+}
+
+FSerializer& SerializeReference(FSerializer& arc, const char* key, DObject*& value, const FReferenceField& field, bool* found)
+{
 	if (found != nullptr)
 		*found = true;
 	if (arc.isWriting())
@@ -1702,38 +1757,66 @@ FSerializer& Serialize(FSerializer& arc, const char* key, DObject*& value, DObje
 	{
 		if (!arc.r->objectsRead)
 			I_Error("Attempt to read object reference without calling ReadObjects first");
-		const rapidjson::Value* read = arc.r->Find(key);
-		if (read == nullptr || !(read->IsNull() || read->IsInt64() || read->IsUint64()))
+		const TArray<DObject*>& objects = arc.r->objects;
+		unsigned index = 0;
+		const auto classOf = [&objects](unsigned i) { return objects[i] != nullptr ? objects[i]->GetClass() : nullptr; };
+		switch (ClassifyReference(arc.r->Find(key), field, objects.Size(), classOf, index))
 		{
+		case EStoredReference::Unreadable:
 			if (found != nullptr)
 				*found = false;
 			else
 				value = nullptr;
-			return arc;
-		}
-		if (read->IsNull())
-		{
+			break;
+		case EStoredReference::Null:
 			value = nullptr;
-			return arc;
-		}
-		const TArray<DObject*>& objects = arc.r->objects;
-		if (read->IsInt() && read->GetInt() == -1)
-		{
+			break;
+		case EStoredReference::NoChange:
 			value = WP_NOCHANGE;
-		}
-		else if (read->IsInt() && read->GetInt() >= 0 && unsigned(read->GetInt()) < objects.Size())
-		{
-			value = objects[read->GetInt()];
-		}
-		else
-		{
+			break;
+		case EStoredReference::Object:
+			value = objects[index];
+			break;
+		case EStoredReference::Invalid:
 			arc.Warn("Invalid object reference for '%s'\n", KeyText(key));
 			value = nullptr;
 			if (found != nullptr)
 				*found = false;
+			break;
 		}
 	}
 	return arc;
+}
+
+bool FSerializer::ReadObjectClasses(TArray<PClass*>& classes)
+{
+	classes.Clear();
+	if (r == nullptr || !BeginArray("objects"))
+		return false;
+	const unsigned count = ArraySize();
+	for (unsigned i = 0; i < count; i++)
+	{
+		PClass* cls = nullptr;
+		if (BeginObject(nullptr))
+		{
+			const char* className = GetString("classtype");
+			const FName name(className != nullptr ? className : "", true);
+			cls = name != NAME_None ? PClass::FindClass(name) : nullptr;
+			EndObject();
+		}
+		classes.Push(cls);
+	}
+	EndArray();
+	return true;
+}
+
+bool FSerializer::StoredReferenceFits(const char* key, const FReferenceField& field, const TArray<PClass*>& classes)
+{
+	if (r == nullptr)
+		return false;
+	unsigned index = 0;
+	const auto classOf = [&classes](unsigned i) { return classes[i]; };
+	return ClassifyReference(r->Find(key), field, classes.Size(), classOf, index) != EStoredReference::Invalid;
 }
 
 void FSerializer::WriteObjects()

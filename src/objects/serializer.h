@@ -24,6 +24,9 @@ extern bool serializeWithoutDefaults;
 
 class DObject;
 class PClass;
+template<class T>
+class TObjPtr;
+struct FReferenceField;
 class Dictionary;
 class VMFunction;
 struct FRenderStyle;
@@ -116,6 +119,13 @@ public:
 
 	void WriteObjects();
 	void ReadObjects(bool hubtravel);
+	// A check of a document before anything is restored from it: the
+	// classes its "objects" array names, in order (null for a name this
+	// program does not know), without creating any object (false when it
+	// has no such array), and whether the reference stored under a key of the
+	// current object is one that reading would take for the field.
+	bool ReadObjectClasses(TArray<PClass*>& classes);
+	bool StoredReferenceFits(const char* key, const FReferenceField& field, const TArray<PClass*>& classes);
 
 	virtual void CloseReaderCustom() {}
 	virtual FSerializer& Sprite(const char* key, int& sprite, int* defaultValue);
@@ -185,6 +195,28 @@ FSerializer& SerializeFunctionPointer(FSerializer& arc, const char* key, Functio
 // Object references: an index into the document's "objects" array.
 FSerializer& Serialize(FSerializer& arc, const char* key, DObject*& value, DObject** defaultValue, bool* found = nullptr);
 
+// What an object reference field may hold: objects of its class or of a
+// class derived from it (any object without one), and, in a field where it
+// means that no weapon change is pending, the marker WP_NOCHANGE, stored as
+// -1. A required field must name an object (when the program has its
+// class: without it none could be there).
+struct FReferenceField
+{
+	const PClass* objectClass = nullptr;
+	bool noChange = false;
+	bool required = false;
+
+	bool Holds(const PClass* storedClass) const;
+};
+
+// One reference of such a field. Reading refuses a stored object of another
+// class, and a -1 in a field without the marker, as it refuses an index
+// outside the document's objects: the reference reads as null, with the
+// warning "Invalid object reference for '<key>'", which counts as an error of
+// the document (closing it then fails).
+FSerializer& SerializeReference(FSerializer& arc, const char* key, DObject*& value, const FReferenceField& field,
+	bool* found = nullptr);
+
 // A class derived from DObject. Completeness is tested first: the pointer
 // forms of classes only declared where they are saved (PClass) must not
 // reach the base test, which needs the whole class.
@@ -192,11 +224,21 @@ template<class T>
 concept SavedObjectClass = requires { sizeof(T); } && std::is_base_of_v<DObject, T> && !std::is_same_v<T, DObject>;
 
 template<SavedObjectClass T>
-FSerializer& Serialize(FSerializer& arc, const char* key, T*& value, T** defaultValue)
+FSerializer& Serialize(FSerializer& arc, const char* key, T*& value, T**)
 {
 	DObject* object = value;
-	Serialize(arc, key, object, (DObject**)defaultValue);
+	SerializeReference(arc, key, object, FReferenceField{ T::RegistrationInfo.MyClass });
 	value = static_cast<T*>(object);
+	return arc;
+}
+
+template<SavedObjectClass T>
+FSerializer& Serialize(FSerializer& arc, const char* key, TObjPtr<T>& value, TObjPtr<T>*)
+{
+	DObject* object = value.ForceGet();
+	SerializeReference(arc, key, object, FReferenceField{ T::RegistrationInfo.MyClass });
+	if (arc.isReading())
+		value = static_cast<T*>(object);
 	return arc;
 }
 

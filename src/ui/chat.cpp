@@ -392,6 +392,23 @@ CCMD(messagemode2)
 	StartChat(2);
 }
 
+namespace
+{
+
+// The message of say and say_team: every word after the command, as the line
+// splits them, joined by one blank; "say hello from bob" sends all three.
+FString ChatMessage(FCommandLine& argv)
+{
+	FString message;
+	for (int i = 1; i < argv.argc(); i++)
+	{
+		message.AppendFormat("%s%s", i > 1 ? " " : "", argv[i]);
+	}
+	return message;
+}
+
+}
+
 CCMD(say)
 {
 	if (argv.argc() < 2)
@@ -399,7 +416,7 @@ CCMD(say)
 		Printf("Usage: say <message>\n");
 		return;
 	}
-	SendChatText(argv[1], 0);
+	SendChatText(ChatMessage(argv).GetChars(), 0);
 }
 
 CCMD(say_team)
@@ -409,5 +426,5 @@ CCMD(say_team)
 		Printf("Usage: say_team <message>\n");
 		return;
 	}
-	SendChatText(argv[1], 1);
+	SendChatText(ChatMessage(argv).GetChars(), 1);
 }

@@ -793,37 +793,56 @@ TEST_F(DemoTest, CommandsAskForPlaybackAndRecordingsEnd)
 
 TEST_F(DemoTest, ATimedDemoEndsTheEngineWithItsRate)
 {
+	// Both lines measure the wall time since the demo's first tic, however
+	// late the level it ends on started: a run shorter than a real tic still
+	// gets a rate, and ten seconds are 350 real tics when the demo ended on a
+	// level entered at game tic 1300 of 1660.
+	struct FCase
+	{
+		int gametics;
+		int levelStart;
+		int64_t elapsedNS;
+		const char* printed;
+	};
+	const FCase cases[] = {
+		{ 70, 0, 28'000'000, "timed 70 gametics in 1 realtics (2450.0 fps)\n(This is not really an error.)\n"
+							 "timed 70 gametics in 28.000 ms (2500.0 tics/s)\n" },
+		{ 1660, 1300, 10'000'000'000, "timed 1660 gametics in 350 realtics (166.0 fps)\n(This is not really an "
+									  "error.)\ntimed 1660 gametics in 10000.000 ms (166.0 tics/s)\n" },
+	};
 	FLevelLocals level;
 	FLevelLocals* const savedLevel = ::Level;
 	::Level = &level;
-	// A level that started after now: no real tic passed.
-	level.starttime = I_GetTime() + 1000;
-	LoadDemo(PlainDemoFile({ DEM_STOP }));
-	FString mapname;
-	ASSERT_FALSE(G_ProcessIFFDemo(mapname));
-	timingdemo = true;
-	singledemo = true;
-	gametic = 70;
-	// A clock that stands still, 28 ms after the level was ready to play.
-	static const ClockSource stopped = { [] { return int64_t(5'000'000'000); }, [](uint64_t) {} };
+	// A clock that stands still, the case's time after the demo was ready.
+	static const ClockSource stopped = { [] { return int64_t(50'000'000'000); }, [](uint64_t) {} };
 	const ClockSource savedClock = I_SetClockSource(&stopped);
-	timedDemoStartNS = I_nsTime() - 28'000'000;
-	PrintCapture capture;
-	try
+	for (const FCase& run : cases)
 	{
-		ticcmd_t cmd;
-		G_ReadDemoTiccmd(&cmd, 0);
-		ADD_FAILURE() << "the timed demo did not end the engine";
-	}
-	catch (const CExitEvent& exit)
-	{
-		EXPECT_EQ(exit.Reason(), 0);
+		SCOPED_TRACE(run.gametics);
+		level.starttime = run.levelStart;
+		LoadDemo(PlainDemoFile({ DEM_STOP }));
+		FString mapname;
+		ASSERT_FALSE(G_ProcessIFFDemo(mapname));
+		timingdemo = true;
+		singledemo = true;
+		gametic = run.gametics;
+		timedDemoStartNS = I_nsTime() - uint64_t(run.elapsedNS);
+		PrintCapture capture;
+		try
+		{
+			ticcmd_t cmd;
+			G_ReadDemoTiccmd(&cmd, 0);
+			ADD_FAILURE() << "the timed demo did not end the engine";
+		}
+		catch (const CExitEvent& exit)
+		{
+			EXPECT_EQ(exit.Reason(), 0);
+		}
+		EXPECT_EQ(capture.Take(), run.printed);
+		EXPECT_FALSE(demoplayback);
+		EXPECT_FALSE(timingdemo);
 	}
 	I_SetClockSource(&savedClock);
-	EXPECT_EQ(capture.Take(), "timed 70 gametics in 1 realtics (2450.0 fps)\n(This is not really an error.)\n"
-							  "timed 70 gametics in 28.000 ms (2500.0 tics/s)\n");
-	EXPECT_FALSE(demoplayback);
-	EXPECT_FALSE(timingdemo);
 	::Level = savedLevel;
 }
 

@@ -1,10 +1,12 @@
 #include "fixture_demo.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "game/demos/demos.h"
 #include "game/network/tic_command.h"
 #include "world/byte_stream.h"
+#include "world/net_command_stream.h"
 
 namespace
 {
@@ -78,9 +80,10 @@ std::vector<uint8_t> WriteFixtureDemo(const FFixtureDemo& demo)
 {
 	const int tics = demo.tics > 0 ? demo.tics : 0;
 	static const char userInfo[] = "\\name\\Bench";
-	// Form and chunk heads, the header, the user info and, per tic, at most a
-	// message byte and a whole packed command.
-	std::vector<uint8_t> file(256 + size_t(tics) * (1 + MaxPackedUserCmd));
+	// Form and chunk heads, the header, the user info, the map change and the
+	// status screen's end, and per tic at most a message byte and a whole
+	// packed command.
+	std::vector<uint8_t> file(256 + strlen(demo.exitMap) + size_t(tics) * (1 + MaxPackedUserCmd));
 	uint8_t* out = file.data();
 
 	WriteInt32(FixtureChunkId("FORM"), &out);
@@ -115,6 +118,16 @@ std::vector<uint8_t> WriteFixtureDemo(const FFixtureDemo& demo)
 		if (demo.route)
 		{
 			cmd = FixtureRouteCommand(tic);
+		}
+		if (tic == demo.exitTic)
+		{
+			WriteInt8(NETCMD_CHANGEMAP, &out);
+			WriteInt8(0, &out);
+			WriteString(demo.exitMap, &out);
+		}
+		if (demo.exitTic >= 0 && tic == demo.exitTic + 35)
+		{
+			WriteInt8(NETCMD_ENDOFTIC, &out);
 		}
 		WriteUserCmdMessage(cmd, &previous, &out);
 		previous = cmd;

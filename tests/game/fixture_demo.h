@@ -22,6 +22,12 @@ struct FFixtureDemo
 	bool route = false;
 	// The map the recording starts on.
 	const char* map = "MAP01";
+	// At this tic (never when negative) the player's command carries the
+	// changemap cheat's network command to exitMap, and a second later the
+	// command that ends the status screen, as a recording holds it where the
+	// screen ended: the rest of the demo plays on the next map.
+	int exitTic = -1;
+	const char* exitMap = "MAP02";
 };
 
 // The bytes of the file; the same settings always give the same bytes.

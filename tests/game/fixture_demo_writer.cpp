@@ -1,7 +1,9 @@
 // Writes the headless runs' demo:
-//   fixture_demo_writer [--route] [--map <map>] <file> [tics] [form length excess]
+//   fixture_demo_writer [--route] [--map <map>] [--exit <tic>] <file> [tics] [form length excess]
 // With --route the player walks the route through MAP01's door rather than
-// running in circles; --map starts the recording on another map (MAP01).
+// running in circles; --map starts the recording on another map (MAP01);
+// --exit changes to MAP02 at the tic and ends the status screen a second
+// later.
 // Exit status 0 when the file was written, 1 on a write error, 2 on bad use.
 
 #include <cstdio>
@@ -10,6 +12,25 @@
 
 #include "fixture_demo.h"
 #include "support/linked_hooks.h"
+
+namespace
+{
+
+// A tic number from 0 to 1000000; false, saying so, for anything else.
+bool ReadTic(const char* text, const char* what, int& tic)
+{
+	char* end = nullptr;
+	const long value = strtol(text, &end, 10);
+	if (*end != '\0' || value < 0 || value > 1000000)
+	{
+		fprintf(stderr, "%s must be a number from 0 to 1000000: %s\n", what, text);
+		return false;
+	}
+	tic = int(value);
+	return true;
+}
+
+}
 
 int main(int argc, char** argv)
 {
@@ -30,6 +51,15 @@ int main(int argc, char** argv)
 			argv += 2;
 			argc -= 2;
 		}
+		else if (argc > 2 && strcmp(argv[1], "--exit") == 0)
+		{
+			if (!ReadTic(argv[2], "the exit tic", demo.exitTic))
+			{
+				return 2;
+			}
+			argv += 2;
+			argc -= 2;
+		}
 		else
 		{
 			break;
@@ -37,22 +67,16 @@ int main(int argc, char** argv)
 	}
 	if (argc < 2 || argc > 4 || strncmp(argv[1], "--", 2) == 0)
 	{
-		fprintf(stderr, "usage: %s [--route] [--map <map>] <file> [tics] [form length excess]\n", program);
+		fprintf(stderr, "usage: %s [--route] [--map <map>] [--exit <tic>] <file> [tics] [form length excess]\n", program);
 		return 2;
 	}
-	char* end = nullptr;
-	if (argc > 2)
+	if (argc > 2 && !ReadTic(argv[2], "tics", demo.tics))
 	{
-		const long tics = strtol(argv[2], &end, 10);
-		if (*end != '\0' || tics < 0 || tics > 1000000)
-		{
-			fprintf(stderr, "tics must be a number from 0 to 1000000: %s\n", argv[2]);
-			return 2;
-		}
-		demo.tics = int(tics);
+		return 2;
 	}
 	if (argc > 3)
 	{
+		char* end = nullptr;
 		const unsigned long excess = strtoul(argv[3], &end, 10);
 		if (*end != '\0' || excess > 0x7FFFFFFF)
 		{

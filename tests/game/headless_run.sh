@@ -73,4 +73,17 @@ for demo in fixture longform; do
 		{ cat "$demo.txt"; fail "drawn run of $demo split $frames frames for $tics gametics"; }
 	[ "${split#* }" != "0.000" ] || { cat "$demo.txt"; fail "drawn run of $demo measured no scene time"; }
 done
+# A drawn run that changes level, as a demo of several maps does: its real
+# tics and its milliseconds are the same span of time (real tics are whole
+# 35ths of a second, the milliseconds their exact value).
+"$writer" --exit 100 change.lmp 400 || fail "the fixture writer failed"
+VELMOR_SCREEN=640x400 play change.txt -timedemo change +vid_fullscreen 0
+status=$?
+[ "$status" -eq 0 ] || { cat change.txt; fail "drawn run across a level change: exit status $status, expected 0"; }
+grep -q "^MAP02 - " change.txt || { cat change.txt; fail "the demo did not change to MAP02"; }
+realtics=$(sed -n 's/^timed 400 gametics in \([0-9][0-9]*\) realtics .*/\1/p' change.txt)
+milliseconds=$(sed -n 's/^timed 400 gametics in \([0-9.]*\) ms .*/\1/p' change.txt)
+[ -n "$realtics" ] && [ -n "$milliseconds" ] || { cat change.txt; fail "drawn run across a level change printed no timed lines"; }
+awk -v tics="$realtics" -v ms="$milliseconds" 'BEGIN { d = tics - ms * 35 / 1000; exit !(d > -1.01 && d < 0.01) }' ||
+	{ cat change.txt; fail "$realtics real tics are not the $milliseconds ms of the same run"; }
 echo "all passed"

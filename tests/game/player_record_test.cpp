@@ -19,6 +19,7 @@
 #include "scripting/frontend/actor_world.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
+#include "simulation/actors/level_serialization.h"
 #include "simulation/actors/player_classes.h"
 #include "support/actor_fixtures.h"
 #include "support/fixtures.h"
@@ -216,6 +217,60 @@ TEST_F(PlayerRecordTest, SavegameWritesEveryEntryInItsOrder)
 	EXPECT_EQ(pawn->player, &player);
 }
 
+// A player's body is a player pawn, and only the pending weapon may hold the
+// no-change marker (-1): the check of a document before anything is restored
+// and the reading of the record itself refuse the same records, naming the
+// field.
+TEST_F(PlayerRecordTest, ReferencesMustFitTheRecordsFields)
+{
+	Derive("Weapon");
+	Derive("PlainThing");
+	struct Case
+	{
+		const char* what;
+		const char* record;
+		const char* refused;
+	};
+	const Case cases[] = {
+		{ "a pawn, no weapon change", "\"mo\":0,\"camera\":0,\"pendingweapon\":-1", nullptr },
+		{ "no body", "\"camera\":0", "mo" },
+		{ "a null body", "\"mo\":null", "mo" },
+		{ "the marker as the body", "\"mo\":-1", "mo" },
+		{ "a thing as the body", "\"mo\":2", "mo" },
+		{ "a weapon as the body", "\"mo\":1", "mo" },
+		{ "the marker as the weapon held", "\"mo\":0,\"readyweapon\":-1", "readyweapon" },
+		{ "a pawn as the pending weapon", "\"mo\":0,\"pendingweapon\":0", "pendingweapon" },
+	};
+	const std::string objects =
+		"\"objects\":[{\"classtype\":\"PlayerPawn\"},{\"classtype\":\"Weapon\"},{\"classtype\":\"PlainThing\"}]";
+	for (const Case& test : cases)
+	{
+		const std::string expected = test.refused != nullptr ? std::string("Invalid object reference for '") + test.refused + "'" : "";
+		const std::string document = std::string("{\"players\":[{") + test.record + "}]," + objects + "}";
+		FSerializer check;
+		ASSERT_TRUE(check.OpenReader(document.data(), document.size())) << test.what;
+		EXPECT_EQ(CheckStoredPlayers(check).GetChars(), expected) << test.what;
+		EXPECT_NO_THROW(check.Close()) << test.what;
+
+		const std::string record = std::string("{") + test.record + "," + objects + "}";
+		PrintCapture capture;
+		FSerializer reader;
+		ASSERT_TRUE(reader.OpenReader(record.data(), record.size())) << test.what;
+		reader.ReadObjects(false);
+		player_t player;
+		player.Serialize(reader);
+		EXPECT_EQ(reader.mErrors, test.refused != nullptr ? 1 : 0) << test.what;
+		if (test.refused != nullptr)
+		{
+			EXPECT_NE(capture.Text().find(expected), std::string::npos) << test.what << ": " << capture.Text();
+		}
+		reader.mErrors = 0;
+		reader.Close();
+		player.mo = nullptr;
+		player.camera = nullptr;
+	}
+}
+
 TEST_F(PlayerRecordTest, ReadingTakesOnlyTheElementsTheRecordHas)
 {
 	PlayerClasses.Push(ClassEntry(pawnClass));
@@ -229,10 +284,10 @@ TEST_F(PlayerRecordTest, ReadingTakesOnlyTheElementsTheRecordHas)
 	const Case cases[] = {
 		{ "longer and shorter arrays",
 			"{\"frags\":[1,2,3,4],\"angleoffsettargets\":[1.5,2.5,3.5,4.5,5.5],\"lastsafepos\":[9],"
-			"\"currentplayerclass\":1,\"objects\":[]}",
+			"\"currentplayerclass\":1,\"mo\":0,\"objects\":[{\"classtype\":\"PlayerPawn\"}]}",
 			1 },
-		{ "class beyond the list", "{\"currentplayerclass\":200,\"objects\":[]}", 0 },
-		{ "class just past the list", "{\"currentplayerclass\":2,\"objects\":[]}", 0 },
+		{ "class beyond the list", "{\"currentplayerclass\":200,\"mo\":0,\"objects\":[{\"classtype\":\"PlayerPawn\"}]}", 0 },
+		{ "class just past the list", "{\"currentplayerclass\":2,\"mo\":0,\"objects\":[{\"classtype\":\"PlayerPawn\"}]}", 0 },
 	};
 	for (const Case& test : cases)
 	{

@@ -25,6 +25,8 @@
 //                           save command's network command does
 //   gameflow                prints the game state (level, cutscene for
 //                           the intermission, ...), the map and its time
+//   memory                  prints the process's resident size and its peak
+//                           so far, in kB, as the system counts them
 //   menustate               prints the menu on screen ("menustate none" when
 //                           there is none) and, for a message box, each line
 //                           it draws of its text as a "menutext" line
@@ -97,6 +99,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -513,6 +516,23 @@ CCMD(tally)
 		return;
 	}
 	Printf("tally none\n");
+}
+
+CCMD(memory)
+{
+	long resident = -1;
+	long peak = -1;
+	if (FILE* status = fopen("/proc/self/status", "r"))
+	{
+		char line[256];
+		while (fgets(line, sizeof(line), status) != nullptr)
+		{
+			sscanf(line, "VmRSS: %ld kB", &resident);
+			sscanf(line, "VmHWM: %ld kB", &peak);
+		}
+		fclose(status);
+	}
+	Printf("memory resident %ld kB peak %ld kB\n", resident, peak);
 }
 
 CCMD(menustate)

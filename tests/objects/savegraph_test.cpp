@@ -166,8 +166,17 @@ TEST_F(SaveGraph, DestroyedNoChangeAndMissingReferences)
 
 	// Nothing was referenced, so the document has no object table; reading
 	// the table that is not there still allows its references to be read.
+	// The marker comes back only into a field that means "no change" by it.
 	reader.ReadObjects(false);
-	EXPECT_EQ(ReadRef(reader, "keep"), WP_NOCHANGE);
+	DObject* pending = nullptr;
+	SerializeReference(reader, "keep", pending, FReferenceField{ nullptr, true });
+	EXPECT_EQ(pending, WP_NOCHANGE);
+	{
+		PrintCapture capture;
+		EXPECT_EQ(ReadRef(reader, "keep"), nullptr);
+		EXPECT_EQ(capture.Text(), "\x1cGInvalid object reference for 'keep'\n");
+		reader.mErrors = 0;
+	}
 	bool found = true;
 	auto* untouched = reinterpret_cast<DObject*>(&found);
 	DObject* absent = untouched;
@@ -211,6 +220,69 @@ TEST_F(SaveGraph, BadReferencesAndElements)
 		EXPECT_EQ(ReadRef(reader, c.key) != nullptr, c.found) << c.key;
 	}
 	EXPECT_EQ(reader.mErrors, 1 + 2 * 3);
+	reader.mErrors = 0;
+}
+
+// A reference restores only into a field of its object's class (or a base
+// of it): the same answers when the objects are restored and, from the class
+// names alone, before anything is.
+TEST_F(SaveGraph, ReferencesMustFitTheirFieldsClass)
+{
+	const std::string json = "{\"node\":0,\"other\":1,\"keep\":-1,\"none\":null,"
+							 "\"objects\":[{\"classtype\":\"SaveNode\"},{\"classtype\":\"SaveFaulty\"}]}";
+	const FReferenceField anyObject;
+	const FReferenceField node{ RUNTIME_CLASS(DSaveNode) };
+	const FReferenceField pendingNode{ RUNTIME_CLASS(DSaveNode), true };
+	const FReferenceField requiredNode{ RUNTIME_CLASS(DSaveNode), false, true };
+	struct Case { const char* key; const FReferenceField& field; bool fits; };
+	const Case cases[] = {
+		{ "node", node, true },
+		{ "node", anyObject, true },
+		{ "other", node, false },
+		{ "other", anyObject, true },
+		{ "keep", node, false },
+		{ "keep", pendingNode, true },
+		{ "none", node, true },
+		{ "none", requiredNode, false },
+		{ "absent", requiredNode, false },
+		{ "node", requiredNode, true },
+	};
+
+	FSerializer check;
+	ASSERT_TRUE(check.OpenReader(json.data(), json.size()));
+	TArray<PClass*> classes;
+	ASSERT_TRUE(check.ReadObjectClasses(classes));
+	ASSERT_EQ(classes.Size(), 2u);
+	EXPECT_EQ(classes[0], RUNTIME_CLASS(DSaveNode));
+	EXPECT_EQ(GC::Root, nullptr) << "the check creates no object";
+	for (const Case& c : cases)
+		EXPECT_EQ(check.StoredReferenceFits(c.key, c.field, classes), c.fits) << c.key;
+	EXPECT_NO_THROW(check.Close());
+
+	// SaveFaulty raises while it is restored; the reads below are the point.
+	PrintCapture quiet;
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	reader.ReadObjects(false);
+	for (const Case& c : cases)
+	{
+		PrintCapture capture;
+		const int errors = reader.mErrors;
+		DObject* object = WP_NOCHANGE;
+		SerializeReference(reader, c.key, object, c.field);
+		EXPECT_EQ(reader.mErrors, errors + (c.fits ? 0 : 1)) << c.key;
+		if (!c.fits)
+		{
+			EXPECT_EQ(object, nullptr) << c.key;
+			EXPECT_EQ(capture.Text(), std::string("\x1cGInvalid object reference for '") + c.key + "'\n");
+		}
+	}
+	// The typed form takes its field's class from the pointer's.
+	DSaveNode* typed = nullptr;
+	reader("node", typed);
+	EXPECT_NE(typed, nullptr);
+	reader("other", typed);
+	EXPECT_EQ(typed, nullptr);
 	reader.mErrors = 0;
 }
 

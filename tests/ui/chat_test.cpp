@@ -172,6 +172,13 @@ TEST_F(Chat, MessagesAreSentAsNetworkCommands)
 	EXPECT_TRUE(Sent().empty());
 	C_DoCommand("say_team \"on my way\"");
 	EXPECT_EQ(Sent(), Message(1, "on my way"));
+	// The whole line is the message, quoted or not.
+	Net_NewMakeTic();
+	C_DoCommand("say hello from bob");
+	EXPECT_EQ(Sent(), Message(0, "hello from bob"));
+	Net_NewMakeTic();
+	C_DoCommand("say_team \"cover me\" at the door");
+	EXPECT_EQ(Sent(), Message(1, "cover me at the door"));
 }
 
 TEST_F(Chat, DollarMacrosTakeThePlayersValues)

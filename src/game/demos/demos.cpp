@@ -99,12 +99,6 @@ void PrintFrameTimeSplit(double milliseconds)
 		parts[int(EFramePart::Present)], milliseconds / frames - sum);
 }
 
-// The I_GetTime value at the start of the level a timed demo plays.
-int TimedDemoStart()
-{
-	return ::Level != nullptr ? ::Level->starttime : 0;
-}
-
 void FreeDemoBuffer()
 {
 	M_Free(demobuffer);
@@ -772,8 +766,12 @@ bool G_CheckDemoStatus()
 
 	if (demoplayback)
 	{
-		const int realTics = timingdemo ? I_GetTime() - TimedDemoStart() : 0;
+		// Both figures of a timed run measure the one span of wall time, from
+		// its first tic to now. Real tics once came from the game clock less
+		// the level's start: a game tic, of the last level only, on a clock
+		// that stands still over wipes, so they missed every earlier level.
 		const uint64_t elapsedNS = timingdemo ? I_nsTime() - timedDemoStartNS : 0;
+		const int realTics = int(elapsedNS * uint64_t(GameTicRate) / 1'000'000'000u);
 		C_RestoreCVars();
 		FreeDemoBuffer();
 		// The demo may have brought its own weapon numbering.
@@ -802,8 +800,8 @@ bool G_CheckDemoStatus()
 				const int tics = std::max(realTics, 1);
 				Printf("timed %i gametics in %i realtics (%.1f fps)\n(This is not really an error.)\n", gametic, tics,
 					double(float(gametic) / float(tics) * 35.f));
-				// Real tics are 1/35 s: a fast run of a few of them reads anywhere
-				// in a wide range, so the run's own time follows.
+				// Real tics are 1/35 s: a fast run of a few of them is told
+				// more finely by the same time in milliseconds, which follows.
 				const double milliseconds = double(elapsedNS) / 1e6;
 				Printf("timed %i gametics in %.3f ms (%.1f tics/s)\n", gametic, milliseconds,
 					milliseconds > 0 ? double(gametic) * 1000.0 / milliseconds : 0.0);

@@ -62,7 +62,7 @@ extern bool singledemo;
 // Measure the speed of playback and quit when it ends.
 extern bool timingdemo;
 // The clock (I_nsTime) when a timed demo's level was ready to play: the
-// run's time in milliseconds is counted from it, finer than its real tics.
+// run's time, in real tics and in milliseconds, is counted from it.
 extern uint64_t timedDemoStartNS;
 // Frames are not drawn (a timed demo with "-nodraw").
 extern bool nodrawers;

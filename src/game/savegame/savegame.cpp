@@ -34,11 +34,13 @@
 #include "render/scene/scene_entry.h"
 #include "scripting/frontend/actor_flags.h"
 #include "world/player.h"
+#include "simulation/actors/level_serialization.h"
 #include "simulation/mapscripts/acs/world_variables.h"
 #include "simulation/movement/bots/bots.h"
 #include "textures/png_file.h"
 #include "ui/savegame/save_names.h"
 #include "ui/savegame/savegame_manager.h"
+#include "ui/savegame/savegame_members.h"
 #include "ui/savegame/savegame_wads.h"
 #include "utility/cmdlib.h"
 #include "utility/printf.h"
@@ -308,6 +310,48 @@ level_info_t* SnapshotRecord(const char* entryName)
 	return nullptr;
 }
 
+// Why the players of the archive's saved levels cannot be restored, or
+// empty when they can, read before anything of the running game changes.
+FString CheckSnapshotPlayers(FileSys::FResourceFile& resf)
+{
+	for (uint32_t i = 0; i < resf.EntryCount(); i++)
+	{
+		const char* name = resf.Entries()[i].name;
+		if (name == nullptr || SnapshotRecord(name) == nullptr)
+		{
+			continue;
+		}
+		FString failure;
+		try
+		{
+			SavegameEntryBuffer snapshot(resf.GetRawData(i));
+			FSerializer arc;
+			if (!arc.OpenReader(&snapshot) || arc.GetError()[0] != '\0')
+			{
+				failure = LocalStrings.GetString("TXT_FAILEDTOREADSG");
+			}
+			else
+			{
+				failure = CheckStoredPlayers(arc);
+				arc.Close();
+			}
+		}
+		catch (const FileSys::FileSystemException& error)
+		{
+			failure = error.what();
+		}
+		catch (const CRecoverableError& error)
+		{
+			failure = error.GetMessage();
+		}
+		if (failure.IsNotEmpty())
+		{
+			return FStringf("%s: %s", name, failure.GetChars());
+		}
+	}
+	return FString();
+}
+
 bool HoldsSnapshotOf(FileSys::FResourceFile& resf, const level_info_t* record)
 {
 	for (uint32_t i = 0; i < resf.EntryCount(); i++)
@@ -453,6 +497,11 @@ bool G_DoLoadGame(FString* failure)
 	{
 		return refuse(ReadErrorText(reason));
 	}
+	const FString oversized = OversizedSavegameMember(*resfile);
+	if (oversized.IsNotEmpty())
+	{
+		return refuse(ReadErrorText(oversized.GetChars()));
+	}
 	const int infoEntry = resfile->FindEntry("info.json");
 	if (infoEntry < 0)
 	{
@@ -530,6 +579,11 @@ bool G_DoLoadGame(FString* failure)
 	if (!arc.OpenReader(&globals) || arc.GetError()[0] != '\0')
 	{
 		return refuse(LoadErrorText("TXT_SGINFOERR"));
+	}
+	const FString players = CheckSnapshotPlayers(*resfile);
+	if (players.IsNotEmpty())
+	{
+		return refuse(ReadErrorText(players.GetChars()));
 	}
 
 	G_SerializeHub(arc);

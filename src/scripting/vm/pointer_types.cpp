@@ -352,8 +352,13 @@ void PObjectPointer::WriteValue(FSerializer& ar, const char* key, const void* ad
 
 bool PObjectPointer::ReadValue(FSerializer& ar, const char* key, void* addr) const
 {
+	// A script's weapon variable may hold what the player's pending weapon
+	// does, the no-change marker.
+	PClass* pointed = PointedClass();
+	PClass* weapon = PClass::FindClass(NAME_Weapon);
+	const FReferenceField field{ pointed, pointed != nullptr && weapon != nullptr && pointed->IsDescendantOf(weapon) };
 	bool found = false;
-	Serialize(ar, key, *static_cast<DObject**>(addr), nullptr, &found);
+	SerializeReference(ar, key, *static_cast<DObject**>(addr), field, &found);
 	return found;
 }
 

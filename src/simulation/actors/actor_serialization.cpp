@@ -128,18 +128,6 @@ void SerializeAngle(FSerializer& arc, const char* key, DAngle& value, const DAng
 	value = DAngle::fromDeg(degrees);
 }
 
-// References are written whatever they hold: they have no default.
-template<class T>
-void SerializeReference(FSerializer& arc, const char* key, TObjPtr<T>& reference)
-{
-	DObject* object = reference.ForceGet();
-	Serialize(arc, key, object, (DObject**)nullptr);
-	if (arc.isReading())
-	{
-		reference = static_cast<T*>(object);
-	}
-}
-
 void SerializeClass(FSerializer& arc, const char* key, PClassActor*& value, PClassActor** defaultValue)
 {
 	PClass* cls = value;
@@ -202,7 +190,7 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "ceilingpic", ceilingpic, def(&AActor::ceilingpic));
 	Field(arc, "tidtohate", TIDtoHate, def(&AActor::TIDtoHate));
 	Field(arc, "lastlookpn", LastLookPlayerNumber, def(&AActor::LastLookPlayerNumber));
-	SerializeReference(arc, "lastlookactor", LastLookActor);
+	arc("lastlookactor", LastLookActor);
 	Field(arc, "effects", effects, def(&AActor::effects));
 	Field(arc, "fountaincolor", fountaincolor, def(&AActor::fountaincolor));
 	Field(arc, "alpha", Alpha, def(&AActor::Alpha));
@@ -241,9 +229,9 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "visdir", visdir, def(&AActor::visdir));
 	Field(arc, "movecount", movecount, def(&AActor::movecount));
 	Field(arc, "strafecount", strafecount, def(&AActor::strafecount));
-	SerializeReference(arc, "target", target);
-	SerializeReference(arc, "lastenemy", lastenemy);
-	SerializeReference(arc, "lastheard", LastHeard);
+	arc("target", target);
+	arc("lastenemy", lastenemy);
+	arc("lastheard", LastHeard);
 	Field(arc, "reactiontime", reactiontime, def(&AActor::reactiontime));
 	Field(arc, "threshold", threshold, def(&AActor::threshold));
 	Field(arc, "player", player, def(&AActor::player));
@@ -251,18 +239,18 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "spawnangle", SpawnAngle, def(&AActor::SpawnAngle));
 	Field(arc, "starthealth", StartHealth, def(&AActor::StartHealth));
 	Field(arc, "skillrespawncount", skillrespawncount, def(&AActor::skillrespawncount));
-	SerializeReference(arc, "tracer", tracer);
+	arc("tracer", tracer);
 	Field(arc, "floorclip", Floorclip, def(&AActor::Floorclip));
 	Field(arc, "tid", tid, def(&AActor::tid));
 	Field(arc, "special", special, def(&AActor::special));
 	Field(arc, "accuracy", accuracy, def(&AActor::accuracy));
 	Field(arc, "stamina", stamina, def(&AActor::stamina));
-	SerializeReference(arc, "goal", goal);
+	arc("goal", goal);
 	Field(arc, "waterlevel", waterlevel, def(&AActor::waterlevel));
 	Field(arc, "boomwaterlevel", boomwaterlevel, def(&AActor::boomwaterlevel));
 	Field(arc, "minmissilechance", MinMissileChance, def(&AActor::MinMissileChance));
 	Field(arc, "spawnflags", SpawnFlags, def(&AActor::SpawnFlags));
-	SerializeReference(arc, "inventory", Inv);
+	arc("inventory", Inv);
 	Field(arc, "inventoryid", InventoryID, def(&AActor::InventoryID));
 	Field(arc, "floatbobphase", FloatBobPhase, def(&AActor::FloatBobPhase));
 	Field(arc, "floatbobstrength", FloatBobStrength, def(&AActor::FloatBobStrength));
@@ -304,9 +292,9 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "deathtype", DeathType, def(&AActor::DeathType));
 	Field(arc, "gravity", Gravity, def(&AActor::Gravity));
 	Field(arc, "fastchasestrafecount", FastChaseStrafeCount, def(&AActor::FastChaseStrafeCount));
-	SerializeReference(arc, "master", master);
+	arc("master", master);
 	Field(arc, "smokecounter", smokecounter, def(&AActor::smokecounter));
-	SerializeReference(arc, "blockingmobj", BlockingMobj);
+	arc("blockingmobj", BlockingMobj);
 	LevelField(arc, levelBound, "blockingline", BlockingLine, def(&AActor::BlockingLine));
 	LevelField(arc, levelBound, "movementblockingline", MovementBlockingLine, def(&AActor::MovementBlockingLine));
 	LevelField(arc, levelBound, "blocking3dfloor", Blocking3DFloor, def(&AActor::Blocking3DFloor));
@@ -329,7 +317,7 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "pdmgreceived", PoisonDamageReceived, def(&AActor::PoisonDamageReceived));
 	Field(arc, "pdurreceived", PoisonDurationReceived, def(&AActor::PoisonDurationReceived));
 	Field(arc, "ppreceived", PoisonPeriodReceived, def(&AActor::PoisonPeriodReceived));
-	SerializeReference(arc, "poisoner", Poisoner);
+	arc("poisoner", Poisoner);
 	Field(arc, "posiondamage", PoisonDamage, def(&AActor::PoisonDamage));
 	Field(arc, "poisonduration", PoisonDuration, def(&AActor::PoisonDuration));
 	Field(arc, "poisonperiod", PoisonPeriod, def(&AActor::PoisonPeriod));
@@ -346,7 +334,7 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "devthreshold", DefThreshold, def(&AActor::DefThreshold));
 	SerializeAngle(arc, "spriteangle", SpriteAngle, def(&AActor::SpriteAngle));
 	SerializeAngle(arc, "spriterotation", SpriteRotation, def(&AActor::SpriteRotation));
-	SerializeReference(arc, "alternative", alternative);
+	arc("alternative", alternative);
 	Field(arc, "thrubits", ThruBits, def(&AActor::ThruBits));
 	Field(arc, "cameraheight", CameraHeight, def(&AActor::CameraHeight));
 	Field(arc, "camerafov", CameraFOV, def(&AActor::CameraFOV));
@@ -367,17 +355,17 @@ void AActor::Serialize(FSerializer& arc)
 	Field(arc, "spawnorder", spawnorder, def(&AActor::spawnorder));
 	Field(arc, "friction", Friction, def(&AActor::Friction));
 	SerializeVector(arc, "SpriteOffset", SpriteOffset, def(&AActor::SpriteOffset));
-	SerializeReference(arc, "viewpos", ViewPos);
+	arc("viewpos", ViewPos);
 	Field(arc, "lightlevel", LightLevel, def(&AActor::LightLevel));
 	::Serialize(arc, "userlights", userlights, nullptr);
 	SerializeVector(arc, "WorldOffset", WorldOffset, def(&AActor::WorldOffset));
-	SerializeReference(arc, "modelData", modelData);
+	arc("modelData", modelData);
 	Field(arc, "LandingSpeed", LandingSpeed, def(&AActor::LandingSpeed));
 	Field(arc, "unmorphtime", UnmorphTime, (int*)nullptr);
 	Field(arc, "morphflags", MorphFlags, (int*)nullptr);
 	Field(arc, "premorphproperties", PremorphProperties, (int*)nullptr);
 	SerializeClass(arc, "morphexitflash", MorphExitFlash, nullptr);
-	SerializeReference(arc, "damagesource", damagesource);
+	arc("damagesource", damagesource);
 	SerializeTerrain(arc, "floorterrain", floorterrain, def(&AActor::floorterrain));
 	SerializeArgs(arc, "args", args, def.Defaults != nullptr ? def.Defaults->args : nullptr, special);
 }

@@ -55,14 +55,6 @@ void SerializeElements(FSerializer& arc, const char* key, TArray<T>& elements, T
 	arc.EndArray();
 }
 
-template<class T>
-void SerializeReference(FSerializer& arc, const char* key, T*& object)
-{
-	DObject* held = object;
-	::Serialize(arc, key, held, (DObject**)nullptr);
-	object = static_cast<T*>(held);
-}
-
 // An array the document stores with one entry per element of the level's
 // own list: any other length belongs to another map.
 void CheckStoredCount(FSerializer& arc, const char* key, unsigned expected)
@@ -213,22 +205,22 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	{
 		const unsigned count = arc.isReading() ? std::min(arc.ArraySize(), 32u) : 32u;
 		for (unsigned i = 0; i < count; i++)
-			SerializeReference(arc, nullptr, bodyque[i]);
+			arc(nullptr, bodyque[i]);
 		arc.EndArray();
 	}
 	::Serialize(arc, "corpsequeue", corpsequeue, (TArray<AActor*>*)nullptr);
 	DSpotState* spotState = arc.isWriting() ? GetSpotState(this, false) : nullptr;
-	SerializeReference(arc, "spotstate", spotState);
+	arc("spotstate", spotState);
 	if (arc.isReading())
 		SetSpotState(this, spotState);
-	SerializeReference(arc, "fragglethinker", fragglethinker);
-	SerializeReference(arc, "acsthinker", acsthinker);
+	arc("fragglethinker", fragglethinker);
+	arc("acsthinker", acsthinker);
 	Behaviors.SerializeModuleStates(arc);
 	SerializeScrolls(arc, scrolls, sectors.Size());
-	SerializeReference(arc, "automap", automap);
+	arc("automap", automap);
 	interpolator.Serialize(arc, "interpolator");
 	::Serialize(arc, "frozenstate", frozenstate, (uint32_t*)nullptr);
-	SerializeReference(arc, "visualthinkerhead", visualthinkerhead);
+	arc("visualthinkerhead", visualthinkerhead);
 
 	if (arc.isReading())
 	{
@@ -253,8 +245,8 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 		FinalizePortals();
 	}
 
-	SerializeReference(arc, "firstevent", localEventManager.FirstEventHandler);
-	SerializeReference(arc, "lastevent", localEventManager.LastEventHandler);
+	arc("firstevent", localEventManager.FirstEventHandler);
+	arc("lastevent", localEventManager.LastEventHandler);
 	if (arc.isReading())
 		localEventManager.CallOnRegister();
 
@@ -265,7 +257,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 	canvasTextureInfo.Serialize(arc);
 	SerializePlayers(arc, hubLoad);
 	SerializeSounds(arc);
-	SerializeReference(arc, "sndseqlisthead", sndseqlisthead);
+	arc("sndseqlisthead", sndseqlisthead);
 
 	if (arc.isReading())
 	{

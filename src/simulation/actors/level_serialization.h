@@ -8,6 +8,8 @@
 #include "level/drawn_subsectors.h"
 #include "session/session_state.h"
 
+class FSerializer;
+class FString;
 struct FLevelLocals;
 
 constexpr int CurrentSaveVersion = 4560;
@@ -16,3 +18,11 @@ constexpr int CurrentSaveVersion = 4560;
 // The impact decals of the level's decal list, which is where the level's
 // own counter of them is checked against.
 int CountImpactDecals(FLevelLocals* level);
+
+// Why the players of a level document opened for reading cannot be
+// restored, or empty when they can: "Invalid object reference for '<key>'"
+// names the first reference of a player's record that names no object of its
+// field's class (a body that is no player pawn, or none). Read from the
+// document's class names alone, before anything is restored, so that a
+// refused savegame leaves the running game as it was.
+FString CheckStoredPlayers(FSerializer& arc);

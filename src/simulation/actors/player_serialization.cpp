@@ -13,10 +13,12 @@
 #include "objects/serializer.h"
 #include "world/actor.h"
 #include "world/player.h"
+#include "simulation/actors/level_serialization.h"
 #include "simulation/actors/player_classes.h"
 #include "console/cvars.h"
 #include "level/level_document.h"
 #include "level/level_locals.h"
+#include "objects/class_registry.h"
 #include "objects/object.h"
 #include "simulation/actors/player_spawn.h"
 #include "simulation/actors/player_starts.h"
@@ -29,14 +31,93 @@
 namespace
 {
 
-template<class T>
-void SerializeObject(FSerializer& arc, const char* key, T*& object)
+// The player record's object references: the class each field holds, looked
+// up by name, as most are script classes. Only the pending weapon means "no
+// change" by the marker, and a player in the game has a body.
+struct FPlayerReference
 {
+	const char* key;
+	const char* className;
+	bool noChange = false;
+	bool required = false;
+};
+
+enum EPlayerReference
+{
+	RefMo,
+	RefCamera,
+	RefReadyWeapon,
+	RefPendingWeapon,
+	RefPoisoner,
+	RefAttacker,
+	RefPremorphWeapon,
+	RefBot,
+	RefConversationNPC,
+	RefConversationPC,
+	RefPSprites,
+	RefMusinfoActor,
+	PlayerReferenceCount
+};
+
+const FPlayerReference PlayerReferences[PlayerReferenceCount] = {
+	{ "mo", "PlayerPawn", false, true },
+	{ "camera", "Actor" },
+	{ "readyweapon", "Weapon" },
+	{ "pendingweapon", "Weapon", true },
+	{ "poisoner", "Actor" },
+	{ "attacker", "Actor" },
+	{ "premorphweapon", "Weapon" },
+	{ "bot", "Bot" },
+	{ "conversionnpc", "Actor" },
+	{ "conversionpc", "Actor" },
+	{ "psprites", "PSprite" },
+	{ "musinfoactor", "Actor" },
+};
+
+FReferenceField FieldOf(const FPlayerReference& reference)
+{
+	return { PClass::FindClass(FName(reference.className)), reference.noChange, reference.required };
+}
+
+template<class T>
+void SerializeObject(FSerializer& arc, EPlayerReference which, T*& object)
+{
+	const FPlayerReference& reference = PlayerReferences[which];
 	DObject* held = object;
-	Serialize(arc, key, held, (DObject**)nullptr);
+	SerializeReference(arc, reference.key, held, FieldOf(reference));
 	object = static_cast<T*>(held);
 }
 
+}
+
+FString CheckStoredPlayers(FSerializer& arc)
+{
+	TArray<PClass*> classes;
+	arc.ReadObjectClasses(classes);
+	if (!arc.BeginArray("players"))
+	{
+		return FString();
+	}
+	FString failure;
+	const unsigned count = arc.ArraySize();
+	for (unsigned i = 0; i < count && failure.IsEmpty(); i++)
+	{
+		if (!arc.BeginObject(nullptr))
+		{
+			continue;
+		}
+		for (const FPlayerReference& reference : PlayerReferences)
+		{
+			if (!arc.StoredReferenceFits(reference.key, FieldOf(reference), classes))
+			{
+				failure.Format("Invalid object reference for '%s'", reference.key);
+				break;
+			}
+		}
+		arc.EndObject();
+	}
+	arc.EndArray();
+	return failure;
 }
 
 void player_t::Serialize(FSerializer& arc)
@@ -44,8 +125,8 @@ void player_t::Serialize(FSerializer& arc)
 	FString skinName;
 
 	arc("class", cls);
-	SerializeObject(arc, "mo", mo);
-	SerializeObject(arc, "camera", camera);
+	SerializeObject(arc, RefMo, mo);
+	SerializeObject(arc, RefCamera, camera);
 	arc("playerstate", playerstate)
 		("cmd", cmd);
 	if (arc.isWriting())
@@ -73,8 +154,8 @@ void player_t::Serialize(FSerializer& arc)
 		("spreecount", spreecount)
 		("multicount", multicount)
 		("lastkilltime", lastkilltime);
-	SerializeObject(arc, "readyweapon", ReadyWeapon);
-	SerializeObject(arc, "pendingweapon", PendingWeapon);
+	SerializeObject(arc, RefReadyWeapon, ReadyWeapon);
+	SerializeObject(arc, RefPendingWeapon, PendingWeapon);
 	arc("cheats", cheats)
 		("refire", refire)
 		("inconsistant", inconsistent)
@@ -85,8 +166,8 @@ void player_t::Serialize(FSerializer& arc)
 		("bonuscount", bonuscount)
 		("hazardcount", hazardcount)
 		("poisoncount", poisoncount);
-	SerializeObject(arc, "poisoner", poisoner.pp);
-	SerializeObject(arc, "attacker", attacker.pp);
+	SerializeObject(arc, RefPoisoner, poisoner.pp);
+	SerializeObject(arc, RefAttacker, attacker.pp);
 	arc("extralight", extralight)
 		("fixedcolormap", fixedcolormap)
 		("fixedlightlevel", fixedlightlevel)
@@ -94,7 +175,7 @@ void player_t::Serialize(FSerializer& arc)
 		("morphedplayerclass", MorphedPlayerClass)
 		("morphstyle", MorphStyle)
 		("morphexitflash", MorphExitFlash);
-	SerializeObject(arc, "premorphweapon", PremorphWeapon);
+	SerializeObject(arc, RefPremorphWeapon, PremorphWeapon);
 	arc("chickenpeck", chickenPeck)
 		("jumptics", jumpTics)
 		("respawntime", respawn_time)
@@ -103,7 +184,7 @@ void player_t::Serialize(FSerializer& arc)
 		("oldbuttons", oldbuttons)
 		("hazardtype", hazardtype)
 		("hazardinterval", hazardinterval);
-	SerializeObject(arc, "bot", BotObject(Bot));
+	SerializeObject(arc, RefBot, BotObject(Bot));
 	arc("blendr", BlendR)
 		("blendg", BlendG)
 		("blendb", BlendB)
@@ -112,12 +193,12 @@ void player_t::Serialize(FSerializer& arc)
 		("logtext", LogText)
 		("subtitletext", SubtitleText)
 		("subtitlecounter", SubtitleCounter);
-	SerializeObject(arc, "conversionnpc", ConversationNPC.pp);
-	SerializeObject(arc, "conversionpc", ConversationPC.pp);
+	SerializeObject(arc, RefConversationNPC, ConversationNPC.pp);
+	SerializeObject(arc, RefConversationPC, ConversationPC.pp);
 	arc("conversionnpcangle", ConversationNPCAngle)
 		("conversionfacetalker", ConversationFaceTalker);
 	SerializeFixedArray(arc, "frags", frags, MAXPLAYERS);
-	SerializeObject(arc, "psprites", psprites);
+	SerializeObject(arc, RefPSprites, psprites);
 	arc("currentplayerclass", CurrentPlayerClass)
 		("crouchfactor", crouchfactor)
 		("crouching", crouching)
@@ -130,7 +211,7 @@ void player_t::Serialize(FSerializer& arc)
 		("timefreezer", timefreezer)
 		("settings_controller", settings_controller)
 		("onground", onground);
-	SerializeObject(arc, "musinfoactor", MUSINFOactor);
+	SerializeObject(arc, RefMusinfoActor, MUSINFOactor);
 	arc("musinfotics", MUSINFOtics)
 		("soundclass", SoundClass);
 	double offsets[3] = { angleOffsetTargets.Pitch.Degrees(), angleOffsetTargets.Yaw.Degrees(),

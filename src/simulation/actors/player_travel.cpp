@@ -97,6 +97,10 @@ int FLevelLocals::FinishTravel()
 		}
 	}
 
+	// A travelling pawn stays out of the new map's sector and blockmap lists
+	// until it is linked once below: a second link made its sector's list of
+	// things a ring (every walk of it endless) and left blockmap nodes behind
+	// that still name it.
 	for (AActor* pawn : travellers)
 	{
 		player_t* player = pawn->player;
@@ -109,7 +113,7 @@ int FLevelLocals::FinishTravel()
 			if (oldPawn != nullptr)
 			{
 				Printf("\x1cGNo player %d start to travel to!\n", slot + 1);
-				pawn->SetOrigin(oldPawn->pos.X, oldPawn->pos.Y, oldPawn->pos.Z, false);
+				pawn->pos = oldPawn->pos;
 			}
 			else if (failNumber == 0)
 			{
@@ -124,7 +128,7 @@ int FLevelLocals::FinishTravel()
 			{
 				pawn->Angles = placeholder->Angles;
 			}
-			pawn->SetOrigin(placeholder->pos.X, placeholder->pos.Y, placeholder->pos.Z, false);
+			pawn->pos = placeholder->pos;
 			pawn->Vel = placeholder->Vel;
 			pawn->Sector = placeholder->Sector;
 			pawn->floorz = placeholder->floorz;

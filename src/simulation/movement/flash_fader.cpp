@@ -71,9 +71,7 @@ void DFlashFader::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	arc("totaltics", totaltics)("remainingtics", remainingtics);
-	DObject* who = forwho.ForceGet();
-	::Serialize(arc, "forwho", who, (DObject**)nullptr);
-	forwho.pp = static_cast<AActor*>(who);
+	arc("forwho", forwho);
 	TArray<float> values;
 	if (arc.isWriting())
 	{

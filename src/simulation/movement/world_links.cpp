@@ -3,6 +3,8 @@
 
 #include "simulation/movement/world_links.h"
 
+#include "utility/checks.h"
+
 #include "level/terrain.h"
 
 #include <algorithm>
@@ -471,6 +473,10 @@ void AActor::LinkToWorld(FLinkContext* context, bool spawningMapThing, sector_t*
 
 	if (!(flags & MF_NOSECTOR) && sector != nullptr)
 	{
+		// A second link without an unlink between makes the sector's list of
+		// things a ring through this actor, which every walk of it follows
+		// for ever.
+		VELMOR_CHECK(sectorLinkPrev == nullptr || sectorLinkPrev == UnlinkedMarker);
 		snext = sector->thinglist;
 		if (snext != nullptr)
 		{

@@ -17,6 +17,7 @@
 #include "textures/textures.h"
 #include "ui/menu/menu.h"
 #include "ui/savegame/save_names.h"
+#include "ui/savegame/savegame_members.h"
 #include "ui/savegame/savegame_wads.h"
 #include "utility/cmdlib.h"
 #include "utility/string_table.h"
@@ -42,7 +43,7 @@ FSaveGameNode pendingQuickSaveMarker;
 bool OpenSaveInfo(FileSys::FResourceFile& archive, FSerializer& arc)
 {
 	const int entry = archive.FindEntry("info.json");
-	if (entry < 0)
+	if (entry < 0 || OversizedSavegameMember(archive, uint32_t(entry)).IsNotEmpty())
 	{
 		return false;
 	}

@@ -14,6 +14,8 @@
 #include "vmcall_support.h"
 #include "scripting/vm/types.h"
 #include "scripting/vm/errors.h"
+#include "objects/serializer.h"
+#include "support/print_capture.h"
 
 namespace
 {
@@ -130,6 +132,47 @@ TEST_F(TypeTest, ObjectPointersAreOneTypePerClassAndAlwaysUseTheBarrierStore)
 	ASSERT_EQ(list.Size(), 1u);
 	EXPECT_EQ(list[0].first, 24u);
 	EXPECT_EQ(list[0].second, viaClass);
+}
+
+// A savegame's object in a script variable must be of the variable's class;
+// the no-change marker (-1) is taken only by a variable of weapon type, which
+// may hold what a player's pending weapon does.
+TEST_F(TypeTest, ObjectPointerValuesReadOnlyObjectsOfTheirClass)
+{
+	PClass* object = RUNTIME_CLASS(DObject);
+	PClass* weapon = object->CreateDerivedClass("Weapon", sizeof(DObject));
+	PClass* pistol = weapon->CreateDerivedClass("TypeTestPistol", sizeof(DObject));
+	PClass* plain = object->CreateDerivedClass("TypeTestPlain", sizeof(DObject));
+	const std::string json = "{\"marker\":-1,\"thing\":0,\"gun\":1,"
+							 "\"objects\":[{\"classtype\":\"TypeTestPlain\"},{\"classtype\":\"TypeTestPistol\"}]}";
+	FSerializer reader;
+	ASSERT_TRUE(reader.OpenReader(json.data(), json.size()));
+	reader.ReadObjects(false);
+	struct Case
+	{
+		PClass* variable;
+		const char* key;
+		bool taken;
+	};
+	const Case cases[] = {
+		{ pistol, "marker", true },
+		{ weapon, "gun", true },
+		{ object, "thing", true },
+		{ plain, "marker", false },
+		{ weapon, "thing", false },
+		{ plain, "gun", false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.variable->TypeName()) + " " + c.key);
+		PrintCapture capture;
+		DObject* value = nullptr;
+		EXPECT_EQ(NewPointer(c.variable, false)->ReadValue(reader, c.key, &value), c.taken);
+		EXPECT_EQ(value != nullptr, c.taken);
+		EXPECT_EQ(capture.Text().empty(), c.taken) << capture.Text();
+	}
+	EXPECT_EQ(reader.mErrors, 3);
+	reader.mErrors = 0;
 }
 
 TEST_F(TypeTest, ClassPointersFollowTheRestriction)

@@ -19,14 +19,6 @@ namespace
 {
 
 template<class T>
-void SerializeObjectRef(FSerializer& arc, const char* key, T*& object)
-{
-	DObject* held = object;
-	::Serialize(arc, key, held, (DObject**)nullptr);
-	object = static_cast<T*>(held);
-}
-
-template<class T>
 void MarkObject(T*& object)
 {
 	DObject* held = object;
@@ -103,8 +95,8 @@ size_t DACSThinker::PointerSubstitution(DObject* old, DObject* replacement, bool
 void DACSThinker::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
-	SerializeObjectRef(arc, "scripts", Scripts);
-	SerializeObjectRef(arc, "lastscript", LastScript);
+	arc("scripts", Scripts);
+	arc("lastscript", LastScript);
 	if (arc.isWriting())
 	{
 		if (RunningScripts.CountUsed() != 0 && arc.BeginArray("runningscripts"))
@@ -114,7 +106,7 @@ void DACSThinker::Serialize(FSerializer& arc)
 				if (!arc.BeginObject(nullptr)) continue;
 				int number = pair.Key;
 				arc.ScriptNum("num", number);
-				SerializeObjectRef(arc, "script", pair.Value);
+				arc("script", pair.Value);
 				arc.EndObject();
 			}
 			arc.EndArray();
@@ -132,7 +124,7 @@ void DACSThinker::Serialize(FSerializer& arc)
 				int number = 0;
 				DLevelScript* script = nullptr;
 				arc.ScriptNum("num", number);
-				SerializeObjectRef(arc, "script", script);
+				arc("script", script);
 				RunningScripts.Insert(number, script);
 				arc.EndObject();
 			}
@@ -164,14 +156,14 @@ void DLevelScript::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	arc.ScriptNum("scriptnum", script);
-	SerializeObjectRef(arc, "next", next);
-	SerializeObjectRef(arc, "prev", prev);
+	arc("next", next);
+	arc("prev", prev);
 	unsigned savedState = unsigned(state);
 	arc("state", savedState);
 	state = EScriptState(savedState);
 	arc("statedata", statedata);
 	AActor* who = activator.ForceGet();
-	SerializeObjectRef(arc, "activator", who);
+	arc("activator", who);
 	activator.pp = who;
 	::Serialize(arc, "activationline", activationline, nullptr);
 	arc("backside", backSide);

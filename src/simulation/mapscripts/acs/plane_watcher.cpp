@@ -50,9 +50,7 @@ void DPlaneWatcher::Serialize(FSerializer& arc)
 	arc("special", Special);
 	::Serialize(arc, "sector", Sector, nullptr);
 	arc("ceiling", bCeiling)("watchd", WatchD)("lastd", LastD);
-	DObject* activator = Activator.ForceGet();
-	::Serialize(arc, "activator", activator, (DObject**)nullptr);
-	Activator.pp = static_cast<AActor*>(activator);
+	arc("activator", Activator);
 	::Serialize(arc, "line", Line, nullptr);
 	arc("lineside", LineSide);
 	SerializeArgs(arc, "args", Args, nullptr, Special);

@@ -44,7 +44,7 @@ void DFsSection::Serialize(FSerializer& arc)
 	Super::Serialize(arc);
 	arc("type", type)("start_index", start_index)("end_index", end_index)("loop_index", loop_index);
 	DFsSection* following = next.ForceGet();
-	FsSerializeRef(arc, "next", following);
+	arc("next", following);
 	if (arc.isReading()) next = following;
 }
 
@@ -88,9 +88,9 @@ void DFsScript::Serialize(FSerializer& arc)
 	}
 	arc("scriptnum", scriptnum)("len", len);
 	DFsScript* owner = parent.ForceGet();
-	FsSerializeRef(arc, "parent", owner);
+	arc("parent", owner);
 	AActor* starter = trigger.ForceGet();
-	FsSerializeRef(arc, "trigger", starter);
+	arc("trigger", starter);
 	arc("lastiftrue", lastiftrue);
 	SerializeFixedArray(arc, "sections", sections, SECTIONSLOTS);
 	SerializeFixedArray(arc, "variables", variables, VARIABLESLOTS);

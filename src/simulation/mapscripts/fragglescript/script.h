@@ -113,12 +113,3 @@ private:
 	};
 	TArray<FIncluded> included;
 };
-
-// Writes or reads an object reference kept as a plain pointer.
-template<class T>
-void FsSerializeRef(FSerializer& arc, const char* key, T*& object)
-{
-	DObject* held = object;
-	Serialize(arc, key, held, (DObject**)nullptr);
-	object = static_cast<T*>(held);
-}

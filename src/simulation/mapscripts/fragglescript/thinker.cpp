@@ -82,12 +82,12 @@ void DRunningScript::Construct(AActor* starter, DFsScript* owner, int32_t savePo
 void DRunningScript::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
-	FsSerializeRef(arc, "script", script);
+	arc("script", script);
 	arc("save_point", save_point)("wait_type", wait_type)("wait_data", wait_data);
-	FsSerializeRef(arc, "prev", prev);
-	FsSerializeRef(arc, "next", next);
+	arc("prev", prev);
+	arc("next", next);
 	AActor* starter = trigger.ForceGet();
-	FsSerializeRef(arc, "trigger", starter);
+	arc("trigger", starter);
 	if (arc.isReading()) trigger = starter;
 	SerializeFixedArray(arc, "variables", variables, VARIABLESLOTS);
 }
@@ -156,8 +156,8 @@ DFraggleThinker* CreateFraggleThinker(FLevelLocals* level)
 void DFraggleThinker::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
-	FsSerializeRef(arc, "levelscript", levelscript);
-	FsSerializeRef(arc, "runningscripts", runningscripts);
+	arc("levelscript", levelscript);
+	arc("runningscripts", runningscripts);
 	if (arc.isWriting())
 	{
 		if (spawnedthings.Size() != 0 && arc.BeginArray("spawnedthings"))
@@ -165,7 +165,7 @@ void DFraggleThinker::Serialize(FSerializer& arc)
 			for (TObjPtr<AActor>& entry : spawnedthings)
 			{
 				AActor* actor = entry.ForceGet();
-				FsSerializeRef(arc, nullptr, actor);
+				arc(nullptr, actor);
 			}
 			arc.EndArray();
 		}
@@ -180,7 +180,7 @@ void DFraggleThinker::Serialize(FSerializer& arc)
 			for (unsigned i = 0; i < count; i++)
 			{
 				AActor* actor = nullptr;
-				FsSerializeRef(arc, nullptr, actor);
+				arc(nullptr, actor);
 				spawnedthings[i] = actor;
 			}
 			arc.EndArray();

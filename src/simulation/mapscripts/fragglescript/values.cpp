@@ -208,17 +208,13 @@ void DFsVariable::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	arc("name", Name)("type", type)("string", string);
-	DObject* held = actor.ForceGet();
-	::Serialize(arc, "actor", held, nullptr);
-	if (arc.isReading()) actor = static_cast<AActor*>(held);
+	arc("actor", actor);
 	// Only the integer is kept: bound variables belong to the global scope,
 	// which is never saved.
 	arc("value", value.i);
-	held = next.ForceGet();
-	::Serialize(arc, "next", held, nullptr);
+	arc("next", next);
 	if (arc.isReading())
 	{
-		next = static_cast<DFsVariable*>(held);
 		// A saved integer is no binding: a bound kind read back would point
 		// wherever the number does.
 		if (type == SvFunction || type == SvIntRef || type == SvActorRef || type == SvLineSpecial) type = SvInt;

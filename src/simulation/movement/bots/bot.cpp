@@ -45,28 +45,16 @@ void DBot::Clear()
 	old[0] = old[1] = 0;
 }
 
-namespace
-{
-
-void SerializeActor(FSerializer& arc, const char* key, TObjPtr<AActor>& pointer)
-{
-	DObject* object = pointer.ForceGet();
-	::Serialize(arc, key, object, (DObject**)nullptr);
-	if (arc.isReading()) pointer = dynamic_cast<AActor*>(object);
-}
-
-} // namespace
-
 void DBot::Serialize(FSerializer& arc)
 {
 	Super::Serialize(arc);
 	arc("player", player)("angle", angle);
-	SerializeActor(arc, "dest", dest);
-	SerializeActor(arc, "prev", prev);
-	SerializeActor(arc, "enemy", enemy);
-	SerializeActor(arc, "missile", missile);
-	SerializeActor(arc, "mate", mate);
-	SerializeActor(arc, "lastmate", lastmate);
+	arc("dest", dest);
+	arc("prev", prev);
+	arc("enemy", enemy);
+	arc("missile", missile);
+	arc("mate", mate);
+	arc("lastmate", lastmate);
 	if (arc.BeginObject("skill"))
 	{
 		arc("aiming", skill.aiming)("perfection", skill.perfection)("reaction", skill.reaction)("isp", skill.isp);
