@@ -20,6 +20,7 @@
 #include "game/network/tic_building.h"
 #include "game/savegame/savegame.h"
 #include "level/level_locals.h"
+#include "world/actor.h"
 #include "level/mapinfo/level_info.h"
 #include "support/console_commands.h"
 #include "support/fake_frame_buffer.h"
@@ -131,11 +132,19 @@ protected:
 		return name;
 	}
 
+	// This fixture's level spawns no things; the player gets a body of the
+	// game's class, as a real start gives it: a save whose player has none
+	// is refused.
 	void StartMap01()
 	{
 		playeringame[0] = true;
 		G_InitNew("MAP01", false);
 		ASSERT_EQ(gamestate, GS_LEVEL);
+		ASSERT_FALSE(PlayerClasses.Size() == 0);
+		AActor* pawn = AActor::StaticSpawn(&level, PlayerClasses[0].Type, TVector3<double>(0, 0, 0), NO_REPLACE);
+		ASSERT_NE(pawn, nullptr);
+		pawn->player = &players[0];
+		players[0].mo = pawn;
 		players[0].health = 100;
 	}
 
