@@ -6,8 +6,10 @@
 # arguments, and its launcher window is driven by a script:
 #   1. over an empty Documents folder, the editor offers the engine's
 #      freedoom2.wad as "FreeDoom: Phase 2";
-#   2. with a one-map add-on made here in Documents: the release notes a
-#      first start shows are closed; the settings screen opens and is
+#   2. started from its own folder as ./<name>, as a player starts it, with
+#      a one-map add-on made here in Documents (the launcher works in its
+#      resources folder meanwhile, yet the engine finds its archive): the
+#      release notes a first start shows are closed; the settings screen opens and is
 #      cancelled; the editor chooses the base game and the add-on, the save
 #      sheet saves the configuration under a name, and a tap on its row in
 #      the list launches it: the engine starts with the launcher's command
@@ -83,7 +85,7 @@ type $name
 click Save
 click $name
 EOF
-run_launcher 400 "$home/first.txt"
+run_launcher 400 "$home/first.txt" here
 log="$documents/logfile.txt"
 [ -f "$log" ] || { cat "$home/first.txt"; fail "the engine wrote no log (exit status $status)"; }
 [ $status -eq 0 ] || { cat "$home/first.txt" "$log"; fail "exit status $status"; }
