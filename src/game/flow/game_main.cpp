@@ -294,7 +294,20 @@ bool BaseGameHasMAPxx()
 		|| fileSystem.CheckNumForFullName("maps/map01.map") >= 0;
 }
 
-void ApplyCommandLineSwitches()
+// +map and the one map it names, taken out of the argument list before the
+// command line's commands are gathered: the start-up goes to that map
+// itself, and run again as the map command it would be refused in a network
+// game ("Use changemap instead") that had started on that very map. With a
+// game mode after the map it stays the map command, which reads the mode.
+FString TakeStartMapArgument()
+{
+	FString* values = nullptr;
+	if (Args->CheckParmList("+map", &values) != 1)
+		return FString();
+	return Args->TakeValue("+map");
+}
+
+void ApplyCommandLineSwitches(const FString& startMapArgument)
 {
 	StartupMessage("Checking cmd-line parameters...\n");
 	int flags = dmflags;
@@ -334,7 +347,7 @@ void ApplyCommandLineSwitches()
 		startmap = D_WarpMapName((gameinfo.flags & 1) != 0, Args->GetArg(warp + 1), second);
 		autostart = true;
 	}
-	const FString mapArgument = Args->TakeValue("+map");
+	const FString mapArgument = startMapArgument.IsNotEmpty() ? startMapArgument : Args->TakeValue("+map");
 	if (mapArgument.IsNotEmpty())
 	{
 		if (P_CheckMapData(mapArgument.GetChars()))
@@ -345,6 +358,13 @@ void ApplyCommandLineSwitches()
 		else
 		{
 			Printf("Can't find map %s\n", mapArgument.GetChars());
+			// The map command tells the player, as it does for a map typed
+			// at the console.
+			if (startMapArgument.IsNotEmpty())
+			{
+				const FString words[] = {"map", startMapArgument};
+				AddCommandString(BuildString(2, words).GetChars());
+			}
 		}
 	}
 	if (devparm)
@@ -499,6 +519,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	// Commands of the command line run once the key bindings exist; their
 	// pull-ins join the data files now.
+	const FString startMapArgument = TakeStartMapArgument();
 	FExecList* gathered = nullptr;
 	if (Args->CheckParm("-noautoexec") <= 0 && GameConfig != nullptr)
 	{
@@ -578,7 +599,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("ST_Init: Init startup screen.\n");
 	delete StartWindow;
 	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.GuesstimateNumTextures() + 5) : new FStartupScreen(0);
-	ApplyCommandLineSwitches();
+	ApplyCommandLineSwitches(startMapArgument);
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	S_InitData();
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
