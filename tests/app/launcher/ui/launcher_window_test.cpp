@@ -1,5 +1,6 @@
 // The launcher's window on SDL's offscreen driver: the first frame of the
-// main screen, the editor's empty state, files dropped on the window, links
+// main screen, the release notes in a window smaller than their panel, the
+// editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
 // the hand-off that closes the window and its ImGui context, the way out
@@ -276,6 +277,39 @@ TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
 	click("Close");
 	EXPECT_EQ(drawn().find("Close"), nullptr);
 	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), ReleaseVersion());
+}
+
+// In a window narrower than the panel's frame (560 x 380) the panel shrinks to
+// the window: the notes' first line and the close button begin and end in
+// it, and the notes wrap at the narrower width.
+TEST_F(LauncherWindowTest, WhatsNewShrinksToASmallWindow)
+{
+	folder.write("Bundle/whats-new.md", "^[What's new in %@](colored: 'yellow')\n\n"
+		"- A line long enough to be wrapped in a window that is narrower than the panel's own frame.");
+	SDL_SetWindowSize(window().sdlWindow(), 560, 380);
+	host->mainScreen()->appear();
+	frames(3);
+	int width = 0;
+	int height = 0;
+	SDL_GetWindowSize(window().sdlWindow(), &width, &height);
+	ASSERT_EQ(width, 560);
+	const DrawnText* heading = nullptr;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text.starts_with("What's new in "))
+			heading = &text;
+	}
+	ASSERT_NE(heading, nullptr) << "the panel is up";
+	const DrawnText* close = drawn().find("Close");
+	ASSERT_NE(close, nullptr);
+	for (const DrawnText* text : {heading, close})
+	{
+		EXPECT_GE(text->min.x, 0) << text->text;
+		EXPECT_LE(text->max.x, float(width)) << text->text;
+		EXPECT_GE(text->min.y, 0) << text->text;
+		EXPECT_LE(text->max.y, float(height)) << text->text;
+	}
+	screenshot("whats-new-560");
 }
 
 TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
