@@ -1172,6 +1172,11 @@ void LauncherDrawing::drawMultiplayerForm(MultiplayerSheetView& sheet, const Mul
 		const Sheet::LocalSection& local = *content.local;
 		const ImVec2 top = BeginGroup(local.header.text, font(16));
 		WrappedText(local.explanation, font(16), fonts, rowWidth, 4);
+		if (local.searchUnavailable)
+		{
+			ImGui::Dummy({0, 4});
+			WrappedText(*local.searchUnavailable, font(16), fonts, rowWidth, 4);
+		}
 		ImGui::Dummy({0, 4});
 		if (FormField("##hostname", local.hostname, rowWidth, [&sheet](std::string_view text) {
 				sheet.editHostname(text);

@@ -848,6 +848,8 @@ struct MultiplayerWindowTest : LauncherWindowTest
 	std::shared_ptr<OnlineMultiplayerSection> section;
 	std::unique_ptr<ModFileChecker> checker;
 	multiplayertest::FakeBrowseSource* network = nullptr;
+	// The sheet browses through the discovery daemon, as the program does.
+	bool realNetwork = false;
 	MultiplayerSheetView* sheet = nullptr;
 
 	void TearDown() override
@@ -899,6 +901,8 @@ struct MultiplayerWindowTest : LauncherWindowTest
 			environment.section = section;
 			environment.checker = checker.get();
 			environment.deviceName = "Deck";
+			if (realNetwork)
+				return environment;
 			auto source = std::make_unique<multiplayertest::FakeBrowseSource>();
 			network = source.get();
 			environment.browser = std::make_unique<BonjourServiceBrowser>(std::move(source), loop);
@@ -968,6 +972,9 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	EXPECT_NE(drawn().find("Local Network"), nullptr);
 	EXPECT_TRUE(SameColor(colorOf("a.pk3"), screen::cyan()));
 	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
+	EXPECT_FALSE(std::any_of(drawn().texts.begin(), drawn().texts.end(), [](const DrawnText& text) {
+		return text.text.starts_with(MultiplayerSheetView::searchUnavailableText);
+	})) << "a search that works has nothing to excuse";
 	click("Kitchen");
 	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
 	EXPECT_EQ(sheet->hostname, "192.0.2.7:5030") << "joined at the port it announced";
@@ -982,6 +989,34 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 
 	click("Done");
 	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7:5030"));
+}
+
+// Where no discovery daemon answers (the system bus named here has no
+// socket), the list of nearby games cannot fill: the sheet says so and why,
+// beside the field for a host's name.
+TEST_F(MultiplayerWindowTest, WithoutADiscoveryDaemonTheLocalListSaysWhyItIsEmpty)
+{
+	const char* before = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+	const std::string kept = before != nullptr ? before : "";
+	const std::string missing = "unix:path=" + (folder.path() / "no-bus").string();
+	setenv("DBUS_SYSTEM_BUS_ADDRESS", missing.c_str(), 1);
+	realNetwork = true;
+	openSheet();
+	if (before != nullptr)
+		setenv("DBUS_SYSTEM_BUS_ADDRESS", kept.c_str(), 1);
+	else
+		unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+	const std::string said = std::string(MultiplayerSheetView::searchUnavailableText) +
+		"this computer's network discovery service (avahi-daemon) is not running.";
+	EXPECT_TRUE(SameColor(colorOf(said), ColorFor(ColoredAttribute::Value::red))) << "the sheet says why";
+	EXPECT_NE(drawn().find("field:Hostname"), nullptr);
+	screenshot("multiplayer-no-daemon");
+
+	// Hosting has no list; back to joining, the word is there again.
+	click("Start as Host");
+	EXPECT_EQ(drawn().find(said), nullptr);
+	click("Start as Host");
+	EXPECT_NE(drawn().find(said), nullptr);
 }
 
 TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)
