@@ -750,12 +750,16 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		// The recording starts from the savegame being loaded.
 		G_BeginRecording(nullptr);
 	}
-	// Settings, savegames and screenshots that could not be kept would
-	// otherwise be lost without a word the player can see; a demo that plays
-	// or is timed is not held up by it.
-	if (unusableFolders.IsNotEmpty() && restart == 0 && !singledemo && !timingdemo)
+	// Settings, savegames and screenshots that could not be kept, or an
+	// add-on that did not load as the archive it is named, would otherwise
+	// pass without a word the player can see; a demo that plays or is timed
+	// is not held up by it.
+	FString notices = unusableFolders;
+	for (const std::string& notice : fileSystem.PlayerNotices())
+		notices.AppendFormat("%s\n", notice.c_str());
+	if (notices.IsNotEmpty() && restart == 0 && !singledemo && !timingdemo)
 	{
-		M_StartMessage(unusableFolders.GetChars(), 1);
+		M_StartMessage(notices.GetChars(), 1);
 	}
 	return 0;
 }
