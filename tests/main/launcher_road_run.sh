@@ -5,7 +5,7 @@
 # games (Debian's freedoom package). The program is started without
 # arguments, and its launcher window is driven by a script:
 #   1. over an empty Documents folder, the editor offers the engine's
-#      freedoom2.wad as "FreeDoom: Phase 2";
+#      freedoom2.wad as "Freedoom: Phase 2";
 #   2. started from its own folder as ./<name>, as a player starts it, with
 #      a one-map add-on made here in Documents (the launcher works in its
 #      resources folder meanwhile, yet the engine finds its archive): the
@@ -34,11 +34,11 @@ program=$(realpath "$1")
 cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
 expect Close
 click symbol:plus
-expect FreeDoom: Phase 2
+expect Freedoom: Phase 2
 quit
 EOF
 run_launcher 200 "$home/empty.txt"
-[ $status -eq 0 ] && grep -q "launcher drive: expect FreeDoom: Phase 2" "$home/empty.txt" ||
+[ $status -eq 0 ] && grep -q "launcher drive: expect Freedoom: Phase 2" "$home/empty.txt" ||
 	{ cat "$home/empty.txt"; fail "over an empty Documents folder the editor did not offer the engine's freedoom2.wad"; }
 [ ! -e "$documents/freedoom2.wad" ] || fail "the launcher copied the engine's base game into Documents"
 # The add-on: one room with player 1's start, in the text map format, and
@@ -79,7 +79,7 @@ expect General
 screenshot settings
 click Cancel
 click symbol:plus
-click FreeDoom: Phase 2
+click Freedoom: Phase 2
 click roadroom.wad
 expect 1 file(s) selected
 click Categorize

@@ -338,7 +338,7 @@ TEST_F(SharedBaseGameWindowTest, TheEditorOffersTheEnginesBaseGamesBesideAnEmpty
 {
 	click("symbol:plus");
 	EXPECT_EQ(drawn().find("You do not have any valid base game files available."), nullptr);
-	click("FreeDoom: Phase 2");
+	click("Freedoom: Phase 2");
 	ASSERT_NE(drawn().find("Selected"), nullptr);
 	click("Launch Now without saving");
 	clock.advance(LauncherHost::launchDelay);
