@@ -675,6 +675,29 @@ TEST_F(LauncherWindowTest, RightClickOnAnAddOnFilesItIntoACategory)
 	EXPECT_EQ(drawn().find("Assign to category:"), nullptr) << "the menu closed";
 }
 
+// Return in the name field saves as the Save button does, also when the key
+// goes down and up between two frames (a quick tap on a slow frame), which
+// the window reads its keys' state too seldom to see.
+TEST_F(LauncherWindowTest, ReturnInTheNameFieldSavesTheConfiguration)
+{
+	put("doom2.wad", EmptyIwad());
+	click("symbol:plus");
+	click("DOOM II");
+	click("Save Launch Configuration");
+	click("Save Launch Configuration");
+	ASSERT_NE(drawn().find("Enter a name:"), nullptr);
+	// The field takes the keyboard once the prompt is up.
+	frames(2);
+	type("Quick");
+	push(launcherscript::Key(window(), SDLK_RETURN, true));
+	push(launcherscript::Key(window(), SDLK_RETURN, false));
+	frames(3);
+	EXPECT_EQ(drawn().find("Enter a name:"), nullptr) << "the prompt closed";
+	const std::vector<LauncherConfig> saved = host->viewModel()->savedConfigs.get();
+	ASSERT_EQ(saved.size(), 1u);
+	EXPECT_EQ(saved[0].name, "Quick");
+}
+
 TEST_F(LauncherWindowTest, TheSaveSheetsRowsReorderByDrag)
 {
 	put("doom2.wad", EmptyIwad());
