@@ -11,7 +11,10 @@ program=$(realpath "$1")
 fail() { cat "$2"; echo "FAILED: $1"; exit 1; }
 for keys in "F4 alt" "F4"; do
 	out="$scratch/$(echo "$keys" | tr ' ' '-').txt"
-	timeout 300 "$program" -iwad "$iwad" -nosound +"wait 10; keypress $keys; wait 5; menustate; quit" > "$out" 2>&1 ||
+	# One tic per pass of the main loop, each with its own pump of SDL's
+	# events: a loaded machine otherwise runs the waits in one pass, before
+	# the key has been pumped.
+	timeout 300 "$program" -iwad "$iwad" -nosound +"everytic; wait 10; keypress $keys; wait 5; menustate; quit" > "$out" 2>&1 ||
 		fail "the run with $keys" "$out"
 	case "$keys" in
 	"F4 alt")
