@@ -79,6 +79,7 @@ void BonjourServiceBrowser::SearchControl::searchForServices(std::string_view ty
 {
 	owner.source->stop();
 	owner.forgetSightings();
+	owner.failure.reset();
 	owner.source->search(WithoutTrailingDot(type), WithoutTrailingDot(domain), owner);
 }
 
@@ -221,4 +222,5 @@ void BonjourServiceBrowser::serviceNotResolved(const ServiceInstance& instance, 
 void BonjourServiceBrowser::searchFailed(const ServiceError& error)
 {
 	LauncherLog("Failed to search for services: " + DescribeServiceError(error));
+	failure = error;
 }

@@ -73,6 +73,9 @@ public:
 	SearchControl serviceBrowser{*this};
 
 	Observable<std::vector<DiscoveredService>> discoveredServices;
+	// Why the search cannot look for games (no discovery daemon runs, or it
+	// went away), from its failure until a search starts again.
+	const std::optional<ServiceError>& searchFailure() const { return failure; }
 
 private:
 	struct Sighting
@@ -96,4 +99,5 @@ private:
 	std::unique_ptr<ServiceBrowseSource> source;
 	RunLoop& loop;
 	std::vector<Sighting> sightings;
+	std::optional<ServiceError> failure;
 };

@@ -59,6 +59,15 @@ std::string Quoted(const std::vector<std::string>& words)
 	return text + "]";
 }
 
+// The reason a search failed, as the player reads it after "Nearby games
+// cannot be looked for: ".
+std::string SearchFailureReason(const ServiceError& error)
+{
+	if (error.code == ServiceNoDaemonCode)
+		return "this computer's network discovery service (avahi-daemon) is not running.";
+	return error.text + " (discovery error " + std::to_string(error.code) + ").";
+}
+
 std::string DescribeFiles(const std::vector<VelmorFile>& files)
 {
 	std::vector<std::string> paths;
@@ -458,6 +467,9 @@ MultiplayerSheetView::Content MultiplayerSheetView::content() const
 		if (local.hostname.invalid)
 			local.hostnameRefusal = ScreenText{
 				*CheckJoinHost(hostname), ColorFor(ColoredAttribute::Value::red), statusviews::dosFont(16)};
+		if (const std::optional<ServiceError>& failure = serviceBrowser->searchFailure())
+			local.searchUnavailable = ScreenText{searchUnavailableText + SearchFailureReason(*failure),
+				ColorFor(ColoredAttribute::Value::red), statusviews::dosFont(16)};
 		for (const DiscoveredService& service : serviceBrowser->discoveredServices.get())
 			local.services.push_back(serviceRow(service));
 		shown.local = std::move(local);

@@ -62,6 +62,7 @@ public:
 		"Choose from the list or manually enter a hostname.";
 	static constexpr const char* hostnamePlaceholder = "Hostname";
 	static constexpr const char* serviceHeader = "Local Network";
+	static constexpr const char* searchUnavailableText = "Nearby games cannot be looked for: ";
 	static constexpr const char* noHostnameText = "No hostname";
 	static constexpr const char* modsUsedText = "Mods used:";
 	static constexpr const char* hostDisplayNameKey = "multiplayerHostDisplayName";
@@ -151,6 +152,9 @@ public:
 		TextField hostname;
 		// Why the typed host cannot be joined, while it cannot.
 		std::optional<ScreenText> hostnameRefusal;
+		// Why no game on the network can be listed, while none can: the
+		// list would otherwise stay empty without a word.
+		std::optional<ScreenText> searchUnavailable;
 		std::vector<LocalServiceRow> services;
 	};
 	enum class Destination

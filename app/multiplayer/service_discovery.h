@@ -26,6 +26,8 @@ struct ServiceError
 };
 // The number a resolution that took too long reports (Avahi's own).
 inline constexpr int ServiceTimeoutCode = -15;
+// The number a search reports where no discovery daemon runs (Avahi's own).
+inline constexpr int ServiceNoDaemonCode = -26;
 // The textual form for the log: ["code": -26] (Daemon not running).
 std::string DescribeServiceError(const ServiceError& error);
 

@@ -22,8 +22,9 @@ constexpr std::array<Entry, 17> Table = {{
 	{KnownIWAD::heretic, "heretic.wad", "Heretic"},
 	{KnownIWAD::strife1, "strife1.wad", "Strife: Quest for the Sigil"},
 	{KnownIWAD::chex, "chex.wad", "Chex Quest"},
-	{KnownIWAD::freedoom1, "freedoom1.wad", "FreeDoom: Phase 1"},
-	{KnownIWAD::freedoom2, "freedoom2.wad", "FreeDoom: Phase 2"},
+	// Spelt as the game data names itself.
+	{KnownIWAD::freedoom1, "freedoom1.wad", "Freedoom: Phase 1"},
+	{KnownIWAD::freedoom2, "freedoom2.wad", "Freedoom: Phase 2"},
 	{KnownIWAD::freedm, "freedm.wad", "FreeDM"},
 	{KnownIWAD::doom1, "doom1.wad", "DOOM Shareware"},
 	{KnownIWAD::heretic1, "heretic1.wad", "Heretic Shareware"},

@@ -30,7 +30,7 @@ std::string ReplyOfGames(int count)
 		body += R"({"game_id":"5B4A0C6E-0000-4000-8000-)" + std::to_string(100000000000 + game) +
 			R"(","host_name":"Host number )" + std::to_string(game) +
 			R"( of the weekend league","ip_address":"10.7.0.)" + std::to_string(game % 250 + 2) +
-			R"(","port":5029,"metadata":{"iwad":"FreeDoom: Phase 2","iwadFilename":"freedoom2.wad",)"
+			R"(","port":5029,"metadata":{"iwad":"Freedoom: Phase 2","iwadFilename":"freedoom2.wad",)"
 			R"("mods":"weapons-overhaul-v3.pk3,monsters-remix.wad,music.pk3,hud-widescreen.pk3,brightmaps.pk3"},)"
 			R"("last_seen":1765990000.25})";
 	}

@@ -331,6 +331,31 @@ FileSystem::~FileSystem()
 	DeleteAll();
 }
 
+namespace
+{
+
+// The format a file's extension names, as the player knows it; null for a
+// name that names none.
+const char* ArchiveKindOfName(const char* fileName)
+{
+	const char* dot = strrchr(fileName, '.');
+	if (dot == nullptr || strchr(dot, '/') != nullptr) return nullptr;
+	static const struct
+	{
+		const char* extension;
+		const char* kind;
+	} kinds[] = {{".pk3", "ZIP archive"}, {".ipk3", "ZIP archive"}, {".zip", "ZIP archive"},
+		{".pk7", "7z archive"}, {".ipk7", "7z archive"}, {".7z", "7z archive"}, {".wad", "WAD file"},
+		{".iwad", "WAD file"}};
+	for (const auto& known : kinds)
+	{
+		if (strcasecmp(dot, known.extension) == 0) return known.kind;
+	}
+	return nullptr;
+}
+
+}
+
 void FileSystem::DeleteAll()
 {
 	directoryVersion++;
@@ -345,6 +370,7 @@ void FileSystem::DeleteAll()
 	engineArchive = -1;
 	nestedOrigins.clear();
 	memoryArchiveBytes = 0;
+	playerNotices.clear();
 	for (size_t i = files.size(); i-- > 0;)
 	{
 		delete files[i];
@@ -464,7 +490,20 @@ void FileSystem::AddFile(const char* fileName, FileReader* reader, LumpFilterInf
 				}
 				return;
 			}
-			container = FResourceFile::OpenResourceFile(fileName, fileReader, false, filter, callback, stringPool);
+			container = FResourceFile::OpenResourceFile(fileName, fileReader, true, filter, callback, stringPool);
+			if (container == nullptr)
+			{
+				// No container format knows the file: it is one lump, as a
+				// loose DEHACKED text is. A file named as an archive was
+				// meant to be one, and its player is told.
+				if (const char* kind = ArchiveKindOfName(fileName))
+				{
+					playerNotices.push_back(ExtractBaseName(fileName, true) + " is not a " + kind + ": loaded as one lump");
+					if (callback != nullptr)
+						callback(FSMessageLevelWarning, "%s\n", playerNotices.back().c_str());
+				}
+				container = CheckLump(fileName, fileReader, filter, callback, stringPool);
+			}
 		}
 	}
 	if (container == nullptr) return;

@@ -156,6 +156,13 @@ public:
 	// built from lumps holds stays valid while this number stays the same.
 	uint64_t GetDirectoryVersion() const { return directoryVersion; }
 
+	// What the player is to be told of the files loaded since everything
+	// loaded before was dropped: each file whose name says it is an archive
+	// (.pk3, .zip, .pk7, .7z, .wad and the base-game forms) but that no
+	// archive reader accepts, loaded as one lump ("garbage.pk3 is not a ZIP
+	// archive: loaded as one lump"). The message callback hears the same.
+	const std::vector<std::string>& PlayerNotices() const { return playerNotices; }
+
 private:
 	void AddFile(const char* fileName, FileReader* reader, LumpFilterInfo* filter, FSMessageFunc callback, int depth);
 	bool ChainsBuilt() const { return lumpCount != 0 && firstByShortName != nullptr; }
@@ -200,6 +207,7 @@ private:
 	bool TakeKeptArchive(const std::string& origin, FileReader& reader);
 
 	std::string engineArchiveName;
+	std::vector<std::string> playerNotices;
 	int32_t engineArchive = -1;
 	uint64_t directoryVersion = 0;
 	// The nested archives among `files`, each with the member it came from.

@@ -18,17 +18,6 @@
 namespace
 {
 
-std::string ProgramFolder()
-{
-	std::error_code failure;
-	const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
-	if (!failure)
-		return program.parent_path().string();
-	const FMainArguments arguments = I_MainArguments();
-	const FString folder = ProgramDirectory(arguments.argc > 0 ? arguments.argv[0] : nullptr);
-	return folder.GetChars();
-}
-
 // The folder the process was started in, given back when no launcher runs.
 std::string& StartFolder()
 {
@@ -82,7 +71,11 @@ std::shared_ptr<LauncherHost> SDL_iOS_GetLaunchViewController()
 		return nullptr;
 	std::error_code failure;
 	StartFolder() = std::filesystem::current_path(failure).string();
-	const std::string bundle = LauncherResourcesFolder(ProgramFolder());
+	// The engine's $PROGDIR, as it will set it when it starts, and the
+	// folder the bundle's resources lie beside.
+	if (progdir.IsEmpty())
+		progdir = ProgramDirectory(arguments.argc > 0 ? arguments.argv[0] : nullptr);
+	const std::string bundle = LauncherResourcesFolder(WithoutTrailingSlash(progdir.GetChars()));
 	// The launcher names the bundle's files bare, and the engine opens them
 	// from the working folder.
 	if (chdir(bundle.c_str()) != 0)
@@ -93,9 +86,6 @@ std::shared_ptr<LauncherHost> SDL_iOS_GetLaunchViewController()
 	if (paths.documents.empty())
 		paths.documents = StartFolder();
 	paths.bundle = bundle;
-	// The engine's $PROGDIR, as it will set it when it starts.
-	if (progdir.IsEmpty())
-		progdir = ProgramDirectory(arguments.argc > 0 ? arguments.argv[0] : nullptr);
 	const std::string configuration = M_GetConfigPath(false).GetChars();
 	// The engine's base-game folders but the two the launcher has already
 	// ("." is the bundle now, and the data folder is Documents), each once.

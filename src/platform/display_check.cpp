@@ -42,6 +42,12 @@ bool AskedFor(const char* driver)
 
 }
 
+bool I_VideoShowsWindows()
+{
+	const char* current = SDL_GetCurrentVideoDriver();
+	return current != nullptr && !ShowsNothing(current);
+}
+
 std::string I_UnseenVideoReason()
 {
 	const char* current = SDL_GetCurrentVideoDriver();

@@ -12,6 +12,10 @@
 // drivers SDL tried before it fell back, and what DISPLAY holds).
 std::string I_UnseenVideoReason();
 
+// Once SDL's video has started: whether its driver shows windows to someone
+// (not the offscreen or dummy drivers, whether asked for or not).
+bool I_VideoShowsWindows();
+
 // "No display could be opened (<reason>): set DISPLAY, or use -nodraw or
 // -timedemo for a run without a window".
 std::string I_NoDisplayMessage(const std::string& reason);

@@ -10,6 +10,7 @@
 
 #include "console/buttons.h"
 #include "console/cvars.h"
+#include "console/dispatch.h"
 #include "draw2d/video.h"
 #include "platform/app_bridge.h"
 #include "platform/application.h"
@@ -548,6 +549,15 @@ void MessagePump(const SDL_Event& sev)
 		shiftState = (sev.key.keysym.mod & KMOD_SHIFT) != 0;
 		if (sev.type == SDL_KEYDOWN && sev.key.repeat == 0)
 			I_Application().HardwareKeyPressed();
+		// Alt+F4 reaches the game only where no window manager takes it to
+		// close the window: the player means to leave, not F4's menu. The
+		// game asks, as its quit key does.
+		if (sev.key.keysym.sym == SDLK_F4 && (sev.key.keysym.mod & KMOD_ALT) != 0)
+		{
+			if (sev.type == SDL_KEYDOWN && sev.key.repeat == 0)
+				AddCommandString("menu_quit");
+			break;
+		}
 		if (GUICapture)
 			PostGUIKey(sev.key);
 		else

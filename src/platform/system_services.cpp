@@ -15,7 +15,9 @@
 #include <SDL.h>
 
 #include "console/working_folder.h"
+#include "platform/display_check.h"
 #include "platform/launch_handoff.h"
+#include "platform/sdl_video.h"
 #include "utility/printf.h"
 
 bool I_ShowErrorBox(const char* title, const char* message)
@@ -36,6 +38,8 @@ void (*FatalErrorBox)(const char* title, const char* message) = [](const char* t
 
 void I_ShowFatalError(const char* message)
 {
+	const bool windowSeen = Priv::window != nullptr && I_VideoShowsWindows() &&
+		(SDL_GetWindowFlags(Priv::window) & SDL_WINDOW_SHOWN) != 0;
 	SDL_Quit();
 	// Standard error first and as plain bytes: the message must not be lost
 	// to a conversion that refuses text outside ASCII.
@@ -44,9 +48,10 @@ void I_ShowFatalError(const char* message)
 	openlog("velmor", LOG_PID, LOG_USER);
 	syslog(LOG_ERR, "Fatal error: %s", message);
 	closelog();
-	// Started from the launcher, the game was the player's only window, and
-	// it has gone: without this the game would vanish without a word.
-	if (I_MainArguments().handedOff && FatalErrorBox != nullptr)
+	// The game was the player's window, and it has gone: without this it
+	// would vanish without a word (started from a terminal, with the word
+	// in a terminal the player may not even see).
+	if ((I_MainArguments().handedOff || windowSeen) && FatalErrorBox != nullptr)
 	{
 		FatalErrorBox("Velmor: Fatal error", message);
 	}

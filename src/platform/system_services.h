@@ -10,9 +10,11 @@ struct WadStuff;
 
 // Shows a fatal error: "Fatal error: <message>" on standard error, then in
 // the system log. SDL is shut down first so that the window goes away. A
-// game started from the launcher has no terminal to read: its player gets
-// the message in a window too (FatalErrorBox), which the call waits for the
-// player to close.
+// game started from the launcher has no terminal to read, and the player of
+// a game whose window was on screen looks at the window, not the terminal:
+// either gets the message in a window too (FatalErrorBox), which the call
+// waits for the player to close. A run no one watched (no window, or one on
+// the offscreen driver) is not held up.
 void I_ShowFatalError(const char* message);
 
 // SDL's message box, over no window; false, with SDL's reason on standard

@@ -75,10 +75,18 @@ void F2DTouchPainter::drawText(const std::string& text, const Font& font, const 
 	if (ConFont == nullptr || text.empty() || alpha <= 0 || ConFont->GetHeight() <= 0)
 		return;
 	// The font's point size is the height of a line.
-	const double scale = font.pointSize * scaleY / ConFont->GetHeight();
-	const double width = ConFont->StringWidth(text.c_str()) * scale;
-	const double height = ConFont->GetHeight() * scale;
+	double scale = font.pointSize * scaleY / ConFont->GetHeight();
+	double width = ConFont->StringWidth(text.c_str()) * scale;
 	const double left = rect.minX() * scaleX, right = rect.maxX() * scaleX;
+	// The console font is wider than the face the layouts were made for: a
+	// text that would run past its box is drawn smaller to fit it ("Multiplayer
+	// Setup" over the host's wait ran past its alert).
+	if (width > right - left && right > left)
+	{
+		scale *= (right - left) / width;
+		width = right - left;
+	}
+	const double height = ConFont->GetHeight() * scale;
 	double x = left;
 	if (alignment == TextAlignment::center)
 		x = (left + right - width) / 2;

@@ -233,7 +233,7 @@ FString M_UnusableUserFolders()
 	return text;
 }
 
-FString ProgramDirectory(const char* argument0)
+FString ProgramDirectoryFromName(const char* argument0)
 {
 	if (argument0 == nullptr || strchr(argument0, '/') == nullptr)
 		return "./";
@@ -242,4 +242,20 @@ FString ProgramDirectory(const char* argument0)
 	free(resolved);
 	const long slash = path.LastIndexOf('/');
 	return path.Left(size_t(slash + 1));
+}
+
+FString ProgramDirectory(const char* argument0)
+{
+	// The launcher works in its resources folder before the engine starts:
+	// a relative program name read then leads nowhere. The system knows
+	// which program runs, whatever the working folder became.
+	char program[PATH_MAX];
+	const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+	if (length <= 0)
+		return ProgramDirectoryFromName(argument0);
+	program[length] = '\0';
+	const char* slash = strrchr(program, '/');
+	if (slash == nullptr)
+		return ProgramDirectoryFromName(argument0);
+	return FString(program, size_t(slash - program + 1));
 }

@@ -51,6 +51,11 @@ FString M_GetNormalizedPath(const char* path);
 // they can be.
 FString M_UnusableUserFolders();
 
-// The folder of the program, with a trailing '/': "./" for a name without
-// one; a path realpath cannot resolve is cut after its last '/'.
+// The folder of the running program, with a trailing '/', as the system
+// names it (on Linux /proc/self/exe), whatever the working folder is now;
+// where the system cannot say, the folder of the program's name.
 FString ProgramDirectory(const char* argument0);
+// The folder of the program's name, with a trailing '/': "./" for a name
+// without one; a path realpath cannot resolve is cut after its last '/'.
+// Relative names are read against the current working folder.
+FString ProgramDirectoryFromName(const char* argument0);

@@ -585,6 +585,52 @@ TEST(FileSystem, NestedMembersThatAreNoArchiveAreLeftOut)
 
 // Start-up opens the add-ons once for their game information and then for
 // good: the second load takes the nested archives' bytes from the first.
+// A file no archive reader accepts is one lump; one whose name says it is an
+// archive is said once, to the callback and to the player, and a loose lump
+// by its own name (a DEHACKED text) or a real archive is not.
+TEST(FileSystem, AFileNamedAsAnArchiveThatIsNoneIsOneLumpAndSaidOnce)
+{
+	const std::vector<uint8_t> text = Bytes("no archive here, only text\n");
+	const struct
+	{
+		const char* name;
+		std::vector<uint8_t> bytes;
+		const char* said;
+	} cases[] = {
+		{"garbage.pk3", text, "garbage.pk3 is not a ZIP archive: loaded as one lump"},
+		{"Garbage.ZIP", text, "Garbage.ZIP is not a ZIP archive: loaded as one lump"},
+		{"garbage.pk7", text, "garbage.pk7 is not a 7z archive: loaded as one lump"},
+		{"garbage.7z", text, "garbage.7z is not a 7z archive: loaded as one lump"},
+		{"garbage.wad", text, "garbage.wad is not a WAD file: loaded as one lump"},
+		{"patch.deh", text, nullptr},
+		{"real.pk3", ZipBuilder().member("mapinfo.txt", "map MAP01 \"x\" {}").build(), nullptr},
+	};
+	for (const auto& file : cases)
+	{
+		MessageLog log;
+		Directory d;
+		d.add(file.name, file.bytes);
+		ASSERT_TRUE(d.load()) << file.name;
+		const std::vector<std::string> expected = file.said ? std::vector<std::string>{file.said} : std::vector<std::string>{};
+		EXPECT_EQ(d.lumps->PlayerNotices(), expected) << file.name;
+		if (file.said)
+		{
+			EXPECT_EQ(log.count(FileSys::FSMessageLevelWarning, std::string(file.said) + "\n"), 1) << file.name;
+			ASSERT_EQ(d.lumps->lumpCount, 1u) << file.name;
+			EXPECT_EQ(d.lumps->FileLength(0), int64_t(text.size())) << file.name;
+		}
+		else
+			EXPECT_EQ(log.countLevel(FileSys::FSMessageLevelWarning), 0) << file.name;
+	}
+	// Loading again starts with no notices of the files loaded before.
+	Directory d;
+	d.add("garbage.pk3", text);
+	ASSERT_TRUE(d.load());
+	std::vector<std::string> none = {d.add("patch.deh", text)};
+	ASSERT_TRUE(d.lumps->InitMultipleFiles(none, nullptr, RecordMessage));
+	EXPECT_TRUE(d.lumps->PlayerNotices().empty());
+}
+
 TEST(FileSystem, NestedArchivesOfAnEarlierLoadAreReadOnce)
 {
 	// Two versions of the archive that differ only in the nested WAD's bytes,

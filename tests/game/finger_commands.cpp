@@ -6,10 +6,11 @@
 //                 stays: SDL's own finger events, which the input pump hands
 //                 to the touch layer
 //   fingerlift    lifts that finger
-//   keypress [name]
+//   keypress [name [alt|ctrl|shift ...]]
 //                 presses and releases a key of the keyboard (SDL's key
-//                 name, "Left Shift" without one), as a player's first key
-//                 press does: it also hides the touch controls
+//                 name, "Left Shift" without one), with the modifiers named
+//                 after it held, as a player's first key press does: it also
+//                 hides the touch controls
 //   tap <text>    a finger's tap on what shows the text: an action of the
 //                 alert on top, else the frontmost shown button of the
 //                 title or of the symbol of that name
@@ -183,6 +184,23 @@ CCMD(keypress)
 		Printf("keypress: no key named %s\n", argv[1]);
 		return;
 	}
+	// The modifiers held with it, as SDL reports them with the key.
+	Uint16 modifiers = KMOD_NONE;
+	for (int index = 2; index < argv.argc(); index++)
+	{
+		const FString name = argv[index];
+		if (name.CompareNoCase("alt") == 0)
+			modifiers |= KMOD_LALT;
+		else if (name.CompareNoCase("ctrl") == 0)
+			modifiers |= KMOD_LCTRL;
+		else if (name.CompareNoCase("shift") == 0)
+			modifiers |= KMOD_LSHIFT;
+		else
+		{
+			Printf("keypress: no modifier named %s (alt, ctrl, shift)\n", name.GetChars());
+			return;
+		}
+	}
 	for (const uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)})
 	{
 		SDL_Event event{};
@@ -191,6 +209,7 @@ CCMD(keypress)
 		event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
 		event.key.keysym.sym = pressed;
 		event.key.keysym.scancode = SDL_GetScancodeFromKey(pressed);
+		event.key.keysym.mod = modifiers;
 		SDL_PushEvent(&event);
 	}
 }

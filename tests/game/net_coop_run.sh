@@ -4,7 +4,8 @@
 # player's commands are the fixture route's (routedrive sent: only what a
 # node sends carries them, so each world sees the commands that travelled),
 # both play 2100 tics with no display and no sound, and both worlds end in
-# the same state hash, in which both players stand.
+# the same state hash, in which both players stand. The host names the map
+# with +map, as the launcher's host words do.
 #   net_coop_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
@@ -19,4 +20,8 @@ wait_for "$hostpid" 400
 wait_for "$guestpid" 60
 
 same_end_state host.txt guest.txt
+# The host's +map names the game's first map, as the launcher's host words
+# give it; the start-up goes there, and does not run it again as the map
+# command, which a network game refuses.
+! grep -q "is for single-player only" host.txt || fail "the host refused its own first map as a command"
 echo "both players end in state $host"

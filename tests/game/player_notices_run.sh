@@ -4,7 +4,10 @@
 # menustate):
 #   1. -loadgame of a savegame cut in half: the title starts, and over it a
 #      message box gives the reason the console prints;
-#   2. a home that names a file (VELMOR_HOME=<file>/x): the start says which
+#   2. an add-on named garbage.pk3 that is no archive at all: it is loaded
+#      as one lump, and the start says so once, in the terminal, in the log
+#      and in a message box;
+#   3. a home that names a file (VELMOR_HOME=<file>/x): the start says which
 #      folders cannot be used and why, in the terminal and in a message box,
 #      a screenshot that cannot be written gives the system's reason, and the
 #      settings are kept in the current folder, as the start said.
@@ -38,7 +41,19 @@ grep -q "^gameflow state demoscreen" load.txt || { cat load.txt; fail "the title
 grep -Fqx "menustate MessageBoxMenu" load.txt && shown load.txt "$reason" ||
 	{ cat load.txt; fail "the player is not shown the reason"; }
 
-# 2. A home that cannot be made.
+# 2. An add-on whose name says ZIP and whose bytes are none.
+printf 'no archive here, only text\n' > garbage.pk3
+run garbage.txt -file garbage.pk3 +logfile "$scratch/garbage-log.txt" +"wait 10; menustate; quit" ||
+	{ cat garbage.txt; fail "the run with garbage.pk3"; }
+notice="garbage.pk3 is not a ZIP archive: loaded as one lump"
+for said in garbage.txt garbage-log.txt; do
+	[ "$(grep -Fxc "$notice" "$said")" -eq 1 ] || { cat "$said"; fail "$said does not say once: $notice"; }
+done
+grep -Eq "^adding (.*/)?garbage.pk3, 1 lumps$" garbage.txt || { cat garbage.txt; fail "garbage.pk3 was not loaded as one lump"; }
+grep -Fqx "menustate MessageBoxMenu" garbage.txt && shown garbage.txt "$notice" ||
+	{ cat garbage.txt; fail "the player is not shown: $notice"; }
+
+# 3. A home that cannot be made.
 : > file
 home="$scratch/file/x"
 VELMOR_HOME="$home" run home.txt +"wait 10; screenshot; wait 5; menustate; quit" ||

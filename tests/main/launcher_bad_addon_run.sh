@@ -27,7 +27,7 @@ cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
 expect Close
 click Close
 click symbol:plus
-click FreeDoom: Phase 2
+click Freedoom: Phase 2
 click garbage.pk3
 click Launch Now without saving
 EOF

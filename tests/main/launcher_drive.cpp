@@ -9,6 +9,7 @@
 //   click <text>       waits (at most 20 s) for the text on screen, then
 //                      clicks the topmost one drawn exactly so
 //   type <text>        types the text into the focused field
+//   key <name>         presses and releases the key SDL names so ("Return")
 //   expect <text>      waits (at most 20 s) for the text on screen
 //   screenshot <name>  writes the window's picture as <name>.png into the
 //                      folder VELMOR_LAUNCHER_SCREENSHOTS names (if set)
@@ -69,6 +70,12 @@ private:
 	void step()
 	{
 		LauncherWindowUI* window = InstalledLauncherWindow();
+		if (window != nullptr && pendingKey)
+		{
+			launcherscript::Push(launcherscript::Key(*window, *pendingKey, false));
+			pendingKey.reset();
+			return;
+		}
 		if (window != nullptr && pendingClick)
 		{
 			launcherscript::Push(launcherscript::MouseButton(*window, *pendingClick, SDL_BUTTON_LEFT, true));
@@ -116,6 +123,14 @@ private:
 		}
 		else if (verb == "type")
 			launcherscript::Push(launcherscript::TextInput(*window, argument));
+		else if (verb == "key")
+		{
+			const SDL_Keycode key = SDL_GetKeyFromName(argument.c_str());
+			if (key == SDLK_UNKNOWN)
+				fail("\"" + line + "\": SDL knows no such key");
+			launcherscript::Push(launcherscript::Key(*window, key, true));
+			pendingKey = key;
+		}
 		else if (verb == "screenshot")
 		{
 			if (const char* folder = getenv("VELMOR_LAUNCHER_SCREENSHOTS"))
@@ -143,6 +158,7 @@ private:
 	std::deque<std::string> steps;
 	std::shared_ptr<Timer> timer;
 	std::optional<ImVec2> pendingClick;
+	std::optional<SDL_Keycode> pendingKey;
 	std::optional<ImVec2> lastPlace;
 	int waited = 0;
 };

@@ -17,11 +17,17 @@ mkdir -p "$home/config" "$home/cache"
 export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache"
 export VELMOR_LAUNCHER_DRIVE="$home/steps"
 
-# run_launcher <seconds> <output>: one start of the program with the drive
-# script, its output in the file and its exit status in status; skipped where
-# the launcher has no window to show.
+# run_launcher <seconds> <output> [here]: one start of the program with the
+# drive script, its output in the file and its exit status in status;
+# skipped where the launcher has no window to show. With "here" the program
+# is started as a player starts it from its own folder, by the relative path
+# ./<name>, which the launcher's change of working folder must not lose.
 run_launcher() {
-	timeout "$1" "$program" > "$2" 2>&1
+	if [ "$3" = here ]; then
+		(cd "$(dirname "$program")" && exec timeout "$1" "./$(basename "$program")") > "$2" 2>&1
+	else
+		timeout "$1" "$program" > "$2" 2>&1
+	fi
 	status=$?
 	grep -q "no video driver\|no window to show the launcher" "$2" && { cat "$2"; echo "SKIPPED: no window"; exit 77; }
 	return 0

@@ -5,18 +5,25 @@
 # games (Debian's freedoom package). The program is started without
 # arguments, and its launcher window is driven by a script:
 #   1. over an empty Documents folder, the editor offers the engine's
-#      freedoom2.wad as "FreeDoom: Phase 2";
-#   2. with a one-map add-on made here in Documents: the release notes a
-#      first start shows are closed; the settings screen opens and is
-#      cancelled; the editor chooses the base game and the add-on, the save
-#      sheet saves the configuration under a name, and a tap on its row in
+#      freedoom2.wad as "Freedoom: Phase 2";
+#   2. started from its own folder as ./<name>, as a player starts it, with
+#      a one-map add-on made here in Documents (the launcher works in its
+#      resources folder meanwhile, yet the engine finds its archive): the
+#      release notes a first start shows are closed; the settings screen
+#      opens and is cancelled; the editor chooses the base game and the
+#      add-on, files the add-on under "Maps" with the selection bar's
+#      "Categorize" menu (the menu's entry, drawn last, lies over the chip of
+#      the same name; the chip then shows the maps alone, the add-on among
+#      them) and chooses it again; the save sheet saves the configuration
+#      under a name typed and confirmed with Return, and a tap on its row in
 #      the list launches it: the engine starts with the launcher's command
 #      line (printed in the engine's log), naming freedoom2.wad where it is
 #      installed, and the player's autoexec file starts the add-on's map by
 #      name;
-#   3. started again, the launcher lists the saved configuration.
-# Screenshots of the main screen, the settings screen and the save sheet go
-# to $VELMOR_LAUNCHER_SCREENSHOTS when it names a folder.
+#   3. started again, the launcher lists the saved configuration, and the
+#      add-on is still among the maps.
+# Screenshots of the main screen, the settings screen, the category menu and
+# the save sheet go to $VELMOR_LAUNCHER_SCREENSHOTS when it names a folder.
 #   launcher_road_run.sh <velmor_launcher_drive>
 # Exit 77 (skipped) without freedoom2.wad, python3 or a video driver.
 program=$(realpath "$1")
@@ -27,11 +34,11 @@ program=$(realpath "$1")
 cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
 expect Close
 click symbol:plus
-expect FreeDoom: Phase 2
+expect Freedoom: Phase 2
 quit
 EOF
 run_launcher 200 "$home/empty.txt"
-[ $status -eq 0 ] && grep -q "launcher drive: expect FreeDoom: Phase 2" "$home/empty.txt" ||
+[ $status -eq 0 ] && grep -q "launcher drive: expect Freedoom: Phase 2" "$home/empty.txt" ||
 	{ cat "$home/empty.txt"; fail "over an empty Documents folder the editor did not offer the engine's freedoom2.wad"; }
 [ ! -e "$documents/freedoom2.wad" ] || fail "the launcher copied the engine's base game into Documents"
 # The add-on: one room with player 1's start, in the text map format, and
@@ -72,7 +79,13 @@ expect General
 screenshot settings
 click Cancel
 click symbol:plus
-click FreeDoom: Phase 2
+click Freedoom: Phase 2
+click roadroom.wad
+expect 1 file(s) selected
+click Categorize
+screenshot categorize-menu
+click Maps
+click Maps
 click roadroom.wad
 click Save Launch Configuration
 expect External Files (drag to reorder load order):
@@ -80,10 +93,10 @@ screenshot save-sheet
 click Save Launch Configuration
 expect Enter a name:
 type $name
-click Save
+key Return
 click $name
 EOF
-run_launcher 400 "$home/first.txt"
+run_launcher 400 "$home/first.txt" here
 log="$documents/logfile.txt"
 [ -f "$log" ] || { cat "$home/first.txt"; fail "the engine wrote no log (exit status $status)"; }
 [ $status -eq 0 ] || { cat "$home/first.txt" "$log"; fail "exit status $status"; }
@@ -95,9 +108,13 @@ grep -q "\[ Map Info For: 'ROADROOM' \]" "$log" && grep -q "LevelName: The Launc
 cat > "$VELMOR_LAUNCHER_DRIVE" <<EOF
 expect $name
 screenshot main-screen-after-restart
+click symbol:plus
+click Maps
+expect roadroom.wad
 quit
 EOF
 run_launcher 200 "$home/second.txt"
 [ $status -eq 0 ] || { cat "$home/second.txt"; fail "the second start"; }
 grep -q "launcher drive: expect $name" "$home/second.txt" || { cat "$home/second.txt"; fail "the saved configuration is not listed"; }
+grep -q "launcher drive: expect roadroom.wad" "$home/second.txt" || { cat "$home/second.txt"; fail "the add-on's category was not kept"; }
 echo "passed"

@@ -14,6 +14,7 @@
 #include "platform/clipboard.h"
 #include "platform/cpu_speed.h"
 #include "platform/launch_handoff.h"
+#include "platform/sdl_video.h"
 #include "platform/system_services.h"
 #include "support/print_capture.h"
 #include "support/tempdir.h"
@@ -23,8 +24,10 @@ namespace
 {
 
 // Whole on standard error; in a window too, but only for a game the launcher
-// started, whose player has no terminal (a start from a shell, a script or a
-// test would wait for a window no one closes).
+// started, whose player has no terminal, or one whose window a player saw
+// (a start from a script or a test, without a window or with one on the
+// offscreen driver, would wait for a window no one closes). The window a
+// player saw is tried by fatal_error_window, in an X server.
 TEST(SystemServices, FatalErrorReachesStandardErrorWholeAndTheLaunchersPlayerInAWindow)
 {
 	static std::string boxed;
@@ -44,6 +47,22 @@ TEST(SystemServices, FatalErrorReachesStandardErrorWholeAndTheLaunchersPlayerInA
 		const std::string written = ::testing::internal::GetCapturedStderr();
 		EXPECT_EQ(written, std::string("Fatal error: ") + message + "\n") << launched;
 		EXPECT_EQ(boxed, launched ? std::string("Velmor: Fatal error|") + message : "") << launched;
+	}
+
+	// A window on the offscreen driver, shown to no one.
+	I_SaveMainArguments(0, nullptr);
+	setenv("SDL_VIDEODRIVER", "offscreen", 0);
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+	{
+		Priv::window = SDL_CreateWindow("game", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
+		EXPECT_NE(Priv::window, nullptr) << SDL_GetError();
+		boxed.clear();
+		::testing::internal::CaptureStderr();
+		I_ShowFatalError(message);
+		::testing::internal::GetCapturedStderr();
+		// SDL_Quit took the window with it.
+		Priv::window = nullptr;
+		EXPECT_EQ(boxed, "") << "a window no one saw";
 	}
 	I_SaveMainArguments(0, nullptr);
 	FatalErrorBox = savedBox;

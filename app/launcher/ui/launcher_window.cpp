@@ -1,5 +1,7 @@
 #include "launcher/ui/launcher_window.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -87,6 +89,27 @@ void LauncherMouse::apply(ImGuiIO& io) const
 		io.MouseDown[index] = io.MouseDown[index] || held[index];
 }
 
+void LauncherKeys::handle(const SDL_Event& event)
+{
+	if (event.type != SDL_KEYDOWN || event.key.repeat != 0)
+		return;
+	const int key = event.key.keysym.scancode;
+	if (key > 0 && key < int(IM_ARRAYSIZE(ImGuiIO::KeysDown)) && std::find(tapped.begin(), tapped.end(), key) == tapped.end())
+		tapped.push_back(key);
+}
+
+void LauncherKeys::apply(ImGuiIO& io)
+{
+	// Held for the last frame only: the window's own state says whether the
+	// key is still down.
+	const Uint8* held = SDL_GetKeyboardState(nullptr);
+	for (const int key : shownDown)
+		io.KeysDown[key] = held != nullptr && held[key] != 0;
+	for (const int key : tapped)
+		io.KeysDown[key] = true;
+	shownDown = std::exchange(tapped, {});
+}
+
 ImGuiContext* StartLauncherImGui(SDL_Window* window, SDL_Renderer* renderer, LauncherFonts& fonts)
 {
 	ImGuiContext* const context = ImGui::CreateContext();
@@ -152,6 +175,7 @@ void LauncherWindowUI::handle(const SDL_Event& event)
 {
 	ImGui_ImplSDL2_ProcessEvent(&event);
 	mouse.handle(event);
+	keys.handle(event);
 	switch (event.type)
 	{
 	case SDL_QUIT:
@@ -214,6 +238,7 @@ void LauncherWindowUI::frame()
 	// The window's own mouse state misses events that no device sent: the
 	// events say where the mouse is and which buttons are held.
 	mouse.apply(ImGui::GetIO());
+	keys.apply(ImGui::GetIO());
 	ImGui::NewFrame();
 	record.clear();
 	CurrentFrameRecord() = &record;

@@ -37,6 +37,22 @@ struct LauncherMouse
 	void apply(ImGuiIO& io) const;
 };
 
+// The keys that went down since the last frame, held down for it: ImGui
+// reads the keys' state once a frame, and a key pressed and let go between
+// two frames (a quick tap on a slow frame, a script's key) would go unseen.
+struct LauncherKeys
+{
+	std::vector<int> tapped;
+
+	void handle(const SDL_Event& event);
+	// Before ImGui::NewFrame: a key tapped since the last frame is down in
+	// this one; it is let go in the next unless it is still held.
+	void apply(ImGuiIO& io);
+
+private:
+	std::vector<int> shownDown;
+};
+
 // A Dear ImGui context of its own on the window, made current, styled as the
 // launcher, with the launcher's fonts and both SDL back ends; it keeps no
 // layout or log file.
@@ -103,6 +119,7 @@ private:
 	FrameRecord record;
 	std::shared_ptr<Timer> frames;
 	LauncherMouse mouse;
+	LauncherKeys keys;
 	// The files of a drop under way, imported together when it completes.
 	std::vector<std::string> dropped;
 	bool dropOpen = false;

@@ -17,6 +17,8 @@ constexpr ImGuiWindowFlags ScreenFlags = ImGuiWindowFlags_NoDecoration | ImGuiWi
 
 constexpr float Margin = 16;
 constexpr float RowHeight = 40;
+// The least room between a panel and the window's edges.
+constexpr float PanelInset = 8;
 
 }
 
@@ -464,7 +466,10 @@ void LauncherDrawing::drawHintLine(LauncherView& view, float width)
 
 void LauncherDrawing::drawWhatsNew(LauncherView& view, const WhatsNewView::Panel& panel, ImVec2 screenSize)
 {
-	const ImVec2 size(float(WhatsNewView::frame.width), float(WhatsNewView::frame.height));
+	// In a window smaller than the panel's frame the panel shrinks to the
+	// window, as the main screen does, rather than lose its edges.
+	const ImVec2 size(std::min(float(WhatsNewView::frame.width), screenSize.x - 2 * PanelInset),
+		std::min(float(WhatsNewView::frame.height), screenSize.y - 2 * PanelInset));
 	const ImVec2 place((screenSize.x - size.x) / 2, (screenSize.y - size.y) / 2);
 	ImGui::SetNextWindowPos(place);
 	ImGui::SetNextWindowSize(size);

@@ -585,15 +585,25 @@ void LauncherDrawing::drawAddOnArea(CreateLaunchConfigView& editor, float width,
 	clipper.End();
 	ImGui::EndChild();
 
-	// The selection bar over the list's foot.
+	// The selection bar over the list's foot, in a child window of its own
+	// begun after the list's: drawn in the add-on area's window, it lay
+	// under the list, which kept the mouse, and "Categorize" never answered.
 	if (content.selectionBar)
 	{
 		const CreateLaunchConfigView::SelectionBar& bar = *content.selectionBar;
 		ImFont* barFont = fonts.of(*bar.count.font);
 		const ImVec2 barPlace(areaTop.x + 16, areaTop.y + height - 64);
 		const ImVec2 barEnd(areaTop.x + width - 16, areaTop.y + height - 12);
+		// Room for the shadow around the bar.
+		constexpr float ShadowRings = 5;
+		ImGui::SetCursorScreenPos({barPlace.x - ShadowRings, barPlace.y - ShadowRings});
+		ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+		ImGui::BeginChild("##selection-bar",
+			{barEnd.x - barPlace.x + 2 * ShadowRings, barEnd.y - barPlace.y + 2 * ShadowRings}, false,
+			ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+		ImGui::PopStyleVar();
 		ImDrawList* list = ImGui::GetWindowDrawList();
-		for (int ring = 5; ring > 0; ring--)
+		for (int ring = int(ShadowRings); ring > 0; ring--)
 			list->AddRect({barPlace.x - float(ring), barPlace.y - float(ring)}, {barEnd.x + float(ring), barEnd.y + float(ring)},
 				IM_COL32(0, 0, 0, 84 / ring), 10 + float(ring), 0, 1);
 		list->AddRectFilled(barPlace, barEnd, IM_COL32(0, 0, 0, 178), 10);
@@ -626,12 +636,15 @@ void LauncherDrawing::drawAddOnArea(CreateLaunchConfigView& editor, float width,
 					later([&editor, category]() { editor.categorize(category); });
 					ImGui::CloseCurrentPopup();
 				}
+				if (ImGui::IsItemHovered())
+					ImGui::GetWindowDrawList()->AddRectFilled(place, ImGui::GetItemRectMax(), IM_COL32(255, 255, 255, 25), 4);
 				DrawTextAt(ImGui::GetWindowDrawList(), font(), 20, {place.x + 6, place.y + 4}, ToImColor(*label.color),
 					label.text);
 				ImGui::PopID();
 			}
 			ImGui::EndPopup();
 		}
+		ImGui::EndChild();
 	}
 }
 
@@ -754,11 +767,18 @@ void LauncherDrawing::drawPrompt(TextFieldAlert& prompt, ImVec2 screenSize)
 		EditBuffer buffer(promptBuffer);
 		if (ImGui::IsWindowAppearing())
 			ImGui::SetKeyboardFocusHere();
+		// Return in the field saves, as on any desktop dialog with one
+		// field; the field lets go of the keyboard in the same frame.
+		const bool fieldWasActive = ImGui::GetActiveID() == ImGui::GetID("##name");
 		if (ImGui::InputTextWithHint("##name", panel->placeholder.c_str(), buffer.bytes, sizeof buffer.bytes))
 		{
 			promptBuffer = buffer.bytes;
 			prompt.edit(promptBuffer);
 		}
+		const bool returnPressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+			ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+		if (fieldWasActive && returnPressed && panel->saveEnabled)
+			later([prompt]() mutable { prompt.pressSave(); });
 		ImGui::PopStyleVar(2);
 		// The divider, then the two buttons each centred in its half.
 		const ImVec2 dividerAt(place.x, place.y + size.y - float(panel->buttonRowMaxHeight) - 8);
@@ -1152,6 +1172,11 @@ void LauncherDrawing::drawMultiplayerForm(MultiplayerSheetView& sheet, const Mul
 		const Sheet::LocalSection& local = *content.local;
 		const ImVec2 top = BeginGroup(local.header.text, font(16));
 		WrappedText(local.explanation, font(16), fonts, rowWidth, 4);
+		if (local.searchUnavailable)
+		{
+			ImGui::Dummy({0, 4});
+			WrappedText(*local.searchUnavailable, font(16), fonts, rowWidth, 4);
+		}
 		ImGui::Dummy({0, 4});
 		if (FormField("##hostname", local.hostname, rowWidth, [&sheet](std::string_view text) {
 				sheet.editHostname(text);

@@ -295,7 +295,20 @@ bool BaseGameHasMAPxx()
 		|| fileSystem.CheckNumForFullName("maps/map01.map") >= 0;
 }
 
-void ApplyCommandLineSwitches()
+// +map and the one map it names, taken out of the argument list before the
+// command line's commands are gathered: the start-up goes to that map
+// itself, and run again as the map command it would be refused in a network
+// game ("Use changemap instead") that had started on that very map. With a
+// game mode after the map it stays the map command, which reads the mode.
+FString TakeStartMapArgument()
+{
+	FString* values = nullptr;
+	if (Args->CheckParmList("+map", &values) != 1)
+		return FString();
+	return Args->TakeValue("+map");
+}
+
+void ApplyCommandLineSwitches(const FString& startMapArgument)
 {
 	StartupMessage("Checking cmd-line parameters...\n");
 	int flags = dmflags;
@@ -335,7 +348,7 @@ void ApplyCommandLineSwitches()
 		startmap = D_WarpMapName((gameinfo.flags & 1) != 0, Args->GetArg(warp + 1), second);
 		autostart = true;
 	}
-	const FString mapArgument = Args->TakeValue("+map");
+	const FString mapArgument = startMapArgument.IsNotEmpty() ? startMapArgument : Args->TakeValue("+map");
 	if (mapArgument.IsNotEmpty())
 	{
 		if (P_CheckMapData(mapArgument.GetChars()))
@@ -346,6 +359,13 @@ void ApplyCommandLineSwitches()
 		else
 		{
 			Printf("Can't find map %s\n", mapArgument.GetChars());
+			// The map command tells the player, as it does for a map typed
+			// at the console.
+			if (startMapArgument.IsNotEmpty())
+			{
+				const FString words[] = {"map", startMapArgument};
+				AddCommandString(BuildString(2, words).GetChars());
+			}
 		}
 	}
 	if (devparm)
@@ -500,6 +520,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 
 	// Commands of the command line run once the key bindings exist; their
 	// pull-ins join the data files now.
+	const FString startMapArgument = TakeStartMapArgument();
 	FExecList* gathered = nullptr;
 	if (Args->CheckParm("-noautoexec") <= 0 && GameConfig != nullptr)
 	{
@@ -582,7 +603,7 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	StartupMessage("ST_Init: Init startup screen.\n");
 	delete StartWindow;
 	StartWindow = restart == 0 ? FStartupScreen::CreateInstance(TexMan.GuesstimateNumTextures() + 5) : new FStartupScreen(0);
-	ApplyCommandLineSwitches();
+	ApplyCommandLineSwitches(startMapArgument);
 	StartupMessage("S_InitData: Load sound definitions.\n");
 	S_InitData();
 	StartupMessage("G_ParseMapInfo: Load map definitions.\n");
@@ -737,12 +758,16 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 		// The recording starts from the savegame being loaded.
 		G_BeginRecording(nullptr);
 	}
-	// Settings, savegames and screenshots that could not be kept would
-	// otherwise be lost without a word the player can see; a demo that plays
-	// or is timed is not held up by it.
-	if (unusableFolders.IsNotEmpty() && restart == 0 && !singledemo && !timingdemo)
+	// Settings, savegames and screenshots that could not be kept, or an
+	// add-on that did not load as the archive it is named, would otherwise
+	// pass without a word the player can see; a demo that plays or is timed
+	// is not held up by it.
+	FString notices = unusableFolders;
+	for (const std::string& notice : fileSystem.PlayerNotices())
+		notices.AppendFormat("%s\n", notice.c_str());
+	if (notices.IsNotEmpty() && restart == 0 && !singledemo && !timingdemo)
 	{
-		M_StartMessage(unusableFolders.GetChars(), 1);
+		M_StartMessage(notices.GetChars(), 1);
 	}
 	return 0;
 }

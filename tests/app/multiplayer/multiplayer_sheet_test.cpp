@@ -389,6 +389,35 @@ TEST_F(SheetTest, LocalListShowsAnnouncedGamesAndChoosesOnlyJoinableHosts)
 	EXPECT_EQ(model.multiplayerConfig.get(), MultiplayerConfig::player("deck2.local"));
 }
 
+// A search that cannot look for games says why in the local section until
+// the sheet searches again; with no daemon it names the daemon.
+TEST_F(SheetTest, AFailedSearchSaysWhyUntilTheNextSearch)
+{
+	auto sheet = open();
+	auto unavailable = [&] { return sheet->content().local->searchUnavailable; };
+	EXPECT_FALSE(unavailable().has_value());
+	const struct
+	{
+		ServiceError error;
+		std::string said;
+	} cases[] = {
+		{{ServiceNoDaemonCode, "Daemon not running"},
+			"Nearby games cannot be looked for: this computer's network discovery service (avahi-daemon) is not running."},
+		{{-22, "An unexpected D-Bus error occurred"},
+			"Nearby games cannot be looked for: An unexpected D-Bus error occurred (discovery error -22)."},
+	};
+	for (const auto& failure : cases)
+	{
+		source->listener->searchFailed(failure.error);
+		ASSERT_TRUE(unavailable().has_value()) << failure.said;
+		EXPECT_EQ(unavailable()->text, failure.said);
+		EXPECT_EQ(unavailable()->color, ColorFor(ColoredAttribute::Value::red));
+		sheet->disappear();
+		sheet->appear();
+		EXPECT_FALSE(unavailable().has_value()) << "searching again: " << failure.said;
+	}
+}
+
 TEST_F(SheetTest, OnlineSectionShowsOneTextUntilOnlinePlayIsOfferedAndLinksPushTheTexts)
 {
 	auto sheet = open();

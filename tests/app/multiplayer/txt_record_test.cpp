@@ -33,7 +33,7 @@ TEST_F(TXTRecordTest, SelectionBecomesTheRecord)
 		{"MyGame.WAD", {}, "MyGame.WAD", std::nullopt, {}},
 		{"doom2.wad", {"a.pk3", "x,y.wad"}, "DOOM II", "a.pk3,x,y.wad", {"a.pk3", "x", "y.wad"}},
 		// An add-on named like a known base game is announced by its title.
-		{"freedoom2.wad", {"b.pk3", "doom.wad", "a.wad"}, "FreeDoom: Phase 2", "b.pk3,DOOM,a.wad",
+		{"freedoom2.wad", {"b.pk3", "doom.wad", "a.wad"}, "Freedoom: Phase 2", "b.pk3,DOOM,a.wad",
 			{"b.pk3", "DOOM", "a.wad"}},
 	};
 	for (const Case& test : cases)

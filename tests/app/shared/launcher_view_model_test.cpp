@@ -90,7 +90,7 @@ TEST_F(LauncherViewModelTest, TheEnginesBaseGameFoldersOfferTheirBaseGamesReadOn
 	model.loadFiles();
 	EXPECT_EQ(pathsOf(model.iWadFiles.get()), (Words{inDocuments("doom2.wad"), (shared / "freedoom2.wad").string()}))
 		<< "the user's own file of a name comes first; archives and folders are not base games";
-	EXPECT_EQ(model.iWadFiles.get()[1].displayName(), "FreeDoom: Phase 2");
+	EXPECT_EQ(model.iWadFiles.get()[1].displayName(), "Freedoom: Phase 2");
 	EXPECT_EQ(pathsOf(model.externalFiles.get()), (Words{inDocuments("doom2.wad")})) << "no add-ons from there";
 	std::vector<std::string> left;
 	for (const auto& entry : std::filesystem::directory_iterator(shared))

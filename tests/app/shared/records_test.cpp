@@ -44,7 +44,7 @@ TEST(VelmorFileTest, KnownBaseGamesShowTheirTitlesWhateverTheirCase)
 		const char* path;
 		const char* displayName;
 	} cases[] = {
-		{"/docs/FREEDOOM1.WAD", "FreeDoom: Phase 1"},
+		{"/docs/FREEDOOM1.WAD", "Freedoom: Phase 1"},
 		{"/docs/doom2.wad", "DOOM II"},
 		{"DOOM2.WAD", "DOOM II"},
 		{"/docs/Strife1.wad", "Strife: Quest for the Sigil"},

@@ -79,7 +79,7 @@ TEST_F(BaseGameTest, TheEnginesBaseGamesAreGamesUnderTheirGameNames)
 	LauncherViewModel model(withEngineFolder, defaults, loop);
 	model.loadFiles();
 	SelectIWADView view(model);
-	EXPECT_EQ(titlesOf(view), (Names{"FreeDM", "FreeDoom: Phase 1", "FreeDoom: Phase 2"}));
+	EXPECT_EQ(titlesOf(view), (Names{"FreeDM", "Freedoom: Phase 1", "Freedoom: Phase 2"}));
 	view.tapTab(SelectIWADView::DisplayMode::iwads);
 	EXPECT_EQ(titlesOf(view), Names{});
 }

@@ -1,5 +1,6 @@
 // The launcher's window on SDL's offscreen driver: the first frame of the
-// main screen, the editor's empty state, files dropped on the window, links
+// main screen, the release notes in a window smaller than their panel, the
+// editor's empty state, files dropped on the window, links
 // that start the desktop's opener and links that start nothing, the add-on
 // row's category menu, the save sheet's drag, the list's swipe actions, and
 // the hand-off that closes the window and its ImGui context, the way out
@@ -278,6 +279,39 @@ TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
 	EXPECT_EQ(defaults.string(WhatsNewView::viewedKey), ReleaseVersion());
 }
 
+// In a window narrower than the panel's frame (560 x 380) the panel shrinks to
+// the window: the notes' first line and the close button begin and end in
+// it, and the notes wrap at the narrower width.
+TEST_F(LauncherWindowTest, WhatsNewShrinksToASmallWindow)
+{
+	folder.write("Bundle/whats-new.md", "^[What's new in %@](colored: 'yellow')\n\n"
+		"- A line long enough to be wrapped in a window that is narrower than the panel's own frame.");
+	SDL_SetWindowSize(window().sdlWindow(), 560, 380);
+	host->mainScreen()->appear();
+	frames(3);
+	int width = 0;
+	int height = 0;
+	SDL_GetWindowSize(window().sdlWindow(), &width, &height);
+	ASSERT_EQ(width, 560);
+	const DrawnText* heading = nullptr;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text.starts_with("What's new in "))
+			heading = &text;
+	}
+	ASSERT_NE(heading, nullptr) << "the panel is up";
+	const DrawnText* close = drawn().find("Close");
+	ASSERT_NE(close, nullptr);
+	for (const DrawnText* text : {heading, close})
+	{
+		EXPECT_GE(text->min.x, 0) << text->text;
+		EXPECT_LE(text->max.x, float(width)) << text->text;
+		EXPECT_GE(text->min.y, 0) << text->text;
+		EXPECT_LE(text->max.y, float(height)) << text->text;
+	}
+	screenshot("whats-new-560");
+}
+
 TEST_F(LauncherWindowTest, PlusWithNoBaseGameShowsTheEditorsEmptyState)
 {
 	click("symbol:plus");
@@ -304,7 +338,7 @@ TEST_F(SharedBaseGameWindowTest, TheEditorOffersTheEnginesBaseGamesBesideAnEmpty
 {
 	click("symbol:plus");
 	EXPECT_EQ(drawn().find("You do not have any valid base game files available."), nullptr);
-	click("FreeDoom: Phase 2");
+	click("Freedoom: Phase 2");
 	ASSERT_NE(drawn().find("Selected"), nullptr);
 	click("Launch Now without saving");
 	clock.advance(LauncherHost::launchDelay);
@@ -641,6 +675,29 @@ TEST_F(LauncherWindowTest, RightClickOnAnAddOnFilesItIntoACategory)
 	EXPECT_EQ(drawn().find("Assign to category:"), nullptr) << "the menu closed";
 }
 
+// Return in the name field saves as the Save button does, also when the key
+// goes down and up between two frames (a quick tap on a slow frame), which
+// the window reads its keys' state too seldom to see.
+TEST_F(LauncherWindowTest, ReturnInTheNameFieldSavesTheConfiguration)
+{
+	put("doom2.wad", EmptyIwad());
+	click("symbol:plus");
+	click("DOOM II");
+	click("Save Launch Configuration");
+	click("Save Launch Configuration");
+	ASSERT_NE(drawn().find("Enter a name:"), nullptr);
+	// The field takes the keyboard once the prompt is up.
+	frames(2);
+	type("Quick");
+	push(launcherscript::Key(window(), SDLK_RETURN, true));
+	push(launcherscript::Key(window(), SDLK_RETURN, false));
+	frames(3);
+	EXPECT_EQ(drawn().find("Enter a name:"), nullptr) << "the prompt closed";
+	const std::vector<LauncherConfig> saved = host->viewModel()->savedConfigs.get();
+	ASSERT_EQ(saved.size(), 1u);
+	EXPECT_EQ(saved[0].name, "Quick");
+}
+
 TEST_F(LauncherWindowTest, TheSaveSheetsRowsReorderByDrag)
 {
 	put("doom2.wad", EmptyIwad());
@@ -814,6 +871,8 @@ struct MultiplayerWindowTest : LauncherWindowTest
 	std::shared_ptr<OnlineMultiplayerSection> section;
 	std::unique_ptr<ModFileChecker> checker;
 	multiplayertest::FakeBrowseSource* network = nullptr;
+	// The sheet browses through the discovery daemon, as the program does.
+	bool realNetwork = false;
 	MultiplayerSheetView* sheet = nullptr;
 
 	void TearDown() override
@@ -865,6 +924,8 @@ struct MultiplayerWindowTest : LauncherWindowTest
 			environment.section = section;
 			environment.checker = checker.get();
 			environment.deviceName = "Deck";
+			if (realNetwork)
+				return environment;
 			auto source = std::make_unique<multiplayertest::FakeBrowseSource>();
 			network = source.get();
 			environment.browser = std::make_unique<BonjourServiceBrowser>(std::move(source), loop);
@@ -934,6 +995,9 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 	EXPECT_NE(drawn().find("Local Network"), nullptr);
 	EXPECT_TRUE(SameColor(colorOf("a.pk3"), screen::cyan()));
 	EXPECT_EQ(drawn().find("symbol:checkmark"), nullptr);
+	EXPECT_FALSE(std::any_of(drawn().texts.begin(), drawn().texts.end(), [](const DrawnText& text) {
+		return text.text.starts_with(MultiplayerSheetView::searchUnavailableText);
+	})) << "a search that works has nothing to excuse";
 	click("Kitchen");
 	EXPECT_NE(drawn().find("symbol:checkmark"), nullptr);
 	EXPECT_EQ(sheet->hostname, "192.0.2.7:5030") << "joined at the port it announced";
@@ -948,6 +1012,34 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 
 	click("Done");
 	EXPECT_EQ(host->viewModel()->multiplayerConfig.get(), MultiplayerConfig::player("192.0.2.7:5030"));
+}
+
+// Where no discovery daemon answers (the system bus named here has no
+// socket), the list of nearby games cannot fill: the sheet says so and why,
+// beside the field for a host's name.
+TEST_F(MultiplayerWindowTest, WithoutADiscoveryDaemonTheLocalListSaysWhyItIsEmpty)
+{
+	const char* before = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+	const std::string kept = before != nullptr ? before : "";
+	const std::string missing = "unix:path=" + (folder.path() / "no-bus").string();
+	setenv("DBUS_SYSTEM_BUS_ADDRESS", missing.c_str(), 1);
+	realNetwork = true;
+	openSheet();
+	if (before != nullptr)
+		setenv("DBUS_SYSTEM_BUS_ADDRESS", kept.c_str(), 1);
+	else
+		unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+	const std::string said = std::string(MultiplayerSheetView::searchUnavailableText) +
+		"this computer's network discovery service (avahi-daemon) is not running.";
+	EXPECT_TRUE(SameColor(colorOf(said), ColorFor(ColoredAttribute::Value::red))) << "the sheet says why";
+	EXPECT_NE(drawn().find("field:Hostname"), nullptr);
+	screenshot("multiplayer-no-daemon");
+
+	// Hosting has no list; back to joining, the word is there again.
+	click("Start as Host");
+	EXPECT_EQ(drawn().find(said), nullptr);
+	click("Start as Host");
+	EXPECT_NE(drawn().find(said), nullptr);
 }
 
 TEST_F(MultiplayerWindowTest, ARegistryGameShowsItsFileCheckAndJoinLaunchesIt)

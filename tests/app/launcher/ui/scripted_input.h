@@ -60,6 +60,20 @@ inline SDL_Event MouseButton(LauncherWindowUI& window, ImVec2 place, Uint8 butto
 	return MouseButton(SDL_GetWindowID(window.sdlWindow()), place, button, pressed);
 }
 
+// A key going down, or with pressed false coming up. The window reads the
+// keys' state once a frame: the two belong in different frames.
+inline SDL_Event Key(LauncherWindowUI& window, SDL_Keycode key, bool pressed, Uint16 modifiers = KMOD_NONE)
+{
+	SDL_Event event{};
+	event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+	event.key.windowID = SDL_GetWindowID(window.sdlWindow());
+	event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+	event.key.keysym.sym = key;
+	event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+	event.key.keysym.mod = modifiers;
+	return event;
+}
+
 inline SDL_Event TextInput(LauncherWindowUI& window, const std::string& text)
 {
 	SDL_Event input{};
