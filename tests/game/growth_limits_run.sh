@@ -45,10 +45,10 @@ play() {
 play acs_doubling '^10000 scripts are running, the limit: script 1 and every later start are refused$'
 play acs_printloop '^More than 500 HUD messages in one tic, the limit: '
 play acs_spawnloop '^8192 things were spawned in one tic, the limit: Clip '
-play acs_thousand '^The level holds 16384 things, its limit: Clip '
-play dehacked '^The level holds 16384 things, its limit: DehackedPickup'
-play zovavivo '^The level holds 16384 things, its limit: CopiedClip '
-play fennic_tick '^The level holds 16384 things, its limit: TickClip '
+play acs_thousand '^The level holds [0-9]* things, its limit: Clip '
+play dehacked '^The level holds [0-9]* things, its limit: DehackedPickup'
+play zovavivo '^The level holds [0-9]* things, its limit: CopiedClip '
+play fennic_tick '^The level holds [0-9]* things, its limit: TickClip '
 play fennic_begin 'VM stack overflow calling BeginClip.BeginPlay' 255
 
 # A recorded game whose stream summons 2,000 clips in each of 35 tics, then

@@ -56,13 +56,15 @@ double FloorHeight(const sector_t* sector, double x, double y)
 // Things that spawn copies of themselves (a DeHackEd frame, an actor
 // definition's state, a script's BeginPlay or Tick, a script loop) grow
 // without end, and each copy costs memory and its tick; copies stacked on
-// one spot make every spawn that tests its spot walk all of them. Far above
-// what real games reach (Freedoom's busiest map holds 1,089 actors, an
-// eight-player FreeDM deathmatch spawns at most 35 in a tic, the crowd
-// benchmark holds 5,000), low enough that a pile of the most actors costs
-// seconds, not minutes. Part of the simulation: every peer and every
+// one spot make every spawn that tests its spot walk all of them, so the
+// cost of a pile grows with its square. The level holds at most
+// MaxSpawnedActors beyond its map's things, which a map may have any number
+// of. Far above what real games reach (Freedoom's busiest map holds 1,089
+// actors, an eight-player FreeDM deathmatch at most 182 and spawns at most 35
+// in a tic, the crowd benchmark spawns 5,000 at once), low enough that the
+// largest pile costs seconds. Part of the simulation: every peer and every
 // playback refuses the same spawns.
-constexpr int MaxLevelActors = 16384;
+constexpr int MaxSpawnedActors = 8192;
 constexpr int MaxTicSpawns = 8192;
 
 // Whether the level may take one more actor of the class; the first refusal
@@ -75,13 +77,14 @@ bool SpawnAllowed(FLevelLocals* level, PClassActor* type, bool spawningMapThing)
 	{
 		return true;
 	}
-	if (level->ActorCount >= MaxLevelActors)
+	const int limit = MaxSpawnedActors + level->MapThingCount;
+	if (level->ActorCount >= limit)
 	{
 		if (!level->ActorLimitReported)
 		{
 			level->ActorLimitReported = true;
-			Printf(PRINT_BOLD, "The level holds %d things, its limit: %s and every later spawn are refused\n",
-				MaxLevelActors, type->TypeName());
+			Printf(PRINT_BOLD, "The level holds %d things, its limit: %s and every later spawn are refused\n", limit,
+				type->TypeName());
 		}
 		return false;
 	}
