@@ -9,7 +9,7 @@
 #   states and script classes            the limits of spawns a tic and of
 #                                         things in a level
 #   a class that spawns itself in BeginPlay  the script VM's stack limit
-#   a demo of 2,000 summons a tic         the limit of summons a tic
+#   a demo of 500 summons a tic           the limit of summons a tic
 # Before the limits they filled the memory or never finished their tics.
 #   growth_limits_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
@@ -51,11 +51,13 @@ play zovavivo '^The level holds [0-9]* things, its limit: CopiedClip '
 play fennic_tick '^The level holds [0-9]* things, its limit: TickClip '
 play fennic_begin 'VM stack overflow calling BeginClip.BeginPlay' 255
 
-# A recorded game whose stream summons 2,000 clips in each of 35 tics, then
-# its playback: 64 a tic are summoned, the rest ignored.
+# A recorded game whose stream summons 500 clips in each of 35 tics, then its
+# playback: 64 a tic are summoned, the rest ignored. (A slow build may send
+# two tics' commands in one packet, and a packet holds at most 14,000 bytes:
+# 2,000 summons are 12,000.)
 floods=""
-for tic in $(seq 10 44); do floods="$floods +attime $tic summonflood2000"; done
-printf 'alias summonflood2000 "summonflood 2000"\n' > "$scratch/flood.cfg"
+for tic in $(seq 10 44); do floods="$floods +attime $tic summonflood500"; done
+printf 'alias summonflood500 "summonflood 500"\n' > "$scratch/flood.cfg"
 # shellcheck disable=SC2086
 check recording 'Demo flood.lmp recorded' 0 +map MAP01 -record flood +"exec $scratch/flood.cfg" $floods +'attime 60 quit'
 check playback '^Player sent more than 64 summons in one tic, the limit: Clip and the rest of the tic.s are ignored$' 0 \
