@@ -42,6 +42,12 @@ void C_MidPrint(FFont* font, const char* text, bool bold)
 		StatusBar->DetachMessage(MidPrintMessageId);
 		return;
 	}
+	// Past the tic's limit of messages the print is dropped, its copy in the
+	// console with it.
+	if (!DBaseStatusBar::MessageRoomLeft())
+	{
+		return;
+	}
 	const int color = bold ? PrintColors[6] : PrintColors[5];
 	Printf(PRINT_HIGH | PRINT_NONOTIFY, "\x1c%c%s\n%s\n%s\n", 'A' + color, MidPrintBar, text, MidPrintBar);
 	StatusBar->AttachMessage(new DHUDMessage(font, text, 1.5f, 0.375f, 0, 0, EColorRange(color), float(con_midtime)),

@@ -600,12 +600,48 @@ bool DBaseStatusBar::DrawChat(const FString& typed)
 // ---------------------------------------------------------------------------
 // Message layers
 
+namespace
+{
+// Messages added in the tic MessageTic; counted in the game's tics, which a
+// message's own timing follows.
+int MessageTic = -1;
+int MessagesInTic = 0;
+int MessageLimitReportedAt = -1;
+} // namespace
+
+bool DBaseStatusBar::MessageRoomLeft()
+{
+	if (MessageTic != gametic)
+	{
+		MessageTic = gametic;
+		MessagesInTic = 0;
+	}
+	if (MessagesInTic < MaxMessagesPerTic)
+	{
+		return true;
+	}
+	// Once every ten seconds at most: the refused messages come in floods.
+	if (MessageLimitReportedAt < 0 || gametic < MessageLimitReportedAt || gametic - MessageLimitReportedAt >= 350)
+	{
+		MessageLimitReportedAt = gametic;
+		Printf(PRINT_BOLD, "More than %d HUD messages in one tic, the limit: the rest of the tic's are dropped\n",
+			MaxMessagesPerTic);
+	}
+	return false;
+}
+
 void DBaseStatusBar::AttachMessage(DHUDMessageBase* message, uint32_t id, int layer)
 {
 	if (message == nullptr)
 	{
 		return;
 	}
+	if (!MessageRoomLeft())
+	{
+		message->Destroy();
+		return;
+	}
+	MessagesInTic++;
 	if (id != 0 && id != 0xFFFFFFFFu)
 	{
 		if (DHUDMessageBase* old = DetachMessage(id))

@@ -74,7 +74,13 @@ public:
 	void ShowPlayerName();
 
 	void SerializeMessages(FSerializer& arc);
+	// A message past the tic's limit (below) is destroyed instead.
 	void AttachMessage(DHUDMessageBase* message, uint32_t id = 0, int layer = HUDMSGLayer_Default);
+	// Whether the running tic may still add a message (the first refusal
+	// is reported): a script that prints in a loop without waiting adds one
+	// a print, thousands in one tic.
+	static bool MessageRoomLeft();
+	static constexpr int MaxMessagesPerTic = 500;
 	DHUDMessageBase* DetachMessage(DHUDMessageBase* message);
 	DHUDMessageBase* DetachMessage(uint32_t id);
 	void DetachAllMessages();

@@ -655,6 +655,14 @@ struct FLevelLocals
 	DSectorMarker* sectormarker = nullptr;
 	// Impact decals alive in the level, against the decal limit.
 	int ImpactDecalCount = 0;
+	// Actors alive in the level and spawned in the tic that runs, against
+	// the spawn limits (spawning.cpp), which leave room for the map's own
+	// things; whether each limit was reported.
+	int ActorCount = 0;
+	int MapThingCount = 0;
+	int TicSpawnCount = 0;
+	bool ActorLimitReported = false;
+	bool TicSpawnLimitReported = false;
 	// The particle pool: every element is on the free list (singly linked
 	// through nextActive) or the active list (newest at the head); the
 	// frame's per-subsector lists start at ParticleSubsectorHeads.

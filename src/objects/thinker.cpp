@@ -10,12 +10,7 @@
 #include "objects/virtual_index.h"
 #include "scripting/vm/vm.h"
 
-IMPLEMENT_CLASS(DThinker, false, true)
-
-IMPLEMENT_POINTERS_START(DThinker)
-	IMPLEMENT_POINTER(ListNext)
-	IMPLEMENT_POINTER(ListPrev)
-IMPLEMENT_POINTERS_END
+IMPLEMENT_CLASS(DThinker, false, false)
 
 ThinkerLevelCallbacks ThinkerLevelHooks;
 DThinker* ThinkCursor = nullptr;
@@ -225,6 +220,17 @@ void DThinker::ChangeStatNum(int statnum)
 	}
 	Unlink(this);
 	thinkers->Link(this, ClampStatnum(statnum));
+}
+
+size_t DThinker::PropagateMark()
+{
+	// The ring links are marked here, not declared as pointers of the class:
+	// declared pointers are also rewritten by pointer substitution, and a
+	// respawned player's new body, taking the old one's place, was spliced
+	// into the old body's ring that way, cutting the ring.
+	GC::Mark(ListNext);
+	GC::Mark(ListPrev);
+	return Super::PropagateMark();
 }
 
 void DThinker::OnDestroy()

@@ -70,6 +70,7 @@ public:
 	// since scripts pass arbitrary numbers.
 	void ChangeStatNum(int statnum);
 	void OnDestroy() override;
+	size_t PropagateMark() override;
 	void Serialize(FSerializer& arc) override;
 };
 

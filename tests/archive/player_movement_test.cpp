@@ -141,6 +141,40 @@ TEST_F(PlayerMovementTest, TheMarineWalksTurnsAndLooksFromItsEyes)
 	EXPECT_EQ(capture.Take(), "");
 }
 
+// A new marine slides along the wall it runs into at an angle; a teleport's
+// freeze holds it in place until it has counted down, and then it walks on.
+TEST_F(PlayerMovementTest, TheMarineSlidesAlongWallsAndATeleportFreezeEnds)
+{
+	if (pawn == nullptr)
+	{
+		return;
+	}
+	PrintCapture capture;
+	EXPECT_EQ(pawn->reactiontime, 0);
+	// Running north-east into the room's north wall (y = 1024).
+	pawn->SetOrigin(0, 990, 0, false);
+	pawn->Angles.Yaw = DAngle::fromDeg(60);
+	player().cmd.ucmd.forwardmove = 12800;
+	Tics(35);
+	EXPECT_GT(pawn->pos.X, 150.0) << "the marine slides east along the wall";
+	EXPECT_GT(pawn->pos.Y, 1000.0);
+	EXPECT_LE(pawn->pos.Y, 1024.0 - 16);
+
+	player().cmd.ucmd.forwardmove = 0;
+	Tics(60);
+	const TVector3<double> held = pawn->pos;
+	pawn->reactiontime = 18;
+	pawn->Angles.Yaw = DAngle::fromDeg(-90);
+	player().cmd.ucmd.forwardmove = 12800;
+	Tics(18);
+	EXPECT_TRUE(pawn->pos.X == held.X && pawn->pos.Y == held.Y) << "frozen for the 18 tics of a teleport";
+	EXPECT_EQ(pawn->reactiontime, 0);
+	Tics(10);
+	EXPECT_LT(pawn->pos.Y, held.Y - 50) << "walking again once the freeze is over";
+	player().cmd.ucmd.forwardmove = 0;
+	EXPECT_EQ(capture.Take(), "");
+}
+
 // A command's pitch counts 65536 to the full turn, positive looking up; the
 // pawn's pitch is negative looking up.
 TEST_F(PlayerMovementTest, TheMarineLooksUpAndDownWithinItsLimitsAndCentres)

@@ -9,7 +9,9 @@ if(NOT TARGET velmor_probe AND TARGET velmor)
     ${CMAKE_SOURCE_DIR}/src/main/program_hooks.cpp
     ${CMAKE_SOURCE_DIR}/tests/game/hook_check.cpp ${CMAKE_SOURCE_DIR}/tests/game/fixture_demo.cpp
     ${CMAKE_SOURCE_DIR}/tests/game/finger_commands.cpp
-    ${CMAKE_SOURCE_DIR}/tests/game/pad_commands.cpp ${CMAKE_SOURCE_DIR}/tests/game/screen_boxes.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/game/pad_commands.cpp ${CMAKE_SOURCE_DIR}/tests/game/screen_boxes.cpp
+    ${CMAKE_SOURCE_DIR}/tests/game/thinker_watch.cpp
+    ${CMAKE_SOURCE_DIR}/tests/game/summon_flood.cpp)
   target_compile_options(velmor_probe PRIVATE ${VELMOR_WARNINGS})
   target_include_directories(velmor_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests/game)
   get_property(_probe_subsystems GLOBAL PROPERTY VELMOR_ALL_SUBSYSTEMS)

@@ -371,6 +371,54 @@ TEST_F(Thinkers, RingsKeepOrderThroughRemoval)
 	}
 }
 
+// The names of a ring walked one way, each step checked against the way
+// back; a cut ring ends in "!" instead of walking for ever.
+std::string WalkRing(const FThinkerList& list, bool forwards)
+{
+	std::string names;
+	DThinker* node = list.RingHead;
+	for (int steps = 0; node != nullptr && steps < 64; steps++)
+	{
+		DThinker* step = forwards ? node->ListNext : node->ListPrev;
+		if (step == nullptr || (forwards ? step->ListPrev : step->ListNext) != node)
+		{
+			return names + "!";
+		}
+		if (step == list.RingHead)
+		{
+			return names;
+		}
+		names.insert(forwards ? names.end() : names.begin(), static_cast<DTestThinker*>(step)->name);
+		node = step;
+	}
+	return names + "!";
+}
+
+// A respawned player's new body takes the old one's place in every object's
+// pointers (and a morph's in the same way); the old body's neighbours must
+// keep their ring, and the new body its own.
+TEST_F(Thinkers, PointerSubstitutionLeavesTheRingsWhole)
+{
+	Spawn(level, 'A', StatnumDefault, Act::None, false);
+	DTestThinker* old = Spawn(level, 'B', StatnumDefault, Act::None, false);
+	Spawn(level, 'C', StatnumDefault, Act::None, false);
+	DTestThinker* replacement = Spawn(level, 'D', StatnumDefault, Act::None, true);
+	for (DObject* object = GC::Root; object != nullptr; object = object->NextObject)
+	{
+		object->PointerSubstitution(old, replacement, false);
+	}
+	const FThinkerList& normal = level.Thinkers.NormalLists[StatnumDefault];
+	const FThinkerList& fresh = level.Thinkers.FreshLists[StatnumDefault];
+	EXPECT_EQ(WalkRing(normal, true), "ABC");
+	EXPECT_EQ(WalkRing(normal, false), "ABC");
+	EXPECT_EQ(WalkRing(fresh, true), "D");
+	EXPECT_EQ(WalkRing(fresh, false), "D");
+	// The collector still reaches every thinker of a ring from its sentinel.
+	GC::FullGC();
+	EXPECT_EQ(WalkRing(normal, true), "ABC");
+	EXPECT_EQ(old->Flags & FlagDestroyed, 0u);
+}
+
 TEST_F(Thinkers, DestroyAllThinkersGoesOnPastAFailureAndSparesTravellers)
 {
 	Spawn(level, 'A', 100, Act::None, false);

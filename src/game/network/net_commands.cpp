@@ -198,6 +198,48 @@ void SayText(int player, uint8_t flags, const char* text)
 	PlayChatSound();
 }
 
+// A demo or a peer's stream may hold thousands of summons in one tic, each a
+// spawn. Far above what a player types or binds (one a command, a handful a
+// tic), and counted in the stream's tics, so every peer and every playback
+// summons the same.
+constexpr int MaxSummonsPerTic = 64;
+
+// Whether the player may summon once more in the level's tic; the first
+// summon refused in a tic is reported, at most every ten seconds a player.
+bool SummonAllowed(int player, const char* className)
+{
+	struct Count
+	{
+		int tic = -1;
+		int summons = 0;
+		int reportedAt = -1;
+	};
+	static Count counts[MAXPLAYERS];
+	if (player < 0 || player >= MAXPLAYERS || Level == nullptr)
+	{
+		return true;
+	}
+	Count& count = counts[player];
+	const int tic = Level->time;
+	if (count.tic != tic)
+	{
+		count.tic = tic;
+		count.summons = 0;
+	}
+	if (count.summons < MaxSummonsPerTic)
+	{
+		count.summons++;
+		return true;
+	}
+	if (count.summons++ == MaxSummonsPerTic && (count.reportedAt < 0 || tic < count.reportedAt || tic - count.reportedAt >= 350))
+	{
+		count.reportedAt = tic;
+		Printf(PRINT_BOLD, "%s sent more than %d summons in one tic, the limit: %s and the rest of the tic's are "
+			"ignored\n", players[player].userinfo.GetName(), MaxSummonsPerTic, className);
+	}
+	return false;
+}
+
 void Summon(int code, FByteReader& stream, int player)
 {
 	const char* className = stream.ReadStringConst();
@@ -222,7 +264,7 @@ void Summon(int code, FByteReader& stream, int player)
 			arg = stream.ReadInt32();
 		}
 	}
-	if (stream.Failed() || !CheatAllowed(code, player, 0) || Pawn(player) == nullptr)
+	if (stream.Failed() || !CheatAllowed(code, player, 0) || Pawn(player) == nullptr || !SummonAllowed(player, className))
 	{
 		return;
 	}

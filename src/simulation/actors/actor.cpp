@@ -76,6 +76,7 @@ void AActor::OnDestroy()
 	if (Level != nullptr)
 	{
 		Level->localEventManager.WorldThingDestroyed(this);
+		if (Level->ActorCount > 0) Level->ActorCount--;
 	}
 	DeleteAttachedLights();
 	ClearRenderSectorList();

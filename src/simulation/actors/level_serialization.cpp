@@ -121,6 +121,20 @@ void CheckPortalIndices(FLevelLocals& level)
 
 }
 
+namespace
+{
+// Against the spawn limits, which count the actors a level holds.
+int CountLevelActors(FLevelLocals* level)
+{
+	int count = 0;
+	TThinkerIterator<AActor> iterator(level);
+	while (iterator.Next() != nullptr)
+		count++;
+	return count;
+}
+}
+
+
 int CountImpactDecals(FLevelLocals* level)
 {
 	PClass* impactDecal = PClass::FindClass("ImpactDecal");
@@ -273,6 +287,7 @@ void FLevelLocals::Serialize(FSerializer& arc, bool hubLoad)
 		RecreateAllAttachedLights();
 		InitPortalGroups(this);
 		ImpactDecalCount = CountImpactDecals(this);
+		ActorCount = CountLevelActors(this);
 		// Whether hidden lines show depends on the loaded lines' flags, which
 		// the automap counted for the level as it was built, not as saved.
 		auto* map = automap != nullptr && !(automap->Flags & FlagDestroyed) ? dynamic_cast<DAutomapBase*>(automap) : nullptr;

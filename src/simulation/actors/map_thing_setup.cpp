@@ -21,6 +21,9 @@ constexpr int Teleport_ZombieChanger = 39;
 
 void MapLoader::SpawnThings(int position)
 {
+	// A new map starts the spawn limits afresh (spawning.cpp).
+	Level->MapThingCount = int(MapThingsConverted.Size());
+	Level->ActorLimitReported = Level->TicSpawnLimitReported = false;
 	for (unsigned i = 0; i < MapThingsConverted.Size(); i++)
 	{
 		AActor* actor = Level->SpawnMapThing(int(i), &MapThingsConverted[i], position);

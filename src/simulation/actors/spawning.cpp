@@ -52,6 +52,55 @@ double FloorHeight(const sector_t* sector, double x, double y)
 {
 	return PlaneZAt(sector->floorplane, x, y);
 }
+
+// Things that spawn copies of themselves (a DeHackEd frame, an actor
+// definition's state, a script's BeginPlay or Tick, a script loop) grow
+// without end, and each copy costs memory and its tick; copies stacked on
+// one spot make every spawn that tests its spot walk all of them, so the
+// cost of a pile grows with its square. The level holds at most
+// MaxSpawnedActors beyond its map's things, which a map may have any number
+// of. Far above what real games reach (Freedoom's busiest map holds 1,089
+// actors, an eight-player FreeDM deathmatch at most 182 and spawns at most 35
+// in a tic, the crowd benchmark spawns 5,000 at once), low enough that the
+// largest pile costs seconds. Part of the simulation: every peer and every
+// playback refuses the same spawns.
+constexpr int MaxSpawnedActors = 8192;
+constexpr int MaxTicSpawns = 8192;
+
+// Whether the level may take one more actor of the class; the first refusal
+// of each limit in a level is reported with the class. Map things and
+// players' bodies are never refused: a map is loaded whole, and a player
+// must be able to come back.
+bool SpawnAllowed(FLevelLocals* level, PClassActor* type, bool spawningMapThing)
+{
+	if (spawningMapThing || type->IsDescendantOf(NAME_PlayerPawn))
+	{
+		return true;
+	}
+	const int limit = MaxSpawnedActors + level->MapThingCount;
+	if (level->ActorCount >= limit)
+	{
+		if (!level->ActorLimitReported)
+		{
+			level->ActorLimitReported = true;
+			Printf(PRINT_BOLD, "The level holds %d things, its limit: %s and every later spawn are refused\n", limit,
+				type->TypeName());
+		}
+		return false;
+	}
+	if (level->TicSpawnCount >= MaxTicSpawns)
+	{
+		if (!level->TicSpawnLimitReported)
+		{
+			level->TicSpawnLimitReported = true;
+			Printf(PRINT_BOLD, "%d things were spawned in one tic, the limit: %s and the rest of that tic's spawns "
+				"are refused\n", MaxTicSpawns, type->TypeName());
+		}
+		return false;
+	}
+	level->TicSpawnCount++;
+	return true;
+}
 } // namespace
 
 AActor* AActor::StaticSpawn(FLevelLocals* level, PClassActor* type, const TVector3<double>& pos,
@@ -72,6 +121,11 @@ AActor* AActor::StaticSpawn(FLevelLocals* level, PClassActor* type, const TVecto
 	{
 		type = GetReplacement(type, level);
 	}
+	if (!SpawnAllowed(level, type, spawningMapThing))
+	{
+		return nullptr;
+	}
+	level->ActorCount++;
 	auto* actor = static_cast<AActor*>(type->CreateNew());
 	actor->Flags |= FlagJustSpawned;
 	level->Thinkers.Link(actor, StatnumDefault);

@@ -181,6 +181,7 @@ void FBlockThingsIterator::ClearHash()
 	for (int& bucket : buckets) bucket = -1;
 	numfixed = 0;
 	dynhash.Clear();
+	wideBuckets.Clear();
 }
 
 void FBlockThingsIterator::StartBlock(int x, int y)
@@ -198,12 +199,37 @@ void FBlockThingsIterator::SwitchBlock(int x, int y)
 	StartBlock(x, y);
 }
 
+int* FBlockThingsIterator::Chain(AActor* actor)
+{
+	const uintptr_t address = reinterpret_cast<uintptr_t>(actor);
+	if (wideBuckets.Size() == 0)
+	{
+		return &buckets[(address >> 3) & 31];
+	}
+	const uint64_t mixed = uint64_t(address >> 3) * 0x9E3779B97F4A7C15ull;
+	return &wideBuckets[unsigned(mixed >> 32) & (wideBuckets.Size() - 1)];
+}
+
+void FBlockThingsIterator::Widen(unsigned heads)
+{
+	wideBuckets.Resize(heads);
+	for (int& head : wideBuckets) head = -1;
+	const int count = numfixed + int(dynhash.Size());
+	for (int index = 0; index < count; index++)
+	{
+		HashEntry& entry = Entry(index);
+		int* chain = Chain(entry.thing);
+		entry.next = *chain;
+		*chain = index;
+	}
+}
+
 bool FBlockThingsIterator::AddToHash(AActor* actor)
 {
-	const int bucket = int((reinterpret_cast<uintptr_t>(actor) >> 3) & 31);
-	for (int index = buckets[bucket]; index >= 0;)
+	int* chain = Chain(actor);
+	for (int index = *chain; index >= 0;)
 	{
-		HashEntry& entry = index < 10 ? fixedhash[index] : dynhash[unsigned(index - 10)];
+		HashEntry& entry = Entry(index);
 		if (entry.thing == actor)
 		{
 			return false;
@@ -214,7 +240,7 @@ bool FBlockThingsIterator::AddToHash(AActor* actor)
 	if (numfixed < 10)
 	{
 		index = numfixed++;
-		fixedhash[index] = { actor, buckets[bucket] };
+		fixedhash[index] = { actor, *chain };
 	}
 	else
 	{
@@ -223,9 +249,17 @@ bool FBlockThingsIterator::AddToHash(AActor* actor)
 			dynhash.Grow(50);
 		}
 		index = int(dynhash.Size()) + 10;
-		dynhash.Push({ actor, buckets[bucket] });
+		dynhash.Push({ actor, *chain });
 	}
-	buckets[bucket] = index;
+	*chain = index;
+	// 128 entries keep the 32 chains at four each.
+	const unsigned count = unsigned(index) + 1;
+	if (count >= 128 && count * 2 > wideBuckets.Size())
+	{
+		unsigned heads = 256;
+		while (heads < count * 4) heads <<= 1;
+		Widen(heads);
+	}
 	return true;
 }
 

@@ -124,6 +124,10 @@ public:
 	HashEntry fixedhash[10];
 	int numfixed;
 	TArray<HashEntry> dynhash;
+	// Once the 32 chains grow long (a crowd on one spot), the chains start
+	// in this table instead, kept at twice as many heads as entries: with
+	// the 32 alone, a walk over n things cost n * n / 32 steps.
+	TArray<int> wideBuckets;
 
 	explicit FBlockThingsIterator(FLevelLocals* level);
 	FBlockThingsIterator(FLevelLocals* level, int minx, int miny, int maxx, int maxy);
@@ -136,4 +140,7 @@ public:
 private:
 	// False when the actor was already returned in this hash lifetime.
 	bool AddToHash(AActor* actor);
+	HashEntry& Entry(int index) { return index < 10 ? fixedhash[index] : dynhash[unsigned(index - 10)]; }
+	int* Chain(AActor* actor);
+	void Widen(unsigned heads);
 };

@@ -334,6 +334,10 @@ void FSlide::SlideMove(AActor* mo, DVector2 trymove, int steps)
 		{
 			return;
 		}
+		// The next pass traces the move along the wall, which met a second
+		// wall: tracing the first move again found the first wall again, and
+		// an actor sliding into a corner stood still short of it.
+		trymove = clipmove;
 	}
 
 	// Stair step: the y part of the move alone, then the x part.

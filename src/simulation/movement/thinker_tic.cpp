@@ -51,6 +51,7 @@ bool BeginLevelTic(FLevelLocals* level)
 	if (level != nullptr)
 	{
 		level->flags3 &= ~uint32_t(LEVEL3_LIGHTCREATED);
+		level->TicSpawnCount = 0;
 	}
 	return lightsActive;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "simulation/movement/blockmap_iterators.h"
@@ -166,6 +167,30 @@ TEST_F(BlockThingsIteratorTest, TheEleventhDistinctActorGoesIntoTheDynamicHash)
 	EXPECT_EQ(returned, 11);
 	EXPECT_EQ(it.numfixed, 10);
 	EXPECT_EQ(it.dynhash.Size(), 1u);
+}
+
+// A crowd on one spot across two cells: past 128 the chains start in a wide
+// table of their own, and every actor still comes once, in the cells' order.
+TEST_F(BlockThingsIteratorTest, ACrowdAcrossCellsIsReturnedOnceEach)
+{
+	std::vector<AActor*> crowd;
+	for (int i = 0; i < 600; i++)
+	{
+		crowd.push_back(Place(map, 64 + (i % 7), 128, 16));
+	}
+	FBlockThingsIterator it(&map.level, 0, 0, 7, 7);
+	std::set<AActor*> seen;
+	std::vector<AActor*> order;
+	while (AActor* actor = it.Next())
+	{
+		EXPECT_TRUE(seen.insert(actor).second) << "returned twice";
+		order.push_back(actor);
+	}
+	EXPECT_EQ(seen.size(), crowd.size());
+	EXPECT_GE(it.wideBuckets.Size(), 2 * crowd.size());
+	// The cells' order: the first cell's list, newest first, holds them all.
+	EXPECT_EQ(order.front(), crowd.back());
+	EXPECT_EQ(order.back(), crowd.front());
 }
 
 TEST_F(BlockThingsIteratorTest, CentreOnlyReturnsTheCellOfTheCentre)

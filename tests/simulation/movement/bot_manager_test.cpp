@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/game_state.h"
+#include "filesystem/filesystem.h"
 #include "level/gamedefs/teams.h"
 #include "movement_actors.h"
 #include "objects/serializer.h"
@@ -195,6 +197,65 @@ TEST_F(BotManager, MissingOrBadRoster)
 			EXPECT_NE(error.find("Unexpected token '}'"), std::string::npos) << error;
 		}
 	}
+}
+
+// Without a roster in the data folder the engine archive's stands in; an
+// add-on's file of that name is none, and the player's own file wins.
+TEST_F(BotManager, ShippedRosterStandsInForAMissingFile)
+{
+	struct Restore
+	{
+		~Restore()
+		{
+			std::vector<std::string> none;
+			fileSystem.SetEngineArchiveName(nullptr);
+			fileSystem.InitMultipleFiles(none);
+		}
+	} restore;
+	testsupport::TempDir archives;
+	const std::string engine = archives.write("engine/bots.cfg", "{ name Shipped1 }\n{ name Shipped2 }\n").parent_path();
+	const std::string addon = archives.write("addon/bots.cfg", "{ name FromAddon }\n").parent_path();
+	std::vector<std::string> files = { addon };
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+	{
+		PrintCapture capture;
+		EXPECT_FALSE(bglobal.LoadBots()) << "an add-on's bots.cfg is no roster";
+	}
+	files = { engine, addon };
+	fileSystem.SetEngineArchiveName(engine.c_str());
+	ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
+	{
+		PrintCapture capture;
+		EXPECT_TRUE(bglobal.LoadBots());
+		EXPECT_EQ(capture.Take(), "2 bots read from bots.cfg\n");
+	}
+	EXPECT_STREQ(bglobal.Roster->Name.GetChars(), "Shipped2");
+	EXPECT_EQ(Load("{ name Own }"), "1 bots read from bots.cfg\n");
+	EXPECT_STREQ(bglobal.Roster->Name.GetChars(), "Own");
+	EXPECT_EQ(bglobal.RosterSize(), 1);
+}
+
+// addbot with no roster at all names the file and the folder it is looked
+// for in, and reads a file put there after the level started.
+TEST_F(BotManager, AddBotReadsALateRosterAndNamesTheMissingOne)
+{
+	gamestate = GS_LEVEL;
+	PrintCapture capture;
+	RunCommand("addbot");
+	const std::string folderText = (folder.path() / ".local/share/velmor/Velmor/ocajun/").string();
+	EXPECT_EQ(capture.Take(), "Couldn't spawn bot: there is no bots.cfg in " + folderText + "\n");
+	RunCommand("addbot Alpha");
+	EXPECT_EQ(capture.Take(), "Couldn't spawn bot: there is no bots.cfg in " + folderText + "\n");
+	EXPECT_EQ(Sent(), "");
+	WriteBots("{ name Alpha }");
+	RunCommand("addbot Alpha");
+	EXPECT_EQ(capture.Take(), "1 bots read from bots.cfg\n");
+	EXPECT_EQ(Sent().substr(0, 2), std::string("\x10\x00", 2));
+	WriteBots("");
+	bglobal.ForgetBots();
+	RunCommand("addbot");
+	EXPECT_EQ(capture.Take(), "0 bots read from bots.cfg\nCouldn't spawn bot; no bot left in bots.cfg\n")
+		<< "an empty file is a roster without bots";
 }
 
 TEST_F(BotManager, LargeRosterLoads)

@@ -107,6 +107,27 @@ TEST_F(SlideBounceTest, PartialMoveStopsShortOfTheWallAndClipsThePlayersOwnSpeed
 	EXPECT_EQ(held->pos.Y, -100);
 }
 
+// Sliding along the south wall into the corner with the east wall: the
+// second pass follows the wall and stops short of the corner's other wall,
+// instead of tracing the first move again and standing still.
+TEST_F(SlideBounceTest, SlideAlongAWallReachesTheCorner)
+{
+	LevelBuilder map;
+	map.AddSector(0, 128);
+	map.AddLine(0, 256, 0, -256, 0);
+	map.AddLine(300, -256, 0, -256, 0);
+	map.AddLine(300, 256, 300, -256, 0);
+	map.AddLine(0, 256, 300, 256, 0);
+	map.Finish();
+	// Touching the south wall, 9 units from the east one.
+	AActor* mover = Put(map, 275, -240);
+	P_SlideMove(mover, { 12, -0.075 }, 1);
+	EXPECT_GT(mover->pos.X, 283.5);
+	EXPECT_LE(mover->pos.X, 284);
+	EXPECT_EQ(mover->pos.Y, -240);
+	EXPECT_EQ(mover->Vel.Y, 0);
+}
+
 // Sector 0's floor falls toward +x with the given normal; the actor stands
 // on it at x and walks 10 units uphill (-x).
 struct SlopeCase

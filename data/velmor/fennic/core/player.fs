@@ -331,7 +331,13 @@ class PlayerPawn : Actor
 			DeathThink();
 			return;
 		}
-		if (!(player.cheats & (CF_FROZEN | CF_TOTALLYFROZEN)))
+		// A teleport holds the body for its freeze time: no walking and no
+		// sliding along walls until it has counted down.
+		if (reactiontime > 0)
+		{
+			reactiontime--;
+		}
+		else if (!(player.cheats & (CF_FROZEN | CF_TOTALLYFROZEN)))
 		{
 			CheckPitch();
 			MovePlayer();
@@ -1198,6 +1204,8 @@ class PlayerPawn : Actor
 		Height 56;
 		Mass 100;
 		PainChance 255;
+		// A new body moves at once; only a teleport freezes it.
+		ReactionTime 0;
 		Speed 1;
 		Player.ForwardMove 1, 1;
 		Player.SideMove 1, 1;

@@ -62,6 +62,17 @@ void DACSThinker::Tick()
 	ACSTime.Unclock();
 }
 
+int DACSThinker::ScriptCount()
+{
+	if (!LinkedScriptsKnown)
+	{
+		LinkedScripts = 0;
+		for (DLevelScript* script = Scripts; script != nullptr; script = script->next) LinkedScripts++;
+		LinkedScriptsKnown = true;
+	}
+	return LinkedScripts;
+}
+
 void DACSThinker::StopScriptsFor(AActor* actor)
 {
 	for (DLevelScript* script = Scripts; script != nullptr; script = script->next)
@@ -97,6 +108,8 @@ void DACSThinker::Serialize(FSerializer& arc)
 	Super::Serialize(arc);
 	arc("scripts", Scripts);
 	arc("lastscript", LastScript);
+	// The scripts the list links are read after this thinker.
+	if (arc.isReading()) LinkedScriptsKnown = false;
 	if (arc.isWriting())
 	{
 		if (RunningScripts.CountUsed() != 0 && arc.BeginArray("runningscripts"))
@@ -238,12 +251,14 @@ void DLevelScript::Link()
 	{
 		controller->LastScript = this;
 	}
+	controller->LinkedScripts++;
 }
 
 void DLevelScript::Unlink()
 {
 	DACSThinker* controller = ACSThinkerOf(Level);
 	if (controller == nullptr) return;
+	if (controller->Scripts == this || prev != nullptr || next != nullptr) controller->LinkedScripts--;
 	if (controller->LastScript == this)
 	{
 		controller->LastScript = prev;
@@ -291,6 +306,7 @@ void DLevelScript::PutLast()
 	GC::WriteBarrier(prev, this);
 	controller->LastScript = this;
 	GC::WriteBarrier(controller, this);
+	controller->LinkedScripts++;
 }
 
 void DLevelScript::Construct(FLevelLocals* level, AActor* who, line_t* where, int num, const ScriptPtr* code,

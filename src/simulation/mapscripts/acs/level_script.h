@@ -42,10 +42,23 @@ public:
 	void StopScriptsFor(AActor* actor);
 	void DumpScriptStatus();
 
+	// The scripts in the list, counted again after a load.
+	int ScriptCount();
+
 	TMap<int, DLevelScript*> RunningScripts;
 	DLevelScript* LastScript = nullptr;
 	DLevelScript* Scripts = nullptr;
+	// Kept up to date by the list's links while known.
+	int LinkedScripts = 0;
+	bool LinkedScriptsKnown = true;
+	// Whether the limit of running scripts was reported in this level.
+	bool ScriptLimitReported = false;
 };
+
+// Scripts that start copies of themselves would fill the memory. Far above
+// what real maps run at once (a few hundred, a script per monster of a big
+// map), and part of the simulation: every peer refuses the same starts.
+constexpr int MaxRunningScripts = 10000;
 
 // The level's thinker, null when it has none or it is being destroyed.
 DACSThinker* ACSThinkerOf(FLevelLocals* level);

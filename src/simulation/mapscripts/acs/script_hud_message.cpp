@@ -5,7 +5,7 @@
 
 void ShowScriptHudMessage(const FACSHudMessage& m)
 {
-	if (StatusBar == nullptr) return;
+	if (StatusBar == nullptr || !DBaseStatusBar::MessageRoomLeft()) return;
 	const EColorRange color = EColorRange(m.color);
 	DHUDMessage* message = nullptr;
 	switch (m.kind)

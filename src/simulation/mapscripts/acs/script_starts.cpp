@@ -69,6 +69,16 @@ DLevelScript* LaunchACSScript(FLevelLocals* level, AActor* activator, line_t* li
 			return *running;
 		}
 	}
+	if (controller != nullptr && controller->ScriptCount() >= MaxRunningScripts)
+	{
+		if (!controller->ScriptLimitReported)
+		{
+			controller->ScriptLimitReported = true;
+			Printf(PRINT_BOLD, "%d scripts are running, the limit: %s and every later start are refused\n",
+				MaxRunningScripts, DescribeACSScript(num).GetChars());
+		}
+		return nullptr;
+	}
 	DLevelScript* script = Create<DLevelScript>();
 	script->Construct(level, activator, line, num, scriptdata, module, args, argcount, flags);
 	return script;

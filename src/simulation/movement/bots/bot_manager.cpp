@@ -10,6 +10,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "filesystem/filesystem.h"
 #include "hud/status_bar.h"
 #include "level/events.h"
 #include "level/gamedefs/teams.h"
@@ -134,12 +135,18 @@ FCajunMaster::~FCajunMaster()
 	ForgetBots();
 }
 
-FString M_GetCajunPath(const char* file)
+FString M_GetCajunFolder()
 {
 	// The data folder ends in '/' (or is empty without a home, which leaves
 	// a path relative to the current folder).
-	FString path = M_GetDocumentsPath();
-	path += "Velmor/ocajun/";
+	FString folder = M_GetDocumentsPath();
+	folder += "Velmor/ocajun/";
+	return folder;
+}
+
+FString M_GetCajunPath(const char* file)
+{
+	FString path = M_GetCajunFolder();
 	path += file;
 	return FileExists(path) ? path : FString();
 }
@@ -172,16 +179,28 @@ bool FCajunMaster::LoadBots()
 {
 	ForgetBots();
 	const FString path = M_GetCajunPath(BotsFile);
-	if (path.IsEmpty())
-	{
-		DPrintf(1, "No bots.cfg, so no bots\n");
-		return false;
-	}
 	FScanner sc;
-	if (!sc.OpenFile(path.GetChars()))
+	if (path.IsNotEmpty())
 	{
-		Printf("Unable to open %s. So no bots\n", path.GetChars());
-		return false;
+		if (!sc.OpenFile(path.GetChars()))
+		{
+			Printf("Unable to open %s. So no bots\n", path.GetChars());
+			return false;
+		}
+	}
+	else
+	{
+		// Without a roster of the player's own the engine archive's stands
+		// in, so that addbot works on a fresh install; an add-on's file of
+		// that name is no roster.
+		const int archive = fileSystem.GetEngineArchive();
+		const int lump = archive >= 0 ? fileSystem.CheckNumForFullName(BotsFile, archive) : -1;
+		if (lump < 0)
+		{
+			DPrintf(1, "No bots.cfg, so no bots\n");
+			return false;
+		}
+		sc.OpenLumpNum(lump);
 	}
 
 	int count = 0;
@@ -303,6 +322,17 @@ void FCajunMaster::End()
 
 bool FCajunMaster::SpawnBot(const char* name, int color)
 {
+	// A roster put in place after the level started is read when it is
+	// first needed.
+	if (Roster == nullptr && !LoadBots())
+	{
+		// An unreadable file has said so already.
+		if (M_GetCajunPath(BotsFile).IsEmpty())
+		{
+			Printf("Couldn't spawn bot: there is no %s in %s\n", BotsFile, M_GetCajunFolder().GetChars());
+		}
+		return false;
+	}
 	BotRosterEntry* chosen = nullptr;
 	int index = 0;
 	if (name != nullptr)

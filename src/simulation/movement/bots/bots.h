@@ -165,6 +165,8 @@ public:
 
 extern FCajunMaster bglobal;
 
+// The bots' folder of the data folder, ending in '/'.
+FString M_GetCajunFolder();
 // The path of the named file in the bots' folder of the data folder; empty
 // when no such file exists.
 FString M_GetCajunPath(const char* file);
