@@ -771,6 +771,166 @@ TEST_F(ArchiveMenus, TheDisplayOptionsChooseTheRendererAndTheBackend)
 	set(backend, savedBackend.c_str());
 }
 
+// The name of the menu on screen: an option menu's descriptor's.
+std::string CurrentMenuName()
+{
+	DMenu* menu = CurrentMenu();
+	if (menu == nullptr)
+	{
+		return "(none)";
+	}
+	auto* descriptor = static_cast<DMenuDescriptor**>(menu->ScriptVar(FName("mDesc"), nullptr));
+	if (descriptor == nullptr || *descriptor == nullptr)
+	{
+		return menu->GetClass()->TypeName();
+	}
+	std::string name = (*descriptor)->mMenuName.GetChars();
+	for (char& c : name)
+	{
+		c = char(tolower(static_cast<unsigned char>(c)));
+	}
+	return name;
+}
+
+// The video mode menu, reached from the options as a player does, changes
+// the scaling of the virtual screen as the console variables do, and its
+// window size and resolution menu takes a size from a list of one shape
+// and applies it as a window or as the full screen drawn at that size.
+TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
+{
+	archivetest::SavedScreen saved;
+	const char* const names[] = {"vid_fullscreen", "vid_scalemode", "vid_scalefactor", "vid_scale_customwidth",
+		"vid_scale_customheight", "vid_aspect", "menu_resolution_custom_width", "menu_resolution_custom_height"};
+	std::vector<std::pair<FBaseCVar*, std::string>> savedValues;
+	for (const char* name : names)
+	{
+		FBaseCVar* variable = FindCVar(name, nullptr);
+		ASSERT_NE(variable, nullptr) << name;
+		savedValues.emplace_back(variable, variable->GetHumanString().GetChars());
+	}
+	auto value = [](const char* name) { return std::string(FindCVar(name, nullptr)->GetHumanString().GetChars()); };
+	{
+		UCVarValue off;
+		off.Bool = false;
+		FindCVar("vid_fullscreen", nullptr)->SetGenericRep(off, ECVarType::Bool);
+	}
+	// At the title, where the commands of the menu's lines run at once.
+	gamestate = GS_DEMOSCREEN;
+	testsupport::FakeFrameBuffer screen(1280, 720);
+	F2DDrawer sized{1280, 720};
+	activeFrameBuffer = &screen;
+	drawer2D = &sized;
+	V_OutputResized(1280, 720);
+
+	// Options, then its full menu (second from the end) and the video mode
+	// at the end of that, above the three resets and the console.
+	testsupport::RunCommand("menu_options");
+	ASSERT_EQ(CurrentMenuName(), "optionsmenusimple");
+	Key(GK_UP);
+	Key(GK_UP);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "optionsmenu");
+	for (int i = 0; i < 4; i++)
+	{
+		Key(GK_UP);
+	}
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "videomodemenu");
+
+	// Fullscreen, the size menu, then the scaling mode: each step right is
+	// the next mode, from the window's own size through the fixed sizes to
+	// the custom one and round again.
+	Key(GK_DOWN);
+	Key(GK_DOWN);
+	std::vector<std::string> modes;
+	for (int i = 0; i < 8; i++)
+	{
+		Key(GK_RIGHT);
+		modes.push_back(value("vid_scalemode"));
+	}
+	EXPECT_EQ(modes, (std::vector<std::string>{"1", "7", "6", "2", "3", "4", "5", "0"}));
+	// The next frame draws at the size the scaling gives.
+	Key(GK_RIGHT);
+	screen.Update();
+	EXPECT_EQ(screen.GetWidth(), 711) << "the lowest scale keeps 400 lines of 1280 x 720";
+	EXPECT_EQ(screen.GetHeight(), 400);
+	Key(GK_LEFT);
+	screen.Update();
+	EXPECT_EQ(screen.GetWidth(), 1280);
+	Key(GK_DOWN);
+	Key(GK_LEFT);
+	EXPECT_NEAR(FindCVar("vid_scalefactor", nullptr)->GetGenericRep(ECVarType::Float).Float, 0.95, 1e-6);
+	screen.Update();
+	EXPECT_NEAR(screen.GetWidth(), 1216, 1);
+	Key(GK_DOWN);
+	Key(GK_DOWN);
+	Key(GK_RIGHT);
+	EXPECT_EQ(value("vid_aspect"), "4") << "the narrowest forced ratio follows the measured one";
+
+	// The size menu: the 16:9 sizes, the fourth of them, and back; then the
+	// window takes it.
+	for (int i = 0; i < 4; i++)
+	{
+		Key(GK_UP);
+	}
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "customresolutionmenu");
+	for (int i = 0; i < 5; i++)
+	{
+		Key(GK_DOWN);
+	}
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "resolutionsizes16x9");
+	for (int i = 0; i < 3; i++)
+	{
+		Key(GK_DOWN);
+	}
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "customresolutionmenu") << "a chosen size goes back to the size menu";
+	EXPECT_EQ(value("menu_resolution_custom_width"), "1920");
+	EXPECT_EQ(value("menu_resolution_custom_height"), "1080");
+	Key(GK_DOWN);
+	Key(GK_DOWN);
+	Key(GK_RETURN);
+	EXPECT_EQ(screen.GetClientWidth(), 1920) << "the window is made that size";
+	EXPECT_EQ(screen.GetClientHeight(), 1080);
+	screen.Update();
+	EXPECT_EQ(screen.GetWidth(), 1920) << "and drawn at its own size";
+	EXPECT_EQ(value("vid_scalemode"), "0");
+	EXPECT_EQ(value("vid_fullscreen"), "false");
+
+	// The full screen drawn at a 4:3 size.
+	for (int i = 0; i < 4; i++)
+	{
+		Key(GK_UP);
+	}
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "resolutionsizes4x3");
+	Key(GK_DOWN);
+	Key(GK_RETURN);
+	for (int i = 0; i < 5; i++)
+	{
+		Key(GK_DOWN);
+	}
+	Key(GK_RETURN);
+	EXPECT_EQ(value("vid_fullscreen"), "true");
+	EXPECT_EQ(value("vid_scalemode"), "5");
+	EXPECT_EQ(value("vid_scale_customwidth"), "800");
+	EXPECT_EQ(value("vid_scale_customheight"), "600");
+	screen.Update();
+	EXPECT_EQ(screen.GetWidth(), 800);
+	EXPECT_EQ(screen.GetHeight(), 600);
+
+	M_ClearMenus();
+	gamestate = GS_STARTUP;
+	for (auto& [variable, text] : savedValues)
+	{
+		UCVarValue old;
+		old.String = text.c_str();
+		variable->SetGenericRep(old, ECVarType::String);
+	}
+}
+
 // A row of text the frame drew in the small font, as the player sees it:
 // where its letters start and end and the tallest of them, in pixels.
 struct DrawnRow
