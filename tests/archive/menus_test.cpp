@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -932,10 +933,13 @@ TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 }
 
 // A row of text the frame drew in the small font, as the player sees it:
-// where its letters start and end and the tallest of them, in pixels.
+// where its letters start and end and the tallest of them, in pixels, and
+// its letters from left to right (in capitals: the font draws small letters
+// as those) without the blanks between them.
 struct DrawnRow
 {
 	double top, left, right, tallest;
+	std::string text;
 };
 
 // The small font's letters the drawer was given, gathered into rows: a
@@ -943,25 +947,26 @@ struct DrawnRow
 // the letters that start within a few pixels of its first.
 std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer)
 {
-	std::set<FGameTexture*> glyphs;
+	std::map<FGameTexture*, char> glyphs;
 	for (int code = 33; code < 128; code++)
 	{
 		int width = 0;
 		if (FGameTexture* glyph = SmallFont->GetChar(code, CR_UNTRANSLATED, &width))
 		{
-			glyphs.insert(glyph);
+			glyphs.emplace(glyph, char(code));
 		}
 	}
 	std::vector<DrawnRow> letters;
 	for (const RenderCommand& command : drawer.commands)
 	{
-		if (command.kind != RenderCommand::Draw || glyphs.count(command.texture) == 0)
+		const auto glyph = glyphs.find(command.texture);
+		if (command.kind != RenderCommand::Draw || glyph == glyphs.end())
 		{
 			continue;
 		}
 		for (int quad = command.firstVertex; quad + 4 <= command.firstVertex + command.vertexCount; quad += 4)
 		{
-			DrawnRow letter{1e9, 1e9, -1e9, 0};
+			DrawnRow letter{1e9, 1e9, -1e9, 0, std::string(1, glyph->second)};
 			double bottom = -1e9;
 			for (int i = quad; i < quad + 4; i++)
 			{
@@ -976,19 +981,46 @@ std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer)
 	}
 	std::sort(letters.begin(), letters.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.top < b.top; });
 	std::vector<DrawnRow> rows;
+	std::vector<std::vector<DrawnRow>> rowLetters;
 	for (const DrawnRow& letter : letters)
 	{
 		if (rows.empty() || letter.top > rows.back().top + 4)
 		{
 			rows.push_back(letter);
+			rowLetters.push_back({letter});
 			continue;
 		}
 		DrawnRow& row = rows.back();
 		row.left = std::min(row.left, letter.left);
 		row.right = std::max(row.right, letter.right);
 		row.tallest = std::max(row.tallest, letter.top + letter.tallest - row.top);
+		rowLetters.back().push_back(letter);
+	}
+	for (size_t i = 0; i < rows.size(); i++)
+	{
+		std::sort(rowLetters[i].begin(), rowLetters[i].end(),
+			[](const DrawnRow& a, const DrawnRow& b) { return a.left < b.left; });
+		rows[i].text.clear();
+		for (const DrawnRow& letter : rowLetters[i])
+		{
+			rows[i].text += letter.text;
+		}
 	}
 	return rows;
+}
+
+// The text of the drawn row that starts with the words (in capitals,
+// without blanks), or "" when no row does.
+std::string RowStartingWith(const F2DDrawer& drawer, const std::string& start)
+{
+	for (const DrawnRow& row : SmallFontRows(drawer))
+	{
+		if (row.text.compare(0, start.size(), start) == 0)
+		{
+			return row.text;
+		}
+	}
+	return "";
 }
 
 // The lines of an option menu that show a text: those whose label is not
@@ -1083,6 +1115,64 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 			M_ClearMenus();
 		}
 	}
+}
+
+// The menu dim's -1, the game's own amount, is no point of its 0 to 1
+// track: the slider names it, a step right starts the track and a step
+// left from its start goes back to it.
+TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
+{
+	// The game's fonts and string table, as the start-up sets them before
+	// the first menu.
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	FBaseCVar* dim = FindCVar("dimamount", nullptr);
+	ASSERT_NE(dim, nullptr);
+	dim->ResetToDefault();
+	// The line as drawn: its label, then the value.
+	auto shownValue = [](const F2DDrawer& drawer) {
+		const std::string row = RowStartingWith(drawer, "MENUDIM");
+		return row.size() >= 7 ? row.substr(7) : "(no menu dim line)";
+	};
+	archivetest::SavedScreen saved;
+	testsupport::FakeFrameBuffer screen(1280, 720);
+	F2DDrawer sized{1280, 720};
+	activeFrameBuffer = &screen;
+	drawer2D = &sized;
+	V_OutputResized(1280, 720);
+	auto draw = [&] {
+		sized.Clear();
+		sized.Begin();
+		M_Drawer();
+		sized.End();
+	};
+	testsupport::RunCommand("menu_display");
+	ASSERT_NE(CurrentMenu(), nullptr);
+	for (int i = 0; i < 4; i++)
+	{
+		Key(GK_DOWN);
+	}
+	struct Step
+	{
+		int key;
+		const char* shown;
+		float value;
+	};
+	draw();
+	EXPECT_EQ(shownValue(sized), "DEFAULT");
+	for (const Step& step : {Step{GK_LEFT, nullptr, -1.f}, Step{GK_RIGHT, "0.00", 0.f}, Step{GK_RIGHT, "0.05", 0.05f},
+			 Step{GK_LEFT, "0.00", 0.f}, Step{GK_LEFT, nullptr, -1.f}})
+	{
+		Key(step.key);
+		draw();
+		const std::string shown = step.shown != nullptr ? step.shown : "DEFAULT";
+		EXPECT_EQ(shownValue(sized), shown);
+		EXPECT_NEAR(dim->GetGenericRep(ECVarType::Float).Float, step.value, 1e-6) << shown;
+	}
+	M_ClearMenus();
+	dim->ResetToDefault();
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
 }
 
 }
