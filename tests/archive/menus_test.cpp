@@ -53,6 +53,7 @@
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/menu_item.h"
+#include "ui/menu/message_box.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "world/sprites.h"
@@ -940,6 +941,8 @@ struct DrawnRow
 {
 	double top, left, right, tallest;
 	std::string text;
+	// The colour translation of its first letter.
+	int translation = 0;
 };
 
 // The small font's letters the drawer was given, gathered into rows: a
@@ -966,7 +969,7 @@ std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer)
 		}
 		for (int quad = command.firstVertex; quad + 4 <= command.firstVertex + command.vertexCount; quad += 4)
 		{
-			DrawnRow letter{1e9, 1e9, -1e9, 0, std::string(1, glyph->second)};
+			DrawnRow letter{1e9, 1e9, -1e9, 0, std::string(1, glyph->second), command.translation};
 			double bottom = -1e9;
 			for (int i = quad; i < quad + 4; i++)
 			{
@@ -1175,4 +1178,144 @@ TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
 	LocalStrings.UpdateLanguage(nullptr);
 }
 
+
+// Whether a dark backing drawn before the rows covers them all.
+bool BackedByDarkness(const F2DDrawer& drawer, const std::vector<DrawnRow>& rows)
+{
+	for (const F2DCommand& call : drawer.Commands())
+	{
+		if (call.type != F2DCommand::ColorQuad || call.color.a < 128 || call.color.r > 32 || call.color.g > 32 ||
+			call.color.b > 32)
+		{
+			continue;
+		}
+		bool covers = !rows.empty();
+		for (const DrawnRow& row : rows)
+		{
+			covers &= row.left >= call.left && row.right <= call.right && row.top >= call.top &&
+				row.top + row.tallest <= call.bottom;
+		}
+		if (covers)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// The start's notices (here the folders a home that names a file cannot
+// give) read over any title: on a dark backing, their lines apart, in the
+// colour of the notices at the top of the screen; a question keeps the
+// game's own colour, on the backing too.
+TEST_F(ArchiveMenus, NoticesAndQuestionsReadOverAnyPicture)
+{
+	// The game's fonts, the notices' choice among them and their colours, as
+	// the start-up sets them.
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	UpdateGenericUI(false);
+	V_LoadTranslations();
+	archivetest::SavedScreen saved;
+	const char* const notice = "Cannot use the configuration folder /etc/passwd/x/.config/velmor: Not a directory\n"
+							   "The settings are kept in /tmp/player instead\n"
+							   "Cannot use the data folder /etc/passwd/x/.local/share/velmor: Not a directory\n"
+							   "Cannot use the cache folder /etc/passwd/x/.cache/velmor: Not a directory";
+	FBaseCVar* noticeColor = FindCVar("msg2color", nullptr);
+	ASSERT_NE(noticeColor, nullptr);
+	const int noticeTranslation = SmallFont->GetColorTranslation(noticeColor->GetGenericRep(ECVarType::Int).Int);
+	const int gameTranslation = SmallFont->GetColorTranslation(CR_UNTRANSLATED);
+	ASSERT_NE(noticeTranslation, gameTranslation);
+	struct Size
+	{
+		int width, height;
+	};
+	for (const Size& size : {Size{640, 480}, Size{1280, 720}})
+	{
+		for (int mode : {1, 0})
+		{
+			SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " mode " +
+				std::to_string(mode));
+			testsupport::FakeFrameBuffer screen(size.width, size.height);
+			F2DDrawer sized{size.width, size.height};
+			activeFrameBuffer = &screen;
+			drawer2D = &sized;
+			V_OutputResized(size.width, size.height);
+			M_StartMessage(mode == 1 ? notice : "Quit the game?", mode);
+			sized.Begin();
+			M_Drawer();
+			sized.End();
+			const std::vector<DrawnRow> rows = SmallFontRows(sized);
+			ASSERT_GE(rows.size(), mode == 1 ? 4u : 3u);
+			EXPECT_TRUE(BackedByDarkness(sized, rows));
+			for (size_t i = 0; i + 1 < rows.size(); i++)
+			{
+				EXPECT_GE(rows[i + 1].top - (rows[i].top + rows[i].tallest), CleanYfac) << rows[i].text;
+			}
+			if (mode == 1)
+			{
+				EXPECT_EQ(rows[0].text.substr(0, 12), "CANNOTUSETHE");
+				for (const DrawnRow& row : rows)
+				{
+					EXPECT_EQ(row.translation, noticeTranslation) << row.text;
+				}
+			}
+			else
+			{
+				EXPECT_EQ(rows[0].translation, gameTranslation) << rows[0].text;
+			}
+			M_ClearMenus();
+		}
+	}
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
+}
+
+// The prompt for the key of a control stands in the middle of the screen on
+// a dark backing, clear of the status bar at the bottom (the classic bar's
+// 32 of 200 lines), and across the screen at every size.
+TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
+{
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::SavedScreen saved;
+	auto* controls = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("CustomizeControls")));
+	ASSERT_NE(controls, nullptr);
+	struct Size
+	{
+		int width, height;
+	};
+	for (const Size& size : {Size{640, 480}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}})
+	{
+		SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+		testsupport::FakeFrameBuffer screen(size.width, size.height);
+		F2DDrawer sized{size.width, size.height};
+		activeFrameBuffer = &screen;
+		drawer2D = &sized;
+		V_OutputResized(size.width, size.height);
+		testsupport::RunCommand("menu_keys");
+		for (unsigned i = 0; i < controls->mItems.Size(); i++)
+		{
+			if (controls->mItems[i]->mAction == FName("+forward")) controls->mSelectedItem = int(i);
+		}
+		Key(GK_RETURN);
+		ASSERT_EQ(menuactive, MENU_WaitKey);
+		sized.Begin();
+		M_Drawer();
+		sized.End();
+		std::vector<DrawnRow> prompt;
+		for (const DrawnRow& row : SmallFontRows(sized))
+		{
+			if (row.text.compare(0, 12, "PRESSAKEYFOR") == 0) prompt.push_back(row);
+		}
+		ASSERT_EQ(prompt.size(), 1u);
+		EXPECT_LE(prompt[0].top + prompt[0].tallest, size.height * 168.0 / 200.0);
+		EXPECT_GE(prompt[0].left, 0);
+		EXPECT_LE(prompt[0].right, size.width);
+		EXPECT_TRUE(BackedByDarkness(sized, prompt));
+		M_ClearMenus();
+		menuactive = MENU_Off;
+	}
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
+}
 }

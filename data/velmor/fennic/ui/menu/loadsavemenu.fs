@@ -122,16 +122,6 @@ class LoadSaveMenu : ListMenu
 		Select(Count() > 0 ? manager.ExtractSaveData(-1) : -1);
 	}
 
-	int ScreenX(double x)
-	{
-		return int((Screen.GetWidth() - 320 * CleanXfac) / 2 + x * CleanXfac);
-	}
-
-	int ScreenY(double y)
-	{
-		return int((Screen.GetHeight() - 200 * CleanYfac) / 2 + y * CleanYfac);
-	}
-
 	// The title the line shows; the save menu shows the name being typed.
 	virtual String LineText(int index)
 	{
@@ -147,8 +137,8 @@ class LoadSaveMenu : ListMenu
 
 	void DrawPicture()
 	{
-		int x = ScreenX(PictureLeft);
-		int y = ScreenY(PictureTop);
+		int x = CleanScreenX(PictureLeft);
+		int y = CleanScreenY(PictureTop);
 		int w = PictureWidth * CleanXfac;
 		int h = PictureHeight * CleanYfac;
 		Screen.DrawLineFrame(0xffa0a0a0, x - 1, y - 1, w + 2, h + 2);

@@ -479,12 +479,28 @@ class EnterKey : Menu
 			return;
 		}
 		String text = String.Format(StringTable.Localize("$PLYRMNU_PRESSKEY"), Menu.Localized(mOwner.mLabel));
-		// At the scale of the menu below.
-		bool alt = mOwner.mAltScale;
-		int x = (Screen.GetWidth() - fnt.StringWidth(text) * OptionMenuItem.XScale(alt)) / 2;
-		int y = Screen.GetHeight() - (fnt.GetHeight() + 8) * OptionMenuItem.YScale(alt);
-		OptionMenuItem.DrawScaledText(alt, fnt, OptionMenuSettings.mFontColorHighlight, x, y, text);
+		// In the middle of the screen over a dark backing, where the status
+		// bar of a game cannot hide it: at the scale of the menu below, or
+		// smaller where the prompt would not fit across the screen.
+		int scale = OptionMenuItem.XScale(mOwner.mAltScale);
+		int width = fnt.StringWidth(text) + 2 * Margin;
+		while (scale > 1 && width * scale > Screen.GetWidth())
+		{
+			scale--;
+		}
+		int virtualWidth = Screen.GetWidth() / scale;
+		int virtualHeight = Screen.GetHeight() / scale;
+		int x = (virtualWidth - fnt.StringWidth(text)) / 2;
+		int y = (virtualHeight - fnt.GetHeight()) / 2;
+		// The virtual screen is stretched over the real one.
+		double xstretch = double(Screen.GetWidth()) / virtualWidth;
+		double ystretch = double(Screen.GetHeight()) / virtualHeight;
+		DrawTextBacking(int((x - Margin) * xstretch), int((y - Margin) * ystretch), int(width * xstretch), int((fnt.GetHeight() + 2 * Margin) * ystretch));
+		Screen.DrawText(fnt, OptionMenuSettings.mFontColorHighlight, x, y, text, Screen.DrawTag_VirtualWidth, virtualWidth, Screen.DrawTag_VirtualHeight, virtualHeight);
 	}
+
+	// Room around the prompt's text, in its own units.
+	const Margin = 6;
 }
 
 class OptionMenuItemControl : OptionMenuItemControlBase
