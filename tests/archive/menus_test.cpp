@@ -61,6 +61,9 @@
 namespace
 {
 
+using archivetest::DrawnRow;
+using archivetest::SmallFontRows;
+
 class ArchiveMenus : public archivetest::MenuFixture
 {
 protected:
@@ -931,85 +934,6 @@ TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 		old.String = text.c_str();
 		variable->SetGenericRep(old, ECVarType::String);
 	}
-}
-
-// A row of text the frame drew in the small font, as the player sees it:
-// where its letters start and end and the tallest of them, in pixels, and
-// its letters from left to right (in capitals: the font draws small letters
-// as those) without the blanks between them.
-struct DrawnRow
-{
-	double top, left, right, tallest;
-	std::string text;
-	// The colour translation of its first letter.
-	int translation = 0;
-};
-
-// The small font's letters the drawer was given, gathered into rows: a
-// letter is a quad textured with one of the font's characters, and a row
-// the letters that start within a few pixels of its first.
-std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer)
-{
-	std::map<FGameTexture*, char> glyphs;
-	for (int code = 33; code < 128; code++)
-	{
-		int width = 0;
-		if (FGameTexture* glyph = SmallFont->GetChar(code, CR_UNTRANSLATED, &width))
-		{
-			glyphs.emplace(glyph, char(code));
-		}
-	}
-	std::vector<DrawnRow> letters;
-	for (const RenderCommand& command : drawer.commands)
-	{
-		const auto glyph = glyphs.find(command.texture);
-		if (command.kind != RenderCommand::Draw || glyph == glyphs.end())
-		{
-			continue;
-		}
-		for (int quad = command.firstVertex; quad + 4 <= command.firstVertex + command.vertexCount; quad += 4)
-		{
-			DrawnRow letter{1e9, 1e9, -1e9, 0, std::string(1, glyph->second), command.translation};
-			double bottom = -1e9;
-			for (int i = quad; i < quad + 4; i++)
-			{
-				letter.top = std::min(letter.top, double(drawer.vertices[i].y));
-				bottom = std::max(bottom, double(drawer.vertices[i].y));
-				letter.left = std::min(letter.left, double(drawer.vertices[i].x));
-				letter.right = std::max(letter.right, double(drawer.vertices[i].x));
-			}
-			letter.tallest = bottom - letter.top;
-			letters.push_back(letter);
-		}
-	}
-	std::sort(letters.begin(), letters.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.top < b.top; });
-	std::vector<DrawnRow> rows;
-	std::vector<std::vector<DrawnRow>> rowLetters;
-	for (const DrawnRow& letter : letters)
-	{
-		if (rows.empty() || letter.top > rows.back().top + 4)
-		{
-			rows.push_back(letter);
-			rowLetters.push_back({letter});
-			continue;
-		}
-		DrawnRow& row = rows.back();
-		row.left = std::min(row.left, letter.left);
-		row.right = std::max(row.right, letter.right);
-		row.tallest = std::max(row.tallest, letter.top + letter.tallest - row.top);
-		rowLetters.back().push_back(letter);
-	}
-	for (size_t i = 0; i < rows.size(); i++)
-	{
-		std::sort(rowLetters[i].begin(), rowLetters[i].end(),
-			[](const DrawnRow& a, const DrawnRow& b) { return a.left < b.left; });
-		rows[i].text.clear();
-		for (const DrawnRow& letter : rowLetters[i])
-		{
-			rows[i].text += letter.text;
-		}
-	}
-	return rows;
 }
 
 // The text of the drawn row that starts with the words (in capitals,
