@@ -183,7 +183,7 @@ TEST_F(ConsoleStateTest, NewModeSizesTheTextAndTheInputLine)
 
 	CurrentConsoleFont = nullptr;
 	C_NewModeAdjust();
-	EXPECT_EQ(ConsoleInput.columns, 784 / 8) << "eight pixels without a font";
+	EXPECT_EQ(ConsoleInput.columns, 784 / 9) << "the console font's 9-pixel cells before the font is made";
 }
 
 TEST_F(ConsoleStateTest, BackgroundChoice)
