@@ -1,5 +1,6 @@
 #include "ui/notify_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/cvars.h"
@@ -82,6 +83,12 @@ int DisplayWidth()
 	return drawer2D != nullptr ? drawer2D->GetWidth() : ScreenWidth();
 }
 
+// The tics a line still shows; below 1 it is gone.
+int TicsLeft(const FNotifyLine& line)
+{
+	return line.timeOut == 0 ? 0 : line.timeOut - line.ticker;
+}
+
 }
 
 void FNotifyBuffer::AddString(int level, FString text)
@@ -142,11 +149,7 @@ void FNotifyBuffer::Draw()
 
 	for (FNotifyLine& line : lines)
 	{
-		if (line.timeOut == 0)
-		{
-			continue;
-		}
-		const int ticsLeft = line.timeOut - line.ticker;
+		const int ticsLeft = TicsLeft(line);
 		if (ticsLeft < 1)
 		{
 			line.timeOut = 0;
@@ -175,6 +178,30 @@ void FNotifyBuffer::Draw()
 	{
 		top = topGoal;
 	}
+}
+
+int FNotifyBuffer::ShownBottom() const
+{
+	FFont* font = NotifyFont();
+	if (font == nullptr || drawer2D == nullptr)
+	{
+		return 0;
+	}
+	int shown = 0;
+	for (const FNotifyLine& line : lines)
+	{
+		shown += TicsLeft(line) >= 1 ? 1 : 0;
+	}
+	if (shown == 0)
+	{
+		return 0;
+	}
+	// The lines are drawn on a virtual screen of the drawer's size divided
+	// by the scale, stretched over the real one.
+	const int drawerHeight = drawer2D->GetHeight();
+	const int virtualHeight = std::max(1, drawerHeight / NotifyScale());
+	const int bottom = font->GetDisplacement() + top + shown * font->GetHeight();
+	return (bottom * drawerHeight + virtualHeight - 1) / virtualHeight;
 }
 
 void SetConsoleNotifyBuffer()

@@ -487,6 +487,35 @@ TEST_F(NotifyTest, DrawUsesTheLevelColourThePositionAndTheVirtualScreen)
 	EXPECT_EQ(drawer.Commands()[0].parms.virtualHeight, 240);
 }
 
+// What else the top of the screen holds (the automap's statistics) starts
+// where the lines drawn now end, at the text's scale too, and at the top
+// once they are gone.
+TEST_F(NotifyTest, TheShownBottomIsWhereTheDrawnLinesEnd)
+{
+	EXPECT_EQ(NotifyLines.ShownBottom(), 0) << "no line";
+	con_notifytime = 0.1f;
+	for (const int scale : {1, 2})
+	{
+		SCOPED_TRACE(scale);
+		con_scaletext = scale;
+		NotifyLines.Clear();
+		NotifyLines.AddString(2, "Added map bookmark. 0\n");
+		NotifyLines.AddString(2, "second\n");
+		drawer.Clear();
+		NotifyLines.Draw();
+		const std::vector<F2DCommand>& commands = drawer.Commands();
+		ASSERT_EQ(commands.size(), 2u);
+		const F2DCommand& last = commands.back();
+		const double drawnBottom = (last.y + font.GetHeight()) * drawer.GetHeight() / last.parms.virtualHeight;
+		EXPECT_EQ(NotifyLines.ShownBottom(), int(drawnBottom));
+	}
+	for (int tic = 0; tic < 4; tic++)
+	{
+		NotifyLines.Tick();
+	}
+	EXPECT_EQ(NotifyLines.ShownBottom(), 0) << "the lines are gone";
+}
+
 TEST_F(NotifyTest, NothingWithoutAFont)
 {
 	NotifyLines.FNotifyBufferBase::AddString(2, nullptr, "lost\n", 640, 3.f, 4);
