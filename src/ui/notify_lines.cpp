@@ -15,6 +15,7 @@
 #include "objects/virtual_index.h"
 #include "utility/clock.h"
 #include "scripting/vm/vm.h"
+#include "ui/console_pane.h"
 #include "hud/hud_messages.h"
 
 FNotifyBuffer NotifyLines;
@@ -93,8 +94,13 @@ int TicsLeft(const FNotifyLine& line)
 
 void FNotifyBuffer::AddString(int level, FString text)
 {
-	if (!show_messages || text.IsEmpty() || gamestate == GS_DEMOSCREEN || gamestate == GS_FULLCONSOLE ||
-		con_notifylines == 0)
+	// The start's progress has the start-up screen and the console, and a
+	// full console on the screen shows every message already. The title
+	// shows them as a level does: a command of the command line that fails
+	// there ("+map MAP99", run by the start as if at the full console, which
+	// is not shown then) is told on the screen, not only in the console.
+	const bool fullConsoleShown = gamestate == GS_FULLCONSOLE && ConsoleState == c_down;
+	if (!show_messages || text.IsEmpty() || gamestate == GS_STARTUP || fullConsoleShown || con_notifylines == 0)
 	{
 		return;
 	}
