@@ -1009,7 +1009,9 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 	{
 		for (const Menu& menu : { Menu{ "menu_options", nullptr, FName("OptionsmenuSimple") },
 				 Menu{ "menu_options", "OptionsmenuFull", FName("Optionsmenu") },
-				 Menu{ "menu_display", nullptr, FName("VideoOptions") } })
+				 Menu{ "menu_display", nullptr, FName("VideoOptions") },
+				 Menu{ "menu_video", nullptr, FName("VideoModeMenu") },
+				 Menu{ "menu_video", "CustomResolutionMenu", FName("CustomResolutionMenu") } })
 		{
 			const bool display = strcmp(menu.command, "menu_display") == 0;
 			const int scale = display ? c.displayScale : c.menuScale;
