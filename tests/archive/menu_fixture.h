@@ -18,6 +18,7 @@
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
 #include "game/flow/system_callbacks.h"
+#include "support/fake_frame_buffer.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
 #include "scripting/compiler/game_hooks.h"
@@ -150,6 +151,33 @@ inline std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer, double right
 	return rows;
 }
 
+// A screen of the size a test asks for and the 2D drawer its frames are
+// drawn in, the program's own while it lives (a SavedScreen puts the earlier
+// ones back).
+struct MenuScreen
+{
+	MenuScreen(int width, int height) : device(width, height), drawer{width, height}
+	{
+		activeFrameBuffer = &device;
+		drawer2D = &drawer;
+		V_OutputResized(width, height);
+	}
+	MenuScreen(const MenuScreen&) = delete;
+	MenuScreen& operator=(const MenuScreen&) = delete;
+
+	// A frame of the menus, as the display loop draws it.
+	void DrawMenus()
+	{
+		drawer.Clear();
+		drawer.Begin();
+		M_Drawer();
+		drawer.End();
+	}
+
+	testsupport::FakeFrameBuffer device;
+	F2DDrawer drawer;
+};
+
 class MenuFixture : public DoomArchiveFixture
 {
 protected:
@@ -211,6 +239,15 @@ protected:
 		event_t release = press;
 		release.subtype = EV_GUI_KeyUp;
 		M_Responder(&release);
+	}
+
+	// The key pressed so many times.
+	static void Keys(int code, int times)
+	{
+		for (int i = 0; i < times; i++)
+		{
+			Key(code);
+		}
 	}
 
 	// Escape over the title loop or the game: the main menu.

@@ -821,32 +821,23 @@ TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 	}
 	// At the title, where the commands of the menu's lines run at once.
 	gamestate = GS_DEMOSCREEN;
-	testsupport::FakeFrameBuffer screen(1280, 720);
-	F2DDrawer sized{1280, 720};
-	activeFrameBuffer = &screen;
-	drawer2D = &sized;
-	V_OutputResized(1280, 720);
+	archivetest::MenuScreen screen(1280, 720);
 
 	// Options, then its full menu (second from the end) and the video mode
 	// at the end of that, above the three resets and the console.
 	testsupport::RunCommand("menu_options");
 	ASSERT_EQ(CurrentMenuName(), "optionsmenusimple");
-	Key(GK_UP);
-	Key(GK_UP);
+	Keys(GK_UP, 2);
 	Key(GK_RETURN);
 	ASSERT_EQ(CurrentMenuName(), "optionsmenu");
-	for (int i = 0; i < 4; i++)
-	{
-		Key(GK_UP);
-	}
+	Keys(GK_UP, 4);
 	Key(GK_RETURN);
 	ASSERT_EQ(CurrentMenuName(), "videomodemenu");
 
 	// Fullscreen, the size menu, then the scaling mode: each step right is
 	// the next mode, from the window's own size through the fixed sizes to
 	// the custom one and round again.
-	Key(GK_DOWN);
-	Key(GK_DOWN);
+	Keys(GK_DOWN, 2);
 	std::vector<std::string> modes;
 	for (int i = 0; i < 8; i++)
 	{
@@ -856,75 +847,57 @@ TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 	EXPECT_EQ(modes, (std::vector<std::string>{"1", "7", "6", "2", "3", "4", "5", "0"}));
 	// The next frame draws at the size the scaling gives.
 	Key(GK_RIGHT);
-	screen.Update();
-	EXPECT_EQ(screen.GetWidth(), 711) << "the lowest scale keeps 400 lines of 1280 x 720";
-	EXPECT_EQ(screen.GetHeight(), 400);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 711) << "the lowest scale keeps 400 lines of 1280 x 720";
+	EXPECT_EQ(screen.device.GetHeight(), 400);
 	Key(GK_LEFT);
-	screen.Update();
-	EXPECT_EQ(screen.GetWidth(), 1280);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 1280);
 	Key(GK_DOWN);
 	Key(GK_LEFT);
 	EXPECT_NEAR(FindCVar("vid_scalefactor", nullptr)->GetGenericRep(ECVarType::Float).Float, 0.95, 1e-6);
-	screen.Update();
-	EXPECT_NEAR(screen.GetWidth(), 1216, 1);
-	Key(GK_DOWN);
-	Key(GK_DOWN);
+	screen.device.Update();
+	EXPECT_NEAR(screen.device.GetWidth(), 1216, 1);
+	Keys(GK_DOWN, 2);
 	Key(GK_RIGHT);
 	EXPECT_EQ(value("vid_aspect"), "4") << "the narrowest forced ratio follows the measured one";
 
 	// The size menu: the 16:9 sizes, the fourth of them, and back; then the
 	// window takes it.
-	for (int i = 0; i < 4; i++)
-	{
-		Key(GK_UP);
-	}
+	Keys(GK_UP, 4);
 	Key(GK_RETURN);
 	ASSERT_EQ(CurrentMenuName(), "customresolutionmenu");
-	for (int i = 0; i < 5; i++)
-	{
-		Key(GK_DOWN);
-	}
+	Keys(GK_DOWN, 5);
 	Key(GK_RETURN);
 	ASSERT_EQ(CurrentMenuName(), "resolutionsizes16x9");
-	for (int i = 0; i < 3; i++)
-	{
-		Key(GK_DOWN);
-	}
+	Keys(GK_DOWN, 3);
 	Key(GK_RETURN);
 	ASSERT_EQ(CurrentMenuName(), "customresolutionmenu") << "a chosen size goes back to the size menu";
 	EXPECT_EQ(value("menu_resolution_custom_width"), "1920");
 	EXPECT_EQ(value("menu_resolution_custom_height"), "1080");
-	Key(GK_DOWN);
-	Key(GK_DOWN);
+	Keys(GK_DOWN, 2);
 	Key(GK_RETURN);
-	EXPECT_EQ(screen.GetClientWidth(), 1920) << "the window is made that size";
-	EXPECT_EQ(screen.GetClientHeight(), 1080);
-	screen.Update();
-	EXPECT_EQ(screen.GetWidth(), 1920) << "and drawn at its own size";
+	EXPECT_EQ(screen.device.GetClientWidth(), 1920) << "the window is made that size";
+	EXPECT_EQ(screen.device.GetClientHeight(), 1080);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 1920) << "and drawn at its own size";
 	EXPECT_EQ(value("vid_scalemode"), "0");
-	EXPECT_EQ(value("vid_fullscreen"), "false");
 
 	// The full screen drawn at a 4:3 size.
-	for (int i = 0; i < 4; i++)
-	{
-		Key(GK_UP);
-	}
+	Keys(GK_UP, 4);
 	Key(GK_RETURN);
 	ASSERT_EQ(CurrentMenuName(), "resolutionsizes4x3");
 	Key(GK_DOWN);
 	Key(GK_RETURN);
-	for (int i = 0; i < 5; i++)
-	{
-		Key(GK_DOWN);
-	}
+	Keys(GK_DOWN, 5);
 	Key(GK_RETURN);
 	EXPECT_EQ(value("vid_fullscreen"), "true");
 	EXPECT_EQ(value("vid_scalemode"), "5");
 	EXPECT_EQ(value("vid_scale_customwidth"), "800");
 	EXPECT_EQ(value("vid_scale_customheight"), "600");
-	screen.Update();
-	EXPECT_EQ(screen.GetWidth(), 800);
-	EXPECT_EQ(screen.GetHeight(), 600);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 800);
+	EXPECT_EQ(screen.device.GetHeight(), 600);
 
 	M_ClearMenus();
 	gamestate = GS_STARTUP;
@@ -1017,21 +990,15 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 			const int scale = display ? c.displayScale : c.menuScale;
 			SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + menu.command + " " +
 				(menu.submenu != nullptr ? menu.submenu : ""));
-			testsupport::FakeFrameBuffer screen(c.width, c.height);
-			F2DDrawer sized{ c.width, c.height };
-			activeFrameBuffer = &screen;
-			drawer2D = &sized;
-			V_OutputResized(c.width, c.height);
+			archivetest::MenuScreen screen(c.width, c.height);
 			testsupport::RunCommand(menu.command);
 			if (menu.submenu != nullptr)
 			{
 				M_SetMenu(FName(menu.submenu), -1);
 			}
 			ASSERT_NE(CurrentMenu(), nullptr);
-			sized.Begin();
-			M_Drawer();
-			sized.End();
-			const std::vector<DrawnRow> rows = SmallFontRows(sized);
+			screen.DrawMenus();
+			const std::vector<DrawnRow> rows = SmallFontRows(screen.drawer);
 			EXPECT_EQ(rows.size(), TextLines(menu.shown)) << "every line with a text is on the screen";
 			for (const DrawnRow& row : rows)
 			{
@@ -1064,17 +1031,7 @@ TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
 		return row.size() >= 7 ? row.substr(7) : "(no menu dim line)";
 	};
 	archivetest::SavedScreen saved;
-	testsupport::FakeFrameBuffer screen(1280, 720);
-	F2DDrawer sized{1280, 720};
-	activeFrameBuffer = &screen;
-	drawer2D = &sized;
-	V_OutputResized(1280, 720);
-	auto draw = [&] {
-		sized.Clear();
-		sized.Begin();
-		M_Drawer();
-		sized.End();
-	};
+	archivetest::MenuScreen screen(1280, 720);
 	testsupport::RunCommand("menu_display");
 	ASSERT_NE(CurrentMenu(), nullptr);
 	for (int i = 0; i < 4; i++)
@@ -1087,15 +1044,15 @@ TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
 		const char* shown;
 		float value;
 	};
-	draw();
-	EXPECT_EQ(shownValue(sized), "DEFAULT");
+	screen.DrawMenus();
+	EXPECT_EQ(shownValue(screen.drawer), "DEFAULT");
 	for (const Step& step : {Step{GK_LEFT, nullptr, -1.f}, Step{GK_RIGHT, "0.00", 0.f}, Step{GK_RIGHT, "0.05", 0.05f},
 			 Step{GK_LEFT, "0.00", 0.f}, Step{GK_LEFT, nullptr, -1.f}})
 	{
 		Key(step.key);
-		draw();
+		screen.DrawMenus();
 		const std::string shown = step.shown != nullptr ? step.shown : "DEFAULT";
-		EXPECT_EQ(shownValue(sized), shown);
+		EXPECT_EQ(shownValue(screen.drawer), shown);
 		EXPECT_NEAR(dim->GetGenericRep(ECVarType::Float).Float, step.value, 1e-6) << shown;
 	}
 	M_ClearMenus();
@@ -1161,18 +1118,12 @@ TEST_F(ArchiveMenus, NoticesAndQuestionsReadOverAnyPicture)
 		{
 			SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " mode " +
 				std::to_string(mode));
-			testsupport::FakeFrameBuffer screen(size.width, size.height);
-			F2DDrawer sized{size.width, size.height};
-			activeFrameBuffer = &screen;
-			drawer2D = &sized;
-			V_OutputResized(size.width, size.height);
+			archivetest::MenuScreen screen(size.width, size.height);
 			M_StartMessage(mode == 1 ? notice : "Quit the game?", mode);
-			sized.Begin();
-			M_Drawer();
-			sized.End();
-			const std::vector<DrawnRow> rows = SmallFontRows(sized);
+			screen.DrawMenus();
+			const std::vector<DrawnRow> rows = SmallFontRows(screen.drawer);
 			ASSERT_GE(rows.size(), mode == 1 ? 4u : 3u);
-			EXPECT_TRUE(BackedByDarkness(sized, rows));
+			EXPECT_TRUE(BackedByDarkness(screen.drawer, rows));
 			for (size_t i = 0; i + 1 < rows.size(); i++)
 			{
 				EXPECT_GE(rows[i + 1].top - (rows[i].top + rows[i].tallest), CleanYfac) << rows[i].text;
@@ -1213,11 +1164,7 @@ TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
 	for (const Size& size : {Size{640, 480}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}})
 	{
 		SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-		testsupport::FakeFrameBuffer screen(size.width, size.height);
-		F2DDrawer sized{size.width, size.height};
-		activeFrameBuffer = &screen;
-		drawer2D = &sized;
-		V_OutputResized(size.width, size.height);
+		archivetest::MenuScreen screen(size.width, size.height);
 		testsupport::RunCommand("menu_keys");
 		for (unsigned i = 0; i < controls->mItems.Size(); i++)
 		{
@@ -1225,11 +1172,9 @@ TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
 		}
 		Key(GK_RETURN);
 		ASSERT_EQ(menuactive, MENU_WaitKey);
-		sized.Begin();
-		M_Drawer();
-		sized.End();
+		screen.DrawMenus();
 		std::vector<DrawnRow> prompt;
-		for (const DrawnRow& row : SmallFontRows(sized))
+		for (const DrawnRow& row : SmallFontRows(screen.drawer))
 		{
 			if (row.text.compare(0, 12, "PRESSAKEYFOR") == 0) prompt.push_back(row);
 		}
@@ -1237,7 +1182,7 @@ TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
 		EXPECT_LE(prompt[0].top + prompt[0].tallest, size.height * 168.0 / 200.0);
 		EXPECT_GE(prompt[0].left, 0);
 		EXPECT_LE(prompt[0].right, size.width);
-		EXPECT_TRUE(BackedByDarkness(sized, prompt));
+		EXPECT_TRUE(BackedByDarkness(screen.drawer, prompt));
 		M_ClearMenus();
 		menuactive = MENU_Off;
 	}

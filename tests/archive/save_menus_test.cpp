@@ -288,25 +288,19 @@ TEST_F(ArchiveSaveMenus, TheMenusAreDrawnAsLargeAsTheirDesignFits)
 	for (const Case& c : { Case{ 640, 480, 1, 2 }, Case{ 1280, 720, 3, 3 } })
 	{
 		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-		testsupport::FakeFrameBuffer screen(c.width, c.height);
-		F2DDrawer sized { c.width, c.height };
-		activeFrameBuffer = &screen;
-		drawer2D = &sized;
-		V_OutputResized(c.width, c.height);
+		archivetest::MenuScreen screen(c.width, c.height);
 		EXPECT_EQ(CleanXfac, c.interfaceScale);
 		ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
 		ASSERT_EQ(CurrentClass(), "loadmenu");
-		sized.Begin();
-		M_Drawer();
+		screen.DrawMenus();
 		bool found = false;
-		for (const F2DCommand& call : sized.Commands())
+		for (const F2DCommand& call : screen.drawer.Commands())
 		{
 			found |= call.type == F2DCommand::ColorQuad && call.right - call.left == 136 * c.menuScale &&
 				call.bottom - call.top == 102 * c.menuScale;
 		}
 		EXPECT_TRUE(found) << "no picture box of the menu's scale";
 		EXPECT_EQ(CleanXfac, c.interfaceScale) << "the rest of the screen keeps the interface's scale";
-		sized.End();
 		M_ClearMenus();
 		drawer2D = &drawer;
 	}
@@ -426,18 +420,12 @@ TEST_F(ArchiveSaveMenus, TwoAutosavesAMinuteApartReadApart)
 	for (const Size& size : {Size{640, 480}, Size{1280, 720}})
 	{
 		SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-		testsupport::FakeFrameBuffer screen(size.width, size.height);
-		F2DDrawer sized{size.width, size.height};
-		activeFrameBuffer = &screen;
-		drawer2D = &sized;
-		V_OutputResized(size.width, size.height);
+		archivetest::MenuScreen screen(size.width, size.height);
 		ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
 		ASSERT_EQ(CurrentClass(), "loadmenu");
 		ASSERT_NO_FATAL_FAILURE(SelectSave(0));
-		sized.Begin();
-		M_Drawer();
-		sized.End();
-		const std::string joined = listText(sized, PictureBox(sized).left);
+		screen.DrawMenus();
+		const std::string joined = listText(screen.drawer, PictureBox(screen.drawer).left);
 		EXPECT_NE(joined.find(shown(titles[0]) + shown(titles[1])), std::string::npos) << joined;
 		M_ClearMenus();
 		drawer2D = &drawer;
@@ -445,23 +433,17 @@ TEST_F(ArchiveSaveMenus, TwoAutosavesAMinuteApartReadApart)
 
 	// The last name, reached with the keys, is drawn whole above the list's
 	// bottom.
-	testsupport::FakeFrameBuffer screen(640, 480);
-	F2DDrawer sized{640, 480};
-	activeFrameBuffer = &screen;
-	drawer2D = &sized;
-	V_OutputResized(640, 480);
+	archivetest::MenuScreen screen(640, 480);
 	ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
 	ASSERT_EQ(savegameManager.SavegameCount(), 14u);
 	ASSERT_NO_FATAL_FAILURE(SelectSave(13));
-	sized.Begin();
-	M_Drawer();
-	sized.End();
+	screen.DrawMenus();
 	// The list reaches from the picture box's top 158 of its 102 units down.
-	const F2DCommand box = PictureBox(sized);
+	const F2DCommand box = PictureBox(screen.drawer);
 	const double listBottom = box.top + (box.bottom - box.top) * 158.0 / 102.0;
 	std::string joined;
 	double bottom = 0;
-	for (const DrawnRow& row : SmallFontRows(sized, box.left))
+	for (const DrawnRow& row : SmallFontRows(screen.drawer, box.left))
 	{
 		joined += row.text;
 		bottom = std::max(bottom, row.top + row.tallest);
