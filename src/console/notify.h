@@ -32,6 +32,9 @@ public:
 	virtual void Clear();
 	virtual void Tick();
 	virtual void Draw() = 0;
+	// The screen row just below the lines drawn now, in real pixels; 0 while
+	// none shows. What else the top of the screen holds starts there.
+	virtual int ShownBottom() const { return 0; }
 
 	// Breaks `text` to `width` pixels of `font` and adds the pieces; a text
 	// not ending in a line feed leaves its line open for the next text of

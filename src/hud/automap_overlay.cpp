@@ -1,11 +1,13 @@
 // The automap's text over the full-screen map: the level's time, the kill,
-// item and secret counts, and the map's name just above the status bar.
+// item and secret counts (both below the notify lines shown), and the map's
+// name just above the status bar.
 
 #include "hud/automap_overlay.h"
 
 #include <algorithm>
 
 #include "console/cvars.h"
+#include "console/notify.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
@@ -108,8 +110,14 @@ void DBaseStatusBar::DoDrawAutomapHUD(int defaultColor, int highlightColor)
 		statFont = OriginalSmallFont != nullptr ? OriginalSmallFont : font;
 	}
 
+	// The notify lines at the top of the screen come first: the automap's
+	// own lines start below those shown now.
+	const FNotifyBufferBase* notify = C_GetNotifyBuffer();
+	const int notifyBottom = notify != nullptr ? notify->ShownBottom() : 0;
+	const int firstRow = notifyBottom > 0 ? (notifyBottom * virtualHeight + screenHeight - 1) / screenHeight : 0;
+
 	const FLevelLocals* level = Level;
-	int y = 0;
+	int y = firstRow;
 	auto drawTime = [&](int tics) {
 		DrawText(drawer, font, defaultColor, virtualWidth - 8 * digitWidth - 4, y, FormatTime(tics).GetChars(),
 			DrawTag_VirtualWidth, virtualWidth, DrawTag_VirtualHeight, virtualHeight, DrawTag_FixedWidthMode, 2,
@@ -127,7 +135,7 @@ void DBaseStatusBar::DoDrawAutomapHUD(int defaultColor, int highlightColor)
 
 	if (!deathmatch && level != nullptr)
 	{
-		y = 0;
+		y = firstRow;
 		auto drawStat = [&](const char* label, int done, int total) {
 			const FString text = FStringf("%s\x1c%c %d/%d", label, 'A' + defaultColor, done, total);
 			DrawText(drawer, statFont, highlightColor, 4, y, text.GetChars(), DrawTag_VirtualWidth, virtualWidth,

@@ -326,7 +326,12 @@ bool HandleKey(FCommandBuffer& buffer, int key, int modifiers, bool wheel, bool&
 
 void C_SetInputColumns(int textWidth)
 {
-	const int charWidth = CurrentConsoleFont != nullptr ? CurrentConsoleFont->GetCharWidth('M') : 8;
+	// The start-up lays the console out when the video starts, before the
+	// fonts are made: without the font the width of its cells (9 pixels, in
+	// which the line is measured) stands in for its "M". Eight let the line
+	// run a ninth past the right edge, the cursor with it.
+	constexpr int CellWidth = 9;
+	const int charWidth = CurrentConsoleFont != nullptr ? CurrentConsoleFont->GetCharWidth('M') : CellWidth;
 	ConsoleInput.columns = charWidth > 0 ? textWidth / charWidth : 0;
 }
 

@@ -250,7 +250,8 @@ void C_Ticker()
 
 void C_DrawConsole()
 {
-	if (ConsoleState == c_up && gamestate == GS_LEVEL)
+	// The title shows the notify lines as a level does.
+	if (ConsoleState == c_up && (gamestate == GS_LEVEL || gamestate == GS_DEMOSCREEN))
 	{
 		if (FNotifyBufferBase* notify = C_GetNotifyBuffer())
 		{

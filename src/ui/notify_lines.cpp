@@ -1,5 +1,6 @@
 #include "ui/notify_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/cvars.h"
@@ -14,6 +15,7 @@
 #include "objects/virtual_index.h"
 #include "utility/clock.h"
 #include "scripting/vm/vm.h"
+#include "ui/console_pane.h"
 #include "hud/hud_messages.h"
 
 FNotifyBuffer NotifyLines;
@@ -82,12 +84,23 @@ int DisplayWidth()
 	return drawer2D != nullptr ? drawer2D->GetWidth() : ScreenWidth();
 }
 
+// The tics a line still shows; below 1 it is gone.
+int TicsLeft(const FNotifyLine& line)
+{
+	return line.timeOut == 0 ? 0 : line.timeOut - line.ticker;
+}
+
 }
 
 void FNotifyBuffer::AddString(int level, FString text)
 {
-	if (!show_messages || text.IsEmpty() || gamestate == GS_DEMOSCREEN || gamestate == GS_FULLCONSOLE ||
-		con_notifylines == 0)
+	// The start's progress has the start-up screen and the console, and a
+	// full console on the screen shows every message already. The title
+	// shows them as a level does: a command of the command line that fails
+	// there ("+map MAP99", run by the start as if at the full console, which
+	// is not shown then) is told on the screen, not only in the console.
+	const bool fullConsoleShown = gamestate == GS_FULLCONSOLE && ConsoleState == c_down;
+	if (!show_messages || text.IsEmpty() || gamestate == GS_STARTUP || fullConsoleShown || con_notifylines == 0)
 	{
 		return;
 	}
@@ -142,11 +155,7 @@ void FNotifyBuffer::Draw()
 
 	for (FNotifyLine& line : lines)
 	{
-		if (line.timeOut == 0)
-		{
-			continue;
-		}
-		const int ticsLeft = line.timeOut - line.ticker;
+		const int ticsLeft = TicsLeft(line);
 		if (ticsLeft < 1)
 		{
 			line.timeOut = 0;
@@ -175,6 +184,30 @@ void FNotifyBuffer::Draw()
 	{
 		top = topGoal;
 	}
+}
+
+int FNotifyBuffer::ShownBottom() const
+{
+	FFont* font = NotifyFont();
+	if (font == nullptr || drawer2D == nullptr)
+	{
+		return 0;
+	}
+	int shown = 0;
+	for (const FNotifyLine& line : lines)
+	{
+		shown += TicsLeft(line) >= 1 ? 1 : 0;
+	}
+	if (shown == 0)
+	{
+		return 0;
+	}
+	// The lines are drawn on a virtual screen of the drawer's size divided
+	// by the scale, stretched over the real one.
+	const int drawerHeight = drawer2D->GetHeight();
+	const int virtualHeight = std::max(1, drawerHeight / NotifyScale());
+	const int bottom = font->GetDisplacement() + top + shown * font->GetHeight();
+	return (bottom * drawerHeight + virtualHeight - 1) / virtualHeight;
 }
 
 void SetConsoleNotifyBuffer()

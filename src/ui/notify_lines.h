@@ -19,6 +19,7 @@ public:
 	void AddString(int level, FString text) override;
 	void Clear() override;
 	void Draw() override;
+	int ShownBottom() const override;
 };
 
 extern FNotifyBuffer NotifyLines;

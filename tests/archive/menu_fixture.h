@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "archive/doom_archive_fixture.h"
 #include "console/events.h"
+#include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
 #include "game/flow/system_callbacks.h"
+#include "support/fake_frame_buffer.h"
 #include "level/gamedefs/game_info.h"
 #include "level/mapinfo/map_info.h"
 #include "scripting/compiler/game_hooks.h"
@@ -62,6 +66,116 @@ private:
 	F2DDrawer* const drawer = drawer2D;
 	const int factors[8] = { CleanXfac, CleanYfac, CleanWidth, CleanHeight, CleanXfac_1, CleanYfac_1, CleanWidth_1,
 		CleanHeight_1 };
+};
+
+// A row of text the frame drew in the small font, as the player sees it:
+// where its letters start and end and the tallest of them, in pixels, and
+// its letters from left to right (in capitals: the font draws small letters
+// as those) without the blanks between them.
+struct DrawnRow
+{
+	double top, left, right, tallest;
+	std::string text;
+	// The colour translation of its first letter.
+	int translation = 0;
+};
+
+// The small font's letters the drawer was given, gathered into rows: a
+// letter is a quad textured with one of the font's characters, and a row
+// the letters that start within a few pixels of its first. Letters that end
+// right of the given edge are left out.
+inline std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer, double rightEdge = 1e9)
+{
+	std::map<FGameTexture*, char> glyphs;
+	for (int code = 33; code < 128; code++)
+	{
+		int width = 0;
+		if (FGameTexture* glyph = SmallFont->GetChar(code, CR_UNTRANSLATED, &width))
+		{
+			glyphs.emplace(glyph, char(code));
+		}
+	}
+	std::vector<DrawnRow> letters;
+	for (const RenderCommand& command : drawer.commands)
+	{
+		const auto glyph = glyphs.find(command.texture);
+		if (command.kind != RenderCommand::Draw || glyph == glyphs.end())
+		{
+			continue;
+		}
+		for (int quad = command.firstVertex; quad + 4 <= command.firstVertex + command.vertexCount; quad += 4)
+		{
+			DrawnRow letter{1e9, 1e9, -1e9, 0, std::string(1, glyph->second), command.translation};
+			double bottom = -1e9;
+			for (int i = quad; i < quad + 4; i++)
+			{
+				letter.top = std::min(letter.top, double(drawer.vertices[i].y));
+				bottom = std::max(bottom, double(drawer.vertices[i].y));
+				letter.left = std::min(letter.left, double(drawer.vertices[i].x));
+				letter.right = std::max(letter.right, double(drawer.vertices[i].x));
+			}
+			letter.tallest = bottom - letter.top;
+			if (letter.right <= rightEdge)
+			{
+				letters.push_back(letter);
+			}
+		}
+	}
+	std::sort(letters.begin(), letters.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.top < b.top; });
+	std::vector<DrawnRow> rows;
+	std::vector<std::vector<DrawnRow>> rowLetters;
+	for (const DrawnRow& letter : letters)
+	{
+		if (rows.empty() || letter.top > rows.back().top + 4)
+		{
+			rows.push_back(letter);
+			rowLetters.push_back({letter});
+			continue;
+		}
+		DrawnRow& row = rows.back();
+		row.left = std::min(row.left, letter.left);
+		row.right = std::max(row.right, letter.right);
+		row.tallest = std::max(row.tallest, letter.top + letter.tallest - row.top);
+		rowLetters.back().push_back(letter);
+	}
+	for (size_t i = 0; i < rows.size(); i++)
+	{
+		std::sort(rowLetters[i].begin(), rowLetters[i].end(),
+			[](const DrawnRow& a, const DrawnRow& b) { return a.left < b.left; });
+		rows[i].text.clear();
+		for (const DrawnRow& letter : rowLetters[i])
+		{
+			rows[i].text += letter.text;
+		}
+	}
+	return rows;
+}
+
+// A screen of the size a test asks for and the 2D drawer its frames are
+// drawn in, the program's own while it lives (a SavedScreen puts the earlier
+// ones back).
+struct MenuScreen
+{
+	MenuScreen(int width, int height) : device(width, height), drawer{width, height}
+	{
+		activeFrameBuffer = &device;
+		drawer2D = &drawer;
+		V_OutputResized(width, height);
+	}
+	MenuScreen(const MenuScreen&) = delete;
+	MenuScreen& operator=(const MenuScreen&) = delete;
+
+	// A frame of the menus, as the display loop draws it.
+	void DrawMenus()
+	{
+		drawer.Clear();
+		drawer.Begin();
+		M_Drawer();
+		drawer.End();
+	}
+
+	testsupport::FakeFrameBuffer device;
+	F2DDrawer drawer;
 };
 
 class MenuFixture : public DoomArchiveFixture
@@ -125,6 +239,15 @@ protected:
 		event_t release = press;
 		release.subtype = EV_GUI_KeyUp;
 		M_Responder(&release);
+	}
+
+	// The key pressed so many times.
+	static void Keys(int code, int times)
+	{
+		for (int i = 0; i < times; i++)
+		{
+			Key(code);
+		}
 	}
 
 	// Escape over the title loop or the game: the main menu.

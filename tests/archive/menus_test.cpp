@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -52,12 +53,16 @@
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_descriptor.h"
 #include "ui/menu/menu_item.h"
+#include "ui/menu/message_box.h"
 #include "utility/engine_errors.h"
 #include "utility/string_table.h"
 #include "world/sprites.h"
 
 namespace
 {
+
+using archivetest::DrawnRow;
+using archivetest::SmallFontRows;
 
 class ArchiveMenus : public archivetest::MenuFixture
 {
@@ -771,64 +776,151 @@ TEST_F(ArchiveMenus, TheDisplayOptionsChooseTheRendererAndTheBackend)
 	set(backend, savedBackend.c_str());
 }
 
-// A row of text the frame drew in the small font, as the player sees it:
-// where its letters start and end and the tallest of them, in pixels.
-struct DrawnRow
+// The name of the menu on screen: an option menu's descriptor's.
+std::string CurrentMenuName()
 {
-	double top, left, right, tallest;
-};
+	DMenu* menu = CurrentMenu();
+	if (menu == nullptr)
+	{
+		return "(none)";
+	}
+	auto* descriptor = static_cast<DMenuDescriptor**>(menu->ScriptVar(FName("mDesc"), nullptr));
+	if (descriptor == nullptr || *descriptor == nullptr)
+	{
+		return menu->GetClass()->TypeName();
+	}
+	std::string name = (*descriptor)->mMenuName.GetChars();
+	for (char& c : name)
+	{
+		c = char(tolower(static_cast<unsigned char>(c)));
+	}
+	return name;
+}
 
-// The small font's letters the drawer was given, gathered into rows: a
-// letter is a quad textured with one of the font's characters, and a row
-// the letters that start within a few pixels of its first.
-std::vector<DrawnRow> SmallFontRows(const F2DDrawer& drawer)
+// The video mode menu, reached from the options as a player does, changes
+// the scaling of the virtual screen as the console variables do, and its
+// window size and resolution menu takes a size from a list of one shape
+// and applies it as a window or as the full screen drawn at that size.
+TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 {
-	std::set<FGameTexture*> glyphs;
-	for (int code = 33; code < 128; code++)
+	archivetest::SavedScreen saved;
+	const char* const names[] = {"vid_fullscreen", "vid_scalemode", "vid_scalefactor", "vid_scale_customwidth",
+		"vid_scale_customheight", "vid_aspect", "menu_resolution_custom_width", "menu_resolution_custom_height"};
+	std::vector<std::pair<FBaseCVar*, std::string>> savedValues;
+	for (const char* name : names)
 	{
-		int width = 0;
-		if (FGameTexture* glyph = SmallFont->GetChar(code, CR_UNTRANSLATED, &width))
+		FBaseCVar* variable = FindCVar(name, nullptr);
+		ASSERT_NE(variable, nullptr) << name;
+		savedValues.emplace_back(variable, variable->GetHumanString().GetChars());
+	}
+	auto value = [](const char* name) { return std::string(FindCVar(name, nullptr)->GetHumanString().GetChars()); };
+	{
+		UCVarValue off;
+		off.Bool = false;
+		FindCVar("vid_fullscreen", nullptr)->SetGenericRep(off, ECVarType::Bool);
+	}
+	// At the title, where the commands of the menu's lines run at once.
+	gamestate = GS_DEMOSCREEN;
+	archivetest::MenuScreen screen(1280, 720);
+
+	// Options, then its full menu (second from the end) and the video mode
+	// at the end of that, above the three resets and the console.
+	testsupport::RunCommand("menu_options");
+	ASSERT_EQ(CurrentMenuName(), "optionsmenusimple");
+	Keys(GK_UP, 2);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "optionsmenu");
+	Keys(GK_UP, 4);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "videomodemenu");
+
+	// Fullscreen, the size menu, then the scaling mode: each step right is
+	// the next mode, from the window's own size through the fixed sizes to
+	// the custom one and round again.
+	Keys(GK_DOWN, 2);
+	std::vector<std::string> modes;
+	for (int i = 0; i < 8; i++)
+	{
+		Key(GK_RIGHT);
+		modes.push_back(value("vid_scalemode"));
+	}
+	EXPECT_EQ(modes, (std::vector<std::string>{"1", "7", "6", "2", "3", "4", "5", "0"}));
+	// The next frame draws at the size the scaling gives.
+	Key(GK_RIGHT);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 711) << "the lowest scale keeps 400 lines of 1280 x 720";
+	EXPECT_EQ(screen.device.GetHeight(), 400);
+	Key(GK_LEFT);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 1280);
+	Key(GK_DOWN);
+	Key(GK_LEFT);
+	EXPECT_NEAR(FindCVar("vid_scalefactor", nullptr)->GetGenericRep(ECVarType::Float).Float, 0.95, 1e-6);
+	screen.device.Update();
+	EXPECT_NEAR(screen.device.GetWidth(), 1216, 1);
+	Keys(GK_DOWN, 2);
+	Key(GK_RIGHT);
+	EXPECT_EQ(value("vid_aspect"), "4") << "the narrowest forced ratio follows the measured one";
+
+	// The size menu: the 16:9 sizes, the fourth of them, and back; then the
+	// window takes it.
+	Keys(GK_UP, 4);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "customresolutionmenu");
+	Keys(GK_DOWN, 5);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "resolutionsizes16x9");
+	Keys(GK_DOWN, 3);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "customresolutionmenu") << "a chosen size goes back to the size menu";
+	EXPECT_EQ(value("menu_resolution_custom_width"), "1920");
+	EXPECT_EQ(value("menu_resolution_custom_height"), "1080");
+	Keys(GK_DOWN, 2);
+	Key(GK_RETURN);
+	EXPECT_EQ(screen.device.GetClientWidth(), 1920) << "the window is made that size";
+	EXPECT_EQ(screen.device.GetClientHeight(), 1080);
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 1920) << "and drawn at its own size";
+	EXPECT_EQ(value("vid_scalemode"), "0");
+
+	// The full screen drawn at a 4:3 size.
+	Keys(GK_UP, 4);
+	Key(GK_RETURN);
+	ASSERT_EQ(CurrentMenuName(), "resolutionsizes4x3");
+	Key(GK_DOWN);
+	Key(GK_RETURN);
+	Keys(GK_DOWN, 5);
+	Key(GK_RETURN);
+	EXPECT_EQ(value("vid_fullscreen"), "true");
+	EXPECT_EQ(value("vid_scalemode"), "5");
+	EXPECT_EQ(value("vid_scale_customwidth"), "800");
+	EXPECT_EQ(value("vid_scale_customheight"), "600");
+	screen.device.Update();
+	EXPECT_EQ(screen.device.GetWidth(), 800);
+	EXPECT_EQ(screen.device.GetHeight(), 600);
+
+	M_ClearMenus();
+	gamestate = GS_STARTUP;
+	for (auto& [variable, text] : savedValues)
+	{
+		UCVarValue old;
+		old.String = text.c_str();
+		variable->SetGenericRep(old, ECVarType::String);
+	}
+}
+
+// The text of the drawn row that starts with the words (in capitals,
+// without blanks), or "" when no row does.
+std::string RowStartingWith(const F2DDrawer& drawer, const std::string& start)
+{
+	for (const DrawnRow& row : SmallFontRows(drawer))
+	{
+		if (row.text.compare(0, start.size(), start) == 0)
 		{
-			glyphs.insert(glyph);
+			return row.text;
 		}
 	}
-	std::vector<DrawnRow> letters;
-	for (const RenderCommand& command : drawer.commands)
-	{
-		if (command.kind != RenderCommand::Draw || glyphs.count(command.texture) == 0)
-		{
-			continue;
-		}
-		for (int quad = command.firstVertex; quad + 4 <= command.firstVertex + command.vertexCount; quad += 4)
-		{
-			DrawnRow letter{1e9, 1e9, -1e9, 0};
-			double bottom = -1e9;
-			for (int i = quad; i < quad + 4; i++)
-			{
-				letter.top = std::min(letter.top, double(drawer.vertices[i].y));
-				bottom = std::max(bottom, double(drawer.vertices[i].y));
-				letter.left = std::min(letter.left, double(drawer.vertices[i].x));
-				letter.right = std::max(letter.right, double(drawer.vertices[i].x));
-			}
-			letter.tallest = bottom - letter.top;
-			letters.push_back(letter);
-		}
-	}
-	std::sort(letters.begin(), letters.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.top < b.top; });
-	std::vector<DrawnRow> rows;
-	for (const DrawnRow& letter : letters)
-	{
-		if (rows.empty() || letter.top > rows.back().top + 4)
-		{
-			rows.push_back(letter);
-			continue;
-		}
-		DrawnRow& row = rows.back();
-		row.left = std::min(row.left, letter.left);
-		row.right = std::max(row.right, letter.right);
-		row.tallest = std::max(row.tallest, letter.top + letter.tallest - row.top);
-	}
-	return rows;
+	return "";
 }
 
 // The lines of an option menu that show a text: those whose label is not
@@ -890,27 +982,23 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 	{
 		for (const Menu& menu : { Menu{ "menu_options", nullptr, FName("OptionsmenuSimple") },
 				 Menu{ "menu_options", "OptionsmenuFull", FName("Optionsmenu") },
-				 Menu{ "menu_display", nullptr, FName("VideoOptions") } })
+				 Menu{ "menu_display", nullptr, FName("VideoOptions") },
+				 Menu{ "menu_video", nullptr, FName("VideoModeMenu") },
+				 Menu{ "menu_video", "CustomResolutionMenu", FName("CustomResolutionMenu") } })
 		{
 			const bool display = strcmp(menu.command, "menu_display") == 0;
 			const int scale = display ? c.displayScale : c.menuScale;
 			SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + menu.command + " " +
 				(menu.submenu != nullptr ? menu.submenu : ""));
-			testsupport::FakeFrameBuffer screen(c.width, c.height);
-			F2DDrawer sized{ c.width, c.height };
-			activeFrameBuffer = &screen;
-			drawer2D = &sized;
-			V_OutputResized(c.width, c.height);
+			archivetest::MenuScreen screen(c.width, c.height);
 			testsupport::RunCommand(menu.command);
 			if (menu.submenu != nullptr)
 			{
 				M_SetMenu(FName(menu.submenu), -1);
 			}
 			ASSERT_NE(CurrentMenu(), nullptr);
-			sized.Begin();
-			M_Drawer();
-			sized.End();
-			const std::vector<DrawnRow> rows = SmallFontRows(sized);
+			screen.DrawMenus();
+			const std::vector<DrawnRow> rows = SmallFontRows(screen.drawer);
 			EXPECT_EQ(rows.size(), TextLines(menu.shown)) << "every line with a text is on the screen";
 			for (const DrawnRow& row : rows)
 			{
@@ -925,4 +1013,180 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 	}
 }
 
+// The menu dim's -1, the game's own amount, is no point of its 0 to 1
+// track: the slider names it, a step right starts the track and a step
+// left from its start goes back to it.
+TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
+{
+	// The game's fonts and string table, as the start-up sets them before
+	// the first menu.
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	FBaseCVar* dim = FindCVar("dimamount", nullptr);
+	ASSERT_NE(dim, nullptr);
+	dim->ResetToDefault();
+	// The line as drawn: its label, then the value.
+	auto shownValue = [](const F2DDrawer& drawer) {
+		const std::string row = RowStartingWith(drawer, "MENUDIM");
+		return row.size() >= 7 ? row.substr(7) : "(no menu dim line)";
+	};
+	archivetest::SavedScreen saved;
+	archivetest::MenuScreen screen(1280, 720);
+	testsupport::RunCommand("menu_display");
+	ASSERT_NE(CurrentMenu(), nullptr);
+	for (int i = 0; i < 4; i++)
+	{
+		Key(GK_DOWN);
+	}
+	struct Step
+	{
+		int key;
+		const char* shown;
+		float value;
+	};
+	screen.DrawMenus();
+	EXPECT_EQ(shownValue(screen.drawer), "DEFAULT");
+	for (const Step& step : {Step{GK_LEFT, nullptr, -1.f}, Step{GK_RIGHT, "0.00", 0.f}, Step{GK_RIGHT, "0.05", 0.05f},
+			 Step{GK_LEFT, "0.00", 0.f}, Step{GK_LEFT, nullptr, -1.f}})
+	{
+		Key(step.key);
+		screen.DrawMenus();
+		const std::string shown = step.shown != nullptr ? step.shown : "DEFAULT";
+		EXPECT_EQ(shownValue(screen.drawer), shown);
+		EXPECT_NEAR(dim->GetGenericRep(ECVarType::Float).Float, step.value, 1e-6) << shown;
+	}
+	M_ClearMenus();
+	dim->ResetToDefault();
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
+}
+
+
+// Whether a dark backing drawn before the rows covers them all.
+bool BackedByDarkness(const F2DDrawer& drawer, const std::vector<DrawnRow>& rows)
+{
+	for (const F2DCommand& call : drawer.Commands())
+	{
+		if (call.type != F2DCommand::ColorQuad || call.color.a < 128 || call.color.r > 32 || call.color.g > 32 ||
+			call.color.b > 32)
+		{
+			continue;
+		}
+		bool covers = !rows.empty();
+		for (const DrawnRow& row : rows)
+		{
+			covers &= row.left >= call.left && row.right <= call.right && row.top >= call.top &&
+				row.top + row.tallest <= call.bottom;
+		}
+		if (covers)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+// The start's notices (here the folders a home that names a file cannot
+// give) read over any title: on a dark backing, their lines apart, in the
+// colour of the notices at the top of the screen; a question keeps the
+// game's own colour, on the backing too.
+TEST_F(ArchiveMenus, NoticesAndQuestionsReadOverAnyPicture)
+{
+	// The game's fonts, the notices' choice among them and their colours, as
+	// the start-up sets them.
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	UpdateGenericUI(false);
+	V_LoadTranslations();
+	archivetest::SavedScreen saved;
+	const char* const notice = "Cannot use the configuration folder /etc/passwd/x/.config/velmor: Not a directory\n"
+							   "The settings are kept in /tmp/player instead\n"
+							   "Cannot use the data folder /etc/passwd/x/.local/share/velmor: Not a directory\n"
+							   "Cannot use the cache folder /etc/passwd/x/.cache/velmor: Not a directory";
+	FBaseCVar* noticeColor = FindCVar("msg2color", nullptr);
+	ASSERT_NE(noticeColor, nullptr);
+	const int noticeTranslation = SmallFont->GetColorTranslation(noticeColor->GetGenericRep(ECVarType::Int).Int);
+	const int gameTranslation = SmallFont->GetColorTranslation(CR_UNTRANSLATED);
+	ASSERT_NE(noticeTranslation, gameTranslation);
+	struct Size
+	{
+		int width, height;
+	};
+	for (const Size& size : {Size{640, 480}, Size{1280, 720}})
+	{
+		for (int mode : {1, 0})
+		{
+			SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " mode " +
+				std::to_string(mode));
+			archivetest::MenuScreen screen(size.width, size.height);
+			M_StartMessage(mode == 1 ? notice : "Quit the game?", mode);
+			screen.DrawMenus();
+			const std::vector<DrawnRow> rows = SmallFontRows(screen.drawer);
+			ASSERT_GE(rows.size(), mode == 1 ? 4u : 3u);
+			EXPECT_TRUE(BackedByDarkness(screen.drawer, rows));
+			for (size_t i = 0; i + 1 < rows.size(); i++)
+			{
+				EXPECT_GE(rows[i + 1].top - (rows[i].top + rows[i].tallest), CleanYfac) << rows[i].text;
+			}
+			if (mode == 1)
+			{
+				EXPECT_EQ(rows[0].text.substr(0, 12), "CANNOTUSETHE");
+				for (const DrawnRow& row : rows)
+				{
+					EXPECT_EQ(row.translation, noticeTranslation) << row.text;
+				}
+			}
+			else
+			{
+				EXPECT_EQ(rows[0].translation, gameTranslation) << rows[0].text;
+			}
+			M_ClearMenus();
+		}
+	}
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
+}
+
+// The prompt for the key of a control stands in the middle of the screen on
+// a dark backing, clear of the status bar at the bottom (the classic bar's
+// 32 of 200 lines), and across the screen at every size.
+TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
+{
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::SavedScreen saved;
+	auto* controls = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("CustomizeControls")));
+	ASSERT_NE(controls, nullptr);
+	struct Size
+	{
+		int width, height;
+	};
+	for (const Size& size : {Size{640, 480}, Size{1280, 720}, Size{1920, 1080}, Size{2560, 1080}})
+	{
+		SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+		archivetest::MenuScreen screen(size.width, size.height);
+		testsupport::RunCommand("menu_keys");
+		for (unsigned i = 0; i < controls->mItems.Size(); i++)
+		{
+			if (controls->mItems[i]->mAction == FName("+forward")) controls->mSelectedItem = int(i);
+		}
+		Key(GK_RETURN);
+		ASSERT_EQ(menuactive, MENU_WaitKey);
+		screen.DrawMenus();
+		std::vector<DrawnRow> prompt;
+		for (const DrawnRow& row : SmallFontRows(screen.drawer))
+		{
+			if (row.text.compare(0, 12, "PRESSAKEYFOR") == 0) prompt.push_back(row);
+		}
+		ASSERT_EQ(prompt.size(), 1u);
+		EXPECT_LE(prompt[0].top + prompt[0].tallest, size.height * 168.0 / 200.0);
+		EXPECT_GE(prompt[0].left, 0);
+		EXPECT_LE(prompt[0].right, size.width);
+		EXPECT_TRUE(BackedByDarkness(screen.drawer, prompt));
+		M_ClearMenus();
+		menuactive = MENU_Off;
+	}
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
+}
 }

@@ -16,6 +16,7 @@
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "filesystem/filesystem.h"
+#include "game/display/standard_fonts.h"
 #include "game/flow/new_game.h"
 #include "game/network/tic_building.h"
 #include "game/savegame/savegame.h"
@@ -37,6 +38,8 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using archivetest::DrawnRow;
+using archivetest::SmallFontRows;
 
 class ArchiveSaveMenus : public archivetest::MenuFixture
 {
@@ -157,6 +160,37 @@ protected:
 		savegamefile = savedescription = "";
 	}
 
+	// The load and save menus' picture box as the frame drew it (136 by 102
+	// of the menus' units, dimmed while there is no picture): where the list
+	// ends on the right, and the scale it is drawn at.
+	static F2DCommand PictureBox(const F2DDrawer& drawer)
+	{
+		for (const F2DCommand& call : drawer.Commands())
+		{
+			// The whole-screen dim of a 4:3 screen has that shape too.
+			if (call.type == F2DCommand::ColorQuad && call.left > 0 && call.right > call.left &&
+				(call.right - call.left) * 102 == (call.bottom - call.top) * 136)
+			{
+				return call;
+			}
+		}
+		ADD_FAILURE() << "no picture box";
+		return F2DCommand();
+	}
+
+	// Down through the load or save menu's list until the entry is
+	// highlighted.
+	static void SelectSave(int index)
+	{
+		auto* selected = static_cast<int*>(CurrentMenu()->ScriptVar(FName("Selected"), nullptr));
+		ASSERT_NE(selected, nullptr);
+		for (unsigned i = 0; i <= savegameManager.SavegameCount() && *selected != index; i++)
+		{
+			Key(GK_DOWN);
+		}
+		ASSERT_EQ(*selected, index);
+	}
+
 	std::string Folder() const { return saves.path().string() + "/doom.freedoom.phase2/"; }
 
 	// The number of quads drawn since the drawer was last cleared.
@@ -263,25 +297,19 @@ TEST_F(ArchiveSaveMenus, TheMenusAreDrawnAsLargeAsTheirDesignFits)
 	for (const Case& c : { Case{ 640, 480, 1, 2 }, Case{ 1280, 720, 3, 3 } })
 	{
 		SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-		testsupport::FakeFrameBuffer screen(c.width, c.height);
-		F2DDrawer sized { c.width, c.height };
-		activeFrameBuffer = &screen;
-		drawer2D = &sized;
-		V_OutputResized(c.width, c.height);
+		archivetest::MenuScreen screen(c.width, c.height);
 		EXPECT_EQ(CleanXfac, c.interfaceScale);
 		ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
 		ASSERT_EQ(CurrentClass(), "loadmenu");
-		sized.Begin();
-		M_Drawer();
+		screen.DrawMenus();
 		bool found = false;
-		for (const F2DCommand& call : sized.Commands())
+		for (const F2DCommand& call : screen.drawer.Commands())
 		{
 			found |= call.type == F2DCommand::ColorQuad && call.right - call.left == 136 * c.menuScale &&
 				call.bottom - call.top == 102 * c.menuScale;
 		}
 		EXPECT_TRUE(found) << "no picture box of the menu's scale";
 		EXPECT_EQ(CleanXfac, c.interfaceScale) << "the rest of the screen keeps the interface's scale";
-		sized.End();
 		M_ClearMenus();
 		drawer2D = &drawer;
 	}
@@ -352,6 +380,88 @@ TEST_F(ArchiveSaveMenus, DeletingAsksAndRemovesTheHighlightedSave)
 	EXPECT_TRUE(fs::exists(Folder() + "save01.qvs"));
 	ASSERT_EQ(savegameManager.SavegameCount(), 1u);
 	EXPECT_EQ(savegameManager.GetSavegame(0)->SaveTitle, "Second");
+}
+
+// A name wider than the list goes on in the row below, so that saves whose
+// names differ only at their end (two autosaves a minute apart) read apart;
+// with more such saves than the list has rows for, the highlighted one is
+// shown whole.
+TEST_F(ArchiveSaveMenus, TwoAutosavesAMinuteApartReadApart)
+{
+	InitDoomFonts();
+	archivetest::SavedScreen saved;
+	ASSERT_NO_FATAL_FAILURE(StartMap01());
+	const std::vector<std::string> titles = {"Autosave 2026-12-30 13:45:12", "Autosave 2026-12-30 13:46:12"};
+	for (size_t i = 0; i < titles.size(); i++)
+	{
+		G_DoSaveGame(false, false, G_BuildSaveName(("auto0" + std::to_string(i)).c_str()), titles[i].c_str());
+	}
+	// And more of them than the list has rows for, after these two.
+	for (int i = 12; i < 24; i++)
+	{
+		G_DoSaveGame(false, false, G_BuildSaveName(("auto" + std::to_string(i)).c_str()),
+			("Autosave 2026-12-30 14:" + std::to_string(i) + ":00").c_str());
+	}
+	gamestate = GS_DEMOSCREEN;
+	usergame = false;
+	// The list's rows as drawn, joined in their order: the letters left of
+	// the picture box, in capitals and without blanks.
+	auto listText = [](const F2DDrawer& drawer, int pictureLeft) {
+		std::string text;
+		for (const DrawnRow& row : SmallFontRows(drawer, pictureLeft))
+		{
+			text += row.text;
+		}
+		return text;
+	};
+	auto shown = [](const std::string& title) {
+		std::string letters;
+		for (char c : title)
+		{
+			if (c != ' ') letters += char(toupper(static_cast<unsigned char>(c)));
+		}
+		return letters;
+	};
+	struct Size
+	{
+		int width, height;
+	};
+	for (const Size& size : {Size{640, 480}, Size{1280, 720}})
+	{
+		SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+		archivetest::MenuScreen screen(size.width, size.height);
+		ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
+		ASSERT_EQ(CurrentClass(), "loadmenu");
+		ASSERT_NO_FATAL_FAILURE(SelectSave(0));
+		screen.DrawMenus();
+		const std::string joined = listText(screen.drawer, PictureBox(screen.drawer).left);
+		EXPECT_NE(joined.find(shown(titles[0]) + shown(titles[1])), std::string::npos) << joined;
+		M_ClearMenus();
+		drawer2D = &drawer;
+	}
+
+	// The last name, reached with the keys, is drawn whole above the list's
+	// bottom.
+	archivetest::MenuScreen screen(640, 480);
+	ASSERT_NO_FATAL_FAILURE(OpenFromMainMenu('l'));
+	ASSERT_EQ(savegameManager.SavegameCount(), 14u);
+	ASSERT_NO_FATAL_FAILURE(SelectSave(13));
+	screen.DrawMenus();
+	// The list reaches from the picture box's top 158 of its 102 units down.
+	const F2DCommand box = PictureBox(screen.drawer);
+	const double listBottom = box.top + (box.bottom - box.top) * 158.0 / 102.0;
+	std::string joined;
+	double bottom = 0;
+	for (const DrawnRow& row : SmallFontRows(screen.drawer, box.left))
+	{
+		joined += row.text;
+		bottom = std::max(bottom, row.top + row.tallest);
+	}
+	EXPECT_NE(joined.find(shown("Autosave 2026-12-30 14:23:00")), std::string::npos) << joined;
+	EXPECT_EQ(joined.find(shown(titles[0])), std::string::npos) << "the list has scrolled: " << joined;
+	EXPECT_LE(bottom, listBottom);
+	M_ClearMenus();
+	drawer2D = &drawer;
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 #   3. a home that names a file (VELMOR_HOME=<file>/x): the start says which
 #      folders cannot be used and why, in the terminal and in a message box,
 #      a screenshot that cannot be written gives the system's reason, and the
-#      settings are kept in the current folder, as the start said.
+#      settings are kept in the current folder, as the start said;
+#   3. a map the game does not have asked for on the command line (+map
+#      MAP99): the title starts and says so on the screen's notify lines as
+#      well as in the console.
 #   player_notices_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
@@ -68,4 +71,10 @@ grep -Fqx "The settings are kept in $scratch instead" home.txt || { cat home.txt
 grep -Eq "^Could not open $home/.local/share/velmor/Screenshots/Screenshot_.*\.png: Not a directory$" home.txt ||
 	{ cat home.txt; fail "the screenshot's failure has no reason"; }
 [ -f "$scratch/velmor.ini" ] || { cat home.txt; fail "the settings were not kept where the start said"; }
+
+# 3. A map that is not there.
+run nomap.txt +map MAP99 +"wait 5; gameflow; notifylines; quit" || { cat nomap.txt; fail "the run with +map MAP99"; }
+grep -Fqx "No map MAP99" nomap.txt || { cat nomap.txt; fail "the console does not say there is no MAP99"; }
+grep -q "^gameflow state demoscreen" nomap.txt || { cat nomap.txt; fail "the title did not start"; }
+grep -Fqx "notifyline No map MAP99" nomap.txt || { cat nomap.txt; fail "the title's notify lines do not say so"; }
 echo "passed"

@@ -30,6 +30,9 @@
 //   menustate               prints the menu on screen ("menustate none" when
 //                           there is none) and, for a message box, each line
 //                           it draws of its text as a "menutext" line
+//   notifylines             prints each notify line shown now at the top of
+//                           the screen as a "notifyline" line, and
+//                           "notifylines none" when none shows
 //   face <degrees>          turns the console player to face the angle
 //                           (0 east, 90 north) at once, as no player's
 //                           turning keys can do to the degree
@@ -111,6 +114,7 @@
 #include "console/bindings.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "console/notify.h"
 #include "draw2d/broken_lines.h"
 #include "draw2d/frame_buffer.h"
 #include "fixture_demo.h"
@@ -553,6 +557,27 @@ CCMD(menustate)
 	for (const FBrokenLines& line : broken->lines)
 	{
 		Printf("menutext %s\n", line.Text.GetChars());
+	}
+}
+
+CCMD(notifylines)
+{
+	// Read before printing: what this command prints would join them.
+	std::vector<std::string> shown;
+	if (const FNotifyBufferBase* notify = C_GetNotifyBuffer())
+	{
+		for (const FNotifyLine& line : notify->lines)
+		{
+			if (line.timeOut != 0 && line.timeOut > line.ticker) shown.emplace_back(line.text.GetChars());
+		}
+	}
+	if (shown.empty())
+	{
+		Printf(PRINT_HIGH | PRINT_NONOTIFY, "notifylines none\n");
+	}
+	for (const std::string& text : shown)
+	{
+		Printf(PRINT_HIGH | PRINT_NONOTIFY, "notifyline %s\n", text.c_str());
 	}
 }
 

@@ -11,6 +11,7 @@
 #include "console/cvars.h"
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "console/notify.h"
 #include "draw2d/font.h"
 #include "draw2d/video.h"
 #include "support/fake_frame_buffer.h"
@@ -273,6 +274,48 @@ TEST_F(Overlays, TheAutomapShowsTimeStatisticsAndTheMapName)
 	}
 	am_showmaplabel = 2;
 	am_showlevelname = true;
+}
+
+// The notify lines at the top of the screen ("Added map bookmark") come
+// first: the automap's time and statistics start below those shown, and at
+// the top while none shows.
+TEST_F(Overlays, TheAutomapsTopLinesStandBelowTheNotifyLines)
+{
+	struct ShownLines : FNotifyBufferBase
+	{
+		void AddString(int, FString) override {}
+		void Draw() override {}
+		int ShownBottom() const override { return bottom; }
+		int bottom = 0;
+	} notify;
+	FNotifyBufferBase* previous = C_GetNotifyBuffer();
+	C_SetNotifyBuffer(&notify);
+	PrimaryLevel.total_monsters = 9;
+	am_showtime = true;
+	for (const int bottom : {0, 25})
+	{
+		SCOPED_TRACE(bottom);
+		notify.bottom = bottom;
+		drawer.Clear();
+		bar->DoDrawAutomapHUD(CR_GRAY, CR_RED);
+		const std::vector<F2DCommand> texts = Calls(F2DCommand::Text);
+		ASSERT_GE(texts.size(), 2u);
+		// The time on the right and the monsters on the left start the rows.
+		for (size_t i = 0; i < 2; i++)
+		{
+			const double top = texts[i].y * drawer.GetHeight() / texts[i].parms.virtualHeight;
+			if (bottom == 0)
+			{
+				EXPECT_EQ(top, 0) << Narrow(texts[i].text);
+			}
+			else
+			{
+				EXPECT_GE(top, bottom) << Narrow(texts[i].text);
+				EXPECT_LT(top, bottom + drawer.GetHeight() / texts[i].parms.virtualHeight) << Narrow(texts[i].text);
+			}
+		}
+	}
+	C_SetNotifyBuffer(previous);
 }
 
 TEST_F(Overlays, TheLogBoxBreaksItsTextInsideItsBox)

@@ -1,6 +1,7 @@
 #pragma once
 // A device for tests that draw without a window: its client area has a size
-// the test sets, it can be switched to full screen, and it renders nothing.
+// the test sets or the window is resized to, it can be switched to full
+// screen, and it renders nothing.
 
 #include "draw2d/frame_buffer.h"
 
@@ -20,6 +21,12 @@ public:
 	void ToggleFullscreen(bool on) override { fullscreen = on; }
 	int GetClientWidth() override { return clientWidth; }
 	int GetClientHeight() override { return clientHeight; }
+	// The window takes the size asked for, its client area with it.
+	void SetWindowSize(int newWidth, int newHeight) override
+	{
+		clientWidth = newWidth;
+		clientHeight = newHeight;
+	}
 
 	// A virtual size of the test's own, also below the scaled minimum of
 	// 640 x 400.

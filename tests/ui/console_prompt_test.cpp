@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "console/command_buffer.h"
+#include "console/printf.h"
+#include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/hex_font.h"
@@ -15,6 +17,7 @@
 #include "support/engine_archive.h"
 #include "textures/image.h"
 #include "textures/textures.h"
+#include "ui/console_input.h"
 
 namespace
 {
@@ -146,4 +149,45 @@ TEST_F(ConsolePrompt, TheInputLineDrawsAPromptArrowAndABlockCursor)
 			EXPECT_TRUE(cursor.Lit(x, y)) << x << "," << y;
 		}
 	}
+}
+
+// The console is laid out when the video starts, before the fonts are made;
+// a line longer than the screen then still scrolls so that its end and the
+// cursor stay on the screen, at 640 x 480 and at 1280 x 720 (where the line
+// is drawn twice as large).
+TEST_F(ConsolePrompt, ALongLineKeepsItsCursorOnTheScreen)
+{
+	const FCommandBuffer saved = ConsoleInput;
+	const int savedColumns = ConsoleInput.columns;
+	for (const int width : {640, 1280})
+	{
+		SCOPED_TRACE(width);
+		F2DDrawer screen{width, width * 9 / 16};
+		drawer2D = &screen;
+		CurrentConsoleFont = nullptr;
+		C_SetInputColumns(width - 16);
+		CurrentConsoleFont = font;
+		const int scale = GetConScale(&screen, con_scale);
+		ConsoleInput.SetString(std::string(200, 'x').c_str());
+		screen.Begin();
+		ConsoleInput.Draw(8, 100, scale, true);
+		screen.End();
+		FGameTexture* cursor = font->GetChar(0x0B, CR_UNDEFINED, nullptr);
+		double cursorRight = -1;
+		double rightmost = 0;
+		for (const RenderCommand& command : screen.commands)
+		{
+			for (int i = command.firstVertex; i < command.firstVertex + command.vertexCount; i++)
+			{
+				rightmost = std::max(rightmost, double(screen.vertices[i].x));
+				if (command.texture == cursor) cursorRight = std::max(cursorRight, double(screen.vertices[i].x));
+			}
+		}
+		EXPECT_GT(cursorRight, width / 2) << "the cursor at the end of the line, right of the middle";
+		EXPECT_LE(cursorRight, width) << "the cursor on the screen";
+		EXPECT_LE(rightmost, width) << "the line ends at the cursor, on the screen";
+	}
+	drawer2D = &drawer;
+	ConsoleInput = saved;
+	ConsoleInput.columns = savedColumns;
 }

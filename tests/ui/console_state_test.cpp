@@ -183,7 +183,7 @@ TEST_F(ConsoleStateTest, NewModeSizesTheTextAndTheInputLine)
 
 	CurrentConsoleFont = nullptr;
 	C_NewModeAdjust();
-	EXPECT_EQ(ConsoleInput.columns, 784 / 8) << "eight pixels without a font";
+	EXPECT_EQ(ConsoleInput.columns, 784 / 9) << "the console font's 9-pixel cells before the font is made";
 }
 
 TEST_F(ConsoleStateTest, BackgroundChoice)
@@ -215,7 +215,7 @@ TEST_F(ConsoleStateTest, ConbackOfAnotherUseTypeIsFoundToo)
 	EXPECT_EQ(ConsoleBackTexture, picture);
 }
 
-TEST_F(ConsoleStateTest, ClosedConsoleInPlayDrawsTheNotifyLines)
+TEST_F(ConsoleStateTest, ClosedConsoleInPlayAndAtTheTitleDrawsTheNotifyLines)
 {
 	C_DrawConsole();
 	EXPECT_EQ(notify.draws, 1);
@@ -223,7 +223,11 @@ TEST_F(ConsoleStateTest, ClosedConsoleInPlayDrawsTheNotifyLines)
 
 	gamestate = GS_DEMOSCREEN;
 	C_DrawConsole();
-	EXPECT_EQ(notify.draws, 1);
+	EXPECT_EQ(notify.draws, 2);
+
+	gamestate = GS_FINALE;
+	C_DrawConsole();
+	EXPECT_EQ(notify.draws, 2);
 }
 
 TEST_F(ConsoleStateTest, DrawsEachKindOfBackground)

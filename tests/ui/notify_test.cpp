@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "console/notify.h"
+#include "ui/console_pane.h"
 #include "ui/notify_lines.h"
 #include "objects/object.h"
 #include "objects/class_registry.h"
@@ -323,21 +324,30 @@ TEST_F(NotifyTest, ScaleNarrowsTheLines)
 	EXPECT_EQ(Texts(NotifyLines), (std::vector<std::string>{std::string(40, 'x'), std::string(10, 'x')}));
 }
 
-TEST_F(NotifyTest, TitleLoopFullConsoleAndSwitchedOffMessagesAddNoLineButTheConsoleStillPrints)
+// The title shows messages as a level does, among them what a command of
+// the command line says when it fails ("+map MAP99"): the start runs those
+// as at the full console, which is not on the screen then. The start's own
+// progress, a full console on the screen and switched-off messages add no
+// line; the console prints every one.
+TEST_F(NotifyTest, TheStartTheFullConsoleAndSwitchedOffMessagesAddNoLineButTheConsoleStillPrints)
 {
 	struct Case
 	{
 		const char* name;
 		gamestate_t state;
+		uint8_t console;
 		bool showMessages;
 		size_t lines;
 	};
 	const Case cases[] = {
-		{"level", GS_LEVEL, true, 1},
-		{"title loop", GS_DEMOSCREEN, true, 0},
-		{"full console", GS_FULLCONSOLE, true, 0},
-		{"messages off", GS_LEVEL, false, 0},
+		{"level", GS_LEVEL, c_up, true, 1},
+		{"title loop", GS_DEMOSCREEN, c_up, true, 1},
+		{"the start's commands", GS_FULLCONSOLE, c_up, true, 1},
+		{"full console", GS_FULLCONSOLE, c_down, true, 0},
+		{"start-up", GS_STARTUP, c_up, true, 0},
+		{"messages off", GS_LEVEL, c_up, false, 0},
 	};
+	const uint8_t previousConsole = ConsoleState;
 	C_InitConsole(640, 200, false);
 	const bool previousVideo = VideoActive;
 	VideoActive = true;
@@ -350,12 +360,14 @@ TEST_F(NotifyTest, TitleLoopFullConsoleAndSwitchedOffMessagesAddNoLineButTheCons
 		NotifyLines.Clear();
 		conbuffer->Clear();
 		gamestate = test.state;
+		ConsoleState = test.console;
 		show_messages = test.showMessages;
 		PrintString(PRINT_HIGH | PRINT_NOLOG, "shown\n");
 		EXPECT_EQ(NotifyLines.lines.Size(), test.lines);
 		EXPECT_EQ(conbuffer->GetStoredLines().Size(), 1u);
 	}
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), "shown\nshown\nshown\nshown\n");
+	ConsoleState = previousConsole;
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "shown\nshown\nshown\nshown\nshown\nshown\n");
 	C_SetNotifyBuffer(previousBuffer);
 	VideoActive = previousVideo;
 	conbuffer->Clear();
@@ -485,6 +497,35 @@ TEST_F(NotifyTest, DrawUsesTheLevelColourThePositionAndTheVirtualScreen)
 	EXPECT_EQ(drawer.Commands()[0].x, 144);
 	EXPECT_EQ(drawer.Commands()[0].parms.virtualWidth, 320);
 	EXPECT_EQ(drawer.Commands()[0].parms.virtualHeight, 240);
+}
+
+// What else the top of the screen holds (the automap's statistics) starts
+// where the lines drawn now end, at the text's scale too, and at the top
+// once they are gone.
+TEST_F(NotifyTest, TheShownBottomIsWhereTheDrawnLinesEnd)
+{
+	EXPECT_EQ(NotifyLines.ShownBottom(), 0) << "no line";
+	con_notifytime = 0.1f;
+	for (const int scale : {1, 2})
+	{
+		SCOPED_TRACE(scale);
+		con_scaletext = scale;
+		NotifyLines.Clear();
+		NotifyLines.AddString(2, "Added map bookmark. 0\n");
+		NotifyLines.AddString(2, "second\n");
+		drawer.Clear();
+		NotifyLines.Draw();
+		const std::vector<F2DCommand>& commands = drawer.Commands();
+		ASSERT_EQ(commands.size(), 2u);
+		const F2DCommand& last = commands.back();
+		const double drawnBottom = (last.y + font.GetHeight()) * drawer.GetHeight() / last.parms.virtualHeight;
+		EXPECT_EQ(NotifyLines.ShownBottom(), int(drawnBottom));
+	}
+	for (int tic = 0; tic < 4; tic++)
+	{
+		NotifyLines.Tick();
+	}
+	EXPECT_EQ(NotifyLines.ShownBottom(), 0) << "the lines are gone";
 }
 
 TEST_F(NotifyTest, NothingWithoutAFont)

@@ -644,7 +644,9 @@ void SkipTitleDemo(const char* reason)
 		named.Push(defdemoname);
 		if (reason != nullptr)
 		{
-			Printf("Skipped demo %s: %s\n", defdemoname.GetChars(), reason);
+			// For the console and the log: the title goes on with its next
+			// page, which is all a player sees of it.
+			Printf(PRINT_HIGH | PRINT_NONOTIFY, "Skipped demo %s: %s\n", defdemoname.GetChars(), reason);
 		}
 	}
 	D_TitleDemoSkipped();

@@ -119,6 +119,25 @@ class Menu : Object native ui
 	{
 		return StringTable.Localize(text);
 	}
+
+	// Where a point of the 320 x 200 design lands on the screen, as
+	// DrawTag_CleanScale places what is drawn at it.
+	static int CleanScreenX(double x)
+	{
+		return int((Screen.GetWidth() - 320 * CleanXfac) / 2 + x * CleanXfac);
+	}
+
+	static int CleanScreenY(double y)
+	{
+		return int((Screen.GetHeight() - 200 * CleanYfac) / 2 + y * CleanYfac);
+	}
+
+	// The dark backing under a notice or prompt (a rectangle in screen
+	// pixels), which lets its text read over any picture.
+	static void DrawTextBacking(int x, int y, int w, int h)
+	{
+		Screen.Dim(0xff000000, 0.75, x, y, w, h);
+	}
 }
 
 // A menu drawn by script alone, opened by its class name.

@@ -52,14 +52,22 @@ class LoadSaveMenu : ListMenu
 	const CommentTop = 142;
 	// The longest name a save may be given, in characters.
 	const NameLength = 32;
+	// How far the further lines of a name too wide for the list stand in.
+	const WrapIndent = 6;
 
 	SavegameManager manager;
 	Font mListFont;
 	int Selected;
 	int TopItem;
 	int RowHeight;
+	// The rows of text the list has room for; an entry takes one per line.
 	int Rows;
 	BrokenLines mComment;
+	// Each entry's text broken at the list's width, and the text it was
+	// broken from: a name wider than the list goes on in the rows below
+	// (two autosaves differ only in their time at the end).
+	Array<BrokenLines> mEntryLines;
+	Array<String> mEntryTexts;
 
 	override void Init(Menu parent, ListMenuDescriptor desc)
 	{
@@ -110,26 +118,44 @@ class LoadSaveMenu : ListMenu
 		{
 			TopItem = Selected;
 		}
-		else if (Selected >= TopItem + Rows)
+		while (TopItem < Selected && RowsBetween(TopItem, Selected) > Rows)
 		{
-			TopItem = Selected - Rows + 1;
+			TopItem++;
 		}
+	}
+
+	// The lines the entry is drawn in.
+	BrokenLines EntryLines(int index)
+	{
+		String text = LineText(index);
+		while (mEntryLines.Size() <= index)
+		{
+			mEntryLines.Push(null);
+			mEntryTexts.Push("");
+		}
+		if (mEntryLines[index] == null || !(mEntryTexts[index] == text))
+		{
+			mEntryLines[index] = mListFont.BreakLines(text, ListWidth);
+			mEntryTexts[index] = text;
+		}
+		return mEntryLines[index];
+	}
+
+	// The rows the entries from the first through the last take.
+	int RowsBetween(int first, int last)
+	{
+		int rows = 0;
+		for (int i = first; i <= last; i++)
+		{
+			rows += max(1, EntryLines(i).Count());
+		}
+		return rows;
 	}
 
 	// The entry the menu opens on: the one saved or loaded last.
 	void SelectFirst()
 	{
 		Select(Count() > 0 ? manager.ExtractSaveData(-1) : -1);
-	}
-
-	int ScreenX(double x)
-	{
-		return int((Screen.GetWidth() - 320 * CleanXfac) / 2 + x * CleanXfac);
-	}
-
-	int ScreenY(double y)
-	{
-		return int((Screen.GetHeight() - 200 * CleanYfac) / 2 + y * CleanYfac);
 	}
 
 	// The title the line shows; the save menu shows the name being typed.
@@ -147,8 +173,8 @@ class LoadSaveMenu : ListMenu
 
 	void DrawPicture()
 	{
-		int x = ScreenX(PictureLeft);
-		int y = ScreenY(PictureTop);
+		int x = CleanScreenX(PictureLeft);
+		int y = CleanScreenY(PictureTop);
 		int w = PictureWidth * CleanXfac;
 		int h = PictureHeight * CleanYfac;
 		Screen.DrawLineFrame(0xffa0a0a0, x - 1, y - 1, w + 2, h + 2);
@@ -177,7 +203,8 @@ class LoadSaveMenu : ListMenu
 			Screen.DrawText(mListFont, Font.CR_GRAY, ListLeft + (ListWidth - mListFont.StringWidth(text)) / 2, ListTop, text, Screen.DrawTag_CleanScale, true);
 			return;
 		}
-		for (int i = TopItem; i < count && i < TopItem + Rows; i++)
+		int row = 0;
+		for (int i = TopItem; i < count && row < Rows; i++)
 		{
 			let node = manager.GetSavegame(i);
 			int textColor = Font.CR_UNTRANSLATED;
@@ -189,12 +216,18 @@ class LoadSaveMenu : ListMenu
 			{
 				textColor = OptionMenuSettings.mFontColorSelection;
 			}
-			String text = LineText(i);
-			while (text.Length() > 0 && mListFont.StringWidth(text) > ListWidth)
+			// An entry is shown whole or left for the rows below the list.
+			let lines = EntryLines(i);
+			int lineCount = max(1, lines.Count());
+			if (row > 0 && row + lineCount > Rows)
 			{
-				text.DeleteLastCharacter();
+				break;
 			}
-			Screen.DrawText(mListFont, textColor, ListLeft, ListTop + (i - TopItem) * RowHeight, text, Screen.DrawTag_CleanScale, true);
+			for (int j = 0; j < lines.Count() && row + j < Rows; j++)
+			{
+				Screen.DrawText(mListFont, textColor, ListLeft + (j > 0 ? WrapIndent : 0), ListTop + (row + j) * RowHeight, lines.StringAt(j), Screen.DrawTag_CleanScale, true);
+			}
+			row += lineCount;
 		}
 	}
 

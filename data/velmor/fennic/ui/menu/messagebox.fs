@@ -6,6 +6,7 @@ class MessageBoxMenu : Menu
 {
 	BrokenLines mMessage;
 	Font mFont;
+	int mTextColor;
 	int mMessageMode;
 	int messageSelection;
 	Name mAction;
@@ -21,7 +22,23 @@ class MessageBoxMenu : Menu
 		mMessageMode = messagemode;
 		messageSelection = 0;
 		DontDim = false;
+		// A question is the game's, in its own font; a notice (the start's
+		// unusable folders, a savegame that cannot be read) is written as the
+		// notices at the top of the screen are.
 		mFont = SmallFont != null ? SmallFont : NewSmallFont;
+		mTextColor = Font.CR_UNTRANSLATED;
+		if (messagemode == 1)
+		{
+			if (AlternativeSmallFont != null)
+			{
+				mFont = AlternativeSmallFont;
+			}
+			let noticeColor = CVar.FindCVar('msg2color');
+			if (noticeColor != null)
+			{
+				mTextColor = noticeColor.GetInt();
+			}
+		}
 		if (mFont != null)
 		{
 			mMessage = mFont.BreakLines(Menu.Localized(message), 300);
@@ -32,27 +49,46 @@ class MessageBoxMenu : Menu
 		}
 	}
 
+	// Room between two lines and around the text, in menu units.
+	const LineGap = 2;
+	const Margin = 6;
+
 	override void Drawer()
 	{
 		if (mMessage == null)
 		{
 			return;
 		}
-		int fontheight = mFont.GetHeight();
+		int lineHeight = mFont.GetHeight() + LineGap;
 		int count = mMessage.Count();
-		int y = 100 - count * fontheight / 2;
+		String yes = StringTable.Localize("$TXT_YES");
+		String no = StringTable.Localize("$TXT_NO");
+		// A question's answers follow a blank line.
+		int rows = mMessageMode == 0 ? count + 3 : count;
+		int width = 0;
 		for (int i = 0; i < count; i++)
 		{
-			Screen.DrawText(mFont, Font.CR_UNTRANSLATED, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), Screen.DrawTag_CleanScale, true);
-			y += fontheight;
+			width = max(width, mMessage.StringWidth(i));
 		}
 		if (mMessageMode == 0)
 		{
-			y += fontheight;
-			String yes = StringTable.Localize("$TXT_YES");
-			String no = StringTable.Localize("$TXT_NO");
-			Screen.DrawText(mFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : Font.CR_UNTRANSLATED, 160 - mFont.StringWidth(yes) / 2, y, yes, Screen.DrawTag_CleanScale, true);
-			Screen.DrawText(mFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : Font.CR_UNTRANSLATED, 160 - mFont.StringWidth(no) / 2, y + fontheight, no, Screen.DrawTag_CleanScale, true);
+			width = max(width, max(mFont.StringWidth(yes), mFont.StringWidth(no)));
+		}
+		int height = rows * lineHeight - LineGap;
+		int y = 100 - height / 2;
+		int left = CleanScreenX(160 - width / 2 - Margin);
+		int top = CleanScreenY(y - Margin);
+		DrawTextBacking(left, top, CleanScreenX(160 + (width + 1) / 2 + Margin) - left, CleanScreenY(y + height + Margin) - top);
+		for (int i = 0; i < count; i++)
+		{
+			Screen.DrawText(mFont, mTextColor, 160 - mMessage.StringWidth(i) / 2, y, mMessage.StringAt(i), Screen.DrawTag_CleanScale, true);
+			y += lineHeight;
+		}
+		if (mMessageMode == 0)
+		{
+			y += lineHeight;
+			Screen.DrawText(mFont, messageSelection == 0 ? OptionMenuSettings.mFontColorSelection : mTextColor, 160 - mFont.StringWidth(yes) / 2, y, yes, Screen.DrawTag_CleanScale, true);
+			Screen.DrawText(mFont, messageSelection == 1 ? OptionMenuSettings.mFontColorSelection : mTextColor, 160 - mFont.StringWidth(no) / 2, y + lineHeight, no, Screen.DrawTag_CleanScale, true);
 		}
 	}
 

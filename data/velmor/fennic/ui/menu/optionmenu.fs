@@ -479,12 +479,28 @@ class EnterKey : Menu
 			return;
 		}
 		String text = String.Format(StringTable.Localize("$PLYRMNU_PRESSKEY"), Menu.Localized(mOwner.mLabel));
-		// At the scale of the menu below.
-		bool alt = mOwner.mAltScale;
-		int x = (Screen.GetWidth() - fnt.StringWidth(text) * OptionMenuItem.XScale(alt)) / 2;
-		int y = Screen.GetHeight() - (fnt.GetHeight() + 8) * OptionMenuItem.YScale(alt);
-		OptionMenuItem.DrawScaledText(alt, fnt, OptionMenuSettings.mFontColorHighlight, x, y, text);
+		// In the middle of the screen over a dark backing, where the status
+		// bar of a game cannot hide it: at the scale of the menu below, or
+		// smaller where the prompt would not fit across the screen.
+		int scale = OptionMenuItem.XScale(mOwner.mAltScale);
+		int width = fnt.StringWidth(text) + 2 * Margin;
+		while (scale > 1 && width * scale > Screen.GetWidth())
+		{
+			scale--;
+		}
+		int virtualWidth = Screen.GetWidth() / scale;
+		int virtualHeight = Screen.GetHeight() / scale;
+		int x = (virtualWidth - fnt.StringWidth(text)) / 2;
+		int y = (virtualHeight - fnt.GetHeight()) / 2;
+		// The virtual screen is stretched over the real one.
+		double xstretch = double(Screen.GetWidth()) / virtualWidth;
+		double ystretch = double(Screen.GetHeight()) / virtualHeight;
+		DrawTextBacking(int((x - Margin) * xstretch), int((y - Margin) * ystretch), int(width * xstretch), int((fnt.GetHeight() + 2 * Margin) * ystretch));
+		Screen.DrawText(fnt, OptionMenuSettings.mFontColorHighlight, x, y, text, Screen.DrawTag_VirtualWidth, virtualWidth, Screen.DrawTag_VirtualHeight, virtualHeight);
 	}
+
+	// Room around the prompt's text, in its own units.
+	const Margin = 6;
 }
 
 class OptionMenuItemControl : OptionMenuItemControlBase
@@ -521,6 +537,10 @@ class OptionMenuSliderBase : OptionMenuItem
 
 	virtual double GetSliderValue() { return 0; }
 	virtual void SetSliderValue(double val) {}
+	// Whether the setting holds a value of its own off the track (the menu
+	// dim's -1, the game's amount), which the slider names in words.
+	virtual bool HasDefaultOffTrack() { return false; }
+	virtual bool AtDefaultOffTrack() { return false; }
 
 	// The width of the slider's track, in menu units.
 	const TrackWidth = 80;
@@ -537,15 +557,21 @@ class OptionMenuSliderBase : OptionMenuItem
 		int height = SmallFont.GetHeight() * yscale;
 		int middle = y + height / 2;
 		Screen.Clear(x, middle - yscale, x + width, middle + yscale, 0xff707070);
-		double fraction = mMax != mMin ? clamp((value - mMin) / (mMax - mMin), 0., 1.) : 0.;
+		bool atDefault = AtDefaultOffTrack();
+		double fraction = mMax != mMin && !atDefault ? clamp((value - mMin) / (mMax - mMin), 0., 1.) : 0.;
 		int thumbWidth = 3 * xscale;
 		int thumb = x + int(fraction * (width - thumbWidth));
 		Screen.Clear(thumb, y, thumb + thumbWidth, y + height, 0xffe8e8e8);
-		if (mShowValue >= 0)
+		if (mShowValue >= 0 || atDefault)
 		{
-			DrawScaledText(mAltScale, SmallFont, OptionMenuSettings.mFontColorValue, x + width + NumberGap * xscale, y, NumberText(value));
+			DrawScaledText(mAltScale, SmallFont, OptionMenuSettings.mFontColorValue, x + width + NumberGap * xscale, y, atDefault ? DefaultText() : NumberText(value));
 		}
 		return indent;
+	}
+
+	static String DefaultText()
+	{
+		return StringTable.Localize("$OPTVAL_DEFAULT");
 	}
 
 	// The room between the track and the number beside it, in menu units.
@@ -558,11 +584,12 @@ class OptionMenuSliderBase : OptionMenuItem
 
 	override int ValueWidth()
 	{
-		if (mShowValue < 0)
+		int number = mShowValue < 0 ? 0 : max(SmallFont.StringWidth(NumberText(mMin)), SmallFont.StringWidth(NumberText(mMax)));
+		if (HasDefaultOffTrack())
 		{
-			return TrackWidth;
+			number = max(number, SmallFont.StringWidth(DefaultText()));
 		}
-		return TrackWidth + NumberGap + max(SmallFont.StringWidth(NumberText(mMin)), SmallFont.StringWidth(NumberText(mMax)));
+		return number > 0 ? TrackWidth + NumberGap + number : TrackWidth;
 	}
 
 	override bool MenuEvent(int mkey, bool fromcontroller)
@@ -611,6 +638,46 @@ class OptionMenuItemSlider : OptionMenuSliderBase
 		{
 			mCVar.SetFloat(val);
 		}
+	}
+
+	override bool HasDefaultOffTrack()
+	{
+		if (mCVar == null)
+		{
+			return false;
+		}
+		double value = mCVar.GetDefaultFloat();
+		return value < min(mMin, mMax) || value > max(mMin, mMax);
+	}
+
+	override bool AtDefaultOffTrack()
+	{
+		return HasDefaultOffTrack() && abs(mCVar.GetFloat() - mCVar.GetDefaultFloat()) < 0.0001;
+	}
+
+	// From the default the first step goes to the track's nearer end; a step
+	// past that end goes back to the default.
+	override bool MenuEvent(int mkey, bool fromcontroller)
+	{
+		if (HasDefaultOffTrack() && (mGrayCheck == null || mGrayCheck.GetInt()))
+		{
+			double value = mCVar.GetFloat();
+			double fallback = mCVar.GetDefaultFloat();
+			bool belowTrack = fallback < min(mMin, mMax);
+			// A float setting keeps the end only to its own precision.
+			double slack = abs(mStep) / 2;
+			bool pastEnd = belowTrack ? (mkey == Menu.MKEY_Left && value <= min(mMin, mMax) + slack) : (mkey == Menu.MKEY_Right && value >= max(mMin, mMax) - slack);
+			if (pastEnd)
+			{
+				if (!AtDefaultOffTrack())
+				{
+					mCVar.ResetToDefault();
+					Menu.MenuSound('menu/change');
+				}
+				return true;
+			}
+		}
+		return Super.MenuEvent(mkey, fromcontroller);
 	}
 }
 
