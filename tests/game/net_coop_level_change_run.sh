@@ -20,14 +20,18 @@ program=$(realpath "$1")
 # nothing. The level time stands still on the status screen and starts
 # again at 0 on MAP02, so the last command runs there.
 presses="wait 90;+use;wait 3;-use;wait 30;+use;wait 3;-use;wait 30;+use;wait 3;-use;wait 30;+use;wait 3;-use"
-report="+attime 150 \"gameflow;memory;printinv;statehash;quit\""
+# The two players report at level time 150 and play on until both have: a
+# side that quit at once would leave its player's departure in the other
+# world, when that world is behind (a loaded machine), before its 150th tic.
+report="+attime 150 \"gameflow;memory;printinv;statehash\""
 host="+sv_cheats 1 +attime 20 \"give shotgun\" +attime 40 memory +attime 60 \"special 243 0;$presses\" $report"
 guest="+name Bob +attime 20 \"give chaingun\" +attime 30 \"say hello from bob\" +attime 40 memory +attime 60 \"$presses\" $report"
+single="$host +attime 151 quit"
 
 # Each player has a home of its own. The single-player game needs no port:
 # it runs while the two start.
 mkdir -p single guest
-(VELMOR_HOME="$scratch/single"; export VELMOR_HOME; run_engine "+map MAP01 $host") > single.txt 2>&1 &
+(VELMOR_HOME="$scratch/single"; export VELMOR_HOME; run_engine "+map MAP01 $single") > single.txt 2>&1 &
 singlepid=$!
 pids="$pids $singlepid"
 start_coop_host "+map MAP01 $host"
@@ -43,9 +47,10 @@ all_ended() {
 		size=$(resident "$pid")
 		[ -n "$size" ] && [ "$size" -gt 2000000 ] && fail "a process grew to $size kB after the level change"
 	done
-	! kill -0 "$hostpid" 2>/dev/null && ! kill -0 "$guestpid" 2>/dev/null && ! kill -0 "$singlepid" 2>/dev/null
+	! kill -0 "$singlepid" 2>/dev/null && grep -q "^statehash time 150 " host.txt && grep -q "^statehash time 150 " guest.txt
 }
-wait_until 500 "the three games did not end" all_ended
+wait_until 500 "the three games did not reach MAP02's level time 150" all_ended
+kill "$hostpid" "$guestpid" 2>/dev/null
 
 for side in host guest single; do
 	flow=$(sed -n 's/^gameflow state \([a-z]*\) map \([A-Z0-9]*\) time \([0-9]*\)$/\1 \2 \3/p' $side.txt)
