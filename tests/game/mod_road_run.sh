@@ -10,8 +10,13 @@
 #             stands before the player;
 #   messages  a DeHackEd Thing key that means nothing is named whatever its
 #             length, a known one still applies, and a goto to a state label
-#             that does not exist is named with its file and line at load.
-#   mod_road_run.sh <velmor_probe> keyconf|weapons|messages
+#             that does not exist is named with its file and line at load;
+#   missing_map  the mod's MAPINFO sends MAP01's exit to a map it describes
+#             but does not hold: the exit switch ends at the console with the
+#             map named, a new game starts from there, and the program quits
+#             cleanly (the travelling pawn outlived its classes and the
+#             sanitizer stopped the quit).
+#   mod_road_run.sh <velmor_probe> keyconf|weapons|messages|missing_map
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 case="$2"
@@ -220,6 +225,21 @@ ZOVAVIVO
 		fail "the goto to a missing label was not named with its file and line"
 	grep -Fqx "Attempt to get invalid state Sea from actor LostZombie." "$out" || fail "the warning's text is missing"
 	grep -Fqx "1 warnings while parsing scripts" "$out" || fail "the warning was not counted with the script warnings"
+	;;
+
+missing_map)
+	cat > mod/MAPINFO.txt <<'MAPINFO'
+map MAP01 "Entryway" { next = "MAP40" nointermission }
+map MAP40 "Nowhere" { }
+MAPINFO
+	# At the exit switch (its line runs east-west at y -616, pressed from
+	# the south), then a new game from the console.
+	run +map MAP01 +fastticks +'attime 10 "warp 216 -650"' +'attime 30 "face 90"' \
+		+'attime 35 "+use;wait 10;-use;wait 60;gameflow;map MAP02;wait 20;gameflow;printinv;quit"'
+	grep -Fqx "Unable to open map 'MAP40'" "$out" || fail "the missing map was not named"
+	grep -q "^gameflow state fullconsole map MAP40 " "$out" || fail "the failed load did not end at the console"
+	grep -q "^gameflow state level map MAP02 " "$out" || fail "no new game started after the failed load"
+	grep -q "^    Pistol " "$out" || fail "the new game's player has no pistol"
 	;;
 
 *)
