@@ -31,7 +31,7 @@ run() {
 mkdir mod
 
 case "$case" in
-keyconf)
+keyconf|restart)
 	cat > mod/KEYCONF.txt <<'KEYCONF'
 alias myhello2 "echo Hello from the mod"
 alias myhello "myhello2" // a comment after the command
@@ -41,11 +41,28 @@ echo refused
 KEYCONF
 	# "setslot" alone lists the console player's slots; the key press goes
 	# through the platform's input adapter, as a keyboard's does.
-	run +map MAP01 +"wait 10; myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
-	grep -Fqx "Invalid command for KEYCONF: echo refused" "$out" || fail "a command KEYCONF may not run was not refused"
-	[ "$(grep -Fcx "Hello from the mod" "$out")" -eq 2 ] || fail "the mod's alias did not run, typed and by its key"
-	grep -Fqx '"h" = "myhello"' "$out" || fail "the mod's default binding of h is missing"
-	grep -Eq "^Slot\[9\]=BFG9000 *$" "$out" || fail "the mod's weapon slot 9 is missing"
+	checks="myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
+	if [ "$case" = keyconf ]; then
+		run +map MAP01 +"wait 10; $checks"
+		starts=1
+		checked="$out"
+	else
+		# The command line's commands run again in every pass, a new game
+		# aside (+map is taken by the first); the variable set before the
+		# restart outlives it and tells the passes apart. One tic per command
+		# built (fastticks): the slots the new pawn sends arrive within the
+		# wait on a loaded machine too.
+		run +map MAP01 +fastticks +"wait 5; test \$restarted \"echo second pass; map MAP01; wait 10; $checks\" \"set restarted 1; debug_restart -iwad $iwad -file mod\""
+		starts=2
+		checked="$scratch/second.txt"
+		sed -n '/^second pass$/,$p' "$out" > "$checked"
+		grep -q "^MAP01 - " "$checked" || fail "the second pass did not start MAP01"
+	fi
+	[ "$(grep -Fcx "Invalid command for KEYCONF: echo refused" "$out")" -eq "$starts" ] ||
+		fail "a command KEYCONF may not run was not refused at each of $starts start-ups"
+	[ "$(grep -Fcx "Hello from the mod" "$checked")" -eq 2 ] || fail "the mod's alias did not run, typed and by its key"
+	grep -Fqx '"h" = "myhello"' "$checked" || fail "the mod's default binding of h is missing"
+	grep -Eq "^Slot\[9\]=BFG9000 *$" "$checked" || fail "the mod's weapon slot 9 is missing"
 	grep -q "Unknown command" "$out" && fail "a command of the mod was unknown"
 	;;
 

@@ -176,6 +176,19 @@ void G_DeferedInitNew(FNewGameStartup* startup)
 	}
 }
 
+void G_ResetPlayerRecord(player_t& player)
+{
+	userinfo_t userinfo;
+	userinfo.TransferFrom(player.userinfo);
+	const uint32_t chasecam = player.cheats & CF_CHASECAM;
+	const bool settingsController = player.settings_controller;
+	player.~player_t();
+	::new (&player) player_t();
+	player.cheats |= chasecam;
+	player.settings_controller = settingsController;
+	player.userinfo.TransferFrom(userinfo);
+}
+
 void G_NewInit()
 {
 	// Pawns waiting to travel belong to players who start afresh.
@@ -195,17 +208,8 @@ void G_NewInit()
 	}
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		player_t* player = &players[i];
-		userinfo_t userinfo;
-		userinfo.TransferFrom(player->userinfo);
-		const uint32_t chasecam = player->cheats & CF_CHASECAM;
-		const bool settingsController = player->settings_controller;
-		player->~player_t();
-		::new (player) player_t();
-		player->cheats |= chasecam;
-		player->settings_controller = settingsController;
-		player->playerstate = PST_DEAD;
-		player->userinfo.TransferFrom(userinfo);
+		G_ResetPlayerRecord(players[i]);
+		players[i].playerstate = PST_DEAD;
 		playeringame[i] = false;
 	}
 	LastSavegameName = "";
