@@ -353,7 +353,11 @@ CCMD(test)
 	else
 	{
 		value = ToDouble(value);
-		if (NumberOf(value) != 0)
+		const bool holds = NumberOf(value) != 0;
+		// The command may quit or fail, leaving by exception.
+		FreeProduction(value);
+		value = nullptr;
+		if (holds)
 		{
 			AddCommandString(argv[position]);
 		}

@@ -864,6 +864,9 @@ struct FLevelLocals
 	// Puts the travelling pawns at their starts; 0, or the number (from 1)
 	// of the first player for whom no start existed.
 	int FinishTravel();
+	// Destroys what waits to travel, pawns and items: nothing is left to
+	// reach them once the game they travel in is over.
+	void DestroyTravellers();
 	// How the level was left: 0 within its hub, 1 to another hub, 2 to no
 	// hub.
 	int finishstate = 0;

@@ -1153,6 +1153,16 @@ class TestGun3 : Weapon
 		Stop;
 	}
 }
+class TestCharm : Inventory
+{
+	Default
+	{
+		+INVENTORY.INVBAR
+	}
+}
+class TestCharm2 : TestCharm
+{
+}
 class TestKey : Key
 {
 	Default
@@ -1565,28 +1575,30 @@ TEST_F(PlayerScriptTest, PawnSwitchesWeaponsAndWalksItsInventory)
 		P_BringUpWeapon(&player);
 		EXPECT_EQ(player.ReadyWeapon, gun);
 
-		// The inventory bar walks the held items and wraps round.
-		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
-			int(FName("TestShells").GetIndex()), ScriptUtil::Int, 30, ScriptUtil::End);
-		ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
-			int(FName("TestKey").GetIndex()), ScriptUtil::Int, 1, ScriptUtil::End);
-		std::vector<AActor*> chain;
+		// The inventory bar walks the held items that belong on it, and
+		// wraps round; weapons, ammunition and keys stay off it.
+		for (const auto& [type, amount] :
+			{std::pair{"TestShells", 30}, {"TestCharm", 1}, {"TestKey", 1}, {"TestCharm2", 1}})
+		{
+			ScriptUtil::Exec(FName("GiveInventory"), ScriptUtil::Pointer, pawn, ScriptUtil::Int,
+				int(FName(type).GetIndex()), ScriptUtil::Int, amount, ScriptUtil::End);
+		}
+		std::vector<AActor*> bar;
 		for (AActor* item = pawn->Inv; item != nullptr; item = item->Inv)
 		{
-			chain.push_back(item);
+			if (item->IsKindOf(Class("TestCharm")))
+			{
+				bar.push_back(item);
+			}
 		}
-		ASSERT_EQ(chain.size(), 4u);
+		ASSERT_EQ(bar.size(), 2u);
 		auto selected = [&]() { return *static_cast<AActor**>(pawn->ScriptVar(FName("InvSel"), nullptr)); };
-		call("InvNext");
-		EXPECT_EQ(selected(), chain[0]);
-		call("InvNext");
-		EXPECT_EQ(selected(), chain[1]);
-		call("InvPrev");
-		EXPECT_EQ(selected(), chain[0]);
-		call("InvPrev");
-		EXPECT_EQ(selected(), chain[3]);
-		call("InvNext");
-		EXPECT_EQ(selected(), chain[0]);
+		for (const auto& [step, expected] : {std::pair{"InvNext", 0}, {"InvNext", 1}, {"InvNext", 0}, {"InvPrev", 1},
+				 {"InvPrev", 0}})
+		{
+			call(step);
+			EXPECT_EQ(selected(), bar[size_t(expected)]) << step;
+		}
 
 		// The flechette is the class's own kind, when held.
 		EXPECT_EQ(callItem("GetFlechetteItem", {}), nullptr);

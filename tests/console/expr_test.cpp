@@ -9,6 +9,7 @@
 #include "console/game_state.h"
 #include "support/print_capture.h"
 #include "scoped_cvar.h"
+#include "utility/engine_errors.h"
 #include "utility/system_hooks.h"
 
 namespace
@@ -197,6 +198,17 @@ TEST_F(ConsoleExpressions, TestRunsTheCommandOfTheOutcome)
 		ASSERT_EQ(recorder.runs.size(), 1u) << c.command;
 		ASSERT_EQ(recorder.runs[0].args.size(), 2u);
 		EXPECT_EQ(recorder.runs[0].args[1], c.ran) << c.command;
+	}
+}
+
+// A command of either outcome may leave by exception (a quit, an error);
+// the condition's value must not leak with it, which the sanitizer reports
+// when the program ends.
+TEST_F(ConsoleExpressions, TestLetsItsCommandFail)
+{
+	for (const char* command : {"test 1 \"error broken\"", "test 0 \"echo a\" \"error broken\""})
+	{
+		EXPECT_THROW(C_DoCommand(command), CRecoverableError) << command;
 	}
 }
 

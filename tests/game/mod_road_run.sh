@@ -10,8 +10,19 @@
 #             stands before the player;
 #   messages  a DeHackEd Thing key that means nothing is named whatever its
 #             length, a known one still applies, and a goto to a state label
-#             that does not exist is named with its file and line at load.
-#   mod_road_run.sh <velmor_probe> keyconf|weapons|messages
+#             that does not exist is named with its file and line at load;
+#   flags     a weapon and items written with their class's flags
+#             (+WEAPON.NOAUTOFIRE, -INVENTORY.INVBAR, ...) load and do what
+#             the flags say: a held trigger fires a weapon that does not fire
+#             on its own once, the inventory bar holds only the items that
+#             belong on it, and an item that acts at once is used as it is
+#             picked up;
+#   missing_map  the mod's MAPINFO sends MAP01's exit to a map it describes
+#             but does not hold: the exit switch ends at the console with the
+#             map named, a new game starts from there, and the program quits
+#             cleanly (the travelling pawn outlived its classes and the
+#             sanitizer stopped the quit).
+#   mod_road_run.sh <velmor_probe> keyconf|weapons|messages|missing_map
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 case="$2"
@@ -26,7 +37,7 @@ run() {
 mkdir mod
 
 case "$case" in
-keyconf)
+keyconf|restart)
 	cat > mod/KEYCONF.txt <<'KEYCONF'
 alias myhello2 "echo Hello from the mod"
 alias myhello "myhello2" // a comment after the command
@@ -36,11 +47,28 @@ echo refused
 KEYCONF
 	# "setslot" alone lists the console player's slots; the key press goes
 	# through the platform's input adapter, as a keyboard's does.
-	run +map MAP01 +"wait 10; myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
-	grep -Fqx "Invalid command for KEYCONF: echo refused" "$out" || fail "a command KEYCONF may not run was not refused"
-	[ "$(grep -Fcx "Hello from the mod" "$out")" -eq 2 ] || fail "the mod's alias did not run, typed and by its key"
-	grep -Fqx '"h" = "myhello"' "$out" || fail "the mod's default binding of h is missing"
-	grep -Eq "^Slot\[9\]=BFG9000 *$" "$out" || fail "the mod's weapon slot 9 is missing"
+	checks="myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
+	if [ "$case" = keyconf ]; then
+		run +map MAP01 +"wait 10; $checks"
+		starts=1
+		checked="$out"
+	else
+		# The command line's commands run again in every pass, a new game
+		# aside (+map is taken by the first); the variable set before the
+		# restart outlives it and tells the passes apart. One tic per command
+		# built (fastticks): the slots the new pawn sends arrive within the
+		# wait on a loaded machine too.
+		run +map MAP01 +fastticks +"wait 5; test \$restarted \"echo second pass; map MAP01; wait 10; $checks\" \"set restarted 1; debug_restart -iwad $iwad -file mod\""
+		starts=2
+		checked="$scratch/second.txt"
+		sed -n '/^second pass$/,$p' "$out" > "$checked"
+		grep -q "^MAP01 - " "$checked" || fail "the second pass did not start MAP01"
+	fi
+	[ "$(grep -Fcx "Invalid command for KEYCONF: echo refused" "$out")" -eq "$starts" ] ||
+		fail "a command KEYCONF may not run was not refused at each of $starts start-ups"
+	[ "$(grep -Fcx "Hello from the mod" "$checked")" -eq 2 ] || fail "the mod's alias did not run, typed and by its key"
+	grep -Fqx '"h" = "myhello"' "$checked" || fail "the mod's default binding of h is missing"
+	grep -Eq "^Slot\[9\]=BFG9000 *$" "$checked" || fail "the mod's weapon slot 9 is missing"
 	grep -q "Unknown command" "$out" && fail "a command of the mod was unknown"
 	;;
 
@@ -220,6 +248,123 @@ ZOVAVIVO
 		fail "the goto to a missing label was not named with its file and line"
 	grep -Fqx "Attempt to get invalid state Sea from actor LostZombie." "$out" || fail "the warning's text is missing"
 	grep -Fqx "1 warnings while parsing scripts" "$out" || fail "the warning was not counted with the script warnings"
+	;;
+
+flags)
+	cat > mod/ZOVAVIVO.txt <<'ZOVAVIVO'
+actor TapRifle : DoomWeapon
+{
+  +WEAPON.NOAUTOFIRE
+  Weapon.AmmoType "Clip"
+  Weapon.AmmoUse 1
+  Weapon.AmmoGive 50
+  States
+  {
+  Ready:
+    PISG A 1 A_WeaponReady
+    Loop
+  Deselect:
+    PISG A 1 A_Lower
+    Loop
+  Select:
+    PISG A 1 A_Raise
+    Loop
+  Fire:
+    PISG A 4 A_FireBullets(0, 0, 1, 5, "BulletPuff")
+    PISG B 4
+    Goto Ready
+  }
+}
+
+actor HoldRifle : TapRifle
+{
+  -WEAPON.NOAUTOFIRE
+}
+
+// Old-style definitions may leave the class out.
+actor OldTapRifle : HoldRifle
+{
+  +NOAUTOFIRE
+}
+
+actor BarCharm : Inventory
+{
+  +INVENTORY.INVBAR
+  Inventory.MaxAmount 5
+  Tag "Bar charm"
+}
+
+actor HiddenCharm : BarCharm
+{
+  -INVENTORY.INVBAR
+  Tag "Hidden charm"
+}
+
+// Used as it is picked up: a puzzle piece with nothing to fit tells so.
+actor WakingCharm : PuzzleItem
+{
+  +INVENTORY.AUTOACTIVATE
+  PuzzleItem.Number 9
+  PuzzleItem.FailMessage "The charm stirs"
+  States
+  {
+  Spawn:
+    BON1 A -1
+    Stop
+  }
+}
+ZOVAVIVO
+	# Each rifle in turn taken in hand and its trigger held for 60 tics,
+	# long enough for seven shots; then the items: the bar walked round
+	# three times, and the waking charm summoned before the player and
+	# walked over. One tic per command built (fastticks).
+	set -- +map MAP01 +fastticks
+	time=5
+	for weapon in TapRifle HoldRifle OldTapRifle; do
+		set -- "$@" +"attime $time \"give $weapon; wait 2; use $weapon\"" \
+			+"attime $((time + 35)) \"echo before $weapon; printinv\"" \
+			+"attime $((time + 36)) \"+attack\"" +"attime $((time + 96)) \"-attack\"" \
+			+"attime $((time + 110)) \"echo after $weapon; printinv\""
+		time=$((time + 120))
+	done
+	set -- "$@" +"attime $time \"give BarCharm; give HiddenCharm\"" \
+		+"attime $((time + 5)) \"echo bar; invnext; wait 2; invquery; invnext; wait 2; invquery; invnext; wait 2; invquery\"" \
+		+"attime $((time + 20)) \"echo pickup; summon WakingCharm\"" +"attime $((time + 25)) \"+forward\"" \
+		+"attime $((time + 45)) \"-forward\"" +"attime $((time + 50)) \"printinv; quit\""
+	run "$@"
+	clips() {
+		awk -v mark="$1 $2" '$0 == mark { on = 1; next } on && $1 == "Clip" {
+			sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
+	}
+	# weapon:fewest:most shots
+	for entry in TapRifle:1:1 HoldRifle:5:8 OldTapRifle:1:1; do
+		weapon=${entry%%:*}; range=${entry#*:}; fewest=${range%:*}; most=${range#*:}
+		spent=$(( $(clips before "$weapon") - $(clips after "$weapon") ))
+		[ "$spent" -ge "$fewest" ] && [ "$spent" -le "$most" ] ||
+			fail "$weapon fired $spent shots with the trigger held, expected $fewest to $most"
+		echo "$weapon: $spent shots"
+	done
+	bar=$(sed -n '/^bar$/,/^pickup$/p' "$out" | grep -c "charm (")
+	[ "$bar" -eq 3 ] || fail "the inventory bar showed $bar items in three steps"
+	[ "$(sed -n '/^bar$/,/^pickup$/p' "$out" | grep -cx "Bar charm (1x)")" -eq 3 ] ||
+		fail "the inventory bar holds more than the item that belongs on it"
+	sed -n '/^pickup$/,$p' "$out" | grep -Fqx "The charm stirs" || fail "the waking charm was not used as it was picked up"
+	sed -n '/^pickup$/,$p' "$out" | grep -q "^    WakingCharm " || fail "the waking charm was not picked up"
+	;;
+
+missing_map)
+	cat > mod/MAPINFO.txt <<'MAPINFO'
+map MAP01 "Entryway" { next = "MAP40" nointermission }
+map MAP40 "Nowhere" { }
+MAPINFO
+	# At the exit switch (its line runs east-west at y -616, pressed from
+	# the south), then a new game from the console.
+	run +map MAP01 +fastticks +'attime 10 "warp 216 -650"' +'attime 30 "face 90"' \
+		+'attime 35 "+use;wait 10;-use;wait 60;gameflow;map MAP02;wait 20;gameflow;printinv;quit"'
+	grep -Fqx "Unable to open map 'MAP40'" "$out" || fail "the missing map was not named"
+	grep -q "^gameflow state fullconsole map MAP40 " "$out" || fail "the failed load did not end at the console"
+	grep -q "^gameflow state level map MAP02 " "$out" || fail "no new game started after the failed load"
+	grep -q "^    Pistol " "$out" || fail "the new game's player has no pistol"
 	;;
 
 *)

@@ -81,6 +81,8 @@
 #include "scripting/frontend/actor_loading.h"
 #include "scripting/frontend/dehacked.h"
 #include "scripting/natives/services.h"
+#include "scripting/natives/script_util.h"
+#include "scripting/vm/types.h"
 #include "world/actor_info.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
@@ -840,6 +842,28 @@ void OpenLogFile(const FString& errorLog)
 	Printf("\n");
 }
 
+// The next pass compiles every script class anew from its own files: the
+// classes of this pass go as they go at exit, and the native classes and
+// built-in types register again.
+void RestartClassRegistry()
+{
+	// The player records outlive the pass; its weapon slots and classes go.
+	for (player_t& player : players)
+	{
+		const auto state = player.playerstate;
+		G_ResetPlayerRecord(player);
+		player.playerstate = state;
+	}
+	AllActorClasses.Clear();
+	ScriptUtil::Clear();
+	PClass::StaticShutdown();
+	GC::FullGC();
+	PClass::bShutdown = false;
+	PClass::bVMOperational = false;
+	PClass::StaticInit();
+	PType::StaticInit();
+}
+
 // One start-up pass after the set-up; the main loop runs inside it.
 int RunPasses()
 {
@@ -876,6 +900,7 @@ int RunPasses()
 		// Only between passes: at the end of the run the final save of the
 		// configuration still writes the user's archived aliases.
 		C_ClearAliases();
+		RestartClassRegistry();
 		gamestate = GS_STARTUP;
 	}
 }

@@ -73,6 +73,12 @@ void FullConsole()
 		S_Start();
 		S_StopMusic(true);
 		P_FreeLevelData(false);
+		// So did whatever waited to travel: a level that failed to load
+		// leaves the travelling pawns without a level to enter.
+		if (Level != nullptr)
+		{
+			Level->DestroyTravellers();
+		}
 		// The pawns went with the level: nothing may reach them through the
 		// players now (a network game's prediction did, after an error).
 		for (player_t& player : players)

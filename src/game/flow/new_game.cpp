@@ -44,7 +44,6 @@
 #include "game/flow/level_setup.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
-#include "objects/thinker_iterator.h"
 #include "world/actor.h"
 #include "world/actor_flag_bits.h"
 #include "world/player.h"
@@ -177,27 +176,25 @@ void G_DeferedInitNew(FNewGameStartup* startup)
 	}
 }
 
+void G_ResetPlayerRecord(player_t& player)
+{
+	userinfo_t userinfo;
+	userinfo.TransferFrom(player.userinfo);
+	const uint32_t chasecam = player.cheats & CF_CHASECAM;
+	const bool settingsController = player.settings_controller;
+	player.~player_t();
+	::new (&player) player_t();
+	player.cheats |= chasecam;
+	player.settings_controller = settingsController;
+	player.userinfo.TransferFrom(userinfo);
+}
+
 void G_NewInit()
 {
+	// Pawns waiting to travel belong to players who start afresh.
 	if (::Level != nullptr)
 	{
-		FLevelLocals* level = ::Level;
-		// Pawns waiting to travel belong to players who start afresh; out of
-		// the world first, so their destruction touches no sector or block.
-		PClass* pawnClass = PClass::FindClass(FName("PlayerPawn"));
-		TArray<AActor*> travellers;
-		TThinkerIterator<AActor> it(level, StatnumTravel);
-		while (AActor* actor = it.Next())
-		{
-			if (pawnClass != nullptr && actor->IsKindOf(pawnClass)) travellers.Push(actor);
-		}
-		for (AActor* actor : travellers)
-		{
-			actor->flags |= MF_NOSECTOR | MF_NOBLOCKMAP;
-			actor->Destroy();
-		}
-		level->Thinkers.NormalLists[StatnumTravel].DestroyThinkers();
-		level->Thinkers.FreshLists[StatnumTravel].DestroyThinkers();
+		::Level->DestroyTravellers();
 	}
 	G_ClearSnapshots();
 	netgame = false;
@@ -211,17 +208,8 @@ void G_NewInit()
 	}
 	for (int i = 0; i < MAXPLAYERS; i++)
 	{
-		player_t* player = &players[i];
-		userinfo_t userinfo;
-		userinfo.TransferFrom(player->userinfo);
-		const uint32_t chasecam = player->cheats & CF_CHASECAM;
-		const bool settingsController = player->settings_controller;
-		player->~player_t();
-		::new (player) player_t();
-		player->cheats |= chasecam;
-		player->settings_controller = settingsController;
-		player->playerstate = PST_DEAD;
-		player->userinfo.TransferFrom(userinfo);
+		G_ResetPlayerRecord(players[i]);
+		players[i].playerstate = PST_DEAD;
 		playeringame[i] = false;
 	}
 	LastSavegameName = "";

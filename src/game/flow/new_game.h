@@ -12,6 +12,7 @@
 
 class AActor;
 struct FLevelLocals;
+struct player_t;
 
 // The requested new game: its map and skill (-1 keeps `skill`).
 extern FString deferredmap;
@@ -40,6 +41,9 @@ void G_DeferedInitNew(FNewGameStartup* startup);
 // Clears what a new game must not inherit: travelling pawns, players,
 // network and demo flags.
 void G_NewInit();
+// A new record for the player: only its user info, its chase camera and
+// its settings-controller mark stay.
+void G_ResetPlayerRecord(player_t& player);
 // The handler of the new-game action.
 void G_DoNewGame();
 // Starts (or, while a savegame is restored, rebuilds) a game on the map; a

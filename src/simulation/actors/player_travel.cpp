@@ -6,6 +6,7 @@
 #include "level/level_locals.h"
 #include "objects/class_registry.h"
 #include "objects/thinker.h"
+#include "objects/thinker_iterator.h"
 #include "world/actor_hooks.h"
 #include "simulation/actors/actor_movement.h"
 #include "simulation/actors/player_spawn.h"
@@ -194,4 +195,27 @@ int FLevelLocals::FinishTravel()
 	Thinkers.NormalLists[StatTravelling].DestroyThinkers();
 	Thinkers.FreshLists[StatTravelling].DestroyThinkers();
 	return failNumber;
+}
+
+void FLevelLocals::DestroyTravellers()
+{
+	// Out of the world first, so that their destruction touches no sector
+	// or block.
+	PClass* pawnClass = PClass::FindClass(FName("PlayerPawn"));
+	TArray<AActor*> pawns;
+	TThinkerIterator<AActor> it(this, StatTravelling);
+	while (AActor* actor = it.Next())
+	{
+		if (pawnClass != nullptr && actor->IsKindOf(pawnClass))
+		{
+			pawns.Push(actor);
+		}
+	}
+	for (AActor* pawn : pawns)
+	{
+		pawn->flags |= MF_NOSECTOR | MF_NOBLOCKMAP;
+		pawn->Destroy();
+	}
+	Thinkers.NormalLists[StatTravelling].DestroyThinkers();
+	Thinkers.FreshLists[StatTravelling].DestroyThinkers();
 }

@@ -70,7 +70,7 @@ extend class Actor
 			return false;
 		}
 		item.Amount--;
-		if (item.Amount <= 0)
+		if (item.Amount <= 0 && !item.bKeepDepleted)
 		{
 			item.DepleteOrDestroy();
 		}

@@ -20,6 +20,38 @@ class Inventory : Actor
 	class<Actor> PickupFlash;
 	Sound PickupSound;
 	String PickupMsg;
+	// The item's flags, named below; definitions write them with the class
+	// prefix (+INVENTORY.INVBAR) or, in the old style, without it.
+	int ItemFlags;
+
+	flagdef Quiet: ItemFlags, 0;
+	flagdef AutoActivate: ItemFlags, 1;
+	flagdef Undroppable: ItemFlags, 2;
+	flagdef InvBar: ItemFlags, 3;
+	flagdef HubPower: ItemFlags, 4;
+	flagdef Untossable: ItemFlags, 5;
+	flagdef AdditiveTime: ItemFlags, 6;
+	flagdef AlwaysPickup: ItemFlags, 7;
+	flagdef FancyPickupSound: ItemFlags, 8;
+	flagdef BigPowerup: ItemFlags, 9;
+	flagdef KeepDepleted: ItemFlags, 10;
+	flagdef IgnoreSkill: ItemFlags, 11;
+	flagdef NoAttenPickupSound: ItemFlags, 12;
+	flagdef PersistentPower: ItemFlags, 13;
+	flagdef RestrictAbsolutely: ItemFlags, 14;
+	flagdef NeverRespawn: ItemFlags, 15;
+	flagdef NoScreenFlash: ItemFlags, 16;
+	flagdef Tossed: ItemFlags, 17;
+	flagdef AlwaysRespawn: ItemFlags, 18;
+	flagdef Transfer: ItemFlags, 19;
+	flagdef NoTeleportFreeze: ItemFlags, 20;
+	flagdef NoScreenBlink: ItemFlags, 21;
+	flagdef IsHealth: ItemFlags, 22;
+	flagdef IsArmor: ItemFlags, 23;
+	// Two older flags stand for property values: the pickup flash class and
+	// an inter-hub amount of 0.
+	flagdef PickupFlash: none, 6;
+	flagdef InterHubStrip: none, 12;
 
 	property Amount: Amount;
 	property MaxAmount: MaxAmount;
@@ -98,7 +130,7 @@ class Inventory : Actor
 	// amt < 1 or at least what is held, else a new one holding amt.
 	virtual Inventory CreateTossable(int amt = -1)
 	{
-		if (Owner == null || Amount <= 0)
+		if (Owner == null || Amount <= 0 || bUndroppable || bUntossable)
 		{
 			return null;
 		}
@@ -200,8 +232,8 @@ class Weapon : StateProvider
 	Sound ReadySound;
 	// The weapon's own crosshair picture number; 0 uses the player's choice.
 	int Crosshair;
-	// WIF_ bits the engine reads (bit 0x4000: the weapon never autoaims);
-	// DeHackEd patches write them too.
+	// The weapon's flags, named below: the engine reads NoAutoaim and
+	// MeleeWeapon, and DeHackEd patches write the word whole.
 	int WeaponFlags;
 	// The layer's picture scale, and how far the layer sinks below a
 	// status bar that covers the bottom of the view.
@@ -210,6 +242,31 @@ class Weapon : StateProvider
 	double YAdjust;
 	// The point a weapon model turns about while it bobs.
 	Vector3 BobPivot3D;
+
+	// DeHackEd's MBF21 bits name NoAutoFire, NoAlert, Wimpy_Weapon,
+	// MeleeWeapon and NoAutoSwitchTo by these numbers.
+	flagdef NoAutoFire: WeaponFlags, 0;
+	flagdef ReadySndHalf: WeaponFlags, 1;
+	flagdef DontBob: WeaponFlags, 2;
+	flagdef AxeBlood: WeaponFlags, 3;
+	flagdef NoAlert: WeaponFlags, 4;
+	flagdef Ammo_Optional: WeaponFlags, 5;
+	flagdef Alt_Ammo_Optional: WeaponFlags, 6;
+	flagdef Primary_Uses_Both: WeaponFlags, 7;
+	flagdef Alt_Uses_Both: WeaponFlags, 8;
+	flagdef Wimpy_Weapon: WeaponFlags, 9;
+	flagdef Powered_Up: WeaponFlags, 10;
+	flagdef Ammo_CheckBoth: WeaponFlags, 11;
+	flagdef No_Auto_Switch: WeaponFlags, 12;
+	flagdef Staff2_Kickback: WeaponFlags, 13;
+	flagdef NoAutoaim: WeaponFlags, 14;
+	flagdef MeleeWeapon: WeaponFlags, 15;
+	flagdef NoDeathDeselect: WeaponFlags, 16;
+	flagdef NoDeathInput: WeaponFlags, 17;
+	flagdef CheatNotWeapon: WeaponFlags, 18;
+	flagdef NoAutoSwitchTo: WeaponFlags, 19;
+	flagdef Explosive: WeaponFlags, 20;
+	flagdef BFG: WeaponFlags, 21;
 
 	property AmmoType: AmmoType1;
 	property AmmoType1: AmmoType1;
@@ -318,6 +375,12 @@ class Weapon : StateProvider
 	virtual bool CheckAmmo(int fireMode, bool autoSwitch, bool requireAmmo = false, int ammocount = -1)
 	{
 		if (AmmoType1 == null)
+		{
+			return true;
+		}
+		// A weapon whose ammunition is optional fires without it.
+		bool optional = fireMode == AltFire ? bAlt_Ammo_Optional : bAmmo_Optional;
+		if (optional && !requireAmmo)
 		{
 			return true;
 		}

@@ -19,12 +19,16 @@ extend class Inventory
 		bool localview = toucher.CheckLocalView();
 		// Read before the pickup, which may destroy the item.
 		bool counted = bCountItem;
+		bool quiet = bQuiet;
 		if (!CallTryPickup(toucher))
 		{
 			return;
 		}
-		PrintPickupMessage(localview, PickupMessage());
-		PlayPickupSound(toucher);
+		if (!quiet)
+		{
+			PrintPickupMessage(localview, PickupMessage());
+			PlayPickupSound(toucher);
+		}
 		// A counted item adds to the level's tally of items found and to
 		// its finder's (a voodoo doll's finds are its player's).
 		if (counted)
@@ -69,11 +73,18 @@ extend class Inventory
 			return false;
 		}
 		copy.AttachToOwner(toucher);
+		// An item that acts at once is used as it is picked up; one used up
+		// is gone again.
+		if (copy.bAutoActivate && copy.Use(true) && --copy.Amount <= 0 && !copy.bKeepDepleted)
+		{
+			copy.DepleteOrDestroy();
+		}
 		return true;
 	}
 
 	// A held item of the same class adds the new one's amount, up to its
-	// maximum; a full one leaves the new one lying.
+	// maximum; a full one leaves the new one lying unless it is always
+	// picked up.
 	virtual bool HandlePickup(Inventory item)
 	{
 		if (item.GetClass() != GetClass())
@@ -83,6 +94,10 @@ extend class Inventory
 		if (Amount < MaxAmount)
 		{
 			Amount = min(Amount + item.Amount, MaxAmount);
+			item.PickupGood = true;
+		}
+		else if (item.bAlwaysPickup)
+		{
 			item.PickupGood = true;
 		}
 		return true;
@@ -118,10 +133,18 @@ extend class Inventory
 		}
 	}
 
-	// The next and previous items of the owner's inventory bar.
+	// The next and previous items of the owner's inventory bar: the held
+	// items that belong on it.
 	Inventory NextInv()
 	{
-		return Inv;
+		for (Inventory item = Inv; item != null; item = item.Inv)
+		{
+			if (item.bInvBar)
+			{
+				return item;
+			}
+		}
+		return null;
 	}
 
 	Inventory PrevInv()
@@ -133,7 +156,10 @@ extend class Inventory
 		Inventory previous = null;
 		for (Inventory item = Owner.Inv; item != null && item != self; item = item.Inv)
 		{
-			previous = item;
+			if (item.bInvBar)
+			{
+				previous = item;
+			}
 		}
 		return previous;
 	}
@@ -737,15 +763,16 @@ extend class Weapon
 	}
 
 	// A new weapon brings its ammunition along and goes into the player's
-	// hands, unless the player asked never to switch on pickup; one already
-	// held takes the ammunition in HandlePickup instead.
+	// hands, unless the player asked never to switch on pickup or the weapon
+	// asks not to be switched to; one already held takes the ammunition in
+	// HandlePickup instead.
 	override void AttachToOwner(Actor other)
 	{
 		Super.AttachToOwner(other);
 		GiveWeaponAmmo(other);
 		Ammo1 = AddAmmo(other, AmmoType1);
 		Ammo2 = AddAmmo(other, AmmoType2);
-		if (other.player != null && !other.player.GetNeverSwitch())
+		if (other.player != null && !other.player.GetNeverSwitch() && !bNo_Auto_Switch && !bNoAutoSwitchTo)
 		{
 			other.player.PendingWeapon = self;
 		}

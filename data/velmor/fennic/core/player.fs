@@ -167,12 +167,12 @@ class PlayerPawn : Actor
 		{
 			return;
 		}
-		if ((player.WeaponState & WF_WEAPONREADY) && (player.buttons & BT_ATTACK))
+		// A weapon that does not fire on its own waits for the trigger to be
+		// let go and pressed again, also when it came up with it held.
+		if ((player.WeaponState & WF_WEAPONREADY) && (player.buttons & BT_ATTACK) &&
+			(!player.attackdown || !player.ReadyWeapon.bNoAutoFire))
 		{
-			if (!player.attackdown)
-			{
-				player.attackdown = true;
-			}
+			player.attackdown = true;
 			FireWeapon(null);
 		}
 		else if ((player.WeaponState & WF_WEAPONREADYALT) && (player.buttons & BT_ALTATTACK))
@@ -557,7 +557,8 @@ class PlayerPawn : Actor
 	virtual Vector2 BobWeapon(double ticfrac)
 	{
 		let player = self.player;
-		if (player == null || player.ReadyWeapon == null || !(player.WeaponState & WF_WEAPONBOBBING))
+		if (player == null || player.ReadyWeapon == null || !(player.WeaponState & WF_WEAPONBOBBING) ||
+			player.ReadyWeapon.bDontBob)
 		{
 			return (0, 0);
 		}
@@ -838,7 +839,7 @@ class PlayerPawn : Actor
 	}
 
 	// The inventory bar's selection moves to the next or the previous item
-	// held, wrapping round.
+	// of the bar held, wrapping round.
 	virtual void InvNext()
 	{
 		Inventory first = FirstHeldItem(Inv);
@@ -870,7 +871,7 @@ class PlayerPawn : Actor
 	{
 		for (let item = from; item != null; item = item.Inv)
 		{
-			if (item.Amount > 0)
+			if (item.bInvBar && item.Amount > 0)
 			{
 				return item;
 			}
@@ -973,7 +974,7 @@ class PlayerPawn : Actor
 		}
 		if (giveall || name ~== "weapons")
 		{
-			GiveEveryOwnItem("Weapon");
+			GiveEveryOwnItem("Weapon", true);
 			return;
 		}
 		Name itemName = name;
@@ -1001,17 +1002,24 @@ class PlayerPawn : Actor
 
 	// One of every class below base that has a look of its own: the
 	// classes that only group others share their base's spawn state.
-	private void GiveEveryOwnItem(class<Inventory> base)
+	// The weapons cheat leaves out the weapons that ask it to.
+	private void GiveEveryOwnItem(class<Inventory> base, bool weaponCheat = false)
 	{
 		let baseSpawn = GetDefaultByType(base).SpawnState;
 		for (int i = 0; i < AllActorClasses.Size(); i++)
 		{
 			let type = (class<Inventory>)(AllActorClasses[i]);
-			if (type != null && type != base && DerivesFrom(type, base) && GetDefaultByType(type).SpawnState != baseSpawn
-				&& FindInventory(type) == null)
+			if (type == null || type == base || !DerivesFrom(type, base) || GetDefaultByType(type).SpawnState == baseSpawn
+				|| FindInventory(type) != null)
 			{
-				GiveInventory(type, 1, true);
+				continue;
 			}
+			let weaponType = (class<Weapon>)(type);
+			if (weaponCheat && weaponType != null && GetDefaultByType(weaponType).bCheatNotWeapon)
+			{
+				continue;
+			}
+			GiveInventory(type, 1, true);
 		}
 	}
 

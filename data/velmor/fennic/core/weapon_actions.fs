@@ -35,7 +35,8 @@ extend class Weapon
 			player.WeaponState &= ~WF_WEAPONSWITCHOK;
 		}
 		let psp = player.FindPSprite(PSP_WEAPON);
-		if (invoker.ReadySound && psp != null && psp.CurState == invoker.GetReadyState())
+		if (invoker.ReadySound && psp != null && psp.CurState == invoker.GetReadyState() &&
+			(!invoker.bReadySndHalf || random[WpnReadySnd]() < 128))
 		{
 			A_PlaySoundEx(invoker.ReadySound, "Weapon");
 		}
