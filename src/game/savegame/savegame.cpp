@@ -30,6 +30,7 @@
 #include "objects/serializer.h"
 #include "platform/system_services.h"
 #include "utility/clock.h"
+#include "utility/engine_errors.h"
 #include "utility/user_paths.h"
 #include "render/scene/scene_entry.h"
 #include "scripting/frontend/actor_flags.h"
