@@ -10,7 +10,6 @@
 #include "game/display/display.h"
 #include "game/flow/game_ticker.h"
 #include "game/flow/intermission.h"
-#include "game/flow/level_setup.h"
 #include "game/flow/music_callbacks.h"
 #include "game/flow/new_game.h"
 #include "game/flow/system_callbacks.h"
@@ -32,12 +31,10 @@
 namespace
 {
 
-// The world's hooks answer what happens in play: the map set-up of a level
-// load, the display of a hub change, the restart after a death, the kill
+// The world's hooks answer what happens in play: the display of a hub change, the restart after a death, the kill
 // messages, the conversation menu and the slideshows of map scripts.
 void FillWorldHooks()
 {
-	WorldHooks.SetupLevel = P_SetupLevel;
 	WorldHooks.ShowHubTravel = [](bool skipWipe) {
 		if (skipWipe) NoWipe = 35;
 		IconName = "TELEICON";

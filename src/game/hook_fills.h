@@ -1,7 +1,6 @@
 #pragma once
 // The hook tables of the layers below that the game flow fills at start-up:
-// the world's (WorldHooks: the map set-up, hub travel, restarts, kill
-// messages), the specials' conversations (ConversationHooks), the map
+// the world's (WorldHooks: hub travel, restarts, kill messages), the specials' conversations (ConversationHooks), the map
 // scripts' slideshows (ACSPresentationHooks), the menus' calls
 // (MenuGameCalls), KEYCONF's (KeyConfHooks), the exec files' data-file adder
 // (SetDataFileAdder), a shut lock's message (KeyLockFeedback), the players'
