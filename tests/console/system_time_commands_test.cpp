@@ -6,6 +6,7 @@
 
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "support/console_commands.h"
 #include "support/print_capture.h"
 #include "support/utc_clock.h"
 #include "utility/random.h"
@@ -18,21 +19,9 @@ namespace
 class SystemTime : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		savedState = gamestate;
-		gamestate = GS_LEVEL;
-		UnsafeContext = false;
-	}
-	void TearDown() override
-	{
-		gamestate = savedState;
-		UnsafeContext = false;
-	}
-
 	testsupport::UtcClock clock;
+	testsupport::CommandsInALevel inLevel;
 	PrintCapture output;
-	gamestate_t savedState = GS_STARTUP;
 };
 
 }
