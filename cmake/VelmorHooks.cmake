@@ -51,8 +51,15 @@ function(velmor_hook_setup target)
       message(FATAL_ERROR "${header} must declare one installer (void Install...Hooks();), not ${count}")
     endif()
     string(REGEX REPLACE "^\nvoid (Install[A-Za-z0-9]+Hooks)\\(\\)$" "\\1" installer "${declared}")
-    file(RELATIVE_PATH include ${CMAKE_SOURCE_DIR}/src ${header})
+    # Included from its source root: src/ for the engine, app/ for the
+    # application.
+    if(folder MATCHES "^${CMAKE_SOURCE_DIR}/app/")
+      file(RELATIVE_PATH include ${CMAKE_SOURCE_DIR}/app ${header})
+    else()
+      file(RELATIVE_PATH include ${CMAKE_SOURCE_DIR}/src ${header})
+    endif()
     set(_header_of_${installer} ${include})
+    file(RELATIVE_PATH _path_of_${installer} ${CMAKE_SOURCE_DIR} ${header})
     list(APPEND installers ${installer})
   endforeach()
 
@@ -69,7 +76,7 @@ function(velmor_hook_setup target)
   endforeach()
   foreach(installer IN LISTS installers)
     if(NOT installer IN_LIST sequence)
-      message(FATAL_ERROR "src/${_header_of_${installer}} declares ${installer}, which the program's sequence "
+      message(FATAL_ERROR "${_path_of_${installer}} declares ${installer}, which the program's sequence "
         "(src/main/program_hooks.cpp) does not call")
     endif()
   endforeach()

@@ -8,11 +8,14 @@
 #include "game/demos/demos.h"
 #include "game/display/announcer.h"
 #include "game/display/display.h"
+#include "game/flow/game_ticker.h"
 #include "game/flow/intermission.h"
-#include "game/flow/level_setup.h"
+#include "game/flow/music_callbacks.h"
 #include "game/flow/new_game.h"
 #include "game/flow/system_callbacks.h"
 #include "game/flow/title_sequence.h"
+#include "game/network/network.h"
+#include "game/network/tic_building.h"
 #include "game/savegame/savegame.h"
 #include "hud/hud_messages.h"
 #include "level/gamedefs/game_info.h"
@@ -28,12 +31,10 @@
 namespace
 {
 
-// The world's hooks answer what happens in play: the map set-up of a level
-// load, the display of a hub change, the restart after a death, the kill
+// The world's hooks answer what happens in play: the display of a hub change, the restart after a death, the kill
 // messages, the conversation menu and the slideshows of map scripts.
 void FillWorldHooks()
 {
-	WorldHooks.SetupLevel = P_SetupLevel;
 	WorldHooks.ShowHubTravel = [](bool skipWipe) {
 		if (skipWipe) NoWipe = 35;
 		IconName = "TELEICON";
@@ -86,6 +87,14 @@ void FillConfigurationHooks()
 	});
 }
 
+// The network core builds the commands and runs the tics through the game's
+// command builder and ticker; only the main loop runs tics.
+void FillNetGameHooks()
+{
+	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
+	NetGameHooks.Ticker = &G_Ticker;
+}
+
 }
 
 void InstallGameFlowHooks()
@@ -94,4 +103,7 @@ void InstallGameFlowHooks()
 	FillMenuGameCalls();
 	FillConfigurationHooks();
 	FillPlayerTranslationHooks();
+	D_InstallSystemCallbacks();
+	G_SetMusicCallbacks();
+	FillNetGameHooks();
 }

@@ -80,7 +80,6 @@ public:
 	TArray<FBehavior*> StaticModules;
 };
 
-// Destroys the modules of a container being destroyed. Filled by the map
-// scripts (simulation/mapscripts/acs) when they load a first module; until
-// then no container holds any.
+// Destroys the modules of a container being destroyed; the map scripts
+// (simulation/mapscripts/acs) fill it at start-up.
 extern void (*BehaviorContainerTeardown)(FBehaviorContainer& container);

@@ -1,6 +1,4 @@
 #include "foundation/time_zone.h"
-#include "launcher/ui/launcher_window.h"
-#include "launcher/ui/message_window.h"
 #include "main/entry.h"
 #include "main/launch_hook.h"
 #include "main/program_hooks.h"
@@ -14,12 +12,6 @@ int main(int argc, char** argv)
 	// before anything can call through one.
 	InstallProgramHooks();
 	I_SaveMainArguments(argc, argv);
-	// The launcher is drawn in a window of its own, closed before the
-	// engine opens its.
-	InstallLauncherWindow();
-	// A fatal error of the game the launcher started: SDL's message box, or
-	// where the desktop cannot show one, the launcher's own window.
-	InstallFatalErrorWindow();
 	// Without arguments the launcher runs here and hands the engine's
 	// command line over before it returns; with any, the engine gets the
 	// process's own arguments.

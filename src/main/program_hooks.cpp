@@ -6,12 +6,14 @@
 #include "draw2d/hook_fills.h"
 #include "filesystem/hook_fills.h"
 #include "game/hook_fills.h"
+#include "launcher/ui/hook_fills.h"
 #include "level/hook_fills.h"
 #include "main/hook_fills.h"
 #include "objects/hook_fills.h"
 #include "platform/hook_fills.h"
 #include "render/backends/hook_fills.h"
 #include "render/scene/hook_fills.h"
+#include "scripting/frontend/hook_fills.h"
 #include "scripting/natives/hook_fills.h"
 #include "simulation/actors/hook_fills.h"
 #include "simulation/mapscripts/hook_fills.h"
@@ -38,10 +40,14 @@ void InstallProgramHooks()
 	InstallActorHooks();
 	InstallMapScriptHooks();
 	InstallWorldSoundHooks();
+	InstallFrontendHooks();
 	InstallNativeHooks();
 	InstallSceneHooks();
 	InstallBackendHooks();
 	InstallUIHooks();
+	// But for the console's handlers of user and server settings, which wait
+	// for the game's start (the list of hook tables says why).
 	InstallGameFlowHooks();
+	InstallLauncherUIHooks();
 	InstallMainHooks();
 }

@@ -422,7 +422,13 @@ int Joy_XYAxesToButtons(double x, double y)
 	return octantButtons[octant];
 }
 
-void Joy_GenerateButtonEvents(int oldbuttons, int newbuttons, int numbuttons, int base)
+namespace
+{
+
+// A key-down or key-up event for each button that changed, with the key
+// keyOf gives the button's number.
+template <class KeyOf>
+void PostButtonChanges(int oldbuttons, int newbuttons, int numbuttons, KeyOf keyOf)
 {
 	const int changed = oldbuttons ^ newbuttons;
 	if (changed == 0)
@@ -433,23 +439,19 @@ void Joy_GenerateButtonEvents(int oldbuttons, int newbuttons, int numbuttons, in
 			continue;
 		event_t event;
 		event.type = (newbuttons & (1 << i)) ? EV_KeyDown : EV_KeyUp;
-		event.data1 = int16_t(base + i);
+		event.data1 = int16_t(keyOf(i));
 		D_PostEvent(&event);
 	}
 }
 
+}
+
+void Joy_GenerateButtonEvents(int oldbuttons, int newbuttons, int numbuttons, int base)
+{
+	PostButtonChanges(oldbuttons, newbuttons, numbuttons, [base](int button) { return base + button; });
+}
+
 void Joy_GenerateButtonEvents(int oldbuttons, int newbuttons, int numbuttons, const int* keys)
 {
-	const int changed = oldbuttons ^ newbuttons;
-	if (changed == 0)
-		return;
-	for (int i = 0; i < numbuttons; i++)
-	{
-		if ((changed & (1 << i)) == 0)
-			continue;
-		event_t event;
-		event.type = (newbuttons & (1 << i)) ? EV_KeyDown : EV_KeyUp;
-		event.data1 = int16_t(keys[i]);
-		D_PostEvent(&event);
-	}
+	PostButtonChanges(oldbuttons, newbuttons, numbuttons, [keys](int button) { return keys[button]; });
 }

@@ -110,6 +110,25 @@ void BlockColors(const uint8_t* block, bool allowTransparent, uint8_t colors[4][
 		memset(colors[3], 0, 4);
 	}
 }
+
+// Walks the blocks of 4 x 4 pixels a row of blocks at a time, each row read
+// whole (a short read leaves the rest zero); body gets each block with the
+// position of its top left pixel.
+template <class Body>
+void ForEachBlock(FileSys::FileReader& reader, int width, int height, size_t blockSize, Body body)
+{
+	const int blocksWide = (width + 3) / 4;
+	std::vector<uint8_t> blockRow(size_t(blocksWide) * blockSize);
+	for (int by = 0; by < height; by += 4)
+	{
+		std::fill(blockRow.begin(), blockRow.end(), 0);
+		reader.Read(blockRow.data(), int64_t(blockRow.size()));
+		for (int bx = 0; bx < width; bx += 4)
+		{
+			body(blockRow.data() + size_t(bx / 4) * blockSize, bx, by);
+		}
+	}
+}
 } // namespace
 
 class FDDSTexture : public FImageSource
@@ -339,122 +358,95 @@ void FDDSTexture::ReadRGB(FileSys::FileReader& reader, const DDSOutput& out)
 
 void FDDSTexture::DecompressDXT1(FileSys::FileReader& reader, const DDSOutput& out)
 {
-	const int blocksWide = (Width + 3) / 4;
-	std::vector<uint8_t> blockRow(size_t(blocksWide) * 8);
-	for (int by = 0; by < Height; by += 4)
-	{
-		std::fill(blockRow.begin(), blockRow.end(), 0);
-		reader.Read(blockRow.data(), int64_t(blockRow.size()));
-		for (int bx = 0; bx < Width; bx += 4)
+	ForEachBlock(reader, Width, Height, 8, [&](const uint8_t* block, int bx, int by) {
+		uint8_t colors[4][4];
+		BlockColors(block, true, colors);
+		if (colors[3][3] == 0)
 		{
-			const uint8_t* block = blockRow.data() + size_t(bx / 4) * 8;
-			uint8_t colors[4][4];
-			BlockColors(block, true, colors);
-			if (colors[3][3] == 0)
+			Masked = true;
+		}
+		uint8_t paletted[4] = {};
+		if (out.Mode != PIX_BGRA)
+		{
+			for (int i = 0; i < 4; i++)
 			{
-				Masked = true;
-			}
-			uint8_t paletted[4] = {};
-			if (out.Mode != PIX_BGRA)
-			{
-				for (int i = 0; i < 4; i++)
-				{
-					paletted[i] = uint8_t(RGBToPaletteIndex(colors[i][0], colors[i][1], colors[i][2], colors[i][3],
-						out.Mode == PIX_Luminance));
-				}
-			}
-			for (int y = 0; y < 4; y++)
-			{
-				const uint8_t codes = block[4 + y];
-				for (int x = 0; x < 4; x++)
-				{
-					const int code = (codes >> (2 * x)) & 3;
-					PutPixel(out, bx + x, by + y, colors[code], paletted[code]);
-				}
+				paletted[i] = uint8_t(RGBToPaletteIndex(colors[i][0], colors[i][1], colors[i][2], colors[i][3],
+					out.Mode == PIX_Luminance));
 			}
 		}
-	}
+		for (int y = 0; y < 4; y++)
+		{
+			const uint8_t codes = block[4 + y];
+			for (int x = 0; x < 4; x++)
+			{
+				const int code = (codes >> (2 * x)) & 3;
+				PutPixel(out, bx + x, by + y, colors[code], paletted[code]);
+			}
+		}
+	});
 }
 
 void FDDSTexture::DecompressDXT3(FileSys::FileReader& reader, bool /*premultiplied*/, const DDSOutput& out)
 {
-	const int blocksWide = (Width + 3) / 4;
-	std::vector<uint8_t> blockRow(size_t(blocksWide) * 16);
-	for (int by = 0; by < Height; by += 4)
-	{
-		std::fill(blockRow.begin(), blockRow.end(), 0);
-		reader.Read(blockRow.data(), int64_t(blockRow.size()));
-		for (int bx = 0; bx < Width; bx += 4)
+	ForEachBlock(reader, Width, Height, 16, [&](const uint8_t* block, int bx, int by) {
+		uint8_t colors[4][4];
+		BlockColors(block + 8, false, colors);
+		for (int y = 0; y < 4; y++)
 		{
-			const uint8_t* block = blockRow.data() + size_t(bx / 4) * 16;
-			uint8_t colors[4][4];
-			BlockColors(block + 8, false, colors);
-			for (int y = 0; y < 4; y++)
+			const uint16_t alphaRow = PictureU16(block + 2 * y);
+			const uint8_t codes = block[12 + y];
+			for (int x = 0; x < 4; x++)
 			{
-				const uint16_t alphaRow = PictureU16(block + 2 * y);
-				const uint8_t codes = block[12 + y];
-				for (int x = 0; x < 4; x++)
-				{
-					const int nibble = (alphaRow >> (4 * x)) & 15;
-					const uint8_t* color = colors[(codes >> (2 * x)) & 3];
-					PutAlphaPixel(out, bx + x, by + y, color, nibble * 17,
-						nibble * PictureLuminance(color[0], color[1], color[2]) / 15, nibble >= 8);
-				}
+				const int nibble = (alphaRow >> (4 * x)) & 15;
+				const uint8_t* color = colors[(codes >> (2 * x)) & 3];
+				PutAlphaPixel(out, bx + x, by + y, color, nibble * 17,
+					nibble * PictureLuminance(color[0], color[1], color[2]) / 15, nibble >= 8);
 			}
 		}
-	}
+	});
 }
 
 void FDDSTexture::DecompressDXT5(FileSys::FileReader& reader, bool /*premultiplied*/, const DDSOutput& out)
 {
-	const int blocksWide = (Width + 3) / 4;
-	std::vector<uint8_t> blockRow(size_t(blocksWide) * 16);
-	for (int by = 0; by < Height; by += 4)
-	{
-		std::fill(blockRow.begin(), blockRow.end(), 0);
-		reader.Read(blockRow.data(), int64_t(blockRow.size()));
-		for (int bx = 0; bx < Width; bx += 4)
+	ForEachBlock(reader, Width, Height, 16, [&](const uint8_t* block, int bx, int by) {
+		int alphas[8];
+		alphas[0] = block[0];
+		alphas[1] = block[1];
+		// The eight-value table belongs to alpha 0 > alpha 1 only; equal
+		// endpoints use the six-value one with its fixed 0 and 255.
+		if (alphas[0] > alphas[1])
 		{
-			const uint8_t* block = blockRow.data() + size_t(bx / 4) * 16;
-			int alphas[8];
-			alphas[0] = block[0];
-			alphas[1] = block[1];
-			// The eight-value table belongs to alpha 0 > alpha 1 only; equal
-			// endpoints use the six-value one with its fixed 0 and 255.
-			if (alphas[0] > alphas[1])
+			for (int i = 2; i < 8; i++)
 			{
-				for (int i = 2; i < 8; i++)
-				{
-					alphas[i] = ((8 - i) * alphas[0] + (i - 1) * alphas[1] + 3) / 7;
-				}
-			}
-			else
-			{
-				for (int i = 2; i < 6; i++)
-				{
-					alphas[i] = ((6 - i) * alphas[0] + (i - 1) * alphas[1] + 2) / 5;
-				}
-				alphas[6] = 0;
-				alphas[7] = 255;
-			}
-			const uint32_t upperRows = uint32_t(block[2]) | (uint32_t(block[3]) << 8) | (uint32_t(block[4]) << 16);
-			const uint32_t lowerRows = uint32_t(block[5]) | (uint32_t(block[6]) << 8) | (uint32_t(block[7]) << 16);
-			uint8_t colors[4][4];
-			BlockColors(block + 8, false, colors);
-			for (int y = 0; y < 4; y++)
-			{
-				const uint32_t alphaBits = (y < 2 ? upperRows : lowerRows) >> (12 * (y & 1));
-				const uint8_t codes = block[12 + y];
-				for (int x = 0; x < 4; x++)
-				{
-					const int alpha = alphas[(alphaBits >> (3 * x)) & 7];
-					const uint8_t* color = colors[(codes >> (2 * x)) & 3];
-					PutAlphaPixel(out, bx + x, by + y, color, alpha,
-						alpha * PictureLuminance(color[0], color[1], color[2]) / 255, alpha >= 128);
-				}
+				alphas[i] = ((8 - i) * alphas[0] + (i - 1) * alphas[1] + 3) / 7;
 			}
 		}
-	}
+		else
+		{
+			for (int i = 2; i < 6; i++)
+			{
+				alphas[i] = ((6 - i) * alphas[0] + (i - 1) * alphas[1] + 2) / 5;
+			}
+			alphas[6] = 0;
+			alphas[7] = 255;
+		}
+		const uint32_t upperRows = uint32_t(block[2]) | (uint32_t(block[3]) << 8) | (uint32_t(block[4]) << 16);
+		const uint32_t lowerRows = uint32_t(block[5]) | (uint32_t(block[6]) << 8) | (uint32_t(block[7]) << 16);
+		uint8_t colors[4][4];
+		BlockColors(block + 8, false, colors);
+		for (int y = 0; y < 4; y++)
+		{
+			const uint32_t alphaBits = (y < 2 ? upperRows : lowerRows) >> (12 * (y & 1));
+			const uint8_t codes = block[12 + y];
+			for (int x = 0; x < 4; x++)
+			{
+				const int alpha = alphas[(alphaBits >> (3 * x)) & 7];
+				const uint8_t* color = colors[(codes >> (2 * x)) & 3];
+				PutAlphaPixel(out, bx + x, by + y, color, alpha,
+					alpha * PictureLuminance(color[0], color[1], color[2]) / 255, alpha >= 128);
+			}
+		}
+	});
 }
 
 void FDDSTexture::Decode(const DDSOutput& out)

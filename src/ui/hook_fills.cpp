@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/audio/movies/screen_job.h"
+#include "common/audio/sound/reverb.h"
 #include "console/command_buffer.h"
 #include "console/display_callbacks.h"
 #include "draw2d/draw.h"
@@ -12,6 +13,9 @@
 #include "utility/clock.h"
 #include "ui/console_input.h"
 #include "ui/console_pane.h"
+#include "ui/menu/game_menus.h"
+#include "ui/menu/message_box.h"
+#include "ui/notify_lines.h"
 
 namespace
 {
@@ -59,4 +63,9 @@ void InstallUIHooks()
 	// Cutscenes keep the console at hand: the screen-job code opens and hides
 	// the pane.
 	CutsceneConsoleCalls = {&C_ToggleConsole, &C_HideConsole};
+	// The console's notify lines are the presentation's, drawn over the game.
+	SetConsoleNotifyBuffer();
+	// The reverb editor's commands report through message boxes.
+	ReverbMenus.StartMessage = [](const char* text) { M_StartMessage(text, 1); };
+	M_InstallGameMenuHooks();
 }

@@ -156,27 +156,29 @@ public:
 	~AActor() override;
 
 	// Virtual operations; the order is that of the native virtual table.
-	void Serialize(FSerializer& arc) override;
+	// Defined in simulation/actors/actor.cpp, but where the line names
+	// another file.
+	void Serialize(FSerializer& arc) override; // actors/actor_serialization.cpp
 	void OnDestroy() override;
 	// Actors always take part in network games.
 	void EnableNetworking(bool enable) override;
-	void Tick() override;
+	void Tick() override; // actors/actor_tick.cpp
 	void PostBeginPlay() override;
 	void CallPostBeginPlay() override;
-	void PostSerialize() override;
+	void PostSerialize() override; // actors/actor_serialization.cpp
 	virtual void BeginPlay();
 	virtual void Activate(AActor* activator);
 	virtual void Deactivate(AActor* activator);
-	virtual void Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfDeath);
+	virtual void Die(AActor* source, AActor* inflictor, int dmgflags, FName meansOfDeath); // actors/death.cpp
 	// Damage this actor deals to target; -1 for none.
-	virtual int DoSpecialDamage(AActor* target, int damage, FName damagetype);
+	virtual int DoSpecialDamage(AActor* target, int damage, FName damagetype); // actors/teams.cpp
 	// Damage this actor takes; -1 for none.
-	virtual int TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype);
+	virtual int TakeSpecialDamage(AActor* inflictor, AActor* source, int damage, FName damagetype); // actors/teams.cpp
 	// A skull-flying actor ran into thing; true when it passes through.
-	virtual bool Slam(AActor* thing);
+	virtual bool Slam(AActor* thing); // actors/actor_contacts.cpp
 	virtual void FallAndSink(double grav, double oldfloorz);
 	virtual int GetMaxHealth(bool withupgrades = false) const;
-	virtual void SetOrigin(double x, double y, double z, bool moving);
+	virtual void SetOrigin(double x, double y, double z, bool moving); // movement/world_links.cpp
 
 	AActor* snext;              // next in Sector's thing list
 	AActor** sectorLinkPrev;    // the pointer that points at this one there
@@ -407,8 +409,30 @@ public:
 	// Not saved: the model definitions set it in the class defaults.
 	uint8_t HasModel;
 
-	static void InPlaceConstructor(void* memory);
+	// Where the methods are defined: one group for each file, the file named
+	// above it; the virtual operations above say theirs.
 
+	// Creation, activation, the level's counters and the tag
+	// (simulation/actors/actor.cpp).
+	static void InPlaceConstructor(void* memory);
+	// Whether the skill or the actor's flags make it fast or slow.
+	bool isFast() const;
+	bool isSlow() const;
+	// Detaches every item the actor holds and destroys them.
+	void DestroyAllInventory();
+	// Gravity and sinking through water for one tic: the class's
+	// "FallAndSink" script when it has one, else the native operation.
+	void CallFallAndSink(double grav, double oldfloorz);
+	// Withdraws the actor from the level's kill, item and secret totals.
+	void ClearCounters();
+	// Run the script's "Activate" or "Deactivate" when the class has one,
+	// else the native operation.
+	void CallActivate(AActor* activator);
+	void CallDeactivate(AActor* activator);
+	// Null or empty clears the tag.
+	void SetTag(const char* text);
+
+	// Spawning (simulation/actors/spawning.cpp).
 	// Creates an actor of the class in the level at pos: null for an
 	// abstract class. The result may already be destroyed (by its
 	// "BeginPlay"); callers test for that.
@@ -423,17 +447,32 @@ public:
 	// Start-up of an actor that comes from the map: randomised first tics,
 	// the class's DROPPED and the spawn options.
 	void LevelSpawned();
-	// Whether the skill or the actor's flags make it fast or slow.
-	bool isFast() const;
-	bool isSlow() const;
 	// Anything but an item that an actor holds.
 	bool IsMapActor();
+
+	// The tic (simulation/actors/actor_tick.cpp).
 	// Alive, or able to become active: something with a See state.
 	bool IsSentient() const;
+	// Runs the sector actions of leaving the old sector and entering the
+	// new one.
+	void CheckSectorTransition(sector_t* oldsec);
 
+	// States (simulation/actors/actor_states.cpp).
+	// Enters state and runs through zero-tic states; false when the actor
+	// was destroyed on the way and must not be touched again.
+	bool SetState(FState* state, bool nofunction = false);
+	// Runs the no-delay action of the current state once; false when the
+	// actor was destroyed.
+	bool CheckNoDelay();
+	bool SetIdle(bool nofunction = false);
+	// 0 "Greetings", 1 "Yes", 2 "No"; anything else does nothing.
+	void ConversationAnimation(int animnum);
+
+	// Thing ids (simulation/actors/thing_ids.cpp).
 	// The level's thing-id hash; tid 0 keeps the actor out of it.
 	void AddToHash();
 	void RemoveFromHash();
+	void SetTID(int newTID);
 
 	// Sinking into a liquid floor and the depth of the water the actor is in
 	// (simulation/actors/water.cpp).
@@ -444,31 +483,27 @@ public:
 	void SplashCheck();
 	// The player's class sounds of going under or coming up.
 	void PlayDiveOrSurfaceSounds(int oldlevel);
+
+	// Landing (simulation/actors/vertical_movement.cpp).
 	// A dead body that reached the ground enters its crash state.
 	void Crash();
+
+	// Plane portals (simulation/actors/portal_transition.cpp).
 	// Carries the actor through the plane portals its z has passed; relink
 	// when the actor is linked into the world.
 	void CheckPortalTransition(bool relink);
-	// Runs the sector actions of leaving the old sector and entering the
-	// new one.
-	void CheckSectorTransition(sector_t* oldsec);
-	// Unlinks and releases the actor's lights.
-	void DeleteAttachedLights();
-	// The light at index (a new one past the end) takes the definition.
-	void AttachLight(unsigned index, const FLightDefaults* definition);
-	// Detaches every item the actor holds and destroys them.
-	void DestroyAllInventory();
+	// The actor's position carried through the passable linked plane
+	// portals that its point at z + zOffset reaches (ceiling portals first,
+	// floor portals only when no ceiling one was crossed); z is unchanged.
+	// The sector reached goes to sector when given.
+	TVector3<double> GetPortalTransition(double zOffset, sector_t** sector = nullptr);
 
-	// Gravity and sinking through water for one tic: the class's
-	// "FallAndSink" script when it has one, else the native operation.
-	void CallFallAndSink(double grav, double oldfloorz);
+	// Death (simulation/actors/death.cpp).
 	// Runs the class's script "Die" when it has one, else Die.
 	void CallDie(AActor* source, AActor* inflictor, int dmgflags = 0, FName meansOfDeath = NAME_None);
-	// Health below which the actor is gibbed rather than killed (negative).
-	int GetGibHealth() const;
 
-	// Teams and hostility (simulation/actors/teams.cpp). TEAM_NONE (255)
-	// is no team.
+	// Teams, hostility and damage factors (simulation/actors/teams.cpp).
+	// TEAM_NONE (255) is no team.
 	int GetTeam() const;
 	bool IsTeammate(const AActor* other) const;
 	// The class's species, or the highest monster class it descends from
@@ -485,10 +520,14 @@ public:
 	int GetModifiedDamage(FName damagetype, int damage, bool passive, AActor* inflictor, AActor* source, int flags = 0);
 	// The damage after DamageFactor and the class's factors by type.
 	int ApplyDamageFactor(FName damagetype, int damage) const;
+	// Health below which the actor is gibbed rather than killed (negative).
+	int GetGibHealth() const;
 
-	// The class's script answer to a missile hitting victim: -1 the
-	// default handling, 0 the missile stops, 1 it passes through.
-	int SpecialMissileHit(AActor* victim);
+	// Targets (simulation/actors/damage.cpp).
+	// Whether a hit by other may make it the actor's new target; the Call
+	// form runs the class's script "OkayToSwitchTarget" when it has one.
+	bool OkayToSwitchTarget(AActor* other);
+	bool CallOkayToSwitchTarget(AActor* other);
 
 	// Raising and names (simulation/actors/revival.cpp).
 	// The state a corpse is raised through; null when it cannot be raised
@@ -528,6 +567,7 @@ public:
 	// is neither a player nor a monster.
 	bool CheckLocalView() const;
 	void DisableLocalRendering(unsigned playerNumber, bool disable);
+	bool ShouldRenderLocally() const { return !LocalRenderOff; }
 	bool IsInsideVisibleAngles() const;
 	bool IsVisibleToPlayer() const;
 	void Howl();
@@ -545,6 +585,9 @@ public:
 	void SetViewAngle(DAngle value, int flags);
 	void SetViewRoll(DAngle value, int flags);
 	double GetFOV(double ticFrac) const;
+	// The class's script answer to a missile hitting victim: -1 the
+	// default handling, 0 the missile stops, 1 it passes through.
+	int SpecialMissileHit(AActor* victim);
 
 	// Crushing, massacres, charges and reflections
 	// (simulation/actors/actor_contacts.cpp).
@@ -557,10 +600,8 @@ public:
 	bool AdjustReflectionAngle(AActor* thing, DAngle& angle);
 	// Whether link is fair game for this seeker or friend.
 	bool IsOkayToAttack(AActor* link);
-	// Whether a hit by other may make it the actor's new target; the Call
-	// form runs the class's script "OkayToSwitchTarget" when it has one.
-	bool OkayToSwitchTarget(AActor* other);
-	bool CallOkayToSwitchTarget(AActor* other);
+
+	// Bounces (simulation/actors/missile_impact.cpp).
 	// Bounce off a floor or ceiling plane; true when the actor stopped
 	// bouncing (it ended, or the plane does not bounce it).
 	bool FloorBounceMissile(secplane_t& plane, bool is3DFloor);
@@ -568,61 +609,49 @@ public:
 	// default handling.
 	int SpecialBounceHit(AActor* bounceMobj, line_t* line, secplane_t* plane, bool is3DFloor);
 	void PlayBounceSound(bool onfloor, double volume);
+
+	// Seeking (simulation/actors/seeker_missiles.cpp).
 	// Whether a seeker missile may steer toward target.
 	bool CanSeek(AActor* target) const;
 	// Horizontal velocity of that speed along the actor's angle.
 	void VelFromAngle(double speed);
 	// The tics to reach other at that speed, at least 1.
 	double DistanceBySpeed(AActor* other, double speed) const;
+
+	// Distances (simulation/movement/actor_geometry.cpp).
 	// Horizontal distance and angle (degrees) to other; unless absolute,
 	// other is first brought into this actor's portal group.
 	double Distance2D(const AActor* other, bool absolute = false) const;
 	double AngleTo(const AActor* other, bool absolute = false) const;
-	// Withdraws the actor from the level's kill, item and secret totals.
-	void ClearCounters();
-	// Run the script's "Activate" or "Deactivate" when the class has one,
-	// else the native operation.
-	void CallActivate(AActor* activator);
-	void CallDeactivate(AActor* activator);
 
-	// Enters state and runs through zero-tic states; false when the actor
-	// was destroyed on the way and must not be touched again.
-	bool SetState(FState* state, bool nofunction = false);
-	// Runs the no-delay action of the current state once; false when the
-	// actor was destroyed.
-	bool CheckNoDelay();
-	bool SetIdle(bool nofunction = false);
-	// 0 "Greetings", 1 "Yes", 2 "No"; anything else does nothing.
-	void ConversationAnimation(int animnum);
-
-	bool ShouldRenderLocally() const { return !LocalRenderOff; }
-	// Attaches the actor's own lights, then those its class defines for its
-	// current sprite and frame, else those of its state; the lights left
-	// over are deactivated and kept for reuse.
-	void SetDynamicLights();
-	// Null or empty clears the tag.
-	void SetTag(const char* text);
-	void SetTID(int newTID);
+	// Linking into the world (simulation/movement/world_links.cpp).
 	// Take the actor out of / put it into its sector's thing list, the
-	// blockmap and the touching lists (simulation/movement). Always paired
-	// around a change of position, radius or link flags; the calls are counted
-	// so that callers' pairing can be checked.
+	// blockmap and the touching lists. Always paired around a change of
+	// position, radius or link flags; the calls are counted so that callers'
+	// pairing can be checked.
 	void UnlinkFromWorld(FLinkContext* context);
 	void LinkToWorld(FLinkContext* context, bool spawningMapThing = false, sector_t* sector = nullptr);
 	static int UnlinkCount;
 	static int LinkCount;
 	// Pushes a map thing off a wall it was placed on; true when it moved.
 	bool FixMapthingPos();
+
+	// The render lists (simulation/movement/touching_lists.cpp).
 	// The sectors behind sector portals and the line portals that the actor
 	// reaches, for the renderers.
 	void UpdateRenderSectorList();
 	void ClearRenderSectorList();
 	void ClearRenderLineList();
-	// The actor's position carried through the passable linked plane
-	// portals that its point at z + zOffset reaches (ceiling portals first,
-	// floor portals only when no ceiling one was crossed); z is unchanged.
-	// The sector reached goes to sector when given.
-	TVector3<double> GetPortalTransition(double zOffset, sector_t** sector = nullptr);
+
+	// Lights (simulation/movement/dynamic_lights.cpp).
+	// Attaches the actor's own lights, then those its class defines for its
+	// current sprite and frame, else those of its state; the lights left
+	// over are deactivated and kept for reuse.
+	void SetDynamicLights();
+	// Unlinks and releases the actor's lights.
+	void DeleteAttachedLights();
+	// The light at index (a new one past the end) takes the definition.
+	void AttachLight(unsigned index, const FLightDefaults* definition);
 };
 
 // Flags of the angle setters.

@@ -1,8 +1,7 @@
 #pragma once
 // What the world's code asks of the game flow and the presentation above it,
-// which lie above the world's layers: the map set-up of a level load, the
-// display of a hub change, a restart after a death, and the announcer of
-// kills; and of the level's data, which includes the world's records and so
+// which lie above the world's layers: the display of a hub change, a restart
+// after a death, and the announcer of kills; and of the level's data, which includes the world's records and so
 // is reached from them only through here: the sky set-up. The game fills
 // its entries at start-up (game/hook_fills.cpp), the level its own
 // (level/hook_fills.cpp); an empty entry does nothing, as in the tests of
@@ -11,7 +10,6 @@
 #include "utility/fstring.h"
 
 class AActor;
-struct FLevelLocals;
 struct player_t;
 
 // The deathmatch kill messages: spoken by the announcer when it has a line
@@ -26,10 +24,6 @@ enum class EKillMessage
 
 struct FWorldHooks
 {
-	// The map set-up of a level load: frees the previous map, loads the
-	// level's map and places the players (P_SetupLevel, the game flow's,
-	// which reaches the renderers, the automap and the announcer).
-	void (*SetupLevel)(FLevelLocals* level, int position, bool newGame);
 	// A change to another level of the same hub: the display shows the
 	// teleport icon over its next frame and, with skipWipe (no intermission
 	// between the two levels), starts no wipe.

@@ -11,6 +11,7 @@
 #include "console/dispatch.h"
 #include "command_recorder.h"
 #include "utility/engine_errors.h"
+#include "support/console_commands.h"
 #include "support/fixtures.h"
 #include "filesystem/filesystem.h"
 #include "console/game_state.h"
@@ -36,18 +37,6 @@ struct CommandCase
 class BuiltinCommands : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		savedState = gamestate;
-		gamestate = GS_LEVEL;
-		UnsafeContext = false;
-	}
-	void TearDown() override
-	{
-		gamestate = savedState;
-		UnsafeContext = false;
-	}
-
 	std::string Run(const std::string& text)
 	{
 		output.Take();
@@ -57,11 +46,9 @@ protected:
 
 	std::string Quoted(const std::filesystem::path& path) const { return "\"" + path.string() + "\""; }
 
+	testsupport::CommandsInALevel inLevel;
 	TempDir folder;
 	PrintCapture output;
-
-private:
-	gamestate_t savedState = GS_STARTUP;
 };
 
 TEST_F(BuiltinCommands, QuitAndExitEndTheEngineWithStatusZero)

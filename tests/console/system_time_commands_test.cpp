@@ -6,7 +6,9 @@
 
 #include "console/dispatch.h"
 #include "console/game_state.h"
+#include "support/console_commands.h"
 #include "support/print_capture.h"
+#include "support/utc_clock.h"
 #include "utility/random.h"
 #include "utility/system_time.h"
 
@@ -17,42 +19,9 @@ namespace
 class SystemTime : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		const char* zone = getenv("TZ");
-		hadZone = zone != nullptr;
-		if (hadZone)
-		{
-			savedZone = zone;
-		}
-		setenv("TZ", "UTC", 1);
-		tzset();
-		savedOffset = systemTimeOffset;
-		savedState = gamestate;
-		gamestate = GS_LEVEL;
-		UnsafeContext = false;
-	}
-	void TearDown() override
-	{
-		if (hadZone)
-		{
-			setenv("TZ", savedZone.c_str(), 1);
-		}
-		else
-		{
-			unsetenv("TZ");
-		}
-		tzset();
-		systemTimeOffset = savedOffset;
-		gamestate = savedState;
-		UnsafeContext = false;
-	}
-
+	testsupport::UtcClock clock;
+	testsupport::CommandsInALevel inLevel;
 	PrintCapture output;
-	int64_t savedOffset = 0;
-	gamestate_t savedState = GS_STARTUP;
-	bool hadZone = false;
-	std::string savedZone;
 };
 
 }

@@ -27,6 +27,8 @@
 //       program leaves empty by design
 //   HOOK_SEAM(table, member, reason)         an entry of a table above that
 //       the running program leaves empty by design
+//   HOOK_WAITS(name, reason)                 a row above that the start-up
+//       fills after the program's sequence of fills, for that reason
 
 #include "common/audio/movies/screen_job.h"
 #include "common/audio/music/music.h"
@@ -62,10 +64,8 @@
 #include "render/scene/software_entry.h"
 #include "render/vulkan/vulkan_device.h"
 #include "scripting/compiler/game_hooks.h"
-#include "scripting/frontend/actor_properties.h"
 #include "scripting/vm/resource_hooks.h"
 #include "scripting/vm/vm.h"
-#include "simulation/actors/actor_info_printing.h"
 #include "simulation/actors/ai/monster_random.h"
 #include "simulation/actors/natives/native_services.h"
 #include "simulation/actors/player_spawn.h"
@@ -96,6 +96,9 @@ HOOK_TABLE(SystemHooks, "utility/system_hooks.h")
 HOOK_SEAM(SystemHooks, MenuClosed, "the menu-closed hook: this game has nothing to do when the menus close")
 
 HOOK_INSTALLED_TABLE(C_InstallHandlers, "console/cvars.h", C_GetInstalledHandlers())
+HOOK_WAITS(C_InstallHandlers,
+	"the game's start fills it (GameMain): it turns a server setting changed in a level into a network command,"
+	"and the test programs, which link the game without starting it, set their settings directly")
 HOOK_UNCHECKED(FBaseCVar::SetCollectorMarkerHook, "console/cvars.h",
 	"the collector's marker list, which the console keeps to itself")
 HOOK_TABLE(ConsoleDisplay, "console/display_callbacks.h")
@@ -134,8 +137,7 @@ HOOK_TABLE(TextureBackendHooks, "textures/hardware_texture.h")
 HOOK_POINTER(CreateMaterialHook, "textures/material.h")
 HOOK_POINTER(OkForLocalization, "textures/textures.h")
 
-HOOK_EMPTY(BehaviorContainerTeardown, "level/behavior_container.h",
-	"filled when the map scripts load their first module; until then no container holds one")
+HOOK_POINTER(BehaviorContainerTeardown, "level/behavior_container.h")
 HOOK_TABLE(KeyLockFeedback, "level/gamedefs/key_locks.h")
 HOOK_TABLE(LevelRenderDataHooks, "level/level_locals.h")
 HOOK_POINTER(SnapshotsClearedHook, "level/mapinfo/level_info.h")
@@ -150,14 +152,12 @@ HOOK_TABLE(SpecialActorCalls, "simulation/specials/actor_calls.h")
 HOOK_EMPTY(RecordedSpecialHook, "simulation/specials/actions/specials.h",
 	"a log of the runs of the two recording numbers, for tests")
 HOOK_TABLE(ConversationHooks, "simulation/specials/dialogues/conversation_hooks.h")
-HOOK_POINTER(ActorFlagNameHook, "simulation/actors/actor_info_printing.h")
 HOOK_EMPTY(MonsterDrawObserver, "simulation/actors/ai/monster_random.h",
 	"an observer of the monsters' random draws for tests")
 HOOK_TABLE_WITH_DEFAULTS(ActorNativeServices, "simulation/actors/natives/native_services.h")
 HOOK_POINTER_WITH_DEFAULT(PlayerRebornHandler, "simulation/actors/player_spawn.h")
 HOOK_TABLE(ACSPresentationHooks, "simulation/mapscripts/acs/presentation_hooks.h")
 HOOK_TABLE(ACSScriptLibrary, "simulation/mapscripts/acs/script_library.h")
-HOOK_POINTER(ParsePropertyExpression, "scripting/frontend/actor_properties.h")
 
 HOOK_POINTER(PPShadowMapNodeCount, "render/postprocess/ambient_occlusion.h")
 HOOK_TABLE(SoftwareRendererMakers, "render/scene/software_entry.h")

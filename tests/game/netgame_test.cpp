@@ -156,6 +156,7 @@ protected:
 		netport = DEFAULT_NETPORT;
 		hostingGame = false;
 		singletics = false;
+		savedHooks = NetGameHooks;
 		NetGameHooks = FNetGameHooks();
 		savedNetTime = NetTime;
 		NetTime = FakeTime;
@@ -169,13 +170,15 @@ protected:
 		CloseNetwork();
 		netgame = false;
 		multiplayer = false;
-		NetGameHooks = FNetGameHooks();
-		// Later tests run the main loop on the real clock.
+		// Later tests run the main loop with the game's command builder and
+		// ticker, on the real clock.
+		NetGameHooks = savedHooks;
 		NetTime = savedNetTime;
 		Teams.Clear();
 		teamplay = false;
 	}
 
+	FNetGameHooks savedHooks;
 	int (*savedNetTime)() = nullptr;
 
 	// Opens the driver's socket; node 1 is the driver itself, so a packet

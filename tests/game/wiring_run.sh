@@ -2,10 +2,12 @@
 # The engine's own start-up on freedoom2 with no display, sound or drawing,
 # then what the running program must reach:
 # - every hook table and single hook of the list (tests/game/hook_tables.h)
-#   is filled, but for the seams empty by design, and none was filled
-#   before the program's sequence of fills ran: by a static initialiser,
-#   which the start-up does not show (hookcheck, tests/game/hook_check.cpp);
-#   no console command was defined twice;
+#   is filled, but for the seams empty by design; none was filled before
+#   the program's sequence of fills ran (by a static initialiser, which the
+#   start-up does not show), every one was filled right after it, before
+#   any other start-up code, and none was filled again later, so that the
+#   sequence alone is the program's wiring (hookcheck,
+#   tests/game/hook_check.cpp); no console command was defined twice;
 # - pointer motion posted through the platform's input adapter, as the
 #   touch aim posts it, turns the player's view (the angles printed);
 # - a colour typed at the console is in the player's record.
@@ -28,10 +30,16 @@ status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 
 grep "^hookcheck: " "$out"
-grep -Eqx "hookcheck: [0-9]+ tables, [0-9]+ entries, [0-9]+ seams empty by design, 0 unfilled, [0-9]+ filled before the start-up" "$out" ||
-	fail "a hook is not filled after start-up"
-grep -Eqx "hookcheck: .*, 0 filled before the start-up" "$out" ||
+summary="hookcheck: [0-9]+ tables, [0-9]+ entries, [0-9]+ seams empty by design, [0-9]+ unfilled, [0-9]+ filled before"
+summary="$summary the start-up, [0-9]+ empty after the sequence of fills, [0-9]+ changed after it"
+grep -Eqx "$summary" "$out" || fail "no summary of the hook check"
+grep -Eqx "hookcheck: .*, 0 unfilled, .*" "$out" || fail "a hook is not filled after start-up"
+grep -Eqx "hookcheck: .*, 0 filled before the start-up, .*" "$out" ||
 	fail "a hook is filled before the program's sequence of fills"
+grep -Eqx "hookcheck: .*, 0 empty after the sequence of fills, .*" "$out" ||
+	fail "a hook is filled later than the program's sequence of fills"
+grep -Eqx "hookcheck: .*, 0 changed after it" "$out" ||
+	fail "a hook is replaced after the program's sequence of fills"
 grep -E "^Adding CCMD .* twice\.$" "$out" && fail "a console command is defined twice"
 
 # 100 units of motion at the default sensitivities turn the view right by

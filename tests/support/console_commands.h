@@ -7,6 +7,7 @@
 #include "console/command_line.h"
 #include "console/cvars.h"
 #include "console/dispatch.h"
+#include "console/game_state.h"
 #include "console/printf.h"
 #include "utility/printf.h"
 
@@ -39,6 +40,26 @@ struct Developer
 	Developer(const Developer&) = delete;
 	Developer& operator=(const Developer&) = delete;
 	int saved, savedLevel;
+};
+
+// While the object lives, commands run as the player types them in a level:
+// the game state is a level's and no untrusted text is running; both are put
+// back when it ends.
+struct CommandsInALevel
+{
+	CommandsInALevel() : savedState(gamestate)
+	{
+		gamestate = GS_LEVEL;
+		UnsafeContext = false;
+	}
+	~CommandsInALevel()
+	{
+		gamestate = savedState;
+		UnsafeContext = false;
+	}
+	CommandsInALevel(const CommandsInALevel&) = delete;
+	CommandsInALevel& operator=(const CommandsInALevel&) = delete;
+	gamestate_t savedState;
 };
 
 }

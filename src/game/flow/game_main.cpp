@@ -61,7 +61,6 @@
 #include "common/audio/sound/sndinfo.h"
 #include "common/audio/sound/sound_engine.h"
 #include "common/audio/sound/sound_startup.h"
-#include "game/flow/music_callbacks.h"
 #include "simulation/movement/decal_library.h"
 #include "level/gamedefs/editor_numbers.h"
 #include "level/gamedefs/game_info.h"
@@ -114,7 +113,6 @@
 #include "ui/menu/message_box.h"
 #include "game/flow/play_ticker.h"
 #include "platform/window_focus.h"
-#include "ui/notify_lines.h"
 #include "ui/savegame/save_names.h"
 #include "utility/arguments.h"
 #include "utility/cmdlib.h"
@@ -564,7 +562,6 @@ int D_InitGame(const FIWADInfo& baseGame, std::vector<std::string>& baseFiles, s
 	if (!nodrawers)
 		EnsureTransTables();
 	StartupMessage("S_Init: Setting up sound.\n");
-	G_SetMusicCallbacks();
 	S_Init();
 	if (GameConfig != nullptr)
 		GameConfig->DoKeySetup(baseGame.Config.GetChars());
@@ -1077,16 +1074,6 @@ bool D_WantTicWait()
 namespace
 {
 
-// The network core builds the commands and runs the tics through the game's
-// command builder and ticker. Input is read once per frame by the loop
-// itself.
-void InstallNetGameHooks()
-{
-	NetGameHooks.BuildTiccmd = &G_BuildTiccmd;
-	NetGameHooks.Ticker = &G_Ticker;
-}
-
-
 // A time demo runs one tic per pass of the loop, as fast as the machine
 // allows, without waiting for the clock or the network. The tic's net
 // commands (cheats, summons, warps typed or run from the console) are what
@@ -1137,7 +1124,6 @@ void D_DoomLoop()
 	// The cursor graphic comes from the game data, which is only now loaded.
 	if (!vid_cursor->InCallback() && vid_cursor->GetCallback() != nullptr)
 		vid_cursor->GetCallback()(*vid_cursor.get());
-	InstallNetGameHooks();
 	int lastFrameTic = 0;
 	for (;;)
 	{
@@ -1191,10 +1177,10 @@ int GameMain()
 	try
 	{
 		batchrun = false;
+		// The one hook the sequence of fills leaves to the game's start: the
+		// list of hook tables (tests/game/hook_tables.h) says why.
 		D_InstallConsoleCallbacks();
-		SetConsoleNotifyBuffer();
 		InstallButtons();
-		D_InstallSystemCallbacks();
 		std::set_new_handler(&OutOfMemory);
 		const FString errorLog = Args->CheckValue("-errorlog") != nullptr ? Args->CheckValue("-errorlog") : "";
 		gamestate = GS_STARTUP;

@@ -42,24 +42,34 @@ PClassActor* ResolveActorClass(FName name, const FString& filename, int line, in
 	return nullptr;
 }
 
+// The head of an entry of a numbered block, "number = name", with the name
+// in the scanner's token and a message for a number given twice; false at
+// the block's closing brace.
+bool ReadNumberedEntry(FScanner& sc, TArray<int>& seen, const char* what, int& number, bool& duplicate)
+{
+	if (sc.CheckString("}")) return false;
+	if (!sc.CheckNumber()) sc.ScriptError("Number expected");
+	number = sc.Number;
+	sc.MustGetStringName("=");
+	sc.MustGetString();
+	duplicate = false;
+	for (int earlier : seen) duplicate |= earlier == number;
+	if (duplicate) sc.ScriptMessage("%s %d defined more than once", what, number);
+	seen.Push(number);
+	return true;
+}
+
 void ParseClassNumberBlock(FMapInfoParser& parser, TMap<int, MapinfoSpawnItem>& pending, const char* what)
 {
 	FScanner& sc = parser.sc;
 	TArray<int> seen;
 	const FString filename = sc.SourceName;
 	parser.ParseOpenBrace();
-	while (true)
+	int number = 0;
+	bool duplicate = false;
+	while (ReadNumberedEntry(sc, seen, what, number, duplicate))
 	{
-		if (sc.CheckString("}")) return;
-		if (!sc.CheckNumber()) sc.ScriptError("Number expected");
-		const int number = sc.Number;
-		sc.MustGetStringName("=");
-		sc.MustGetString();
-		bool duplicate = false;
-		for (int earlier : seen) duplicate |= earlier == number;
-		if (duplicate) sc.ScriptMessage("%s %d defined more than once", what, number);
-		else if (number < 0) sc.ScriptMessage("%s must be positive, got %d", what, number);
-		seen.Push(number);
+		if (!duplicate && number < 0) sc.ScriptMessage("%s must be positive, got %d", what, number);
 		MapinfoSpawnItem item;
 		item.classname = FName(sc.TokenText);
 		item.filename = filename;
@@ -94,18 +104,10 @@ void FMapInfoParser::ParseDoomEdNums()
 	TArray<int> seen;
 	const FString filename = sc.SourceName;
 	ParseOpenBrace();
-	while (true)
+	int number = 0;
+	bool duplicate = false;
+	while (ReadNumberedEntry(sc, seen, "Editor Number", number, duplicate))
 	{
-		if (sc.CheckString("}")) return;
-		if (!sc.CheckNumber()) sc.ScriptError("Number expected");
-		const int number = sc.Number;
-		sc.MustGetStringName("=");
-		sc.MustGetString();
-		bool duplicate = false;
-		for (int earlier : seen) duplicate |= earlier == number;
-		if (duplicate) sc.ScriptMessage("Editor Number %d defined more than once", number);
-		seen.Push(number);
-
 		EditorNumberDefinition definition;
 		if (sc.TokenText[0] == '$')
 		{

@@ -27,6 +27,7 @@
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/light_buffer.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/scene_buffers.h"
 #include "render/scene/sky_vertex_buffer.h"
 #include "render/scene/stereo_modes.h"
 #include "render/scene/viewpoint_buffer.h"
@@ -69,16 +70,7 @@ OpenGLFrameBuffer::~OpenGLFrameBuffer()
 	}
 	// No post-processing object may outlive the device that made it.
 	PPResource::ReleaseAllBackends();
-	delete flatVertices;
-	flatVertices = nullptr;
-	delete skyVertices;
-	skyVertices = nullptr;
-	delete viewpoints;
-	viewpoints = nullptr;
-	delete lights;
-	lights = nullptr;
-	delete bones;
-	bones = nullptr;
+	DeleteSceneBuffers(*this);
 	mShadowMap.Reset();
 	shadowMap = nullptr;
 	delete glRenderer;
@@ -135,11 +127,7 @@ void OpenGLFrameBuffer::InitializeState()
 
 	SetViewportRects(nullptr);
 
-	flatVertices = new FFlatVertexBuffer(GetWidth(), GetHeight(), mPipelineNbr);
-	skyVertices = new FSkyVertexBuffer;
-	viewpoints = new HWViewpointBuffer(mPipelineNbr);
-	lights = new FLightBuffer(mPipelineNbr);
-	bones = new BoneBuffer(mPipelineNbr);
+	CreateSceneBuffers(*this, mPipelineNbr);
 	shadowMap = &mShadowMap;
 
 	delete glRenderer;

@@ -376,36 +376,38 @@ void HWDrawInfo::HandleMissingTextures(area_t area)
 	walk(lowerMissingTextures, false);
 }
 
-bool HWDrawInfo::CheckAnchorFloor(subsector_t* sub)
+namespace
+{
+
+// Whether the subsector can anchor an area of the plane that differs
+// compares: a one-sided hack, an open edge, or a real line to another
+// sector whose plane differs.
+bool CheckAnchor(const subsector_t* sub, bool (*differs)(const sector_t*, const sector_t*))
 {
 	if ((sub->hacked & 3) == SubsectorHackedOneSided) return true;
 	if (Degenerate(sub)) return false;
 	for (uint32_t j = 0; j < sub->numlines; j++)
 	{
-		seg_t* seg = &sub->firstline[j];
+		const seg_t* seg = &sub->firstline[j];
 		if (seg->PartnerSeg == nullptr) return true;
-		subsector_t* back = seg->PartnerSeg->Subsector;
+		const subsector_t* back = seg->PartnerSeg->Subsector;
 		if (!Degenerate(back) && seg->linedef != nullptr && sub->render_sector != back->render_sector &&
-			sub->sector != back->sector && FloorsDiffer(sub->render_sector, back->render_sector))
+			sub->sector != back->sector && differs(sub->render_sector, back->render_sector))
 			return true;
 	}
 	return false;
 }
 
+} // namespace
+
+bool HWDrawInfo::CheckAnchorFloor(subsector_t* sub)
+{
+	return CheckAnchor(sub, FloorsDiffer);
+}
+
 bool HWDrawInfo::CheckAnchorCeiling(subsector_t* sub)
 {
-	if ((sub->hacked & 3) == SubsectorHackedOneSided) return true;
-	if (Degenerate(sub)) return false;
-	for (uint32_t j = 0; j < sub->numlines; j++)
-	{
-		seg_t* seg = &sub->firstline[j];
-		if (seg->PartnerSeg == nullptr) return true;
-		subsector_t* back = seg->PartnerSeg->Subsector;
-		if (!Degenerate(back) && seg->linedef != nullptr && sub->render_sector != back->render_sector &&
-			sub->sector != back->sector && CeilingsDiffer(sub->render_sector, back->render_sector))
-			return true;
-	}
-	return false;
+	return CheckAnchor(sub, CeilingsDiffer);
 }
 
 namespace

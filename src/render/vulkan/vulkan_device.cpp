@@ -14,6 +14,7 @@
 #include "render/scene/flat_vertex_buffer.h"
 #include "render/scene/light_buffer.h"
 #include "render/scene/render_stats.h"
+#include "render/scene/scene_buffers.h"
 #include "render/scene/shadow_map.h"
 #include "render/scene/sky_vertex_buffer.h"
 #include "render/scene/viewpoint_buffer.h"
@@ -157,16 +158,7 @@ VulkanRenderDevice::~VulkanRenderDevice()
 	// made for them goes with it, so that the next device makes its own.
 	PPResource::ReleaseAllBackends();
 
-	delete flatVertices;
-	flatVertices = nullptr;
-	delete skyVertices;
-	skyVertices = nullptr;
-	delete viewpoints;
-	viewpoints = nullptr;
-	delete lights;
-	lights = nullptr;
-	delete bones;
-	bones = nullptr;
+	DeleteSceneBuffers(*this);
 	if (shadowMap != nullptr)
 		shadowMap->Reset();
 
@@ -230,11 +222,7 @@ void VulkanRenderDevice::InitializeState()
 	mRenderPassManager = std::make_unique<VkRenderPassManager>(this);
 	mRaytrace = std::make_unique<VkRaytrace>(this);
 
-	flatVertices = new FFlatVertexBuffer(GetWidth(), GetHeight(), 1);
-	skyVertices = new FSkyVertexBuffer;
-	viewpoints = new HWViewpointBuffer(1);
-	lights = new FLightBuffer(1);
-	bones = new BoneBuffer(1);
+	CreateSceneBuffers(*this, 1);
 
 	mShaderManager = std::make_unique<VkShaderManager>(this);
 	mDescriptorSetManager->Init();

@@ -1,8 +1,8 @@
 #pragma once
 // The points where the game adds to the common compiler: the compiler knows
 // nothing of actors, states or line specials, so the definitions
-// (scripting/frontend/game_nodes.cpp) install these before any script is
-// compiled. An empty slot means no game is installed.
+// (scripting/frontend/game_nodes.cpp) install these at start-up, before any
+// script is compiled. An empty slot means no game is installed.
 
 #include "utility/name.h"
 

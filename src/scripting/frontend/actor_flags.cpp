@@ -13,7 +13,6 @@
 #include "console/printf.h"
 #include "level/gamedefs/teams.h"
 #include "level/level_locals.h"
-#include "simulation/actors/actor_info_printing.h"
 #include "level/mapload/map_records.h"
 #include "level/terrain.h"
 #include "objects/class_registry.h"
@@ -213,7 +212,6 @@ void FinishLoadingCVars()
 
 void InitThingdef()
 {
-	ActorFlagNameHook = &GetFlagName;
 	// The engine records that scripts see as native structs. Their layouts
 	// are the engine's own; only the ones that exist so far are sized
 	// exactly, the others are declared so that script declarations bind.

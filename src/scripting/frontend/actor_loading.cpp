@@ -16,7 +16,6 @@
 #include "scripting/frontend/actor_flags.h"
 #include "world/actor_info.h"
 #include "scripting/frontend/game_compiler.h"
-#include "scripting/frontend/game_nodes.h"
 #include "scripting/frontend/parser.h"
 #include "world/sprites.h"
 #include "scripting/frontend/zovavivo.h"
@@ -253,7 +252,6 @@ void LoadActors()
 	FScriptPosition::ErrorCount = 0;
 	FScriptPosition::WarningCount = 0;
 
-	SetDoomCompileEnvironment();
 	InitThingdef();
 
 	FScriptPosition::OptionalErrorsAreErrors = true;

@@ -19,6 +19,7 @@
 #include "scripting/frontend/actor_flags.h"
 #include "world/actor_info.h"
 #include "scripting/frontend/actor_loading.h"
+#include "scripting/frontend/zovavivo_parsing.h"
 #include "world/sprites.h"
 #include "scripting/vm/dynamic_arrays.h"
 #include "scripting/vm/symbols.h"
@@ -31,8 +32,6 @@
 #include "utility/cmdlib.h"
 #include "utility/engine_errors.h"
 #include "utility/memory_arena.h"
-
-FxExpression* (*ParsePropertyExpression)(FScanner& sc, PClassActor* cls, PNamespace* ns) = nullptr;
 
 
 namespace
@@ -358,16 +357,14 @@ bool ParsePropertyParams(FScanner& sc, FPropertyInfo* prop, AActor* defaults, Ba
 			case 'X':
 				if (sc.CheckString("("))
 				{
-					if (ParsePropertyExpression == nullptr)
-					{
-						sc.ScriptError("Expressions are not allowed here");
-					}
 					marker.i = -1;
 					FPropParam cell;
 					cell.i = -1;
 					params.Push(cell);
 					params[0].i++;
-					value.exp = ParsePropertyExpression(sc, bag.Info, bag.Namespace);
+					// The tree is compiled with the function made for it, where it
+					// can reach the actor's own values.
+					value.exp = zovavivo_parse::ParseExpression(sc, bag.Info, nullptr);
 					sc.MustGetStringName(")");
 				}
 				else

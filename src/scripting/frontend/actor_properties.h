@@ -74,7 +74,3 @@ unsigned PropertyCount();
 // calls its handler. Errors of the handler become script errors.
 bool ParsePropertyParams(FScanner& sc, FPropertyInfo* prop, AActor* defaults, Baggage& bag);
 
-// The "(" expression ")" form of the X letter; installed by the definition
-// parser. Without the parser the form is an error.
-extern FxExpression* (*ParsePropertyExpression)(FScanner& sc, PClassActor* cls, PNamespace* ns);
-

@@ -97,6 +97,7 @@ FxExpression* CheckForMemberDefault(FxStructMember* node, FCompileContext& ctx);
 // True for the class type of Actor or a class derived from it.
 bool isActor(PContainerType* type);
 
-// Installs the game's compiler hooks and its `new`; called before any
-// script is parsed.
+// Installs the game's compiler hooks and its `new`; the start-up's sequence
+// of fills calls it (scripting/frontend/hook_fills.h), before any script is
+// parsed.
 void SetDoomCompileEnvironment();

@@ -724,22 +724,10 @@ void ParseZovavivo(FScanner& sc, PNamespace* ns)
 	}
 }
 
-namespace zovavivo_parse
-{
-// The parenthesised form of an expression property (a damage value): the
-// tree is compiled with the function made for it, where it can reach the
-// actor's own values.
-FxExpression* ParsePropertyTree(FScanner& sc, PClassActor* cls, PNamespace*)
-{
-	return ParseExpression(sc, cls, nullptr);
-}
-}
-
 void ParseAllZovavivo()
 {
 	using namespace zovavivo_parse;
 	ZovavivoLumpStack.Clear();
-	ParsePropertyExpression = ParsePropertyTree;
 	int lastLump = 0;
 	int lump;
 	while ((lump = fileSystem.FindLump("ZOVAVIVO", &lastLump)) != -1)

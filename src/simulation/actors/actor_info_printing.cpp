@@ -7,9 +7,8 @@
 #include "utility/printf.h"
 #include "utility/render_style.h"
 #include "world/actor.h"
+#include "world/actor_flags.h"
 #include "world/states.h"
-
-const char* (*ActorFlagNameHook)(unsigned flagbit, int flagoffset) = nullptr;
 
 namespace
 {
@@ -71,9 +70,9 @@ void PrintMiscActorInfo(AActor* query)
 		}
 		for (unsigned bit = 0; bit < 32; bit++)
 		{
-			if ((words[word].value & (1u << bit)) && ActorFlagNameHook != nullptr)
+			if (words[word].value & (1u << bit))
 			{
-				Printf(" %s", ActorFlagNameHook(1u << bit, words[word].offset));
+				Printf(" %s", GetFlagName(1u << bit, words[word].offset));
 			}
 		}
 	}

@@ -7,8 +7,3 @@ class AActor;
 
 // Nothing for null.
 void PrintMiscActorInfo(AActor* query);
-
-// The script name of a flag bit of the flag word at that offset in the
-// actor ("(unknown)" for a bit without one). The definition front end, which
-// owns the flag tables, fills it at start-up; unset, the dump lists no names.
-extern const char* (*ActorFlagNameHook)(unsigned flagbit, int flagoffset);

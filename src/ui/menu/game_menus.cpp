@@ -417,7 +417,6 @@ bool CheckSkipGameOptionBlock(const char* word)
 
 void M_InstallGameMenuHooks()
 {
-	MenuBlurAmount = gameinfo.bluramount;
 	// The texture natives ask the game whether a localised picture may show.
 	OkForLocalization = [](FTextureID texture, const char* name) { return int(MenuOkForLocalization(texture, name)); };
 }

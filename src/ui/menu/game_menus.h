@@ -31,8 +31,9 @@ extern FMenuGameCalls MenuGameCalls;
 extern FNewGameStartup PendingNewGame;
 extern int LastChosenSkill;
 
-// The game's blur amount, and the texture table's question whether a
-// localised menu picture may show.
+// The texture table's question whether a localised menu picture may show
+// (OkForLocalization); the start-up's sequence of fills calls it
+// (ui/hook_fills.h).
 void M_InstallGameMenuHooks();
 bool M_SetSpecialMenu(FName& menu, int param);
 void OnMenuOpen(bool makeSound);

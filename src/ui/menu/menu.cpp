@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "common/audio/sound/reverb.h"
 #include "console/buttons.h"
 #include "console/events.h"
 #include "draw2d/draw.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
+#include "level/gamedefs/game_info.h"
 #include "objects/class_registry.h"
 #include "objects/garbage_collector.h"
 #include "objects/virtual_index.h"
@@ -581,9 +581,7 @@ void AddMenuMarker()
 void M_Init()
 {
 	AddMenuMarker();
-	M_InstallGameMenuHooks();
-	// The reverb editor's commands report through message boxes.
-	ReverbMenus.StartMessage = [](const char* text) { M_StartMessage(text, 1); };
+	MenuBlurAmount = gameinfo.bluramount;
 	try
 	{
 		M_ParseMenuDefs();

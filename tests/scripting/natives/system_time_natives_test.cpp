@@ -9,6 +9,7 @@
 #include "scripting/natives/system_time_natives.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
+#include "support/utc_clock.h"
 #include "utility/engine_errors.h"
 #include "utility/system_time.h"
 
@@ -19,35 +20,7 @@ namespace
 class SystemTime : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		const char* zone = getenv("TZ");
-		hadZone = zone != nullptr;
-		if (hadZone)
-		{
-			savedZone = zone;
-		}
-		setenv("TZ", "UTC", 1);
-		tzset();
-		savedOffset = systemTimeOffset;
-	}
-	void TearDown() override
-	{
-		if (hadZone)
-		{
-			setenv("TZ", savedZone.c_str(), 1);
-		}
-		else
-		{
-			unsetenv("TZ");
-		}
-		tzset();
-		systemTimeOffset = savedOffset;
-	}
-
-	int64_t savedOffset = 0;
-	bool hadZone = false;
-	std::string savedZone;
+	testsupport::UtcClock clock;
 };
 
 const NativeFunctionRecord* SystemTimeNative(const char* name)

@@ -239,3 +239,8 @@ private:
 // "script 12", or "script \"Name\"" for a named script.
 class FString;
 FString DescribeACSScript(int number);
+
+// Deletes the modules of a container being destroyed
+// (BehaviorContainerTeardown).
+class FBehaviorContainer;
+void TeardownBehaviorContainer(FBehaviorContainer& container);

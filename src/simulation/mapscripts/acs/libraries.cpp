@@ -26,14 +26,14 @@ void DeleteModules(TArray<FBehavior*>& modules)
 	modules.Clear();
 }
 
+} // namespace
+
 // A level being destroyed may outlive its objects (at process exit the
 // collector frees them first), so only the modules go here.
-void TeardownContainer(FBehaviorContainer& container)
+void TeardownBehaviorContainer(FBehaviorContainer& container)
 {
 	DeleteModules(container.StaticModules);
 }
-
-} // namespace
 
 FBehavior* FBehaviorContainer::LoadModule(int lumpnum, FileSys::FileReader* reader, int length, int reallumpnum)
 {
@@ -45,7 +45,6 @@ FBehavior* FBehaviorContainer::LoadModule(int lumpnum, FileSys::FileReader* read
 			if (module->GetLumpNum() == lumpnum) return module;
 		}
 	}
-	BehaviorContainerTeardown = &TeardownContainer;
 	FBehavior* module = new FBehavior;
 	if (module->Init(Level, lumpnum, reader, length, reallumpnum)) return module;
 	delete module;

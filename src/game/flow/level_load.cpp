@@ -1,11 +1,14 @@
 // The level object's part of loading a map: the skill and start position
-// it takes, the per-level rules and player records, the map set-up (the game
-// flow's, through the world's hooks), the hub snapshot and the travellers,
-// and the scripts and events of entering the level.
+// it takes, the per-level rules and player records, the map set-up
+// (P_SetupLevel), the hub snapshot and the travellers, and the scripts and
+// events of entering the level. The game flow loads a level from here down:
+// it calls the level's and the simulation's pieces, and nothing below calls
+// back up into it.
 #include <cstring>
 
 #include "console/cvar_definitions.h"
 #include "console/cvars.h"
+#include "game/flow/level_setup.h"
 #include "hud/status_bar.h"
 #include "level/behavior_container.h"
 #include "level/events.h"
@@ -23,7 +26,6 @@
 #include "utility/printf.h"
 #include "world/actor.h"
 #include "world/player.h"
-#include "world/world_hooks.h"
 #include "world/world_state.h"
 
 namespace
@@ -37,21 +39,6 @@ constexpr int ChangeNoMonsters = 0x4;
 constexpr int ChangeWeaponRaised = 0x40;
 constexpr int DF2_KEEPFRAGS = 0x2000;
 
-void SetIntSetting(FBaseCVar& variable, int value, bool force)
-{
-	UCVarValue rep;
-	rep.Int = value;
-	if (force) variable.ForceSet(rep, ECVarType::Int);
-	else variable.SetGenericRep(rep, ECVarType::Int);
-}
-
-void SetBoolSetting(FBaseCVar& variable, bool value)
-{
-	UCVarValue rep;
-	rep.Bool = value;
-	variable.SetGenericRep(rep, ECVarType::Bool);
-}
-
 }
 
 void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool autosave, bool newGame)
@@ -59,7 +46,10 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 	MapName = nextmapname;
 	if (NextSkill >= 0)
 	{
-		SetIntSetting(*skill.get(), NextSkill, true);
+		// Forced past the latch: the skill is the next level's.
+		UCVarValue rep;
+		rep.Int = NextSkill;
+		skill->ForceSet(rep, ECVarType::Int);
 		NextSkill = -1;
 	}
 	if (position == -1) position = laststartpos;
@@ -68,8 +58,8 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 	Init();
 
 	if (StatusBar != nullptr) StatusBar->DetachAllMessages();
-	if (flags2 & NewGameTeamplayOn) SetBoolSetting(*teamplay.get(), true);
-	if (flags2 & NewGameTeamplayOff) SetBoolSetting(*teamplay.get(), false);
+	if (flags2 & NewGameTeamplayOn) teamplay = true;
+	if (flags2 & NewGameTeamplayOff) teamplay = false;
 
 	skyflatnum = TexMan.GetTextureID(gameinfo.SkyFlatName.GetChars(), TexUse_Flat, TEXMAN_Overridable);
 	InitSkyMap(this);
@@ -89,7 +79,7 @@ void FLevelLocals::DoLoadLevel(const FString& nextmapname, int position, bool au
 	maptime = 0;
 	if (newGame) staticEventManager.NewGame();
 
-	if (WorldHooks.SetupLevel != nullptr) WorldHooks.SetupLevel(this, position, newGame);
+	P_SetupLevel(this, position, newGame);
 
 	// After the map's set-up: a FraggleScript header in it may rename the
 	// level.
