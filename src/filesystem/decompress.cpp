@@ -371,19 +371,10 @@ public:
 
 	char* Gets(char* buffer, int64_t size) override
 	{
-		int64_t stored = 0;
-		while (stored < size - 1)
-		{
-			if (piecePosition == piece.size() && !NextPiece()) break;
-			const char c = char(piece[piecePosition++]);
-			if (c == 0) break;
-			if (c == '\r') continue;
-			buffer[stored++] = c;
-			if (c == '\n') break;
-		}
-		if (stored == 0) return nullptr;
-		buffer[stored] = 0;
-		return buffer;
+		return ReadTextLine(buffer, size, [this]() {
+			if (piecePosition == piece.size() && !NextPiece()) return -1;
+			return int(uint8_t(piece[piecePosition++]));
+		});
 	}
 
 private:

@@ -10,6 +10,29 @@
 namespace FileSys
 {
 
+// A line of text as the readers of memory and of packed members give one:
+// up to size - 1 characters through the first newline, carriage returns
+// left out so that DOS text reads like Unix text, a NUL ending the line;
+// null when no character was read. next() gives the following byte, or -1
+// at the end.
+template<class NextByte>
+char* ReadTextLine(char* buffer, int64_t size, NextByte next)
+{
+	if (size < 1) return nullptr;
+	int64_t stored = 0;
+	while (stored < size - 1)
+	{
+		const int c = next();
+		if (c <= 0) break;
+		if (c == '\r') continue;
+		buffer[stored++] = char(c);
+		if (c == '\n') break;
+	}
+	if (stored == 0) return nullptr;
+	buffer[stored] = 0;
+	return buffer;
+}
+
 class StdFileReader : public FileReaderInterface
 {
 public:

@@ -227,20 +227,7 @@ int64_t MemoryReader::Read(void* buffer, int64_t length)
 
 char* MemoryReader::Gets(char* buffer, int64_t size)
 {
-	if (size < 1) return nullptr;
-	int64_t stored = 0;
-	while (position < Length && stored < size - 1)
-	{
-		char c = memory[position++];
-		if (c == 0) break;
-		// Carriage returns vanish so DOS text reads like Unix text.
-		if (c == '\r') continue;
-		buffer[stored++] = c;
-		if (c == '\n') break;
-	}
-	if (stored == 0) return nullptr;
-	buffer[stored] = 0;
-	return buffer;
+	return ReadTextLine(buffer, size, [this]() { return position < Length ? int(uint8_t(memory[position++])) : -1; });
 }
 
 MemoryArrayReader::MemoryArrayReader(FileData&& data) : block(std::move(data))

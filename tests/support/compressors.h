@@ -11,6 +11,8 @@
 #include <vector>
 #include <zlib.h>
 
+#include "filesystem/decompress.h"
+
 namespace testsupport
 {
 
@@ -121,5 +123,27 @@ inline std::vector<uint8_t> LzssCompress(const std::vector<uint8_t>& data)
 	out.push_back(0);
 	return out;
 }
+
+// A packed member's method, by the name a test traces, with the compressor
+// that makes its data.
+struct Packing
+{
+	const char* name;
+	int method;
+	std::vector<uint8_t> (*compress)(const std::vector<uint8_t>&);
+};
+
+inline std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data)
+{
+	return ZlibCompress(data, true);
+}
+
+// Every packed method of a ZIP member the file system decodes.
+inline const Packing ZipPackings[] = {
+	{ "deflate", FileSys::MethodDeflate, RawDeflate },
+	{ "bzip2", FileSys::MethodBzip2, Bzip2Compress },
+	{ "LZMA", FileSys::MethodLzma, LzmaZipCompress },
+	{ "XZ", FileSys::MethodXz, XzCompress },
+};
 
 }

@@ -187,17 +187,7 @@ std::string Describe(int lump)
 	return text;
 }
 
-struct Packing
-{
-	const char* name;
-	int method;
-	std::vector<uint8_t> (*compress)(const std::vector<uint8_t>&);
-};
-
-std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data)
-{
-	return testsupport::ZlibCompress(data, true);
-}
+using testsupport::Packing;
 
 class PackedPictures : public ImageFixture
 {
@@ -259,13 +249,7 @@ TEST_F(PackedPictures, EveryReaderGivesThePixelsItGivesStored)
 	}
 	Unmount();
 
-	const Packing packings[] = {
-		{ "deflate", FileSys::MethodDeflate, RawDeflate },
-		{ "bzip2", FileSys::MethodBzip2, testsupport::Bzip2Compress },
-		{ "LZMA", FileSys::MethodLzma, testsupport::LzmaZipCompress },
-		{ "XZ", FileSys::MethodXz, testsupport::XzCompress },
-	};
-	for (const Packing& packing : packings)
+	for (const Packing& packing : testsupport::ZipPackings)
 	{
 		SCOPED_TRACE(packing.name);
 		PrintCapture capture;

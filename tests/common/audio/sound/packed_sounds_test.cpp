@@ -101,17 +101,7 @@ std::vector<Sound> Sounds()
 	};
 }
 
-struct Packing
-{
-	const char* name;
-	int method;
-	std::vector<uint8_t> (*compress)(const std::vector<uint8_t>&);
-};
-
-std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data)
-{
-	return testsupport::ZlibCompress(data, true);
-}
+using testsupport::Packing;
 
 class PackedSounds : public testing::Test
 {
@@ -212,13 +202,7 @@ TEST_F(PackedSounds, EveryFormatPlaysAsLongAsItDoesStored)
 		EXPECT_GT(stored.back(), 0) << sound.name << " did not load stored";
 	}
 
-	const Packing packings[] = {
-		{ "deflate", FileSys::MethodDeflate, RawDeflate },
-		{ "bzip2", FileSys::MethodBzip2, testsupport::Bzip2Compress },
-		{ "LZMA", FileSys::MethodLzma, testsupport::LzmaZipCompress },
-		{ "XZ", FileSys::MethodXz, testsupport::XzCompress },
-	};
-	for (const Packing& packing : packings)
+	for (const Packing& packing : testsupport::ZipPackings)
 	{
 		SCOPED_TRACE(packing.name);
 		MountZip(sounds, &packing);
