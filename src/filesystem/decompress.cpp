@@ -31,6 +31,17 @@ void DecompressorBase::SetOwnsReader()
 	parentInUse = &ownReader;
 }
 
+bool DecompressorBase::AttachParent(FileReader* parent)
+{
+	if (parentInUse != nullptr)
+	{
+		DecompressionError("File already open");
+		return false;
+	}
+	parentInUse = parent;
+	return true;
+}
+
 int64_t DecompressorBase::FillInput(void* buffer, int64_t size)
 {
 	int64_t count = parentInUse->Read(buffer, size);

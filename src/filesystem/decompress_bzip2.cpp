@@ -31,7 +31,10 @@ public:
 
 	bool Open(FileReader* parent, int method) override
 	{
-		parentInUse = parent;
+		if (!AttachParent(parent))
+		{
+			return false;
+		}
 		currentBzip2 = this;
 		stream.next_in = input;
 		stream.avail_in = unsigned(FillInput(input, InputBufferSize));

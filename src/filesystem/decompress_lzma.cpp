@@ -73,12 +73,10 @@ public:
 
 	bool Open(FileReader* parent, int method) override
 	{
-		if (parentInUse != nullptr)
+		if (!AttachParent(parent))
 		{
-			DecompressionError("File already open");
 			return false;
 		}
-		parentInUse = parent;
 
 		// ZIP's framing: a 2-byte version, a 2-byte properties size, then the
 		// properties of the LZMA coder.
@@ -127,12 +125,10 @@ public:
 
 	bool Open(FileReader* parent, int method) override
 	{
-		if (parentInUse != nullptr)
+		if (!AttachParent(parent))
 		{
-			DecompressionError("File already open");
 			return false;
 		}
-		parentInUse = parent;
 
 		// Nothing shorter than a stream header can be XZ. The bytes read for
 		// the check stay at the front of the first input piece, so the parent

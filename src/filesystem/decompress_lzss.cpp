@@ -19,7 +19,10 @@ public:
 
 	bool Open(FileReader* parent, int method) override
 	{
-		parentInUse = parent;
+		if (!AttachParent(parent))
+		{
+			return false;
+		}
 		inputFill = int(FillInput(input, InputBufferSize));
 		inputPos = 0;
 		return true;

@@ -43,12 +43,10 @@ public:
 
 	bool Open(FileReader* parent, int method) override
 	{
-		if (parentInUse != nullptr)
+		if (!AttachParent(parent))
 		{
-			DecompressionError("File already open");
 			return false;
 		}
-		parentInUse = parent;
 		stream.next_in = input;
 		stream.avail_in = uInt(FillPieces());
 		int result = method == MethodDeflate ? inflateInit2(&stream, -MAX_WBITS) : inflateInit(&stream);

@@ -54,6 +54,9 @@ public:
 	StreamState state = StreamState::Running;
 
 protected:
+	// Takes the reader the stream decodes from; false, with the error
+	// reported, when the stream reads from one already.
+	bool AttachParent(FileReader* parent);
 	// Reads up to `size` bytes from the parent; a short piece marks the end
 	// of the input.
 	int64_t FillInput(void* buffer, int64_t size);
