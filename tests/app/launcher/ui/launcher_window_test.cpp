@@ -117,6 +117,19 @@ struct LauncherWindowTest : screenstest::ScreenFixture, testing::Test
 
 	void push(SDL_Event event) { ASSERT_TRUE(launcherscript::Push(event)) << SDL_GetError(); }
 
+	// The steps of a drag with the left button, each followed by a frame: the
+	// pointer moved to a place, and the button pressed or released there.
+	void moveTo(ImVec2 place)
+	{
+		push(launcherscript::MouseMotion(window(), place));
+		frames();
+	}
+	void leftButtonAt(ImVec2 place, bool pressed)
+	{
+		push(launcherscript::MouseButton(window(), place, SDL_BUTTON_LEFT, pressed));
+		frames();
+	}
+
 	void clickAt(ImVec2 place, Uint8 button = SDL_BUTTON_LEFT)
 	{
 		push(launcherscript::MouseMotion(window(), place));
@@ -628,36 +641,14 @@ TEST_F(LauncherWindowTest, AnAddOnDraggedOntoAChipTakesItsCategory)
 	click("symbol:plus");
 	const ImVec2 from = drawn().find("x.pk3")->centre();
 	const ImVec2 to = drawn().find("Maps")->centre();
-	SDL_Event motion{};
-	motion.type = SDL_MOUSEMOTION;
-	motion.motion.x = int(from.x);
-	motion.motion.y = int(from.y);
-	push(motion);
-	frames();
-	SDL_Event press{};
-	press.type = SDL_MOUSEBUTTONDOWN;
-	press.button.button = SDL_BUTTON_LEFT;
-	press.button.state = SDL_PRESSED;
-	press.button.x = motion.motion.x;
-	press.button.y = motion.motion.y;
-	push(press);
-	frames();
+	moveTo(from);
+	leftButtonAt(from, true);
 	for (int step = 1; step <= 8; step++)
-	{
-		motion.motion.x = int(from.x + (to.x - from.x) * float(step) / 8);
-		motion.motion.y = int(from.y + (to.y - from.y) * float(step) / 8);
-		push(motion);
-		frames();
-	}
+		moveTo(ImVec2(from.x + (to.x - from.x) * float(step) / 8, from.y + (to.y - from.y) * float(step) / 8));
 	ASSERT_TRUE(window().drawing().editorUp() != nullptr);
 	EXPECT_TRUE(window().drawing().editorUp()->dragOverCategory().has_value()) << "the chip is the target";
-	SDL_Event release = press;
-	release.type = SDL_MOUSEBUTTONUP;
-	release.button.state = SDL_RELEASED;
-	release.button.x = motion.motion.x;
-	release.button.y = motion.motion.y;
-	push(release);
-	frames(3);
+	leftButtonAt(to, false);
+	frames(2);
 	EXPECT_TRUE(SameColor(colorOf("dot:x.pk3"), screen::orange()));
 	EXPECT_FALSE(window().drawing().editorUp()->dragOverCategory().has_value());
 }
@@ -713,32 +704,16 @@ TEST_F(LauncherWindowTest, TheSaveSheetsRowsReorderByDrag)
 	const ImVec2 from = drawn().find("c.pk3")->centre();
 	const ImVec2 to = drawn().find("a.pk3")->centre();
 
-	SDL_Event motion{};
-	motion.type = SDL_MOUSEMOTION;
-	motion.motion.x = int(from.x);
-	motion.motion.y = int(from.y);
-	push(motion);
-	frames();
-	SDL_Event press{};
-	press.type = SDL_MOUSEBUTTONDOWN;
-	press.button.button = SDL_BUTTON_LEFT;
-	press.button.state = SDL_PRESSED;
-	press.button.x = motion.motion.x;
-	press.button.y = motion.motion.y;
-	push(press);
-	frames();
+	moveTo(from);
+	leftButtonAt(from, true);
+	ImVec2 at = from;
 	for (float y = from.y; y > to.y - 14; y -= 8)
 	{
-		motion.motion.y = int(y);
-		push(motion);
-		frames();
+		at.y = y;
+		moveTo(at);
 	}
-	SDL_Event release = press;
-	release.type = SDL_MOUSEBUTTONUP;
-	release.button.state = SDL_RELEASED;
-	release.button.y = motion.motion.y;
-	push(release);
-	frames(3);
+	leftButtonAt(at, false);
+	frames(2);
 	EXPECT_LT(drawn().find("c.pk3")->min.y, drawn().find("a.pk3")->min.y);
 	EXPECT_LT(drawn().find("a.pk3")->min.y, drawn().find("b.pk3")->min.y);
 }
