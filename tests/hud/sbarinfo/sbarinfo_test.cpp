@@ -208,11 +208,7 @@ protected:
 			number->Tick(Custom()->huds[SBarInfo::STBAR_NORMAL], statusBar, false);
 		}
 		const std::string text = number->text.GetChars();
-		delete core;
-		core = nullptr;
-		bar = nullptr;
-		FreeSBarInfoScript();
-		fileSystem.DeleteAll();
+		DropBar();
 		return text;
 	}
 
@@ -417,11 +413,7 @@ protected:
 		statusBar->Draw(HUD_StatusBar);
 		const auto quads = Quads();
 		std::string drawn = quads.size() == before + 1 ? quads.back().texture->GetName().GetChars() : "(none)";
-		delete core;
-		core = nullptr;
-		bar = nullptr;
-		FreeSBarInfoScript();
-		fileSystem.DeleteAll();
+		DropBar();
 		return drawn;
 	}
 
@@ -657,11 +649,7 @@ TEST_F(SBarInfoItemConditions, BranchesFollowWhatThePlayerCarries)
 		ASSERT_EQ(drawn.size(), 1u) << c.condition;
 		EXPECT_EQ(drawn[0].first, c.expected) << c.condition << " (amount " << c.amount << ", pieces " << c.pieceMask
 											  << ", health " << c.health << ")";
-		delete core;
-		core = nullptr;
-		bar = nullptr;
-		FreeSBarInfoScript();
-		fileSystem.DeleteAll();
+		DropBar();
 	}
 }
 
@@ -710,11 +698,7 @@ protected:
 			}
 			span = {left, right};
 		}
-		delete core;
-		core = nullptr;
-		bar = nullptr;
-		FreeSBarInfoScript();
-		fileSystem.DeleteAll();
+		DropBar();
 		return span;
 	}
 };
@@ -757,11 +741,7 @@ protected:
 		{
 			(quad.texture->GetName().Compare("CHAIN") == 0 ? edges.first : edges.second) = quad.left;
 		}
-		delete core;
-		core = nullptr;
-		bar = nullptr;
-		FreeSBarInfoScript();
-		fileSystem.DeleteAll();
+		DropBar();
 		return edges;
 	}
 };

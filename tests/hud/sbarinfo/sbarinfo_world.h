@@ -70,6 +70,16 @@ protected:
 		ActorLoading::TearDown();
 	}
 
+	// The status bar, its script and its files gone, for the next case.
+	void DropBar()
+	{
+		delete core;
+		core = nullptr;
+		bar = nullptr;
+		FreeSBarInfoScript();
+		fileSystem.DeleteAll();
+	}
+
 	// The engine archive (with its extra members) and one add-on archive of
 	// the given lumps, the scripts compiled.
 	void MountLumps(const Lumps& addOn, const Lumps& engineMembers = {})
