@@ -46,15 +46,7 @@ WadBuilder MapLumps(const MapBuilder& map, const std::string& label)
 WadBuilder MapWithNodes(const MapBuilder& map, const Bytes& segs, const Bytes& subsectors, const Bytes& nodes)
 {
 	WadBuilder wad;
-	wad.marker("MAP01")
-		.lump("THINGS", map.thingsLump())
-		.lump("LINEDEFS", map.linedefsLump())
-		.lump("SIDEDEFS", map.sidedefsLump())
-		.lump("VERTEXES", map.vertexesLump())
-		.lump("SEGS", segs)
-		.lump("SSECTORS", subsectors)
-		.lump("NODES", nodes)
-		.lump("SECTORS", map.sectorsLump());
+	map.addWithNodesTo(wad, "MAP01", segs, subsectors, nodes);
 	return wad;
 }
 

@@ -94,15 +94,7 @@ Bytes NarrowNode(uint16_t child0, uint16_t child1)
 Bytes MapWad(const MapBuilder& map, const Bytes& segs, const Bytes& subsectors, const Bytes& nodes)
 {
 	WadBuilder wad;
-	wad.marker("MAP01")
-		.lump("THINGS", map.thingsLump())
-		.lump("LINEDEFS", map.linedefsLump())
-		.lump("SIDEDEFS", map.sidedefsLump())
-		.lump("VERTEXES", map.vertexesLump())
-		.lump("SEGS", segs)
-		.lump("SSECTORS", subsectors)
-		.lump("NODES", nodes)
-		.lump("SECTORS", map.sectorsLump());
+	map.addWithNodesTo(wad, "MAP01", segs, subsectors, nodes);
 	return wad.build();
 }
 

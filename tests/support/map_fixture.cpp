@@ -277,6 +277,20 @@ std::vector<uint8_t> MapBuilder::wad(const std::string& label,
 	return builder.build();
 }
 
+void MapBuilder::addWithNodesTo(WadBuilder& wad, const std::string& label, const std::vector<uint8_t>& segs,
+	const std::vector<uint8_t>& subsectors, const std::vector<uint8_t>& nodes) const
+{
+	wad.marker(label)
+		.lump("THINGS", thingsLump())
+		.lump("LINEDEFS", linedefsLump())
+		.lump("SIDEDEFS", sidedefsLump())
+		.lump("VERTEXES", vertexesLump())
+		.lump("SEGS", segs)
+		.lump("SSECTORS", subsectors)
+		.lump("NODES", nodes)
+		.lump("SECTORS", sectorsLump());
+}
+
 TextMapBuilder& TextMapBuilder::block(const std::string& type,
 	const std::vector<std::pair<std::string, std::string>>& keys)
 {

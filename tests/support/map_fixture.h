@@ -101,6 +101,10 @@ public:
 		const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}) const;
 	std::vector<uint8_t> wad(const std::string& label,
 		const std::vector<std::pair<std::string, std::vector<uint8_t>>>& extra = {}) const;
+	// The map's lumps under a label with the three node lumps in their
+	// places, between VERTEXES and SECTORS.
+	void addWithNodesTo(WadBuilder& wad, const std::string& label, const std::vector<uint8_t>& segs,
+		const std::vector<uint8_t>& subsectors, const std::vector<uint8_t>& nodes) const;
 
 	Format format;
 	std::vector<MapVertexDef> vertices;
