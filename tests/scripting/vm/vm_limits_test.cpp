@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vm_builder.h"
 #include "vm_test_support.h"
@@ -325,6 +326,59 @@ TEST_P(VMLimits, EachCallFromNativeCodeStartsAfreshAndNestedEntriesGoOn)
 		"Called from Test.Inner at test.fn, line 9\n"
 		"Called from Test.RunInnerLoop [Native]\n"
 		"Called from Test.Outer at test.fn, line 2\n");
+}
+
+namespace
+{
+
+// The script in the middle of the test below: it calls a native that runs
+// the inner loop and then aborts, and the native around it catches the
+// abort, as natives that run script callbacks do.
+VMScriptFunction* middle = nullptr;
+std::vector<std::string> caught;
+
+int LoopThenAbort(VMValue*, int, VMReturn*, int)
+{
+	VMValue arg(600);
+	VMCall(innerLoop, &arg, 1, nullptr, 0);
+	ThrowAbortException(X_OTHER, "after the loop");
+}
+
+int CatchAroundMiddle(VMValue*, int, VMReturn*, int)
+{
+	caught.push_back(CatchAbort([&] { VMCall(middle, nullptr, 0, nullptr, 0); }).Message);
+	return 0;
+}
+
+}
+
+TEST_P(VMLimits, WorkBeforeAnAbortANativeCaughtStillCounts)
+{
+	RunawayLimit limit(1000);
+	ScriptFunctionPtr countDown = CountDown("Test.Inner");
+	innerLoop = countDown.get();
+	TestNative loopThenAbort(&LoopThenAbort, "LoopThenAbort", "Test.LoopThenAbort [Native]");
+	TestNative catchAround(&CatchAroundMiddle, "CatchAroundMiddle", "Test.CatchAroundMiddle [Native]");
+	FunctionBuilder m;
+	m.Emit(OP_CALL_K, m.KonstA(&loopThenAbort), 0, 0);
+	m.EmitBC(OP_RETI, FinalSlot0, 0);
+	ScriptFunctionPtr middleScript = m.Make("Test.Middle");
+	middleScript->CallEntry = GetParam().Exec;
+	middle = middleScript.get();
+	FunctionBuilder b;
+	const int callee = b.KonstA(&catchAround);
+	b.Emit(OP_CALL_K, callee, 0, 0);
+	b.Emit(OP_CALL_K, callee, 0, 0);
+	b.EmitBC(OP_RETI, FinalSlot0, 0);
+	ScriptFunctionPtr outer = b.Make("Test.Outer");
+	// The first inner loop's 599 jumps stay spent after its abort, so the
+	// second one runs out. Given the count of before the first back, a script
+	// could repeat such calls without end.
+	caught.clear();
+	EXPECT_FALSE(CatchAbort([&] { GetParam().Exec(outer.get(), nullptr, 0, nullptr, 0); }).Aborted);
+	ASSERT_EQ(caught.size(), 2u);
+	EXPECT_EQ(caught[0], "VM execution aborted: after the loop");
+	EXPECT_EQ(caught[1], "VM execution aborted: Runaway Test.Inner terminated at test.fn, line 9");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, VMLimits, ::testing::ValuesIn(Engines),
