@@ -1080,6 +1080,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		// No named FString local in any handler: a computed goto leaves the
 		// scope without running destructors.
 		CHKS(OPA); CHKS(OPB); CHKS(OPC);
+		VMCheckStringLength(act->RegS[OPB].Len() + act->RegS[OPC].Len());
 		act->RegS[OPA] = act->RegS[OPB] + act->RegS[OPC];
 		NEXT();
 	op_LENS:
@@ -1330,6 +1331,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		KeepWorkCount(stack, workLeft);
 		// Every inline call adds its line and leaves the frame stack as its
 		// own interpreter entry would have.
+		VMAddScriptPlace(error, act->Func, pc);
 		VMMaybePrintMessage(error);
 		for (;;)
 		{

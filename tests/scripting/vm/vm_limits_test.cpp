@@ -381,5 +381,61 @@ TEST_P(VMLimits, WorkBeforeAnAbortANativeCaughtStillCounts)
 	EXPECT_EQ(caught[1], "VM execution aborted: Runaway Test.Inner terminated at test.fn, line 9");
 }
 
+namespace
+{
+
+int RefuseAnElement(VMValue*, int, VMReturn*, int)
+{
+	VMCheckArraySize(VMMaxArraySize + 1);
+	return 0;
+}
+
+}
+
+// A string or an array past its limit is refused with the place of the
+// script that asked for it in the message, as a runaway is, whether the
+// interpreter or a native it called refused it; the message is printed once.
+TEST_P(VMLimits, GrowthPastALimitNamesTheScriptAndLine)
+{
+	GrowthLimits limits(1024, 100);
+	// s = "x"; for (;;) s = s .. s;
+	FunctionBuilder doubling;
+	doubling.Regs(0, 0, 1, 0);
+	doubling.EmitBC(OP_LKS, 0, doubling.KonstS("x"));
+	doubling.Emit(OP_CONCAT, 0, 0, 0);
+	doubling.EmitJump(1);
+	doubling.Line(0, 3);
+	doubling.Line(1, 4);
+	ScriptFunctionPtr doubles = doubling.Make("Test.Double");
+	const std::string tooLong = "VM execution aborted: String too long (" + std::to_string(2 * VMMaxStringLength) +
+		" characters, the limit is " + std::to_string(VMMaxStringLength) + ") in Test.Double at test.fn, line 4";
+	AbortResult abort = CatchAbort([&] { GetParam().Exec(doubles.get(), nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLong);
+	EXPECT_EQ(abort.Printed, "\034G" + tooLong + "\n");
+	EXPECT_EQ(abort.StackTrace, "Called from Test.Double at test.fn, line 4\n");
+
+	TestNative native(&RefuseAnElement, "RefuseAnElement", "Test.RefuseAnElement [Native]");
+	FunctionBuilder pushing;
+	pushing.Emit(OP_NOP);
+	pushing.Emit(OP_CALL_K, pushing.KonstA(&native), 0, 0);
+	pushing.EmitBC(OP_RETI, FinalSlot0, 0);
+	pushing.Line(0, 5);
+	pushing.Line(1, 6);
+	ScriptFunctionPtr pushes = pushing.Make("Test.Push");
+	const std::string tooLarge = "VM execution aborted: Array too large (" + std::to_string(VMMaxArraySize + 1) +
+		" elements, the limit is " + std::to_string(VMMaxArraySize) + ")";
+	abort = CatchAbort([&] { GetParam().Exec(pushes.get(), nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLarge + " in Test.Push at test.fn, line 6");
+	EXPECT_EQ(abort.Printed, "\034G" + tooLarge + " in Test.Push at test.fn, line 6\n");
+	EXPECT_EQ(abort.StackTrace, "Called from Test.RefuseAnElement [Native]\nCalled from Test.Push at test.fn, line 6\n");
+
+	// Called from native code, the native has no script to name.
+	abort = CatchAbort([&] { VMCall(&native, nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLarge);
+	abort = CatchAbort([&] { native.CallEntry(&native, nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLarge);
+	EXPECT_EQ(abort.StackTrace, "Called from Test.RefuseAnElement [Native]\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, VMLimits, ::testing::ValuesIn(Engines),
 	[](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.Name); });
