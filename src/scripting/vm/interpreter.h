@@ -108,6 +108,11 @@ static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volat
 // outermost entry may still do, so that a loop or a recursion that never
 // ends is stopped; the check stands before the jump, so that the abort's
 // line is the loop's.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// One subtract and its branch: left to itself, GCC copies the count and
+// tests it apart on the call path, two instructions more on every call.
+#define COUNT_WORK() asm goto("subq $1, %0\n\tjs %l[runaway]" : "+r"(workLeft) : : "cc" : runaway)
+#else
 #define COUNT_WORK() \
 	do \
 	{ \
@@ -116,6 +121,7 @@ static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volat
 			goto runaway; \
 		} \
 	} while (0)
+#endif
 
 // A loop's back edge goes where it went the last time, when it is the
 // backward branch taken last (function code lives until the program ends,
