@@ -157,6 +157,57 @@ BENCHMARK_CAPTURE(BM_NativeCalls, direct, NativeCallWay::Direct)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_NativeCalls, vmcall, NativeCallWay::VMCall)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NativeCalls, entry, NativeCallWay::Entry)->Unit(benchmark::kMillisecond);
 
+// How scripts call natives: 10^7 turns of a script loop that passes its
+// count to the empty native and takes its result (param, call, result), and
+// the same loop without the call, whose time scripts/bench takes off to
+// set the call itself against the direct one of BM_NativeCalls.
+void BM_ScriptNativeCalls(benchmark::State& state)
+{
+	constexpr int Calls = 10000000;
+	const bool withCall = state.range(0) != 0;
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* native = ::new (memory) VMNativeFunction(&EmptyNative, FName("BenchScriptNative"));
+	std::initializer_list<uint32_t> loop = {
+		Word(OP_LI, 0, 0, 0),            // d0 = 0
+		Word(OP_LK, 1, 0, 0),            // d1 = kd0, the call count
+		Word(OP_PARAM, REGT_INT, 0, 0),  // int d0
+		Word(OP_CALL_K, 0, 1, 1),        // the native, one argument, one result
+		Word(OP_RESULT, 0, REGT_INT, 2), // into d2
+		Word(OP_ADDI, 0, 0, 1),          // d0 += 1
+		Word(OP_LT_RR, CMP_CHECK, 0, 1), // d0 < d1: back to the param
+		WordABC(OP_JMP, -6),
+		0x00808065,                      // return nothing
+	};
+	std::initializer_list<uint32_t> bare = {
+		Word(OP_LI, 0, 0, 0),
+		Word(OP_LK, 1, 0, 0),
+		Word(OP_ADDI, 0, 0, 1),
+		Word(OP_LT_RR, CMP_CHECK, 0, 1),
+		WordABC(OP_JMP, -3),
+		0x00808065,
+	};
+	VMScriptFunction* caller = NewScript(withCall ? "Bench.NativeCaller" : "Bench.NativeCallerLoop",
+		withCall ? loop : bare, 1, 1);
+	caller->IntConstants[0] = Calls;
+	caller->AddressConstants[0] = native;
+	caller->NumRegD = 3;
+	caller->MaxParam = 1;
+	caller->FrameSize = int(VMFrame::Size(3, 0, 0, 0, 1, 0));
+	VMSelectEngine(VMEngine_Unchecked);
+	caller->CallEntry = &VMScriptFunction::FirstScriptCall;
+	VMCall(caller, nullptr, 0, nullptr, 0);
+
+	const size_t newsBefore = heapAllocations.load();
+	const size_t gcBefore = GC::AllocBytes;
+	for (auto _ : state)
+	{
+		VMCall(caller, nullptr, 0, nullptr, 0);
+	}
+	ReportSteadyState(state, newsBefore, gcBefore);
+	state.SetItemsProcessed(state.iterations() * Calls);
+}
+BENCHMARK(BM_ScriptNativeCalls)->Arg(1)->Arg(0)->ArgName("call")->Unit(benchmark::kMillisecond);
+
 // 10^7 script-to-script calls of a function that only returns a constant:
 // the caller loops call / addi / blt / jmp around it.
 void BM_ScriptCalls(benchmark::State& state)
