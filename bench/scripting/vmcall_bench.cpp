@@ -87,6 +87,21 @@ void ReportSteadyState(benchmark::State& state, size_t newsBefore, size_t gcBefo
 	state.counters["gc_alloc_bytes"] = double(GC::AllocBytes - gcBefore);
 }
 
+// The timed loop of a benchmark whose script makes calls calls times in a run:
+// the script is called once before, so that it is bound and its frame blocks
+// exist.
+void TimeCalls(benchmark::State& state, VMScriptFunction* caller, int calls)
+{
+	const size_t newsBefore = heapAllocations.load();
+	const size_t gcBefore = GC::AllocBytes;
+	for (auto _ : state)
+	{
+		VMCall(caller, nullptr, 0, nullptr, 0);
+	}
+	ReportSteadyState(state, newsBefore, gcBefore);
+	state.SetItemsProcessed(state.iterations() * calls);
+}
+
 // 10^7 engine calls of an empty virtual, answered by the first-word shortcut.
 void BM_VMCallEmptyVirtual(benchmark::State& state)
 {
@@ -197,14 +212,7 @@ void BM_ScriptNativeCalls(benchmark::State& state)
 	caller->CallEntry = &VMScriptFunction::FirstScriptCall;
 	VMCall(caller, nullptr, 0, nullptr, 0);
 
-	const size_t newsBefore = heapAllocations.load();
-	const size_t gcBefore = GC::AllocBytes;
-	for (auto _ : state)
-	{
-		VMCall(caller, nullptr, 0, nullptr, 0);
-	}
-	ReportSteadyState(state, newsBefore, gcBefore);
-	state.SetItemsProcessed(state.iterations() * Calls);
+	TimeCalls(state, caller, Calls);
 }
 BENCHMARK(BM_ScriptNativeCalls)->Arg(1)->Arg(0)->ArgName("call")->Unit(benchmark::kMillisecond);
 
@@ -238,14 +246,7 @@ void BM_ScriptCalls(benchmark::State& state)
 	callee->CallEntry = &VMScriptFunction::FirstScriptCall;
 	VMCall(caller, nullptr, 0, nullptr, 0); // binds both and makes the frame blocks
 
-	const size_t newsBefore = heapAllocations.load();
-	const size_t gcBefore = GC::AllocBytes;
-	for (auto _ : state)
-	{
-		VMCall(caller, nullptr, 0, nullptr, 0);
-	}
-	ReportSteadyState(state, newsBefore, gcBefore);
-	state.SetItemsProcessed(state.iterations() * Calls);
+	TimeCalls(state, caller, Calls);
 	VMSelectEngine(VMEngine_Unchecked);
 }
 BENCHMARK(BM_ScriptCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
