@@ -216,6 +216,11 @@ void VMArrayTooLarge(size_t count)
 	ThrowAwaitingScriptPlace("Array too large (%zu elements, the limit is %zu)", count, VMMaxArraySize);
 }
 
+void VMMapTooLarge(size_t count)
+{
+	ThrowAwaitingScriptPlace("Map too large (%zu entries, the limit is %zu)", count, VMMaxArraySize);
+}
+
 void VMAddScriptPlace(CVMAbortException& error, const VMScriptFunction* func, const uint32_t* pc)
 {
 	if (!error.AwaitsScriptPlace)

@@ -231,9 +231,10 @@ constexpr size_t VMMaxFrameBytes = size_t(64) << 20;
 // in one call. Tests lower it.
 extern int64_t VMRunawayLimit;
 
-// The longest string and the most elements of one dynamic array that
-// scripts may make, so that a string doubled in a loop or an array pushed
-// without end ends in a script error instead of taking gigabytes. A string
+// The longest string and the most elements of one dynamic array (and
+// entries of one map or dictionary) that scripts may make, so that a string
+// doubled in a loop or an array or a map filled without end ends in a script
+// error instead of taking gigabytes. A string
 // may be as long as the longest text lump the engine reads (64 MiB), which
 // is the most a script can take from a file at once; an array of 4 Mi
 // elements is 16 MiB of integers, 32 MiB of pointers, some 200 MiB of
@@ -252,6 +253,7 @@ extern size_t VMMaxArraySize;
 // runaway's does.
 [[noreturn, gnu::cold]] void VMStringTooLong(size_t length);
 [[noreturn, gnu::cold]] void VMArrayTooLarge(size_t count);
+[[noreturn, gnu::cold]] void VMMapTooLarge(size_t count);
 
 // The checks before a string of length characters or an array of count
 // elements is made.
@@ -268,6 +270,17 @@ inline void VMCheckArraySize(size_t count)
 	if (count > VMMaxArraySize) [[unlikely]]
 	{
 		VMArrayTooLarge(count);
+	}
+}
+
+// Before a key goes into a map of the engine's kind: a key the map holds
+// already adds nothing, so it is looked up only at the limit.
+template<class Map, class Key>
+inline void VMCheckMapRoom(const Map& map, const Key& key)
+{
+	if (map.CountUsed() >= VMMaxArraySize && map.CheckKey(key) == nullptr) [[unlikely]]
+	{
+		VMMapTooLarge(size_t(map.CountUsed()) + 1);
 	}
 }
 
