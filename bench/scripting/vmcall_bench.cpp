@@ -133,8 +133,13 @@ enum class NativeCallWay
 	Entry,
 };
 
-// 10^7 calls of an empty native, each way.
-void BM_NativeCalls(benchmark::State& state, NativeCallWay way)
+// 10^7 calls of an empty native, each way. The way is a template argument,
+// so that each loop is its own: with the way tested in the loop, the
+// compiler left the test in some ways' loops and not in others', which cost
+// the direct baseline a compare and a branch per call that the entry's loop
+// did not pay, and moved with the code's placement.
+template<NativeCallWay Way>
+void BM_NativeCalls(benchmark::State& state)
 {
 	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
 	auto* native = ::new (memory) VMNativeFunction(&EmptyNative, FName("BenchNative"));
@@ -151,26 +156,26 @@ void BM_NativeCalls(benchmark::State& state, NativeCallWay way)
 	{
 		for (int i = 0; i < 10000000; i++)
 		{
-			switch (way)
+			if constexpr (Way == NativeCallWay::Direct)
 			{
-			case NativeCallWay::Direct:
 				benchmark::DoNotOptimize(routine(&argument, 1, &ret, 1));
-				break;
-			case NativeCallWay::VMCall:
+			}
+			else if constexpr (Way == NativeCallWay::VMCall)
+			{
 				benchmark::DoNotOptimize(VMCall(native, &argument, 1, &ret, 1));
-				break;
-			case NativeCallWay::Entry:
+			}
+			else
+			{
 				benchmark::DoNotOptimize(native->CallEntry(native, &argument, 1, &ret, 1));
-				break;
 			}
 		}
 	}
 	ReportSteadyState(state, newsBefore, gcBefore);
 	state.SetItemsProcessed(state.iterations() * 10000000);
 }
-BENCHMARK_CAPTURE(BM_NativeCalls, direct, NativeCallWay::Direct)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NativeCalls, vmcall, NativeCallWay::VMCall)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NativeCalls, entry, NativeCallWay::Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeCalls<NativeCallWay::Direct>)->Name("BM_NativeCalls/direct")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeCalls<NativeCallWay::VMCall>)->Name("BM_NativeCalls/vmcall")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeCalls<NativeCallWay::Entry>)->Name("BM_NativeCalls/entry")->Unit(benchmark::kMillisecond);
 
 // How scripts call natives: 10^7 turns of a script loop that passes its
 // count to the empty native and takes its result (param, call, result), and
