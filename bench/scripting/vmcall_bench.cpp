@@ -87,6 +87,21 @@ void ReportSteadyState(benchmark::State& state, size_t newsBefore, size_t gcBefo
 	state.counters["gc_alloc_bytes"] = double(GC::AllocBytes - gcBefore);
 }
 
+// The timed loop of a benchmark whose script makes calls calls times in a run:
+// the script is called once before, so that it is bound and its frame blocks
+// exist.
+void TimeCalls(benchmark::State& state, VMScriptFunction* caller, int calls)
+{
+	const size_t newsBefore = heapAllocations.load();
+	const size_t gcBefore = GC::AllocBytes;
+	for (auto _ : state)
+	{
+		VMCall(caller, nullptr, 0, nullptr, 0);
+	}
+	ReportSteadyState(state, newsBefore, gcBefore);
+	state.SetItemsProcessed(state.iterations() * calls);
+}
+
 // 10^7 engine calls of an empty virtual, answered by the first-word shortcut.
 void BM_VMCallEmptyVirtual(benchmark::State& state)
 {
@@ -118,8 +133,13 @@ enum class NativeCallWay
 	Entry,
 };
 
-// 10^7 calls of an empty native, each way.
-void BM_NativeCalls(benchmark::State& state, NativeCallWay way)
+// 10^7 calls of an empty native, each way. The way is a template argument,
+// so that each loop is its own: with the way tested in the loop, the
+// compiler left the test in some ways' loops and not in others', which cost
+// the direct baseline a compare and a branch per call that the entry's loop
+// did not pay, and moved with the code's placement.
+template<NativeCallWay Way>
+void BM_NativeCalls(benchmark::State& state)
 {
 	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
 	auto* native = ::new (memory) VMNativeFunction(&EmptyNative, FName("BenchNative"));
@@ -136,26 +156,70 @@ void BM_NativeCalls(benchmark::State& state, NativeCallWay way)
 	{
 		for (int i = 0; i < 10000000; i++)
 		{
-			switch (way)
+			if constexpr (Way == NativeCallWay::Direct)
 			{
-			case NativeCallWay::Direct:
 				benchmark::DoNotOptimize(routine(&argument, 1, &ret, 1));
-				break;
-			case NativeCallWay::VMCall:
+			}
+			else if constexpr (Way == NativeCallWay::VMCall)
+			{
 				benchmark::DoNotOptimize(VMCall(native, &argument, 1, &ret, 1));
-				break;
-			case NativeCallWay::Entry:
+			}
+			else
+			{
 				benchmark::DoNotOptimize(native->CallEntry(native, &argument, 1, &ret, 1));
-				break;
 			}
 		}
 	}
 	ReportSteadyState(state, newsBefore, gcBefore);
 	state.SetItemsProcessed(state.iterations() * 10000000);
 }
-BENCHMARK_CAPTURE(BM_NativeCalls, direct, NativeCallWay::Direct)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NativeCalls, vmcall, NativeCallWay::VMCall)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_NativeCalls, entry, NativeCallWay::Entry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeCalls<NativeCallWay::Direct>)->Name("BM_NativeCalls/direct")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeCalls<NativeCallWay::VMCall>)->Name("BM_NativeCalls/vmcall")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeCalls<NativeCallWay::Entry>)->Name("BM_NativeCalls/entry")->Unit(benchmark::kMillisecond);
+
+// How scripts call natives: 10^7 turns of a script loop that passes its
+// count to the empty native and takes its result (param, call, result), and
+// the same loop without the call, whose time scripts/bench takes off to
+// set the call itself against the direct one of BM_NativeCalls.
+void BM_ScriptNativeCalls(benchmark::State& state)
+{
+	constexpr int Calls = 10000000;
+	const bool withCall = state.range(0) != 0;
+	void* memory = ClassDataAllocator.Alloc(sizeof(VMNativeFunction));
+	auto* native = ::new (memory) VMNativeFunction(&EmptyNative, FName("BenchScriptNative"));
+	std::initializer_list<uint32_t> loop = {
+		Word(OP_LI, 0, 0, 0),            // d0 = 0
+		Word(OP_LK, 1, 0, 0),            // d1 = kd0, the call count
+		Word(OP_PARAM, REGT_INT, 0, 0),  // int d0
+		Word(OP_CALL_K, 0, 1, 1),        // the native, one argument, one result
+		Word(OP_RESULT, 0, REGT_INT, 2), // into d2
+		Word(OP_ADDI, 0, 0, 1),          // d0 += 1
+		Word(OP_LT_RR, CMP_CHECK, 0, 1), // d0 < d1: back to the param
+		WordABC(OP_JMP, -6),
+		0x00808065,                      // return nothing
+	};
+	std::initializer_list<uint32_t> bare = {
+		Word(OP_LI, 0, 0, 0),
+		Word(OP_LK, 1, 0, 0),
+		Word(OP_ADDI, 0, 0, 1),
+		Word(OP_LT_RR, CMP_CHECK, 0, 1),
+		WordABC(OP_JMP, -3),
+		0x00808065,
+	};
+	VMScriptFunction* caller = NewScript(withCall ? "Bench.NativeCaller" : "Bench.NativeCallerLoop",
+		withCall ? loop : bare, 1, 1);
+	caller->IntConstants[0] = Calls;
+	caller->AddressConstants[0] = native;
+	caller->NumRegD = 3;
+	caller->MaxParam = 1;
+	caller->FrameSize = int(VMFrame::Size(3, 0, 0, 0, 1, 0));
+	VMSelectEngine(VMEngine_Unchecked);
+	caller->CallEntry = &VMScriptFunction::FirstScriptCall;
+	VMCall(caller, nullptr, 0, nullptr, 0);
+
+	TimeCalls(state, caller, Calls);
+}
+BENCHMARK(BM_ScriptNativeCalls)->Arg(1)->Arg(0)->ArgName("call")->Unit(benchmark::kMillisecond);
 
 // 10^7 script-to-script calls of a function that only returns a constant:
 // the caller loops call / addi / blt / jmp around it.
@@ -187,14 +251,7 @@ void BM_ScriptCalls(benchmark::State& state)
 	callee->CallEntry = &VMScriptFunction::FirstScriptCall;
 	VMCall(caller, nullptr, 0, nullptr, 0); // binds both and makes the frame blocks
 
-	const size_t newsBefore = heapAllocations.load();
-	const size_t gcBefore = GC::AllocBytes;
-	for (auto _ : state)
-	{
-		VMCall(caller, nullptr, 0, nullptr, 0);
-	}
-	ReportSteadyState(state, newsBefore, gcBefore);
-	state.SetItemsProcessed(state.iterations() * Calls);
+	TimeCalls(state, caller, Calls);
 	VMSelectEngine(VMEngine_Unchecked);
 }
 BENCHMARK(BM_ScriptCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "utility/fstring.h"
 
 namespace
@@ -64,5 +66,20 @@ void BM_FStringAppendFormat(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_FStringAppendFormat);
+
+// Replacing every character of a string: one pass over the string however
+// many matches it holds (in place, each match moved the rest of it).
+void BM_FStringSubstituteEveryCharacter(benchmark::State& state)
+{
+	const FString original(std::string(size_t(state.range(0)), 'a').c_str());
+	for (auto _ : state)
+	{
+		FString text = original;
+		text.Substitute("a", "bc");
+		benchmark::DoNotOptimize(text.GetChars());
+	}
+	state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FStringSubstituteEveryCharacter)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 }

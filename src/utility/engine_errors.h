@@ -71,7 +71,14 @@ public:
 	// Set once the message has been printed, so outer frames do not print it
 	// again; the message stays for code that catches the exception later.
 	bool MessagePrinted = false;
+	// Set by an abort raised where no script place is at hand (a native past
+	// a limit): the innermost script frame the exception leaves adds its
+	// function and line to the message before it is printed.
+	bool AwaitsScriptPlace = false;
 	static FString stacktrace;
+
+	// Adds formatted text to the end of the message, as far as it fits.
+	void AppendToMessage(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
 };
 
 // Raised by the Vulkan backend.

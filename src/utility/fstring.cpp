@@ -1,5 +1,6 @@
 #include "utility/fstring.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -299,8 +300,12 @@ char* FString::FormatHelper(const char* chunk, void* string, int length)
 	FStringData* data = self->Data();
 	if (oldLength + length > data->AllocLen || data->RefCount > 1)
 	{
-		// The shared empty block and every shared block have a count of 2 or more.
-		self->ReallocBuffer((oldLength + length + 127) & ~size_t(127));
+		// The shared empty block and every shared block have a count of 2 or
+		// more. The formatter hands over a long text in chunks of a few
+		// hundred bytes: growing by a half at least keeps a long %s one
+		// copy, where growing by the chunk copied the string for each one.
+		const size_t needed = (oldLength + length + 127) & ~size_t(127);
+		self->ReallocBuffer(data->RefCount > 1 ? needed : std::max(needed, size_t(data->AllocLen) + data->AllocLen / 2));
 	}
 	memcpy(self->Chars + oldLength, chunk, size_t(length));
 	self->Chars[oldLength + length] = '\0';

@@ -6,6 +6,7 @@
 
 #include "utility/fstring.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -590,29 +591,52 @@ void FString::Substitute(const char* oldText, const char* newText, size_t oldLen
 	const FString oldCopy(oldText, oldLength);
 	const FString newCopy(newText, newLength);
 
-	LockBuffer();
-	for (size_t position = 0; position < Len();)
-	{
-		const char* found = strstr(Chars + position, oldCopy.GetChars());
-		if (found == nullptr)
+	// The result is built in one block, measured first: replacing in place
+	// moved the rest of the string at every match, which made a long string
+	// of short matches take hours. The search goes on after the matched
+	// text, never in the inserted one, and ends at the first zero byte of
+	// the string, as a search of C strings does; measured once, so that no
+	// search reads the rest of the string again.
+	const size_t length = Len();
+	const size_t searched = strlen(Chars);
+	const size_t patternLength = strlen(oldCopy.GetChars());
+	auto nextMatch = [&](size_t position) -> size_t {
+		if (position > searched || (position == searched && patternLength != 0))
 		{
-			break;
+			return length;
 		}
-		const size_t index = size_t(found - Chars);
-		if (oldLength != newLength)
-		{
-			const size_t length = Len();
-			ReallocBuffer(length + newLength - oldLength);
-			memmove(Chars + index + newLength, Chars + index + oldLength, length - index - oldLength + 1);
-		}
-		memcpy(Chars + index, newCopy.GetChars(), newLength);
-		position = index + newLength;
-	}
-	UnlockBuffer();
-	if (IsEmpty() && Data()->RefCount == 1)
+		const void* found = memmem(Chars + position, searched - position, oldCopy.GetChars(), patternLength);
+		return found == nullptr ? length : size_t(static_cast<const char*>(found) - Chars);
+	};
+	size_t matches = 0;
+	size_t kept = 0;
+	size_t position = 0;
+	for (size_t index; (index = nextMatch(position)) < length; position = std::min(index + oldLength, length))
 	{
-		FinishLength(0);
+		matches++;
+		kept += index - position;
 	}
+	if (matches == 0)
+	{
+		return;
+	}
+	kept += length - position;
+
+	FString result;
+	char* out = result.LockNewBuffer(kept + matches * newLength);
+	position = 0;
+	for (size_t index; (index = nextMatch(position)) < length;)
+	{
+		memcpy(out, Chars + position, index - position);
+		out += index - position;
+		memcpy(out, newCopy.GetChars(), newLength);
+		out += newLength;
+		position = std::min(index + oldLength, length);
+	}
+	memcpy(out, Chars + position, length - position);
+	out[length - position] = '\0';
+	result.UnlockBuffer();
+	*this = std::move(result);
 }
 
 // ---------------------------------------------------------------------------

@@ -294,6 +294,23 @@ TEST(FStringText, Substitute)
 	FString whole("xy");
 	whole.Substitute(whole, FString("z"));
 	EXPECT_EQ(Text(whole), "z");
+
+	// Every character a match (BM_FStringSubstituteEveryCharacter times it).
+	FString many(std::string(4096, 'a').c_str());
+	many.Substitute("a", "bc");
+	std::string expected;
+	for (int i = 0; i < 4096; ++i)
+	{
+		expected += "bc";
+	}
+	EXPECT_EQ(Text(many), expected);
+
+	// The search ends at the first zero byte, as it always did.
+	FString stopped("ab");
+	stopped += '\0';
+	stopped += "ab";
+	stopped.Substitute("b", "c");
+	EXPECT_EQ(std::string(stopped.GetChars(), stopped.Len()), std::string("ac\0ab", 5));
 }
 
 TEST(FStringText, IsInt)

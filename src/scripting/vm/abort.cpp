@@ -1,6 +1,8 @@
 #include "scripting/vm/errors.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "utility/fstring.h"
@@ -42,6 +44,19 @@ CVMAbortException::CVMAbortException(EVMAbortException reason, const char* morei
 		m_Message[length] = '\0';
 	}
 	vsnprintf(m_Message + length, MessageSize - length, moreinfo, ap);
+}
+
+void CVMAbortException::AppendToMessage(const char* format, ...) noexcept
+{
+	const size_t length = strlen(m_Message);
+	if (length >= MessageSize - 1)
+	{
+		return;
+	}
+	va_list ap;
+	va_start(ap, format);
+	vsnprintf(m_Message + length, MessageSize - length, format, ap);
+	va_end(ap);
 }
 
 void ThrowAbortException(EVMAbortException reason, const char* moreinfo, ...)

@@ -5,6 +5,7 @@
 #include "utility/engine_errors.h"
 #include "objects/serializer.h"
 #include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 
 IMPLEMENT_CLASS_NAMED(Dictionary, "_Dictionary", false, false)
 
@@ -143,6 +144,7 @@ static Dictionary* Dict_Create()
 
 static void Dict_Insert(Dictionary* self, const FString& key, const FString& value)
 {
+	VMCheckMapRoom(self->Map, key);
 	self->Map.Insert(key, value);
 }
 

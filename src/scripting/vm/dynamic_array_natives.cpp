@@ -162,6 +162,7 @@ void ArrayMove(Array* self, Array* other)
 template<class Array>
 void ArrayAppend(Array* self, Array* other)
 {
+	VMCheckArraySize(size_t(self->Size()) + other->Size());
 	self->Append(*other);
 }
 
@@ -174,6 +175,7 @@ int ArrayFind(Array* self, ArgOf<Array> value)
 template<class Array>
 int ArrayPush(Array* self, ArgOf<Array> value)
 {
+	VMCheckArraySize(size_t(self->Size()) + 1);
 	return int(self->Push(DynArrayValue<Array>::Store(value)));
 }
 
@@ -216,6 +218,7 @@ void ArrayInsert(Array* self, int index, ArgOf<Array> value)
 	}
 	const unsigned position = unsigned(index);
 	const unsigned count = self->Size();
+	VMCheckArraySize(std::max(size_t(position), size_t(count)) + 1);
 	if (position > count)
 	{
 		// One growth step for the whole insertion keeps the capacity what a
@@ -237,6 +240,7 @@ template<class Array>
 void ArrayGrow(Array* self, int amount)
 {
 	CheckAmount(amount, "Grow");
+	VMCheckArraySize(size_t(self->Size()) + unsigned(amount));
 	self->Grow(unsigned(amount));
 }
 
@@ -244,6 +248,7 @@ template<class Array>
 void ArrayResize(Array* self, int amount)
 {
 	CheckAmount(amount, "Resize");
+	VMCheckArraySize(unsigned(amount));
 	const unsigned count = self->Size();
 	self->Resize(unsigned(amount));
 	ClearNewElements(self, count, unsigned(amount));
@@ -253,6 +258,7 @@ template<class Array>
 int ArrayReserve(Array* self, int amount)
 {
 	CheckAmount(amount, "Reserve");
+	VMCheckArraySize(size_t(self->Size()) + unsigned(amount));
 	const unsigned first = self->Reserve(unsigned(amount));
 	ClearNewElements(self, first, self->Size());
 	return int(first);
@@ -448,6 +454,7 @@ int PushVariadic(Array* self, VMValue* param, int paramCount, VMReturn* ret, int
 {
 	if (paramCount >= 2)
 	{
+		VMCheckArraySize(size_t(self->Size()) + unsigned(paramCount - 2));
 		const auto* codes = static_cast<const uint8_t*>(param[paramCount - 1].a);
 		for (int i = 1; i < paramCount - 1; i++)
 		{

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <strings.h>
 
@@ -175,6 +176,8 @@ void ThrowAbortException(VMScriptFunction* func, const uint32_t* pc, EVMAbortExc
 }
 
 int64_t VMRunawayLimit = int64_t(1) << 28;
+size_t VMMaxStringLength = size_t(64) << 20;
+size_t VMMaxArraySize = size_t(1) << 22;
 
 void VMStackOverflow(const VMScriptFunction* func)
 {
@@ -189,6 +192,43 @@ void VMRunaway(VMScriptFunction* func, const uint32_t* pc)
 {
 	ThrowAbortException(X_OTHER, "Runaway %s terminated at %s, line %d", func->DisplayName,
 		func->SourceFile.GetChars(), func->PCToLine(pc));
+}
+
+// A limit's abort, raised where the script is not known.
+[[noreturn]] static void ThrowAwaitingScriptPlace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+static void ThrowAwaitingScriptPlace(const char* format, ...)
+{
+	va_list ap;
+	va_start(ap, format);
+	CVMAbortException error(X_OTHER, format, ap);
+	va_end(ap);
+	error.AwaitsScriptPlace = true;
+	throw error;
+}
+
+void VMStringTooLong(size_t length)
+{
+	ThrowAwaitingScriptPlace("String too long (%zu characters, the limit is %zu)", length, VMMaxStringLength);
+}
+
+void VMArrayTooLarge(size_t count)
+{
+	ThrowAwaitingScriptPlace("Array too large (%zu elements, the limit is %zu)", count, VMMaxArraySize);
+}
+
+void VMMapTooLarge(size_t count)
+{
+	ThrowAwaitingScriptPlace("Map too large (%zu entries, the limit is %zu)", count, VMMaxArraySize);
+}
+
+void VMAddScriptPlace(CVMAbortException& error, const VMScriptFunction* func, const uint32_t* pc)
+{
+	if (!error.AwaitsScriptPlace)
+	{
+		return;
+	}
+	error.AwaitsScriptPlace = false;
+	error.AppendToMessage(" in %s at %s, line %d", func->DisplayName, func->SourceFile.GetChars(), func->PCToLine(pc));
 }
 
 // A failed check of the checked engine: compiled code broke a rule that the

@@ -92,7 +92,7 @@ static inline const uint32_t* JumpTarget(const uint32_t* pc)
 
 // Whether the branch at pc is the remembered one: one compare against the
 // slot in memory. The plain test loads the volatile slot into a register
-// first, an instruction more on every back edge, beside the work count's.
+// first, an instruction more on every back edge.
 static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volatile& takenFrom)
 {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -108,16 +108,20 @@ static inline bool IsTakenBranch(const uint32_t* pc, const uint32_t* const volat
 // outermost entry may still do, so that a loop or a recursion that never
 // ends is stopped; the check stands before the jump, so that the abort's
 // line is the loop's.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// One subtract and its branch: left to itself, GCC copies the count and
+// tests it apart on the call path, two instructions more on every call.
+#define COUNT_WORK() asm goto("subq $1, %0\n\tjs %l[runaway]" : "+r"(workLeft) : : "cc" : runaway)
+#else
 #define COUNT_WORK() \
 	do \
 	{ \
-		const int64_t left = workLeft - 1; \
-		workLeft = left; \
-		if (left < 0) [[unlikely]] \
+		if (--workLeft < 0) [[unlikely]] \
 		{ \
 			goto runaway; \
 		} \
 	} while (0)
+#endif
 
 // A loop's back edge goes where it went the last time, when it is the
 // backward branch taken last (function code lives until the program ends,
@@ -391,6 +395,16 @@ static inline void FillRecord(Activation* entry, VMFrame* frame, VMScriptFunctio
 	return next;
 }
 
+// The work count an exception leaves on the stack: this entry's own, or the
+// lower one a nested entry left when the exception came out of a call out
+// of line (this entry's copy is then the count before the call). Counts only
+// go down, so the lower is the right one; keeping this entry's would give a
+// native that catches a nested abort back all the work done below it.
+static inline void KeepWorkCount(VMFrameStack* stack, int64_t workLeft)
+{
+	stack->WorkLeft = std::min(stack->WorkLeft, workLeft);
+}
+
 // The return of a frame that the return op could not pop by moving the fill
 // back: one that owns strings or extra values, or opened a block.
 [[gnu::noinline]] static void PopFrameOutOfLine(VMFrameStack* stack)
@@ -550,12 +564,19 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	// waits for nothing.
 	const uint32_t* volatile takenFrom = nullptr;
 	const uint32_t* volatile takenTo = nullptr;
-	// The frame stack's work count, held here while this entry runs: in
-	// memory for the same reason, where counting is one instruction on a
-	// slot of this frame. The stack's copy is brought up to date wherever
-	// another entry may run or take over: around calls out of line, at the
-	// return and when an exception leaves.
-	volatile int64_t workLeft = stack->WorkLeft;
+	// The frame stack's work count, held here while this entry runs, in the
+	// one callee-saved register the loop leaves: a count in memory was a
+	// load, a store and a branch on every back edge, 3 % of a counting loop;
+	// in the register it is one fused subtract and branch. The call op gives
+	// the register up by not holding its callee across the calls it makes.
+	// The stack's copy is brought up to date wherever another entry may run
+	// or take over: around calls out of line, at the return and when an
+	// exception leaves.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+	register int64_t workLeft asm("r15") = stack->WorkLeft;
+#else
+	int64_t workLeft = stack->WorkLeft;
+#endif
 
 	try
 	{
@@ -904,7 +925,9 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 			}
 			act = next;
 			regd = next->RegD;
-			pc = script->Instructions;
+			// Taken from the record: the callee held across the entry's
+			// out-of-line call would keep the work count out of its register.
+			pc = next->Func->Instructions;
 			DISPATCH();
 		}
 		stack->WorkLeft = workLeft;
@@ -1063,6 +1086,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 		// No named FString local in any handler: a computed goto leaves the
 		// scope without running destructors.
 		CHKS(OPA); CHKS(OPB); CHKS(OPC);
+		VMCheckStringLength(act->RegS[OPB].Len() + act->RegS[OPC].Len());
 		act->RegS[OPA] = act->RegS[OPB] + act->RegS[OPC];
 		NEXT();
 	op_LENS:
@@ -1310,9 +1334,10 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (CVMAbortException& error)
 	{
-		stack->WorkLeft = workLeft;
+		KeepWorkCount(stack, workLeft);
 		// Every inline call adds its line and leaves the frame stack as its
 		// own interpreter entry would have.
+		VMAddScriptPlace(error, act->Func, pc);
 		VMMaybePrintMessage(error);
 		for (;;)
 		{
@@ -1331,7 +1356,7 @@ int ExecScriptFunc(VMFrameStack* stack, VMReturn* ret, int numret)
 	}
 	catch (...)
 	{
-		stack->WorkLeft = workLeft;
+		KeepWorkCount(stack, workLeft);
 		for (; act > activations; --act)
 		{
 			stack->PopFrame();

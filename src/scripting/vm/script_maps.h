@@ -21,6 +21,7 @@
 #include "utility/fstring.h"
 #include "utility/tarray.h"
 #include "scripting/vm/errors.h"
+#include "scripting/vm/vm.h"
 
 // The record a map shares with its iterators. The map holds one reference
 // and every iterator initialised on it holds one; the last release deletes it.
@@ -350,6 +351,7 @@ int MapCheckKey(M* self, typename M::KeyArg key)
 template<class M>
 void MapInsert(M* self, typename M::KeyArg key, typename M::ValueArg value)
 {
+	VMCheckMapRoom(self->Map, key);
 	FNMapDetail::BarrierValues(self);
 	FNMapDetail::BarrierValue<M>(value);
 	self->Map.Insert(key, FNMapDetail::ValueForm<typename M::ValueType>::Store(value));
@@ -359,6 +361,7 @@ void MapInsert(M* self, typename M::KeyArg key, typename M::ValueArg value)
 template<class M>
 void MapInsertNew(M* self, typename M::KeyArg key)
 {
+	VMCheckMapRoom(self->Map, key);
 	FNMapDetail::BarrierValues(self);
 	self->Map.Insert(key, typename M::ValueType());
 	self->Info->Changed();
@@ -380,6 +383,7 @@ typename M::ValueType& MapGetStored(M* self, typename M::KeyArg key)
 	{
 		return *stored;
 	}
+	VMCheckMapRoom(self->Map, key);
 	typename M::ValueType& added = self->Map[key];
 	self->Info->Changed();
 	return added;

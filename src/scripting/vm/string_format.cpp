@@ -9,6 +9,7 @@
 #include "utility/engine_errors.h"
 #include "scripting/vm/errors.h"
 #include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 
 namespace
 {
@@ -190,6 +191,9 @@ FString FFormatEngine::Run(const FString& format)
 			continue;
 		}
 		Convert(SpecifierText(body, bodyLength + 1));
+		// Each piece is within the string limit, so the output is measured
+		// after each conversion: many long arguments would add up past it.
+		VMCheckStringLength(Output.Len());
 		inSpecifier = false;
 		literalStart = i + 1;
 	}
@@ -198,6 +202,7 @@ FString FFormatEngine::Run(const FString& format)
 	{
 		Output.AppendCStrPart(text + literalStart, length - literalStart);
 	}
+	VMCheckStringLength(Output.Len());
 	return std::move(Output);
 }
 

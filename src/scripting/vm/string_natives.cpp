@@ -12,6 +12,7 @@
 #include "utility/tarray.h"
 #include "utility/utf8.h"
 #include "scripting/vm/natives.h"
+#include "scripting/vm/vm.h"
 
 namespace
 {
@@ -38,8 +39,22 @@ FString LocalizeDirect(const FString& text, int prefixed)
 	return text;
 }
 
+// What a replacement would make is measured first when it could pass the
+// string limit: a short pattern replaced by a long text multiplies the
+// length in one call.
 void StringSubstitute(FString* self, const FString& pattern, const FString& replacement)
 {
+	const size_t length = self->Len();
+	if (!pattern.IsEmpty() && replacement.Len() > pattern.Len() &&
+		length / pattern.Len() * (replacement.Len() - pattern.Len()) > VMMaxStringLength - length)
+	{
+		size_t matches = 0;
+		for (long found = self->IndexOf(pattern); found >= 0; found = self->IndexOf(pattern, found + long(pattern.Len())))
+		{
+			matches++;
+		}
+		VMCheckStringLength(length + matches * (replacement.Len() - pattern.Len()));
+	}
 	self->Substitute(pattern, replacement);
 }
 
@@ -162,9 +177,26 @@ void StringStripLeftRight(FString* self, const FString& junk)
 	junk.IsEmpty() ? self->StripLeftRight() : self->StripLeftRight(junk);
 }
 
+// Each token after the first takes at least the delimiter's length of the
+// string, so only a string longer than an array may be could make more
+// tokens than one holds: those are counted before any is made.
 void StringSplit(FString* self, TArray<FString>* tokens, const FString& delimiter, int mode)
 {
-	self->Split(*tokens, delimiter, mode == FString::KeepEmpty ? FString::KeepEmpty : FString::SkipEmpty);
+	const FString::EmptyTokenType empty = mode == FString::KeepEmpty ? FString::KeepEmpty : FString::SkipEmpty;
+	const size_t most = delimiter.IsEmpty() ? 1 : self->Len() / delimiter.Len() + 1;
+	if (size_t(tokens->Size()) + most > VMMaxArraySize)
+	{
+		size_t count = 0;
+		for (size_t position = 0; position <= self->Len();)
+		{
+			const long found = self->IndexOf(delimiter, long(position));
+			const size_t end = found < 0 ? self->Len() : size_t(found);
+			count += end > position || empty == FString::KeepEmpty ? 1 : 0;
+			position = end + delimiter.Len();
+		}
+		VMCheckArraySize(size_t(tokens->Size()) + count);
+	}
+	self->Split(*tokens, delimiter, empty);
 }
 
 int StringCodePointCount(FString* self)
@@ -202,6 +234,7 @@ VELMOR_NATIVE(FStringStruct, AppendFormat)
 	VELMOR_NATIVE_SELF(FString);
 	// Formatted apart first: self may be one of the arguments.
 	const FString text = FStringFormat(param, paramCount, 1);
+	VMCheckStringLength(self->Len() + text.Len());
 	*self += text;
 	return 0;
 }
@@ -209,6 +242,8 @@ VELMOR_NATIVE(FStringStruct, AppendFormat)
 VELMOR_NATIVE(FStringStruct, AppendCharacter)
 {
 	VELMOR_NATIVE_SELF(FString);
+	// A character is at most four bytes of UTF-8.
+	VMCheckStringLength(self->Len() + 4);
 	self->AppendCharacter(param[1].i);
 	return 0;
 }

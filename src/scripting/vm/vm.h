@@ -231,11 +231,62 @@ constexpr size_t VMMaxFrameBytes = size_t(64) << 20;
 // in one call. Tests lower it.
 extern int64_t VMRunawayLimit;
 
+// The longest string and the most elements of one dynamic array (and
+// entries of one map or dictionary) that scripts may make, so that a string
+// doubled in a loop or an array or a map filled without end ends in a script
+// error instead of taking gigabytes. A string
+// may be as long as the longest text lump the engine reads (64 MiB), which
+// is the most a script can take from a file at once; an array of 4 Mi
+// elements is 16 MiB of integers, 32 MiB of pointers, some 200 MiB of
+// distinct short strings. Tests lower them.
+extern size_t VMMaxStringLength;
+extern size_t VMMaxArraySize;
+
 // Raise the script error of a call that would nest past VMMaxEntries or
 // past VMMaxFrameBytes, and of a runaway script, which names the place it
 // was stopped at (a script error at start-up shows the message alone).
 [[noreturn, gnu::cold]] void VMStackOverflow(const VMScriptFunction* func);
 [[noreturn, gnu::cold]] void VMRunaway(VMScriptFunction* func, const uint32_t* pc);
+
+// Raise the script error of a string or an array that would grow past its
+// limit; the message gets the place of the script that asked for it, as the
+// runaway's does.
+[[noreturn, gnu::cold]] void VMStringTooLong(size_t length);
+[[noreturn, gnu::cold]] void VMArrayTooLarge(size_t count);
+[[noreturn, gnu::cold]] void VMMapTooLarge(size_t count);
+
+// The checks before a string of length characters or an array of count
+// elements is made.
+inline void VMCheckStringLength(size_t length)
+{
+	if (length > VMMaxStringLength) [[unlikely]]
+	{
+		VMStringTooLong(length);
+	}
+}
+
+inline void VMCheckArraySize(size_t count)
+{
+	if (count > VMMaxArraySize) [[unlikely]]
+	{
+		VMArrayTooLarge(count);
+	}
+}
+
+// Before a key goes into a map of the engine's kind: a key the map holds
+// already adds nothing, so it is looked up only at the limit.
+template<class Map, class Key>
+inline void VMCheckMapRoom(const Map& map, const Key& key)
+{
+	if (map.CountUsed() >= VMMaxArraySize && map.CheckKey(key) == nullptr) [[unlikely]]
+	{
+		VMMapTooLarge(size_t(map.CountUsed()) + 1);
+	}
+}
+
+// Gives an abort that awaits its script place the function and line of the
+// instruction at pc; any other abort is left alone.
+void VMAddScriptPlace(CVMAbortException& error, const VMScriptFunction* func, const uint32_t* pc);
 
 // Pops every frame of the calling thread, after an error left some behind.
 void ClearGlobalVMStack();
@@ -436,7 +487,11 @@ void VMMaybePrintMessage(CVMAbortException& error);
 	}
 	catch (CVMAbortException& error)
 	{
-		VMMaybePrintMessage(error);
+		// A limit's message waits for the script that called the native.
+		if (!error.AwaitsScriptPlace)
+		{
+			VMMaybePrintMessage(error);
+		}
 		CVMAbortException::stacktrace.AppendFormat("Called from %s\n", native->DisplayName);
 		throw;
 	}

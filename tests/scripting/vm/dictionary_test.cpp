@@ -143,6 +143,14 @@ TEST_F(Dictionaries, InsertAtRemoveAndText)
 	Remove(dict, "never there");
 	EXPECT_EQ(At(dict, "A"), "");
 	EXPECT_EQ(dict->Map.CountUsed(), 2u);
+
+	// At the size limit a new key ends the script; a held one still changes.
+	vmtest::GrowthLimits limits(1024, 2);
+	EXPECT_EQ(vmtest::CatchAbort([&] { Insert(dict, "third", "x"); }).Message,
+		"VM execution aborted: Map too large (3 entries, the limit is 2)");
+	Insert(dict, "key", "newer");
+	EXPECT_EQ(At(dict, "key"), "newer");
+	EXPECT_EQ(dict->Map.CountUsed(), 2u);
 }
 
 TEST_F(Dictionaries, FromStringGivesNullEmptyOrFilled)

@@ -574,6 +574,63 @@ TEST_F(DynArrayNatives, NegativeAmountsAbortAndChangeNothing)
 	EXPECT_EQ(Items(strings), (std::vector<std::string>{ "a", "b", "c" }));
 }
 
+// An array grows by no element past its limit, whichever method asks; the
+// abort gives the size asked for, and the arrays keep what they held
+// without having grown their storage.
+TEST_F(DynArrayNatives, GrowingPastTheSizeLimitAbortsAndChangesNothing)
+{
+	vmtest::GrowthLimits limits(1024, 100);
+	const int limit = int(VMMaxArraySize);
+	FDynArray_I32 full;
+	full.Resize(unsigned(limit));
+	FDynArray_I32 one = Make({ 7 });
+	FDynArray_String strings = Strings({ "a" });
+	const unsigned fullMax = full.Max(), oneMax = one.Max();
+	std::vector<uint8_t> codes = { REGT_POINTER, REGT_INT, REGT_INT, REGT_POINTER };
+	struct Case
+	{
+		const char* kind;
+		const char* method;
+		std::vector<VMValue> params;
+		size_t asked;
+	};
+	const Case cases[] = {
+		{ "DynArray_I32", "Push", { Address(&full), VMValue(1) }, VMMaxArraySize + 1 },
+		{ "DynArray_I32", "Insert", { Address(&full), VMValue(0), VMValue(1) }, VMMaxArraySize + 1 },
+		// A gap past the end, up to the last index a script int can name.
+		{ "DynArray_I32", "Insert", { Address(&one), VMValue(limit), VMValue(1) }, VMMaxArraySize + 1 },
+		{ "DynArray_String", "Insert", { Address(&strings), VMValue(INT_MAX), Address(strings.Data()) },
+			size_t(INT_MAX) + 1 },
+		{ "DynArray_I32", "Resize", { Address(&one), VMValue(limit + 1) }, VMMaxArraySize + 1 },
+		{ "DynArray_String", "Resize", { Address(&strings), VMValue(INT_MAX) }, size_t(INT_MAX) },
+		{ "DynArray_I32", "Reserve", { Address(&one), VMValue(limit) }, VMMaxArraySize + 1 },
+		{ "DynArray_I32", "Grow", { Address(&one), VMValue(INT_MAX) }, size_t(INT_MAX) + 1 },
+		{ "DynArray_I32", "Append", { Address(&full), Address(&one) }, VMMaxArraySize + 1 },
+		{ "DynArray_I32", "PushV", { Address(&full), VMValue(1), VMValue(2), Address(codes.data()) }, VMMaxArraySize + 2 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.kind) + "." + c.method);
+		std::vector<VMValue> params = c.params;
+		int result = -7;
+		VMReturn ret(&result);
+		const auto outcome = CatchAbort([&] { VMCall(Native(c.kind, c.method), params.data(), int(params.size()), &ret, 1); });
+		EXPECT_EQ(outcome.Message, "VM execution aborted: Array too large (" + std::to_string(c.asked) +
+			" elements, the limit is " + std::to_string(VMMaxArraySize) + ")");
+		EXPECT_EQ(result, -7);
+		EXPECT_EQ(full.Size(), VMMaxArraySize);
+		EXPECT_EQ(full.Max(), fullMax);
+		EXPECT_EQ(Items(one), (std::vector<int>{ 7 }));
+		EXPECT_EQ(one.Max(), oneMax);
+		EXPECT_EQ(Items(strings), (std::vector<std::string>{ "a" }));
+	}
+	// Up to the limit itself everything fits.
+	Call(Native("DynArray_I32", "Pop"), { Address(&full) });
+	EXPECT_EQ(CallInt(Native("DynArray_I32", "Push"), { Address(&full), VMValue(9) }), limit - 1);
+	Call(Native("DynArray_I32", "Resize"), { Address(&one), VMValue(limit) });
+	EXPECT_EQ(one.Size(), VMMaxArraySize);
+}
+
 TEST_F(DynArrayNatives, GrowResizeReserveAndTheirNewElements)
 {
 	FDynArray_I32 ints = Make({ 5 });

@@ -598,6 +598,32 @@ TEST_F(MapValues, NarrowValuesKeepTheirLowBitsAndReadBackZeroExtended)
 	EXPECT_EQ(CallFor<double>(Native("Map_I32_F64", "Get"), { Address(doubles.get()), VMValue(1) }), 0.1);
 }
 
+// A map holds no more entries than a dynamic array may hold elements: a new
+// key past that ends the script, however it would come in, while a key it
+// holds already is still replaced and read.
+TEST_F(MapValues, NewKeysPastTheSizeLimitAbortAndHeldOnesStillChange)
+{
+	vmtest::GrowthLimits limits(1024, 4);
+	TypedValue<FMap_I32_I32> map(NewMap(BuiltinInt32, BuiltinInt32));
+	for (int key = 0; key < 4; key++)
+	{
+		Call(Native("Map_I32_I32", "Insert"), { Address(map.get()), VMValue(key), VMValue(key) });
+	}
+	const std::string refused = "VM execution aborted: Map too large (5 entries, the limit is 4)";
+	for (const char* method : { "Insert", "InsertNew", "Get" })
+	{
+		SCOPED_TRACE(method);
+		VMValue params[] = { Address(map.get()), VMValue(9), VMValue(9) };
+		int result = -7;
+		VMReturn ret(&result);
+		EXPECT_EQ(CatchAbort([&] { VMCall(Native("Map_I32_I32", method), params, 3, &ret, 1); }).Message, refused);
+		EXPECT_EQ(MapCountUsed(map.get()), 4u);
+	}
+	Call(Native("Map_I32_I32", "Insert"), { Address(map.get()), VMValue(2), VMValue(20) });
+	EXPECT_EQ(CallFor<int>(Native("Map_I32_I32", "Get"), { Address(map.get()), VMValue(2) }), 20);
+	EXPECT_EQ(MapCountUsed(map.get()), 4u);
+}
+
 TEST_F(MapValues, StringKeysAreCaseSensitiveCopies)
 {
 	TypedValue<FMap_Str_I32> map(NewMap(BuiltinString, BuiltinInt32));

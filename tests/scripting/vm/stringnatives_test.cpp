@@ -340,6 +340,69 @@ TEST(StringNatives, SplitAppendsTokens)
 	EXPECT_EQ(message, "VM execution aborted: tried to read from address zero. In function parameter tokens");
 }
 
+// Every native that makes a string longer stops at the string limit before
+// it makes the string, and one that fills an array stops at the array
+// limit; what it was called on keeps what it held.
+TEST(StringNatives, GrowingPastTheLimitsAbortsAndChangesNothing)
+{
+	vmtest::GrowthLimits limits(1024, 100);
+	const FString full(std::string(VMMaxStringLength, 'x').c_str());
+	const std::string tooLong = "VM execution aborted: String too long (";
+	const std::string limitText = " characters, the limit is " + std::to_string(VMMaxStringLength) + ")";
+	auto expectRefused = [&](const std::string& message, size_t length, const char* what) {
+		EXPECT_EQ(message, tooLong + std::to_string(length) + limitText) << what;
+	};
+
+	// The variadic natives read the call's whole parameter array.
+	auto callVariadic = [](const char* name, VariadicCall& call, VMReturn* ret, int returnCount) {
+		VMValue* params = call.Params();
+		StringNative(name).Call(std::vector<VMValue>(params, params + call.Count()), ret, returnCount);
+	};
+
+	FString self = full;
+	VariadicCall appended;
+	appended.Self(&self).String("%s").String("ab");
+	expectRefused(AbortMessage([&] { callVariadic("AppendFormat", appended, nullptr, 0); }), VMMaxStringLength + 2,
+		"AppendFormat");
+	EXPECT_EQ(self.Len(), VMMaxStringLength);
+
+	expectRefused(AbortMessage([&] { StringNative("AppendCharacter").Void({Self(self), int('y')}); }),
+		VMMaxStringLength + 4, "AppendCharacter");
+	EXPECT_EQ(self.Len(), VMMaxStringLength);
+
+	// Doubling every 'x' of a string half the limit long and one more.
+	FString half(std::string(VMMaxStringLength / 2 + 1, 'x').c_str());
+	FString pattern = "x", replacement = "xx";
+	for (const char* name : {"Replace", "Substitute"})
+	{
+		expectRefused(AbortMessage([&] { StringNative(name).Void({Self(half), &pattern, &replacement}); }),
+			VMMaxStringLength + 2, name);
+		EXPECT_EQ(half.Len(), VMMaxStringLength / 2 + 1) << name;
+	}
+
+	// Many arguments each within the limit add up past it.
+	VariadicCall formatted;
+	formatted.String("%s%s").String(full.GetChars()).String("z");
+	FString result = "unwritten";
+	VMReturn ret(&result);
+	expectRefused(AbortMessage([&] { callVariadic("Format", formatted, &ret, 1); }), VMMaxStringLength + 1, "Format");
+	EXPECT_STREQ(result.GetChars(), "unwritten");
+
+	// A delimiter every character: more tokens than an array may hold.
+	FString commas(std::string(VMMaxArraySize, ',').c_str());
+	FString comma = ",";
+	TArray<FString> tokens;
+	tokens.Push("old");
+	const std::string message =
+		AbortMessage([&] { StringNative("Split").Void({Self(commas), static_cast<void*>(&tokens), &comma, 1}); });
+	EXPECT_EQ(message, "VM execution aborted: Array too large (" + std::to_string(VMMaxArraySize + 2) +
+		" elements, the limit is " + std::to_string(VMMaxArraySize) + ")");
+	EXPECT_EQ(tokens.Size(), 1u);
+	// Skipping the empty ones leaves none to refuse.
+	StringNative("Split").Void({Self(commas), static_cast<void*>(&tokens), &comma, 0});
+	EXPECT_EQ(tokens.Size(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Characters and case
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vm_builder.h"
 #include "vm_test_support.h"
@@ -325,6 +326,115 @@ TEST_P(VMLimits, EachCallFromNativeCodeStartsAfreshAndNestedEntriesGoOn)
 		"Called from Test.Inner at test.fn, line 9\n"
 		"Called from Test.RunInnerLoop [Native]\n"
 		"Called from Test.Outer at test.fn, line 2\n");
+}
+
+namespace
+{
+
+// The script in the middle of the test below: it calls a native that runs
+// the inner loop and then aborts, and the native around it catches the
+// abort, as natives that run script callbacks do.
+VMScriptFunction* middle = nullptr;
+std::vector<std::string> caught;
+
+int LoopThenAbort(VMValue*, int, VMReturn*, int)
+{
+	VMValue arg(600);
+	VMCall(innerLoop, &arg, 1, nullptr, 0);
+	ThrowAbortException(X_OTHER, "after the loop");
+}
+
+int CatchAroundMiddle(VMValue*, int, VMReturn*, int)
+{
+	caught.push_back(CatchAbort([&] { VMCall(middle, nullptr, 0, nullptr, 0); }).Message);
+	return 0;
+}
+
+}
+
+TEST_P(VMLimits, WorkBeforeAnAbortANativeCaughtStillCounts)
+{
+	RunawayLimit limit(1000);
+	ScriptFunctionPtr countDown = CountDown("Test.Inner");
+	innerLoop = countDown.get();
+	TestNative loopThenAbort(&LoopThenAbort, "LoopThenAbort", "Test.LoopThenAbort [Native]");
+	TestNative catchAround(&CatchAroundMiddle, "CatchAroundMiddle", "Test.CatchAroundMiddle [Native]");
+	FunctionBuilder m;
+	m.Emit(OP_CALL_K, m.KonstA(&loopThenAbort), 0, 0);
+	m.EmitBC(OP_RETI, FinalSlot0, 0);
+	ScriptFunctionPtr middleScript = m.Make("Test.Middle");
+	middleScript->CallEntry = GetParam().Exec;
+	middle = middleScript.get();
+	FunctionBuilder b;
+	const int callee = b.KonstA(&catchAround);
+	b.Emit(OP_CALL_K, callee, 0, 0);
+	b.Emit(OP_CALL_K, callee, 0, 0);
+	b.EmitBC(OP_RETI, FinalSlot0, 0);
+	ScriptFunctionPtr outer = b.Make("Test.Outer");
+	// The first inner loop's 599 jumps stay spent after its abort, so the
+	// second one runs out. Given the count of before the first back, a script
+	// could repeat such calls without end.
+	caught.clear();
+	EXPECT_FALSE(CatchAbort([&] { GetParam().Exec(outer.get(), nullptr, 0, nullptr, 0); }).Aborted);
+	ASSERT_EQ(caught.size(), 2u);
+	EXPECT_EQ(caught[0], "VM execution aborted: after the loop");
+	EXPECT_EQ(caught[1], "VM execution aborted: Runaway Test.Inner terminated at test.fn, line 9");
+}
+
+namespace
+{
+
+int RefuseAnElement(VMValue*, int, VMReturn*, int)
+{
+	VMCheckArraySize(VMMaxArraySize + 1);
+	return 0;
+}
+
+}
+
+// A string or an array past its limit is refused with the place of the
+// script that asked for it in the message, as a runaway is, whether the
+// interpreter or a native it called refused it; the message is printed once.
+TEST_P(VMLimits, GrowthPastALimitNamesTheScriptAndLine)
+{
+	GrowthLimits limits(1024, 100);
+	// s = "x"; for (;;) s = s .. s;
+	FunctionBuilder doubling;
+	doubling.Regs(0, 0, 1, 0);
+	doubling.EmitBC(OP_LKS, 0, doubling.KonstS("x"));
+	doubling.Emit(OP_CONCAT, 0, 0, 0);
+	doubling.EmitJump(1);
+	doubling.Line(0, 3);
+	doubling.Line(1, 4);
+	ScriptFunctionPtr doubles = doubling.Make("Test.Double");
+	const std::string tooLong = "VM execution aborted: String too long (" + std::to_string(2 * VMMaxStringLength) +
+		" characters, the limit is " + std::to_string(VMMaxStringLength) + ") in Test.Double at test.fn, line 4";
+	AbortResult abort = CatchAbort([&] { GetParam().Exec(doubles.get(), nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLong);
+	EXPECT_EQ(abort.Printed, "\034G" + tooLong + "\n");
+	EXPECT_EQ(abort.StackTrace, "Called from Test.Double at test.fn, line 4\n");
+
+	TestNative native(&RefuseAnElement, "RefuseAnElement", "Test.RefuseAnElement [Native]");
+	FunctionBuilder pushing;
+	pushing.Emit(OP_NOP);
+	pushing.Emit(OP_CALL_K, pushing.KonstA(&native), 0, 0);
+	pushing.EmitBC(OP_RETI, FinalSlot0, 0);
+	pushing.Line(0, 5);
+	pushing.Line(1, 6);
+	ScriptFunctionPtr pushes = pushing.Make("Test.Push");
+	const std::string tooLarge = "VM execution aborted: Array too large (" + std::to_string(VMMaxArraySize + 1) +
+		" elements, the limit is " + std::to_string(VMMaxArraySize) + ")";
+	abort = CatchAbort([&] { GetParam().Exec(pushes.get(), nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLarge + " in Test.Push at test.fn, line 6");
+	EXPECT_EQ(abort.Printed, "\034G" + tooLarge + " in Test.Push at test.fn, line 6\n");
+	EXPECT_EQ(abort.StackTrace, "Called from Test.RefuseAnElement [Native]\nCalled from Test.Push at test.fn, line 6\n");
+
+	// Called from native code, the native has no script to name.
+	abort = CatchAbort([&] { VMCall(&native, nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLarge);
+	abort = CatchAbort([&] { native.CallEntry(&native, nullptr, 0, nullptr, 0); });
+	EXPECT_EQ(abort.Message, tooLarge);
+	EXPECT_EQ(abort.StackTrace, "Called from Test.RefuseAnElement [Native]\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, VMLimits, ::testing::ValuesIn(Engines),

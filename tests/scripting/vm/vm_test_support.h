@@ -22,6 +22,23 @@ inline const VMValue Null = VMValue(static_cast<void*>(nullptr));
 
 using VMPrintCapture = ::PrintCapture;
 
+// Lowers the string and array limits for one test, so that growing past
+// them takes kilobytes, not the megabytes the real limits stand at.
+struct GrowthLimits
+{
+	GrowthLimits(size_t stringLength, size_t arraySize) : savedString(VMMaxStringLength), savedArray(VMMaxArraySize)
+	{
+		VMMaxStringLength = stringLength;
+		VMMaxArraySize = arraySize;
+	}
+	~GrowthLimits()
+	{
+		VMMaxStringLength = savedString;
+		VMMaxArraySize = savedArray;
+	}
+	const size_t savedString, savedArray;
+};
+
 struct AbortResult
 {
 	bool Aborted = false;
