@@ -134,6 +134,7 @@
 #include "utility/random.h"
 #include "utility/stats.h"
 #include "world/actor.h"
+#include "world/net_command_stream.h"
 #include "world/player.h"
 #include "world/states.h"
 #include "world/world_state.h"
@@ -374,6 +375,14 @@ public:
 		}
 		if (!sentOnly && InLevel() && playeringame[consoleplayer])
 		{
+			// The route's cheat, as its demo sends it on the first tic of a new
+			// game; a loaded game keeps it from the save.
+			if (!cheatSent && Level->time == 0)
+			{
+				Net_WriteInt8(NETCMD_GENERICCHEAT);
+				Net_WriteInt8(uint8_t(FixtureRouteCheat));
+			}
+			cheatSent = true;
 			players[consoleplayer].cmd.ucmd = FixtureRouteCommand(Level->time);
 		}
 		return false;
@@ -381,6 +390,7 @@ public:
 
 private:
 	bool sentOnly;
+	bool cheatSent = false;
 };
 
 // Counts the frames the display draws in a level. The display asks every

@@ -139,6 +139,7 @@ class PlayerPawn : Actor
 			stat = weapon.GetAtkState(!!player.refire);
 		}
 		player.SetPSprite(PSP_WEAPON, stat);
+		AlertByShot(weapon);
 	}
 
 	virtual void FireWeaponAlt(State stat)
@@ -157,6 +158,18 @@ class PlayerPawn : Actor
 			stat = weapon.GetAltAtkState(!!player.refire);
 		}
 		player.SetPSprite(PSP_WEAPON, stat);
+		AlertByShot(weapon);
+	}
+
+	// A shot is heard through the sectors it can reach, as far as one
+	// sound-blocking line, and wakes the monsters there; a weapon marked
+	// NoAlert fires unheard.
+	void AlertByShot(Weapon weapon)
+	{
+		if (!weapon.bNoAlert)
+		{
+			SoundAlert(self);
+		}
 	}
 
 	// A ready weapon fires while its trigger is held.
