@@ -178,7 +178,8 @@ class StateProvider : Inventory
 {
 }
 
-// An item made of state sequences: picking it up runs its Pickup states.
+// An item made of state sequences: picking it up runs its Pickup states,
+// using it its Use states.
 class CustomInventory : StateProvider
 {
 	native bool CallStateChain(Actor actor, State state);

@@ -704,6 +704,39 @@ class PowerupGiver : Inventory
 	}
 }
 
+// An item made of state sequences, run with the toucher or the holder as
+// self and the item as invoker. Its Pickup states run when it is touched;
+// when they fail the item stays where it lies. An item with Use states
+// joins the inventory and is spent by each use whose states succeed; one
+// without them is spent by its pickup.
+extend class CustomInventory
+{
+	override bool TryPickup(Actor toucher)
+	{
+		State pickup = FindState("Pickup");
+		bool usable = FindState("Use") != null;
+		if (pickup != null && !CallStateChain(toucher, pickup))
+		{
+			return false;
+		}
+		if (usable)
+		{
+			return Super.TryPickup(toucher);
+		}
+		if (pickup == null)
+		{
+			return false;
+		}
+		GoAwayAndDie();
+		return true;
+	}
+
+	override bool Use(bool pickup)
+	{
+		return Owner != null && CallStateChain(Owner, FindState("Use"));
+	}
+}
+
 class PuzzleItem : Inventory
 {
 	int PuzzleItemNumber;

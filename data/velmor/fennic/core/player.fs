@@ -730,6 +730,31 @@ class PlayerPawn : Actor
 		return wasdrowning;
 	}
 
+	// The inventory bar's selection follows the items held: the first item
+	// of the bar picked up while none is selected becomes the selection, and
+	// one that leaves hands it to the next item of the bar.
+	override void AddInventory(Inventory item)
+	{
+		Super.AddInventory(item);
+		if (item != null && item.Owner == self && item.bInvBar && InvSel == null)
+		{
+			InvSel = item;
+		}
+	}
+
+	override void RemoveInventory(Inventory item)
+	{
+		if (item != null && item == InvSel)
+		{
+			InvNext();
+			if (InvSel == item)
+			{
+				InvSel = null;
+			}
+		}
+		Super.RemoveInventory(item);
+	}
+
 	// A player held still by a freeze uses nothing.
 	override bool UseInventory(Inventory item)
 	{
