@@ -7,7 +7,11 @@
 #           away: a pistol shot wakes the zombie behind the first line, out of
 #           its sight, and the one behind the second line sleeps on; without
 #           the shot both sleep.
-#   player_road_run.sh <velmor_probe> noise
+#   powers  on freedoom2's MAP01, a blur sphere walked over makes the player a
+#           shadow drawn in the optional fuzz, and he is drawn as before once
+#           the power is taken; a berserk pack walked over by the hurt player
+#           heals him and brings up the fist in place of the pistol.
+#   player_road_run.sh <velmor_probe> noise|powers
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 case="$2"
@@ -88,6 +92,27 @@ EOF
 		[ "$found" = "$wanted" ] || fail "$name: the zombie at x $x is $found, expected $wanted"
 		echo "$name: the zombie at x $x is $found"
 	done
+	;;
+
+powers)
+	run "$scratch/powers.txt" +map MAP01 +'attime 5 "summon BlurSphere"' +'attime 10 "+forward"' \
+		+'attime 30 "-forward"' +'attime 35 "echo blurred; myinfo"' +'attime 40 "take PowerInvisibility"' \
+		+'attime 45 "echo plain; myinfo; special DamageThing 50; summon Berserk"' +'attime 50 "+forward"' \
+		+'attime 70 "-forward"' +'attime 110 "echo berserk; myinfo; readyweapon; quit"'
+	out="$scratch/powers.txt"
+	# after <mark> <pattern>: the first line after the mark that matches.
+	after() {
+		sed -n "/^$1\$/,\$p" "$out" | grep -m1 -E "$2"
+	}
+	after blurred "^   flags: " | grep -qw SHADOW || fail "the blur sphere did not make the player a shadow"
+	after blurred "^Render style" | grep -q "^Render style = 4:OptFuzzy, alpha 0.200000$" ||
+		fail "under the blur sphere the player is drawn '$(after blurred "^Render style")', expected OptFuzzy at 0.2"
+	after plain "^   flags: " | grep -qw SHADOW && fail "the player is still a shadow once the power is gone"
+	after plain "^Render style" | grep -q "^Render style = 1:Normal, alpha 1.000000$" ||
+		fail "without the power the player is drawn '$(after plain "^Render style")', expected Normal"
+	after berserk "^Player=" | grep -q "Health=100," || fail "the berserk pack did not heal the player: $(after berserk "^Player=")"
+	grep -qx "readyweapon Fist pending none" "$out" ||
+		fail "after the berserk pack the player holds '$(grep "^readyweapon" "$out")', expected the fist"
 	;;
 
 *)

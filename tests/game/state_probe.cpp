@@ -77,6 +77,8 @@
 //                           is held between the two
 //   viewpitch               prints the console player's pitch and its limits
 //                           in degrees (negative looks up)
+//   readyweapon             prints the class of the console player's weapon
+//                           in hand and of the one a switch brings up
 //   framecheck              prints how many frames the display drew while
 //                           a level was on (counted from the first use,
 //                           which starts the count) and how many colours
@@ -652,6 +654,19 @@ CCMD(viewpitch)
 	}
 	const player_t& player = players[consoleplayer];
 	Printf("viewpitch %.3f limits %.0f %.0f\n", player.mo->Angles.Pitch.Degrees(), player.MinPitch, player.MaxPitch);
+}
+
+CCMD(readyweapon)
+{
+	if (!InLevel() || players[consoleplayer].mo == nullptr)
+	{
+		Printf("readyweapon: no player in a level\n");
+		return;
+	}
+	const player_t& player = players[consoleplayer];
+	auto name = [](DObject* weapon) { return weapon != nullptr ? weapon->GetClass()->TypeName() : "none"; };
+	Printf("readyweapon %s pending %s\n", name(player.ReadyWeapon),
+		player.PendingWeapon == WP_NOCHANGE ? "none" : name(player.PendingWeapon));
 }
 
 CCMD(soundcount)

@@ -1,8 +1,13 @@
 // The bases of everything an actor can carry.
 
-// How a weapon is drawn on the screen, as the owner's items may change it.
+// How a weapon is drawn on the screen, as the owner's items may change it:
+// a legacy render style (none chosen: the weapon's own), its alpha and
+// whether its colours are inverted.
 struct VisStyle native
 {
+	native bool Invert;
+	native float Alpha;
+	native int RenderStyle;
 }
 
 class Inventory : Actor

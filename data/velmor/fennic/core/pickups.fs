@@ -594,12 +594,68 @@ class PowerStrength : Powerup
 	}
 }
 
+// Partial invisibility: the owner is drawn as a blur, the fuzz of the
+// player's settings (Mode "Translucent": see-through, 1 - Strength / 100
+// opaque), and is hard to notice and to aim at. The weapon in hand, drawn
+// in its owner's style, blurs with him; in the power's last seconds it
+// shows solid every other eight tics.
 class PowerInvisibility : Powerup
 {
 	Default
 	{
 		Powerup.Duration -60;
 		Powerup.Strength 80;
+		Powerup.Mode "Fuzzy";
+	}
+
+	override void InitEffect()
+	{
+		Super.InitEffect();
+		if (Owner != null)
+		{
+			Owner.bShadow = true;
+			Blur();
+		}
+	}
+
+	// Set again each tic: a script or another power may have changed the
+	// owner's style meanwhile.
+	override void DoEffect()
+	{
+		Super.DoEffect();
+		if (Owner != null)
+		{
+			Blur();
+		}
+	}
+
+	override void EndEffect()
+	{
+		Super.EndEffect();
+		if (Owner == null)
+		{
+			return;
+		}
+		let defaults = GetDefaultByType(Owner.GetClass());
+		Owner.bShadow = defaults.bShadow;
+		int style = defaults.GetRenderStyle();
+		Owner.A_SetRenderStyle(defaults.Alpha, style >= 0 ? style : STYLE_Normal);
+	}
+
+	override void AlterWeaponSprite(VisStyle vis, in out int changed)
+	{
+		if (changed == 0 && IsBlinking())
+		{
+			vis.RenderStyle = STYLE_Normal;
+			vis.Alpha = 1;
+			changed = 1;
+		}
+	}
+
+	private void Blur()
+	{
+		double alpha = clamp(1 - Strength / 100, 0, 1);
+		Owner.A_SetRenderStyle(alpha, Mode == 'Translucent' ? STYLE_Translucent : STYLE_OptFuzzy);
 	}
 }
 
