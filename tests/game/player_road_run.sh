@@ -15,6 +15,8 @@
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 case="$2"
+# The WAD writer of growth_fixtures.py makes the test's map.
+fixtures=$(realpath "$(dirname "$0")")
 . "$(dirname "$0")/headless_setup.sh"
 out="$scratch/run.txt"
 fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
@@ -26,8 +28,11 @@ run() {
 
 case "$case" in
 noise)
-	python3 - "$scratch/rooms.wad" <<'EOF'
-import struct, sys
+	python3 - "$scratch/rooms.wad" "$fixtures" <<'EOF'
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from growth_fixtures import wad
 # Rooms A, B and C, each 256 square, west to east; the lines at x 256 and
 # 512 are open, two-sided and block sound.
 vertices = [(0, 0), (0, 256), (256, 256), (256, 0), (512, 256), (512, 0), (768, 256), (768, 0)]
@@ -53,14 +58,9 @@ every = 'skill1 = true; skill2 = true; skill3 = true; skill4 = true; skill5 = tr
 # The player faces the north wall; the zombies face east, away from him.
 for x, kind, angle in ((64, 1, 90), (448, 3004, 0), (704, 3004, 0)):
     text += 'thing { x = %d.0; y = 128.0; type = %d; angle = %d; %s }\n' % (x, kind, angle, every)
-lumps = [(b'MAPINFO', b'map NOISEMAP "Three Rooms"\n{\n}\n'), (b'NOISEMAP', b''), (b'TEXTMAP', text.encode()),
-         (b'ENDMAP', b'')]
-data, directory = b'', b''
-for name, content in lumps:
-    directory += struct.pack('<II8s', 12 + len(data), len(content), name)
-    data += content
 with open(sys.argv[1], 'wb') as f:
-    f.write(b'PWAD' + struct.pack('<II', len(lumps), 12 + len(data)) + data + directory)
+    f.write(wad([('MAPINFO', b'map NOISEMAP "Three Rooms"\n{\n}\n'), ('NOISEMAP', b''), ('TEXTMAP', text.encode()),
+                 ('ENDMAP', b'')]))
 EOF
 	# The zombies as dumped at level time 20, before the shot, and at 80.
 	set -- -file "$scratch/rooms.wad" +map NOISEMAP +'attime 20 "statehash dump"' +'attime 80 "statehash dump;quit"'
