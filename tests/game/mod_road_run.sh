@@ -20,9 +20,9 @@
 #   inventory items made of state sequences (CustomInventory), walked over
 #             by a hurt player: a kit's Pickup states heal him and spend it,
 #             a sealed kit whose Pickup states fail without the red key stays
-#             where it lies, and ammunition cases with Use states join the
-#             inventory bar, where the use key spends one for 20 bullets, and
-#             none while the bullets are full;
+#             where it lies, a charm's brings up the fist, and ammunition
+#             cases with Use states join the inventory bar, where the use key
+#             spends one for 20 bullets, and none while the bullets are full;
 #   missing_map  the mod's MAPINFO sends MAP01's exit to a map it describes
 #             but does not hold: the exit switch ends at the console with the
 #             map named, a new game starts from there, and the program quits
@@ -390,6 +390,19 @@ actor SealedKit : CustomInventory
   }
 }
 
+actor FistCharm : CustomInventory
+{
+  States
+  {
+  Spawn:
+    BON2 A -1
+    Stop
+  Pickup:
+    TNT1 A 0 A_SelectWeapon("Fist")
+    Stop
+  }
+}
+
 actor AmmoCase : CustomInventory
 {
   +INVENTORY.INVBAR
@@ -409,10 +422,10 @@ ZOVAVIVO
 	# Hurt, the kits and two cases summoned before the player and walked
 	# over; then the use key, and again with the bullets full.
 	run +map MAP01 +fastticks \
-		+'attime 5 "special DamageThing 40; summon MedicalKit; summon SealedKit; summon AmmoCase; summon AmmoCase"' \
+		+'attime 5 "special DamageThing 40; summon MedicalKit; summon SealedKit; summon FistCharm; summon AmmoCase; summon AmmoCase"' \
 		+'attime 10 "+forward"' +'attime 30 "-forward"' +'attime 35 "echo picked; printinv; statehash dump"' \
 		+'attime 40 invuse' +'attime 45 "echo used; printinv; give Clip 200"' \
-		+'attime 50 invuse' +'attime 55 "echo full; printinv; quit"'
+		+'attime 50 invuse' +'attime 55 "echo full; printinv; readyweapon; quit"'
 	# held <after mark> <item>: the amount held, as printinv shows it.
 	held() {
 		awk -v mark="$1" -v item="$2" '$0 == mark { on = 1; next } on && $1 == item {
@@ -428,6 +441,8 @@ ZOVAVIVO
 		fail "using a case left $(held used Clip) bullets and $(held used AmmoCase) cases, expected 70 and 1"
 	[ "$(held full Clip)" = 200 ] && [ "$(held full AmmoCase)" = 1 ] ||
 		fail "with the bullets full the use left $(held full AmmoCase) cases, expected 1 kept"
+	grep -Eq "^readyweapon (Fist pending none|.* pending Fist)$" "$out" ||
+		fail "the fist charm did not bring up the fist: $(grep "^readyweapon" "$out")"
 	;;
 
 missing_map)
