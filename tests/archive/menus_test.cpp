@@ -1013,6 +1013,71 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 	}
 }
 
+// Every menu of the engine archive keeps what it draws on the screen at
+// every size a player runs, 640 x 480 to 21:9: its title, pictures,
+// sliders and cursor, and each line of text, label and value, from the
+// left edge to the right and above the bottom. The display options'
+// "Hardware backend (after a restart)" once ran off the left edge.
+TEST_F(ArchiveMenus, EveryMenuKeepsWhatItDrawsOnTheScreen)
+{
+	InitDoomFonts();
+	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::SavedScreen saved;
+	std::vector<FName> menus;
+	for (auto& pair : MenuDescriptors)
+	{
+		menus.push_back(pair.Key);
+	}
+	ASSERT_GT(menus.size(), 30u);
+	struct Size
+	{
+		int width, height;
+	};
+	int rows = 0;
+	for (const Size& size : { Size{ 640, 480 }, Size{ 800, 600 }, Size{ 1024, 768 }, Size{ 1280, 720 },
+			 Size{ 1280, 800 }, Size{ 1280, 1024 }, Size{ 1366, 768 }, Size{ 1920, 1080 }, Size{ 2560, 1080 },
+			 Size{ 3440, 1440 } })
+	{
+		archivetest::MenuScreen screen(size.width, size.height);
+		for (FName menu : menus)
+		{
+			SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + menu.GetChars());
+			M_StartControlPanel(false, false);
+			M_SetMenu(menu, -1);
+			if (CurrentMenu() == nullptr)
+			{
+				continue;
+			}
+			screen.DrawMenus();
+			for (const RenderCommand& command : screen.drawer.commands)
+			{
+				for (int i = command.firstVertex; i < command.firstVertex + command.vertexCount; i++)
+				{
+					const auto& corner = screen.drawer.vertices[i];
+					const bool inside = corner.x >= -0.5 && corner.x <= size.width + 0.5 && corner.y >= -0.5 &&
+						corner.y <= size.height + 0.5;
+					if (!inside)
+					{
+						ADD_FAILURE() << "a corner drawn at " << corner.x << ", " << corner.y;
+						break;
+					}
+				}
+			}
+			for (const DrawnRow& row : SmallFontRows(screen.drawer))
+			{
+				rows++;
+				EXPECT_GE(row.left, 0) << row.text;
+				EXPECT_LE(row.right, size.width) << row.text;
+				EXPECT_LE(row.top + row.tallest, size.height) << row.text;
+			}
+			M_ClearMenus();
+		}
+	}
+	EXPECT_GT(rows, 1000) << "the menus' lines of text were drawn";
+	LocalStrings.languageTables.Clear();
+	LocalStrings.UpdateLanguage(nullptr);
+}
+
 // The menu dim's -1, the game's own amount, is no point of its 0 to 1
 // track: the slider names it, a step right starts the track and a step
 // left from its start goes back to it.

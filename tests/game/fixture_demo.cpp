@@ -33,7 +33,9 @@ struct FRouteStretch
 // beyond and walks on to the door east of it, which it opens with the use
 // key, walks through and fires; then it turns, waits and opens the door once
 // more from the other side, so that the door is moving at tic 1000, walks back
-// through and fires again.
+// through and fires again. Its shots wake the monsters that hear them, which
+// come for the player as he stands: he plays in god mode, or the zombies
+// would kill him before the level time of the end state.
 constexpr FRouteStretch Route[] = {
 	{ 20, 0, 0, 0, 0 },
 	{ 60, 0, 0, 0, FixtureAttackButton },
@@ -118,6 +120,11 @@ std::vector<uint8_t> WriteFixtureDemo(const FFixtureDemo& demo)
 		if (demo.route)
 		{
 			cmd = FixtureRouteCommand(tic);
+		}
+		if (demo.route && tic == 0)
+		{
+			WriteInt8(NETCMD_GENERICCHEAT, &out);
+			WriteInt8(uint8_t(FixtureRouteCheat), &out);
 		}
 		if (tic == demo.exitTic)
 		{

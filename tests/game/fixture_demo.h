@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/cheats/cheats.h"
 #include "world/tic_command.h"
 
 struct FFixtureDemo
@@ -47,3 +48,7 @@ constexpr uint32_t FixtureUseButton = 0x2;
 // fires again, then stands and turns. Tics past its end repeat its last
 // command. The end-state runs drive a loaded game with the same commands.
 usercmd_t FixtureRouteCommand(int tic);
+
+// The cheat the route's first tic sends: god mode, which keeps the player
+// alive among the monsters his shots woke.
+constexpr int FixtureRouteCheat = CHT_GOD;

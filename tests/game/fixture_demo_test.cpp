@@ -171,9 +171,20 @@ TEST_F(FixtureDemoTest, TheCommittedRouteDemoIsTheWritersRoute)
 	usercmd_t cmd;
 	uint32_t buttons = 0;
 	bool moved = false;
+	int cheats = 0;
 	for (int tic = 0; !body.AtEnd() && body.Position()[0] != DEM_STOP; tic++)
 	{
-		if (body.ReadInt8() == NETCMD_USERCMD)
+		const uint8_t message = body.ReadInt8();
+		if (message == NETCMD_GENERICCHEAT)
+		{
+			// The cheat goes with the first tic's command.
+			EXPECT_EQ(tic, 0);
+			EXPECT_EQ(body.ReadInt8(), FixtureRouteCheat);
+			cheats++;
+			tic--;
+			continue;
+		}
+		if (message == NETCMD_USERCMD)
 		{
 			UnpackUserCmd(cmd, &cmd, body);
 		}
@@ -181,6 +192,7 @@ TEST_F(FixtureDemoTest, TheCommittedRouteDemoIsTheWritersRoute)
 		buttons |= cmd.buttons;
 		moved |= cmd.forwardmove != 0;
 	}
+	EXPECT_EQ(cheats, 1) << "the route plays in god mode";
 	EXPECT_EQ(buttons, FixtureAttackButton | FixtureUseButton);
 	EXPECT_TRUE(moved);
 	EXPECT_EQ(FixtureRouteCommand(5000), FixtureRouteCommand(2134));

@@ -17,12 +17,18 @@
 #             on its own once, the inventory bar holds only the items that
 #             belong on it, and an item that acts at once is used as it is
 #             picked up;
+#   inventory items made of state sequences (CustomInventory), walked over
+#             by a hurt player: a kit's Pickup states heal him and spend it,
+#             a sealed kit whose Pickup states fail without the red key stays
+#             where it lies, a charm's brings up the fist, and ammunition
+#             cases with Use states join the inventory bar, where the use key
+#             spends one for 20 bullets, and none while the bullets are full;
 #   missing_map  the mod's MAPINFO sends MAP01's exit to a map it describes
 #             but does not hold: the exit switch ends at the console with the
 #             map named, a new game starts from there, and the program quits
 #             cleanly (the travelling pawn outlived its classes and the
 #             sanitizer stopped the quit).
-#   mod_road_run.sh <velmor_probe> keyconf|weapons|messages|missing_map
+#   mod_road_run.sh <velmor_probe> keyconf|restart|weapons|messages|flags|inventory|missing_map
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 case="$2"
@@ -350,6 +356,93 @@ ZOVAVIVO
 		fail "the inventory bar holds more than the item that belongs on it"
 	sed -n '/^pickup$/,$p' "$out" | grep -Fqx "The charm stirs" || fail "the waking charm was not used as it was picked up"
 	sed -n '/^pickup$/,$p' "$out" | grep -q "^    WakingCharm " || fail "the waking charm was not picked up"
+	;;
+
+inventory)
+	cat > mod/ZOVAVIVO.txt <<'ZOVAVIVO'
+actor MedicalKit : CustomInventory
+{
+  Inventory.PickupMessage "Picked up a medical kit."
+  States
+  {
+  Spawn:
+    MEDI A -1
+    Stop
+  Pickup:
+    TNT1 A 0 HealThing(25)
+    Stop
+  }
+}
+
+actor SealedKit : CustomInventory
+{
+  States
+  {
+  Spawn:
+    STIM A -1
+    Stop
+  Pickup:
+    TNT1 A 0 A_JumpIfInventory("RedCard", 1, "Open")
+    Fail
+  Open:
+    TNT1 A 0 A_GiveInventory("Shell", 4)
+    Stop
+  }
+}
+
+actor FistCharm : CustomInventory
+{
+  States
+  {
+  Spawn:
+    BON2 A -1
+    Stop
+  Pickup:
+    TNT1 A 0 A_SelectWeapon("Fist")
+    Stop
+  }
+}
+
+actor AmmoCase : CustomInventory
+{
+  +INVENTORY.INVBAR
+  Inventory.MaxAmount 5
+  Inventory.PickupMessage "Picked up an ammunition case."
+  States
+  {
+  Spawn:
+    AMMO A -1
+    Stop
+  Use:
+    TNT1 A 0 A_GiveInventory("Clip", 20)
+    Stop
+  }
+}
+ZOVAVIVO
+	# Hurt, the kits and two cases summoned before the player and walked
+	# over; then the use key, and again with the bullets full.
+	run +map MAP01 +fastticks \
+		+'attime 5 "special DamageThing 40; summon MedicalKit; summon SealedKit; summon FistCharm; summon AmmoCase; summon AmmoCase"' \
+		+'attime 10 "+forward"' +'attime 30 "-forward"' +'attime 35 "echo picked; printinv; statehash dump"' \
+		+'attime 40 invuse' +'attime 45 "echo used; printinv; give Clip 200"' \
+		+'attime 50 invuse' +'attime 55 "echo full; printinv; readyweapon; quit"'
+	# held <after mark> <item>: the amount held, as printinv shows it.
+	held() {
+		awk -v mark="$1" -v item="$2" '$0 == mark { on = 1; next } on && $1 == item {
+			sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
+	}
+	health=$(sed -n 's/^statehash line: DoomPlayer .* health \([0-9]*\) .*/\1/p' "$out")
+	[ "$health" = 85 ] || fail "the hurt player's health is '$health' after the medical kit, expected 60 + 25"
+	grep -q "^statehash line: MedicalKit " "$out" && fail "the medical kit is still lying in the world"
+	grep -q "^statehash line: SealedKit " "$out" || fail "the sealed kit was taken without the red key"
+	[ "$(held picked MedicalKit)" = "" ] || fail "the medical kit went into the inventory"
+	[ "$(held picked AmmoCase)" = 2 ] || fail "the player holds '$(held picked AmmoCase)' ammunition cases, expected 2"
+	[ "$(held used Clip)" = 70 ] && [ "$(held used AmmoCase)" = 1 ] ||
+		fail "using a case left $(held used Clip) bullets and $(held used AmmoCase) cases, expected 70 and 1"
+	[ "$(held full Clip)" = 200 ] && [ "$(held full AmmoCase)" = 1 ] ||
+		fail "with the bullets full the use left $(held full AmmoCase) cases, expected 1 kept"
+	grep -Eq "^readyweapon (Fist pending none|.* pending Fist)$" "$out" ||
+		fail "the fist charm did not bring up the fist: $(grep "^readyweapon" "$out")"
 	;;
 
 missing_map)

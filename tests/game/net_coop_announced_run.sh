@@ -105,7 +105,9 @@ for player in host guest; do
 done
 echo "device_name = $name" > host/.config/velmor/mirel-services.ini
 
-# Each side quits once it has printed its hash; neither waits for the other.
+# Both sides report at level time 2100 and play on until both have: a side
+# that quit at once would leave its player's departure in the other world,
+# when that world is behind (a loaded machine), before its 2100th tic.
 VELMOR_HOME="$scratch/host" "$drive" host 2 MAP01 host.words > host_sheet.txt 2>&1 ||
 	fail "the host's sheet gave no command line"
 set --
@@ -113,7 +115,7 @@ while IFS= read -r word; do set -- "$@" "$word"; done < host.words
 # The host's port setting, away from the default, reaches its announcement
 # and, through the guest's sheet, the guest's join words.
 port=5030
-VELMOR_HOME="$scratch/host" "$program" "$@" -port $port -nosound -nodraw +routedrive sent +attime 2100 "statehash;quit" \
+VELMOR_HOME="$scratch/host" "$program" "$@" -port $port -nosound -nodraw +routedrive sent +attime 2100 statehash \
 	> host.txt 2>&1 &
 hostpid=$!
 pids="$hostpid $pids"
@@ -132,12 +134,15 @@ grep -qx -- "-join" guest.words || fail "the guest's words do not join: $(cat gu
 grep -qx "192.0.2.1:$port" guest.words || fail "the guest does not join the announced address and port: $(cat guest.words)"
 set --
 while IFS= read -r word; do set -- "$@" "$word"; done < guest.words
-VELMOR_HOME="$scratch/guest" "$program" "$@" -nosound -nodraw +routedrive sent +attime 2100 "statehash;quit" \
+VELMOR_HOME="$scratch/guest" "$program" "$@" -nosound -nodraw +routedrive sent +attime 2100 statehash \
 	> guest.txt 2>&1 &
 guestpid=$!
 pids="$guestpid $pids"
-wait_for "$hostpid" 400
-wait_for "$guestpid" 60
+both_reported() {
+	grep -q "^statehash time 2100 " host.txt && grep -q "^statehash time 2100 " guest.txt
+}
+wait_until 460 "the two games did not reach level time 2100" both_reported
+kill "$hostpid" "$guestpid" 2>/dev/null
 
 same_end_state host.txt guest.txt
 echo "the guest found the host's announced game; both players end in state $host"

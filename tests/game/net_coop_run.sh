@@ -13,11 +13,16 @@ program=$(realpath "$1")
 . "$(dirname "$0")/coop_end_state.sh"
 . "$(dirname "$0")/net_coop_host.sh"
 
-# Each side quits once it has printed its hash; neither waits for the other.
-play="+routedrive sent +attime 2100 \"statehash;quit\""
+# Both sides report at level time 2100 and play on until both have: a side
+# that quit at once would leave its player's departure in the other world,
+# when that world is behind (a loaded machine), before its 2100th tic.
+play="+routedrive sent +attime 2100 statehash"
 start_coop_game "$play"
-wait_for "$hostpid" 400
-wait_for "$guestpid" 60
+both_reported() {
+	grep -q "^statehash time 2100 " host.txt && grep -q "^statehash time 2100 " guest.txt
+}
+wait_until 460 "the two games did not reach level time 2100" both_reported
+kill "$hostpid" "$guestpid" 2>/dev/null
 
 same_end_state host.txt guest.txt
 # The host's +map names the game's first map, as the launcher's host words

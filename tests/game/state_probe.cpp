@@ -77,6 +77,8 @@
 //                           is held between the two
 //   viewpitch               prints the console player's pitch and its limits
 //                           in degrees (negative looks up)
+//   readyweapon             prints the class of the console player's weapon
+//                           in hand and of the one a switch brings up
 //   framecheck              prints how many frames the display drew while
 //                           a level was on (counted from the first use,
 //                           which starts the count) and how many colours
@@ -134,6 +136,7 @@
 #include "utility/random.h"
 #include "utility/stats.h"
 #include "world/actor.h"
+#include "world/net_command_stream.h"
 #include "world/player.h"
 #include "world/states.h"
 #include "world/world_state.h"
@@ -374,6 +377,14 @@ public:
 		}
 		if (!sentOnly && InLevel() && playeringame[consoleplayer])
 		{
+			// The route's cheat, as its demo sends it on the first tic of a new
+			// game; a loaded game keeps it from the save.
+			if (!cheatSent && Level->time == 0)
+			{
+				Net_WriteInt8(NETCMD_GENERICCHEAT);
+				Net_WriteInt8(uint8_t(FixtureRouteCheat));
+			}
+			cheatSent = true;
 			players[consoleplayer].cmd.ucmd = FixtureRouteCommand(Level->time);
 		}
 		return false;
@@ -381,6 +392,7 @@ public:
 
 private:
 	bool sentOnly;
+	bool cheatSent = false;
 };
 
 // Counts the frames the display draws in a level. The display asks every
@@ -642,6 +654,19 @@ CCMD(viewpitch)
 	}
 	const player_t& player = players[consoleplayer];
 	Printf("viewpitch %.3f limits %.0f %.0f\n", player.mo->Angles.Pitch.Degrees(), player.MinPitch, player.MaxPitch);
+}
+
+CCMD(readyweapon)
+{
+	if (!InLevel() || players[consoleplayer].mo == nullptr)
+	{
+		Printf("readyweapon: no player in a level\n");
+		return;
+	}
+	const player_t& player = players[consoleplayer];
+	auto name = [](DObject* weapon) { return weapon != nullptr ? weapon->GetClass()->TypeName() : "none"; };
+	Printf("readyweapon %s pending %s\n", name(player.ReadyWeapon),
+		player.PendingWeapon == WP_NOCHANGE ? "none" : name(player.PendingWeapon));
 }
 
 CCMD(soundcount)

@@ -731,6 +731,19 @@ TEST_F(PlayerCommandWorld, InventoryUseAndDropTravelAsNetCommands)
 	PrintCapture capture;
 	testsupport::RunCommand("invquery");
 	EXPECT_EQ(capture.Take(), "Medikit (7x)\n");
+
+	// A selection that was destroyed (a script cleared the inventory) is
+	// none: its number does not go out.
+	AActor* gone = Spawn(medikit);
+	Selected() = gone;
+	gone->Destroy();
+	SendItemUse = nullptr;
+	SendItemDrop = nullptr;
+	testsupport::RunCommand("invuse");
+	testsupport::RunCommand("invdrop");
+	EXPECT_EQ(SendItemUse, nullptr);
+	EXPECT_EQ(SendItemDrop, nullptr);
+	Selected() = nullptr;
 }
 
 TEST_F(PlayerCommandWorld, SpyingStepsThroughThePlayersInTheGame)

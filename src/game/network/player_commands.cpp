@@ -92,10 +92,16 @@ T* ScriptMember(DObject* object, const char* name)
 	return static_cast<T*>(object->ScriptVar(FName(name), nullptr));
 }
 
+// An item destroyed while selected (used up, or the inventory cleared)
+// counts as none: its number would go out in a use command.
 AActor* SelectedItem(AActor* pawn)
 {
 	AActor** selected = ScriptMember<AActor*>(pawn, "InvSel");
-	return selected != nullptr ? *selected : nullptr;
+	if (selected == nullptr || *selected == nullptr || ((*selected)->Flags & FlagDestroyed) != 0)
+	{
+		return nullptr;
+	}
+	return *selected;
 }
 
 bool GamePaused()

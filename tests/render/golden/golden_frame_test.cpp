@@ -879,14 +879,15 @@ protected:
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare480")
 				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 512; wait 35; " << shot("weapon512")
 				   << "wait 35; r_drawplayersprites 0; wait 35; " << shot("bare512")
-				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; map MAP01; wait 150; " << shot("start480")
+				   << "wait 35; r_drawplayersprites 1; vid_setsize 640 480; wait 35; give BlurSphere; wait 35; " << shot("blurred480")
+				   << "wait 35; map MAP01; wait 150; " << shot("start480")
 				   << "wait 35; quit\n";
 			script.close();
 			launches.push_back({name,
 				std::string("VK_ICD_FILENAMES='") + VELMOR_LAVAPIPE_ICD + "' xvfb-run -a -s '-screen 0 1280x720x24'",
 				std::string("-nomonsters +screenblocks 10 ") + renderer.settings + " -exec '" + commands.string() + "'",
 				{"title480", "title720", "start720", "weapon720", "bare720", "weapon480", "bare480", "weapon512", "bare512",
-					"start480"}});
+					"blurred480", "start480"}});
 		}
 		return RunSideBySide(launches);
 	}
@@ -997,6 +998,60 @@ TEST_F(AtEachAspect, TheWeaponStandsWhereOpenGLPutsItOnEveryRenderer)
 			EXPECT_NEAR(bounds.top, expected.top, 3);
 		}
 		EXPECT_NEAR((weapon["720"].right - weapon["720"].left) * 2, (weapon["480"].right - weapon["480"].left) * 3, 8);
+	}
+}
+
+// Under the blur sphere's partial invisibility the pistol is drawn in its
+// owner's blur on every renderer: of the pixels the solid pistol covers
+// above the status bar, at most a quarter still show it (its darkest parts
+// look alike in its shadow), and they are darker than the bare view behind
+// it (the fuzz, or the shadow a hardware renderer draws it as). It was
+// drawn solid.
+TEST_F(AtEachAspect, TheBlurSphereBlursTheWeaponOnEveryRenderer)
+{
+	const std::vector<RendererChoice> renderers = RendererChoices();
+	const std::vector<const EngineRun*> sizeRuns = SizeRuns(renderers);
+	auto luminance = [](const Picture& picture, size_t at) {
+		return 0.299 * picture.rgb[at] + 0.587 * picture.rgb[at + 1] + 0.114 * picture.rgb[at + 2];
+	};
+	for (size_t i = 0; i < renderers.size(); i++)
+	{
+		SCOPED_TRACE(renderers[i].name);
+		std::string reason;
+		const Picture solid = Take(*sizeRuns[i], "weapon480", reason);
+		if (solid.rgb.empty() && SkipsForNoOpenGLDevice(reason)) GTEST_SKIP() << reason;
+		ASSERT_FALSE(solid.rgb.empty()) << reason;
+		const Picture bare = Take(*sizeRuns[i], "bare480", reason);
+		ASSERT_FALSE(bare.rgb.empty()) << reason;
+		const Picture blurred = Take(*sizeRuns[i], "blurred480", reason);
+		ASSERT_FALSE(blurred.rgb.empty()) << reason;
+		ASSERT_EQ(blurred.width, solid.width);
+		ASSERT_EQ(blurred.height, solid.height);
+		int covered = 0, stillSolid = 0;
+		double blurredLight = 0, bareLight = 0;
+		for (int y = 0; y < solid.height * 85 / 100; y++)
+		{
+			for (int x = 0; x < solid.width; x++)
+			{
+				const size_t at = (size_t(y) * size_t(solid.width) + size_t(x)) * 3;
+				int weapon = 0, shown = 0;
+				for (size_t c = 0; c < 3; c++)
+				{
+					weapon += std::abs(int(solid.rgb[at + c]) - int(bare.rgb[at + c]));
+					shown += std::abs(int(blurred.rgb[at + c]) - int(solid.rgb[at + c]));
+				}
+				if (weapon <= 48) continue;
+				covered++;
+				stillSolid += shown <= 24 ? 1 : 0;
+				blurredLight += luminance(blurred, at);
+				bareLight += luminance(bare, at);
+			}
+		}
+		ASSERT_GT(covered, 1000) << "no weapon drawn";
+		std::printf("%s: of %d weapon pixels %d solid, light %.1f blurred against %.1f bare\n", renderers[i].name,
+			covered, stillSolid, blurredLight / covered, bareLight / covered);
+		EXPECT_LE(stillSolid * 4, covered) << "the weapon is drawn solid";
+		EXPECT_LT(blurredLight, bareLight * 0.95) << "the blur darkens nothing behind the weapon";
 	}
 }
 

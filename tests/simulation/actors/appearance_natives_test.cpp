@@ -45,13 +45,14 @@ TEST_F(AppearanceNativesTest, StylesComeFromTheLegacyTable)
 		int number;
 		int expected;
 	};
-	for (const Case& c : { Case{ -1, STYLE_None }, Case{ 19, STYLE_None }, Case{ 7, STYLE_Add }, Case{ 18, STYLE_ColorAdd } })
+	// The style comes with its own flag byte: a normal actor (whose style
+	// forces the alpha to 1) made translucent is drawn at the alpha given.
+	for (const Case& c : { Case{ -1, STYLE_None }, Case{ 19, STYLE_None }, Case{ 7, STYLE_Add },
+			 Case{ 18, STYLE_ColorAdd }, Case{ 6, STYLE_Translucent }, Case{ 4, STYLE_OptFuzzy } })
 	{
 		mobj->RenderStyle = LegacyRenderStyles[STYLE_Normal];
-		mobj->RenderStyle.flags = 0x82;
+		mobj->RenderStyle.flags |= 0x80;
 		CallActorNative("A_SetRenderStyle", { VMValue(mobj), VMValue(0.5), VMValue(c.number) });
-		EXPECT_EQ(mobj->RenderStyle.flags, 0x82) << "the flag byte stays, number " << c.number;
-		mobj->RenderStyle.flags = LegacyRenderStyles[c.expected].flags;
 		EXPECT_EQ(mobj->RenderStyle, LegacyRenderStyles[c.expected]) << c.number;
 		EXPECT_EQ(GetRenderStyle(mobj), c.expected);
 		EXPECT_EQ(mobj->Alpha, 0.5);

@@ -484,6 +484,26 @@ class Actor : Thinker native
 	native void A_Quake(double intensity, int duration, double damrad, double tremrad, sound sfx = "world/quake");
 	native void A_QuakeEx(double intensityX, double intensityY, double intensityZ, int duration, double damrad, double tremrad, sound sfx = "world/quake", int flags = 0, double mulWaveX = 1, double mulWaveY = 1, double mulWaveZ = 1, double falloff = 0, int highpoint = 0, double rollIntensity = 0, double rollWave = 0, double damageMultiplier = 1, double thrustMultiplier = 0.5, int damage = 0);
 	native void A_CheckTerrain();
+	// The legacy render styles A_SetRenderStyle and GetRenderStyle name by
+	// number.
+	enum ERenderStyle
+	{
+		STYLE_None,
+		STYLE_Normal,
+		STYLE_Fuzzy,
+		STYLE_SoulTrans,
+		STYLE_OptFuzzy,
+		STYLE_Stencil,
+		STYLE_Translucent,
+		STYLE_Add,
+		STYLE_Shaded,
+		STYLE_TranslucentStencil,
+		STYLE_Shadow,
+		STYLE_Subtract,
+		STYLE_AddStencil,
+		STYLE_AddShaded,
+	};
+
 	native void A_SetTranslucent(double alpha, int style = 0);
 	native void A_SetRenderStyle(double alpha, int style);
 	native int GetRenderStyle();

@@ -10,6 +10,12 @@ extend class Actor
 		ALLOW_REPLACE = 1,
 	};
 
+	// Flags of A_TakeInventory.
+	enum ETakeFlags
+	{
+		TIF_NOTAKEINFINITE = 1,
+	};
+
 	// A new actor of the class in the level being played; null for no class.
 	native static Actor Spawn(class<Actor> type, Vector3 pos = (0, 0, 0), int replace = NO_REPLACE);
 	// The first held item of exactly that class, or of a class derived from it.
@@ -120,6 +126,53 @@ extend class Actor
 			return false;
 		}
 		return true;
+	}
+
+	// The item actions of actor, weapon and item states: on the actor the
+	// pointer selector names (self by default). Each answers whether it did
+	// what it says, which decides whether an item's state chain succeeded.
+
+	// Gives amount of the item (one for 0) as GiveInventory does.
+	action bool A_GiveInventory(class<Inventory> itemtype, int amount = 0, int giveto = 0)
+	{
+		let receiver = GetPointer(giveto);
+		return receiver != null && receiver.GiveInventory(itemtype, amount > 0 ? amount : 1);
+	}
+
+	// Takes amount of the item (all of it for 0); true when any was held.
+	// TIF_NOTAKEINFINITE is passed on to TakeInventory.
+	action bool A_TakeInventory(class<Inventory> itemtype, int amount = 0, int flags = 0, int takefrom = 0)
+	{
+		let holder = GetPointer(takefrom);
+		return itemtype != null && holder != null &&
+			holder.TakeInventory(itemtype, amount, true, (flags & TIF_NOTAKEINFINITE) != 0);
+	}
+
+	// Jumps when the actor holds at least itemamount of the item, or for 0
+	// as much as it may hold.
+	action state A_JumpIfInventory(class<Inventory> itemtype, int itemamount, statelabel label, int owner = 0)
+	{
+		let holder = GetPointer(owner);
+		let item = holder != null && itemtype != null ? holder.FindInventory(itemtype) : null;
+		if (item == null || item.Amount < (itemamount > 0 ? itemamount : max(item.MaxAmount, 1)))
+		{
+			return null;
+		}
+		return ResolveState(label);
+	}
+
+	// Makes a held weapon the one the player switches to; false when the
+	// player holds none of it.
+	action bool A_SelectWeapon(class<Weapon> whichweapon)
+	{
+		return ScriptUtil.SetWeapon(self, whichweapon) != 0;
+	}
+
+	// A line special named in a state runs as if this actor activated it;
+	// its result is the special's.
+	int A_CallSpecial(int special, int arg1 = 0, int arg2 = 0, int arg3 = 0, int arg4 = 0, int arg5 = 0)
+	{
+		return Level.ExecuteSpecial(special, self, null, false, arg1, arg2, arg3, arg4, arg5);
 	}
 
 	// An amount taken from outside definitions (fromdecorate false) only

@@ -1,8 +1,13 @@
 // The bases of everything an actor can carry.
 
-// How a weapon is drawn on the screen, as the owner's items may change it.
+// How a weapon is drawn on the screen, as the owner's items may change it:
+// a legacy render style (none chosen: the weapon's own), its alpha and
+// whether its colours are inverted.
 struct VisStyle native
 {
+	native bool Invert;
+	native float Alpha;
+	native int RenderStyle;
 }
 
 class Inventory : Actor
@@ -178,7 +183,8 @@ class StateProvider : Inventory
 {
 }
 
-// An item made of state sequences: picking it up runs its Pickup states.
+// An item made of state sequences: picking it up runs its Pickup states,
+// using it its Use states.
 class CustomInventory : StateProvider
 {
 	native bool CallStateChain(Actor actor, State state);

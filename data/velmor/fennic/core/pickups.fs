@@ -594,12 +594,68 @@ class PowerStrength : Powerup
 	}
 }
 
+// Partial invisibility: the owner is drawn as a blur, the fuzz of the
+// player's settings (Mode "Translucent": see-through, 1 - Strength / 100
+// opaque), and is hard to notice and to aim at. The weapon in hand, drawn
+// in its owner's style, blurs with him; in the power's last seconds it
+// shows solid every other eight tics.
 class PowerInvisibility : Powerup
 {
 	Default
 	{
 		Powerup.Duration -60;
 		Powerup.Strength 80;
+		Powerup.Mode "Fuzzy";
+	}
+
+	override void InitEffect()
+	{
+		Super.InitEffect();
+		if (Owner != null)
+		{
+			Owner.bShadow = true;
+			Blur();
+		}
+	}
+
+	// Set again each tic: a script or another power may have changed the
+	// owner's style meanwhile.
+	override void DoEffect()
+	{
+		Super.DoEffect();
+		if (Owner != null)
+		{
+			Blur();
+		}
+	}
+
+	override void EndEffect()
+	{
+		Super.EndEffect();
+		if (Owner == null)
+		{
+			return;
+		}
+		let defaults = GetDefaultByType(Owner.GetClass());
+		Owner.bShadow = defaults.bShadow;
+		int style = defaults.GetRenderStyle();
+		Owner.A_SetRenderStyle(defaults.Alpha, style >= 0 ? style : STYLE_Normal);
+	}
+
+	override void AlterWeaponSprite(VisStyle vis, in out int changed)
+	{
+		if (changed == 0 && IsBlinking())
+		{
+			vis.RenderStyle = STYLE_Normal;
+			vis.Alpha = 1;
+			changed = 1;
+		}
+	}
+
+	private void Blur()
+	{
+		double alpha = clamp(1 - Strength / 100, 0, 1);
+		Owner.A_SetRenderStyle(alpha, Mode == 'Translucent' ? STYLE_Translucent : STYLE_OptFuzzy);
 	}
 }
 
@@ -701,6 +757,39 @@ class PowerupGiver : Inventory
 		}
 		GoAwayAndDie();
 		return true;
+	}
+}
+
+// An item made of state sequences, run with the toucher or the holder as
+// self and the item as invoker. Its Pickup states run when it is touched;
+// when they fail the item stays where it lies. An item with Use states
+// joins the inventory and is spent by each use whose states succeed; one
+// without them is spent by its pickup.
+extend class CustomInventory
+{
+	override bool TryPickup(Actor toucher)
+	{
+		State pickup = FindState("Pickup");
+		bool usable = FindState("Use") != null;
+		if (pickup != null && !CallStateChain(toucher, pickup))
+		{
+			return false;
+		}
+		if (usable)
+		{
+			return Super.TryPickup(toucher);
+		}
+		if (pickup == null)
+		{
+			return false;
+		}
+		GoAwayAndDie();
+		return true;
+	}
+
+	override bool Use(bool pickup)
+	{
+		return Owner != null && CallStateChain(Owner, FindState("Use"));
 	}
 }
 

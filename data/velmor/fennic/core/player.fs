@@ -139,6 +139,7 @@ class PlayerPawn : Actor
 			stat = weapon.GetAtkState(!!player.refire);
 		}
 		player.SetPSprite(PSP_WEAPON, stat);
+		AlertByShot(weapon);
 	}
 
 	virtual void FireWeaponAlt(State stat)
@@ -157,6 +158,18 @@ class PlayerPawn : Actor
 			stat = weapon.GetAltAtkState(!!player.refire);
 		}
 		player.SetPSprite(PSP_WEAPON, stat);
+		AlertByShot(weapon);
+	}
+
+	// A shot is heard through the sectors it can reach, as far as one
+	// sound-blocking line, and wakes the monsters there; a weapon marked
+	// NoAlert fires unheard.
+	void AlertByShot(Weapon weapon)
+	{
+		if (!weapon.bNoAlert)
+		{
+			SoundAlert(self);
+		}
 	}
 
 	// A ready weapon fires while its trigger is held.
@@ -715,6 +728,31 @@ class PlayerPawn : Actor
 		bool wasdrowning = player.air_finished < level.maptime;
 		player.air_finished = level.maptime + int(level.airsupply * AirCapacity);
 		return wasdrowning;
+	}
+
+	// The inventory bar's selection follows the items held: the first item
+	// of the bar picked up while none is selected becomes the selection, and
+	// one that leaves hands it to the next item of the bar.
+	override void AddInventory(Inventory item)
+	{
+		Super.AddInventory(item);
+		if (item != null && item.Owner == self && item.bInvBar && InvSel == null)
+		{
+			InvSel = item;
+		}
+	}
+
+	override void RemoveInventory(Inventory item)
+	{
+		if (item != null && item == InvSel)
+		{
+			InvNext();
+			if (InvSel == item)
+			{
+				InvSel = null;
+			}
+		}
+		Super.RemoveInventory(item);
 	}
 
 	// A player held still by a freeze uses nothing.

@@ -113,3 +113,9 @@ VELMOR_NATIVE_FIELD(AActor, floorsector)
 VELMOR_NATIVE_FIELD(AActor, ceilingsector)
 VELMOR_NATIVE_FIELD(AActor, BlockingLine)
 VELMOR_NATIVE_FIELD(AActor, SpawnTime)
+
+// The weapon's visibility record the owner's items change in their
+// AlterWeaponSprite.
+VELMOR_NATIVE_FIELD_AS(visstyle_t, _VisStyle, Invert, Invert)
+VELMOR_NATIVE_FIELD_AS(visstyle_t, _VisStyle, Alpha, Alpha)
+VELMOR_NATIVE_FIELD_AS(visstyle_t, _VisStyle, RenderStyle, RenderStyle)

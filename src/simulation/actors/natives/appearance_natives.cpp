@@ -52,12 +52,14 @@ void A_SetTranslucent(AActor* self, double alpha, int mode)
 	SetLegacyStyle(self, mode == 0 ? STYLE_Translucent : mode == 2 ? STYLE_Fuzzy : STYLE_Add);
 }
 
+// The style comes whole with its flag byte, which nothing here changes
+// after: keeping the old style's flags held a normal actor made translucent
+// opaque (the normal style forces the alpha to 1) and left it a style of no
+// number.
 void A_SetRenderStyle(AActor* self, double alpha, int style)
 {
 	self->Alpha = ClampUnit(alpha);
-	const uint8_t keptFlags = self->RenderStyle.flags;
 	SetLegacyStyle(self, style);
-	self->RenderStyle.flags = keptFlags;
 }
 
 int GetRenderStyle(const AActor* self)

@@ -574,7 +574,12 @@ extend class Berserk
 	override bool TryPickup(Actor toucher)
 	{
 		toucher.GiveBody(100);
-		return Super.TryPickup(toucher);
+		if (!Super.TryPickup(toucher))
+		{
+			return false;
+		}
+		ScriptUtil.SetWeapon(toucher, "Fist");
+		return true;
 	}
 }
 
