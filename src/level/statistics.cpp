@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <strings.h>
 
 #include "console/cvars.h"
@@ -99,6 +102,41 @@ FString CutTo(const FString& text, unsigned fieldSize)
 	return result;
 }
 
+// The writer puts keys and level names down unquoted and episode names
+// quoted, without escapes; an add-on's file name with a blank, or an
+// episode's name with a quote, would make a file the next start reads as
+// damaged: in words they become underscores, in names apostrophes or
+// blanks.
+FString AsWord(const FString& text)
+{
+	std::string word(text.GetChars(), text.Len());
+	for (char& c : word)
+	{
+		if ((unsigned char)c <= ' ' || strchr("\";={}|/", c) != nullptr)
+		{
+			c = '_';
+		}
+	}
+	return FString(word.c_str());
+}
+
+FString AsQuoted(const FString& text)
+{
+	std::string quoted(text.GetChars(), text.Len());
+	for (char& c : quoted)
+	{
+		if ((unsigned char)c < ' ' || c == 0x7f)
+		{
+			c = ' ';
+		}
+		else if (c == '"' || c == '\\')
+		{
+			c = '\'';
+		}
+	}
+	return FString(quoted.c_str());
+}
+
 void SortLevelData()
 {
 	StableSort(LevelData, [](const OneLevel& a, const OneLevel& b) {
@@ -148,6 +186,45 @@ FString NextToken(FScanner& sc)
 	return FString(sc.TokenText);
 }
 
+// The writer puts an episode's key, a run's date and a level's name down
+// unquoted: one that would not read back as the same single word would split
+// on the next reading, or swallow what follows it.
+FString NextWord(FScanner& sc, unsigned fieldSize)
+{
+	const FString word = CutTo(NextToken(sc), fieldSize);
+	if (word.IsEmpty() || int(strlen(sc.TokenText)) != sc.TokenLength || word.IndexOfAny("\"{}") >= 0)
+	{
+		throw MalformedStatistics();
+	}
+	FScanner again;
+	again.OpenString("statistics", word);
+	if (!again.GetString() || word != again.TokenText || again.GetString())
+	{
+		throw MalformedStatistics();
+	}
+	return word;
+}
+
+// The writer quotes an episode's name and a run's totals as they stand, with
+// no escapes: a quote, a backslash or a control character would not read
+// back.
+FString NextQuoted(FScanner& sc)
+{
+	const FString text = NextToken(sc);
+	if (int(text.Len()) != sc.TokenLength)
+	{
+		throw MalformedStatistics();
+	}
+	for (const char c : std::string_view(text.GetChars(), text.Len()))
+	{
+		if (c == '"' || c == '\\' || (unsigned char)c < ' ' || c == 0x7f)
+		{
+			throw MalformedStatistics();
+		}
+	}
+	return text;
+}
+
 void ExpectToken(FScanner& sc, const char* token)
 {
 	if (NextToken(sc) != token)
@@ -159,7 +236,7 @@ void ExpectToken(FScanner& sc, const char* token)
 // The writer pads the totals to a column; the padding is layout, not data.
 FString ReadInfo(FScanner& sc)
 {
-	FString info = CutTo(NextToken(sc), StatInfoSize);
+	FString info = CutTo(NextQuoted(sc), StatInfoSize);
 	info.StripRight(" ");
 	return info;
 }
@@ -196,7 +273,8 @@ void ReadLevelLines(FScanner& sc, StatRun& run)
 			return;
 		}
 		StatLevelLine line;
-		line.name = CutTo(name, StatNameSize);
+		sc.UnGet();
+		line.name = NextWord(sc, StatNameSize);
 		line.info = ReadInfo(sc);
 		line.time = ParseTime(NextToken(sc));
 		run.levels.Push(line);
@@ -214,7 +292,7 @@ void ReadEpisode(FScanner& sc, StatEpisode& episode)
 			return;
 		}
 		StatRun run;
-		run.date = CutTo(NextToken(sc), StatDateSize);
+		run.date = NextWord(sc, StatDateSize);
 		run.info = ReadInfo(sc);
 		run.time = ParseTime(NextToken(sc));
 		run.skill = int16_t(ParseNumber(NextToken(sc)));
@@ -285,12 +363,14 @@ void AddRun(const FEpisodeEntry& startEpisode, FLevelLocals* level)
 	key += ".";
 	key += startEpisode.EpisodeMap;
 	key.ToUpper();
+	key = AsWord(key);
 
 	FString name = startEpisode.EpisodeName;
 	if (name.Len() > 0 && name[0] == '$')
 	{
 		name = LocalStrings.GetString(name.GetChars() + 1);
 	}
+	name = AsQuoted(name);
 
 	StatEpisode* episode = nullptr;
 	for (StatEpisode& candidate : StatisticsFile)
@@ -340,7 +420,7 @@ void AddRun(const FEpisodeEntry& startEpisode, FLevelLocals* level)
 	for (const OneLevel& one : LevelData)
 	{
 		StatLevelLine line;
-		line.name = CutTo(one.levelname.MakeUpper(), StatNameSize);
+		line.name = CutTo(AsWord(one.levelname.MakeUpper()), StatNameSize);
 		line.info = CutTo(StatInfoText(one.killcount, one.totalkills, one.itemcount, one.totalitems, one.secretcount,
 							  one.totalsecrets),
 			StatInfoSize);
@@ -393,8 +473,9 @@ void ReadStatistics()
 		while (sc.GetString())
 		{
 			StatEpisode episode;
-			episode.key = sc.TokenText;
-			episode.name = NextToken(sc);
+			sc.UnGet();
+			episode.key = NextWord(sc, ~0u);
+			episode.name = NextQuoted(sc);
 			ExpectToken(sc, "{");
 			// In the list before its runs, so that a damaged run keeps the
 			// runs before it.

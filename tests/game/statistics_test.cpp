@@ -312,6 +312,34 @@ TEST_F(StatisticsRuns, FinishedEpisodeIsWrittenAndReadBackEqual)
 	EXPECT_EQ(StatFileText(path), text);
 }
 
+TEST_F(StatisticsRuns, NamesWithBlanksBracesAndQuotesReadBackUndamaged)
+{
+	std::vector<std::string> files = {
+		temp.write("My Episode.wad", testsupport::WadBuilder().marker("E1M1").lump("TEXTMAP", "namespace = \"doom\";")
+			.marker("ENDMAP").build()).string(),
+	};
+	fileSystem.InitMultipleFiles(files);
+	EpisodeList[0].EpisodeName = "The \"Deep\" End\\";
+	STAT_StartNewGame("E1M1");
+	level.totaltime = 0;
+	Play("E1M1", 1, 1, 35);
+	STAT_ChangeLevel("E1M2", &level);
+	Play("E1 {2}", 0, 0, 35);
+	STAT_ChangeLevel("enDSeQ0001", &level);
+
+	ReadStatistics();
+	ASSERT_EQ(StatisticsFile.Size(), 1u);
+	EXPECT_STREQ(StatisticsFile[0].key.GetChars(), "MY_EPISODE.E1M1");
+	EXPECT_STREQ(StatisticsFile[0].name.GetChars(), "The 'Deep' End'");
+	ASSERT_EQ(StatisticsFile[0].runs.Size(), 1u);
+	ASSERT_EQ(StatisticsFile[0].runs[0].levels.Size(), 2u);
+	EXPECT_STREQ(StatisticsFile[0].runs[0].levels[1].name.GetChars(), "E1__2_");
+	SaveStatistics(path.c_str());
+	EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << "the file read back undamaged";
+	std::vector<std::string> none;
+	fileSystem.InitMultipleFiles(none);
+}
+
 TEST_F(StatisticsRuns, RunsSortByDateAcrossTheEndOfAMonth)
 {
 	SetStatDate(1, 2, 2027);
@@ -444,10 +472,11 @@ TEST_F(StatisticsRuns, TruncatedFilesKeepWhatWasReadBefore)
 	struct Case
 	{
 		const char* what;
-		const char* text;
+		std::string_view text;
 		unsigned episodes;
 		unsigned runs;
 	};
+	using namespace std::string_view_literals;
 	const Case cases[] = {
 		{ "no opening brace", "KEY \"Name\" 1. 01.01.2020", 0, 0 },
 		{ "ends inside a run", "KEY \"Name\"\n{\n 1. 01.01.2020 \"info\"", 1, 0 },
@@ -456,6 +485,12 @@ TEST_F(StatisticsRuns, TruncatedFilesKeepWhatWasReadBefore)
 		{ "skill not a number", "KEY \"Name\"\n{\n 1. 01.01.2020 \"info\" 00:00:01 hard\n}\n", 1, 0 },
 		{ "two whole episodes", "A \"a\" { 1. 01.01.2020 \"i\" 0:0:1 0 } B \"b\" { }", 2, 1 },
 		{ "an unterminated quote", "A \"a\" { 1. 01.01.2020 \"i\" 0:0:1 0 } B \"b", 1, 1 },
+		// Fields the writer puts down as they stand must read back so.
+		{ "a quoted date with a blank", "A \"a\" { 1. 01.01.2020 \"i\" 0:0:1 0 2. \"1 2\" \"i\" 0:0:1 0 }", 1, 1 },
+		{ "a quoted level name with a brace",
+			"A \"a\" { 1. 01.01.2020 \"i\" 0:0:1 0 { \"MAP{\" \"x\" 0:0:1 } } B \"b\" { }", 1, 1 },
+		{ "a NUL byte in the totals", "A \"a\" { 1. 01.01.2020 \"i\0j\" 0:0:1 0 }"sv, 1, 0 },
+		{ "a quoted key with a blank", "\"A B\" \"a\" { }", 0, 0 },
 	};
 	PrintCapture prints;
 	for (const Case& c : cases)
