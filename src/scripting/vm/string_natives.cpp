@@ -46,7 +46,7 @@ void StringSubstitute(FString* self, const FString& pattern, const FString& repl
 {
 	const size_t length = self->Len();
 	if (!pattern.IsEmpty() && replacement.Len() > pattern.Len() &&
-		length / pattern.Len() * (replacement.Len() - pattern.Len()) > VMMaxStringLength - length)
+		length + length / pattern.Len() * (replacement.Len() - pattern.Len()) > VMMaxStringLength)
 	{
 		size_t matches = 0;
 		for (long found = self->IndexOf(pattern); found >= 0; found = self->IndexOf(pattern, found + long(pattern.Len())))
@@ -183,8 +183,19 @@ void StringStripLeftRight(FString* self, const FString& junk)
 void StringSplit(FString* self, TArray<FString>* tokens, const FString& delimiter, int mode)
 {
 	const FString::EmptyTokenType empty = mode == FString::KeepEmpty ? FString::KeepEmpty : FString::SkipEmpty;
-	const size_t most = delimiter.IsEmpty() ? 1 : self->Len() / delimiter.Len() + 1;
-	if (size_t(tokens->Size()) + most > VMMaxArraySize)
+	// Split makes nothing of an empty string and the whole string of an
+	// empty delimiter, where the count below would never move on.
+	if (self->IsEmpty())
+	{
+		return;
+	}
+	if (delimiter.IsEmpty())
+	{
+		VMCheckArraySize(size_t(tokens->Size()) + 1);
+		self->Split(*tokens, delimiter, empty);
+		return;
+	}
+	if (size_t(tokens->Size()) + self->Len() / delimiter.Len() + 1 > VMMaxArraySize)
 	{
 		size_t count = 0;
 		for (size_t position = 0; position <= self->Len();)

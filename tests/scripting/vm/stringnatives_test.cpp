@@ -379,6 +379,11 @@ TEST(StringNatives, GrowingPastTheLimitsAbortsAndChangesNothing)
 			VMMaxStringLength + 2, name);
 		EXPECT_EQ(half.Len(), VMMaxStringLength / 2 + 1) << name;
 	}
+	// A string already past the limit (read whole from a lump) grows no more.
+	FString over(std::string(VMMaxStringLength + 10, 'x').c_str());
+	expectRefused(AbortMessage([&] { StringNative("Substitute").Void({Self(over), &pattern, &replacement}); }),
+		2 * (VMMaxStringLength + 10), "Substitute past the limit");
+	EXPECT_EQ(over.Len(), VMMaxStringLength + 10);
 
 	// Many arguments each within the limit add up past it.
 	VariadicCall formatted;
@@ -401,6 +406,16 @@ TEST(StringNatives, GrowingPastTheLimitsAbortsAndChangesNothing)
 	// Skipping the empty ones leaves none to refuse.
 	StringNative("Split").Void({Self(commas), static_cast<void*>(&tokens), &comma, 0});
 	EXPECT_EQ(tokens.Size(), 1u);
+	// An array already full: an empty delimiter would add the whole string,
+	// an empty string nothing, and neither may loop.
+	TArray<FString> filled;
+	filled.Resize(unsigned(VMMaxArraySize));
+	FString nothing = "", text = "a,b";
+	EXPECT_EQ(AbortMessage([&] { StringNative("Split").Void({Self(text), static_cast<void*>(&filled), &nothing, 1}); }),
+		"VM execution aborted: Array too large (" + std::to_string(VMMaxArraySize + 1) + " elements, the limit is " +
+			std::to_string(VMMaxArraySize) + ")");
+	StringNative("Split").Void({Self(nothing), static_cast<void*>(&filled), &comma, 1});
+	EXPECT_EQ(filled.Size(), VMMaxArraySize);
 }
 
 // ---------------------------------------------------------------------------
