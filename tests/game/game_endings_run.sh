@@ -115,7 +115,8 @@ grep -q "^gameflow state demoscreen" "$out" || fail "ending the game did not lea
 grep -Fqx "screenboxes none" "$out" || fail "the cast call still runs under the title"
 loaded_once MAP30
 
-# 4. An add-on's ends.
+# 4. An add-on's ends; MAP02's exit has music for its text screen but no
+# text, which leaves the cast call to play without one.
 mkdir addon
 cat > addon/mapinfo.txt <<'EOF'
 map MAP01 "The picture's end"
@@ -132,6 +133,7 @@ map MAP02 "The cast's end"
 	{
 		cast
 	}
+	textmusic = Normal, "D_RUNNIN"
 }
 EOF
 run addon.txt -iwad "$iwad" -file addon +map MAP01 +"attime 20 \"$exit_tally;$(look picture);$(key f7);wait 5;$(key y);wait 20;gameflow;map MAP02;wait 40;$exit_tally;$(look cast);quit\""

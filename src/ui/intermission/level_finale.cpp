@@ -51,7 +51,9 @@ DObject* FLevelLocals::CreateIntermission()
 		{
 			exitText = info->ExitTexts.CheckKey(FName(secretExit ? "Secret" : "Normal"));
 		}
-		if (exitText != nullptr)
+		// An exit entry without a text (only its music, say) leaves the
+		// ending to the cluster's text or none.
+		if (exitText != nullptr && (exitText->mDefined & FExitTextEntry::DEF_TEXT))
 		{
 			return finaleFromEntry(exitText, true, sequence);
 		}
