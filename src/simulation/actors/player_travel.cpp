@@ -144,10 +144,9 @@ int FLevelLocals::FinishTravel()
 			pawn->waterlevel = placeholder->waterlevel;
 			pawn->waterdepth = placeholder->waterdepth;
 		}
-		else if (failNumber == 0)
-		{
-			P_FindFloorCeiling(pawn);
-		}
+		// Without a spot the pawn keeps its old place, whose floor and
+		// ceiling are found once it is linked into the new map's sectors.
+		const bool findFloor = placeholder == nullptr && failNumber == 0;
 		pawn->target = nullptr;
 		pawn->lastenemy = nullptr;
 		player->mo = pawn;
@@ -164,6 +163,10 @@ int FLevelLocals::FinishTravel()
 			placeholder->Destroy();
 		}
 		pawn->LinkToWorld(nullptr);
+		if (findFloor)
+		{
+			P_FindFloorCeiling(pawn);
+		}
 		pawn->Prev = pawn->pos;
 		pawn->AddToHash();
 		if (pawn->SpawnState != nullptr)
