@@ -663,6 +663,19 @@ struct FLevelLocals
 	int TicSpawnCount = 0;
 	bool ActorLimitReported = false;
 	bool TicSpawnLimitReported = false;
+	// While a player's body is given its starting inventory, which the
+	// limits spare with the body.
+	bool GivingStartInventory = false;
+	// The summons each player's stream asked for in a tic, against the
+	// summon limit (net_commands.cpp), and when a refusal was last told; one
+	// a player slot.
+	struct SummonCount
+	{
+		int tic = -1;
+		int summons = 0;
+		int reportedAt = -1;
+	};
+	SummonCount SummonCounts[8];
 	// The particle pool: every element is on the free list (singly linked
 	// through nextActive) or the active list (newest at the head); the
 	// frame's per-subsector lists start at ParticleSubsectorHeads.

@@ -208,18 +208,12 @@ constexpr int MaxSummonsPerTic = 64;
 // summon refused in a tic is reported, at most every ten seconds a player.
 bool SummonAllowed(int player, const char* className)
 {
-	struct Count
-	{
-		int tic = -1;
-		int summons = 0;
-		int reportedAt = -1;
-	};
-	static Count counts[MAXPLAYERS];
 	if (player < 0 || player >= MAXPLAYERS || Level == nullptr)
 	{
 		return true;
 	}
-	Count& count = counts[player];
+	static_assert(sizeof(FLevelLocals::SummonCounts) / sizeof(FLevelLocals::SummonCount) == MAXPLAYERS);
+	FLevelLocals::SummonCount& count = Level->SummonCounts[player];
 	const int tic = Level->time;
 	if (count.tic != tic)
 	{

@@ -123,13 +123,17 @@ void CheckPortalIndices(FLevelLocals& level)
 
 namespace
 {
-// Against the spawn limits, which count the actors a level holds.
+// Against the spawn limits, which count the actors a level holds: every
+// list, as a spawn counts them, not only the ticked ones a plain walk visits.
 int CountLevelActors(FLevelLocals* level)
 {
 	int count = 0;
-	TThinkerIterator<AActor> iterator(level);
-	while (iterator.Next() != nullptr)
-		count++;
+	for (int statnum = 0; statnum <= MaxStatnum; statnum++)
+	{
+		TThinkerIterator<AActor> iterator(level, statnum);
+		while (iterator.Next() != nullptr)
+			count++;
+	}
 	return count;
 }
 }

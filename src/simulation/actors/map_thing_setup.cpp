@@ -24,6 +24,10 @@ void MapLoader::SpawnThings(int position)
 	// A new map starts the spawn limits afresh (spawning.cpp).
 	Level->MapThingCount = int(MapThingsConverted.Size());
 	Level->ActorLimitReported = Level->TicSpawnLimitReported = false;
+	for (FLevelLocals::SummonCount& count : Level->SummonCounts)
+	{
+		count = FLevelLocals::SummonCount();
+	}
 	for (unsigned i = 0; i < MapThingsConverted.Size(); i++)
 	{
 		AActor* actor = Level->SpawnMapThing(int(i), &MapThingsConverted[i], position);

@@ -107,6 +107,14 @@ void FLevelLocals::PlayerReborn(int playernum)
 	if (gamestate != GS_TITLELEVEL)
 	{
 		static FActorHook giveDefaultInventory("GiveDefaultInventory", "PlayerPawn");
+		// Cleared however the script leaves, or every later spawn would be
+		// spared too.
+		struct StartInventory
+		{
+			FLevelLocals* level;
+			~StartInventory() { level->GivingStartInventory = false; }
+		} giving{ actor->Level };
+		giving.level->GivingStartInventory = true;
 		giveDefaultInventory.Call(actor, nullptr, 0, nullptr, 0);
 		// The pending weapon is a weapon or the no-change marker, which is
 		// no weapon to hold.

@@ -69,11 +69,11 @@ constexpr int MaxTicSpawns = 8192;
 
 // Whether the level may take one more actor of the class; the first refusal
 // of each limit in a level is reported with the class. Map things and
-// players' bodies are never refused: a map is loaded whole, and a player
-// must be able to come back.
+// players' bodies with their starting inventory are never refused: a map is
+// loaded whole, and a player must be able to come back armed.
 bool SpawnAllowed(FLevelLocals* level, PClassActor* type, bool spawningMapThing)
 {
-	if (spawningMapThing || type->IsDescendantOf(NAME_PlayerPawn))
+	if (spawningMapThing || level->GivingStartInventory || type->IsDescendantOf(NAME_PlayerPawn))
 	{
 		return true;
 	}
