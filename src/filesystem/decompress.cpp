@@ -25,12 +25,6 @@ void DecompressorBase::DecompressionError(const char* format, ...) const
 	throw error;
 }
 
-void DecompressorBase::SetOwnsReader()
-{
-	ownReader = std::move(*parentInUse);
-	parentInUse = &ownReader;
-}
-
 bool DecompressorBase::AttachParent(FileReader* parent)
 {
 	if (parentInUse != nullptr)
@@ -317,7 +311,7 @@ public:
 		decoded = 0;
 		piece.clear();
 		piecePosition = 0;
-		if (decoder->Open(parent, method)) return true;
+		if (decoder != nullptr && decoder->Open(parent, method)) return true;
 		decoder.reset();
 		return false;
 	}
@@ -450,14 +444,11 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 	}
 	if (method == MethodRffCrypt) return DecodeRffCrypt(self, parent, length, throws);
 
-	std::unique_ptr<DecompressorBase> decoder = CreateStreamDecoder(method, throws);
-	if (decoder == nullptr) return false;
 	const int64_t compressedSize = parent.GetLength();
 	if (length >= 0 && !DeclaredSizeFits(method, length, compressedSize, throws)) return false;
 	if (!WithinMemberLimit(length, throws)) return false;
 	if ((flags & (DecompressSeekable | DecompressToMemory)) == 0)
 	{
-		decoder.reset();
 		auto stream = std::make_unique<SeekableDecompressor>(parent, (flags & DecompressOwnsParent) != 0, method, throws,
 			length);
 		if (!stream->Start())
@@ -469,19 +460,18 @@ bool OpenDecompressor(FileReader& self, FileReader& parent, int64_t length, int 
 		self = FileReader(stream.release());
 		return true;
 	}
-	if (!decoder->Open(&parent, method)) return false;
-	if (flags & DecompressOwnsParent) decoder->SetOwnsReader();
-
-	{
-		FileData block;
-		const bool bounded = MaxDecodedSize(method, compressedSize) != NoBound;
-		bool complete = length >= 0 && bounded ? DecodeKnownSize(*decoder, length, block)
-		                                       : DecodeGrowing(*decoder, length, block);
-		if (!complete) return false;
-		decoder.reset();
-		self = FileReader(new MemoryArrayReader(std::move(block)));
-		return true;
-	}
+	std::unique_ptr<DecompressorBase> decoder = CreateStreamDecoder(method, throws);
+	if (decoder == nullptr || !decoder->Open(&parent, method)) return false;
+	FileData block;
+	const bool bounded = MaxDecodedSize(method, compressedSize) != NoBound;
+	const bool complete = length >= 0 && bounded ? DecodeKnownSize(*decoder, length, block)
+	                                             : DecodeGrowing(*decoder, length, block);
+	decoder.reset();
+	// A parent handed over is done with once the member is in memory.
+	if (flags & DecompressOwnsParent) parent = FileReader();
+	if (!complete) return false;
+	self = FileReader(new MemoryArrayReader(std::move(block)));
+	return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -37,7 +37,6 @@ public:
 		__attribute__((format(printf, 2, 3)))
 #endif
 		;
-	void SetOwnsReader();
 
 	// The opening step: reads the stream's header and the first input piece.
 	virtual bool Open(FileReader* parent, int method) = 0;
@@ -63,7 +62,6 @@ protected:
 
 	bool throwOnError;
 	FileReader* parentInUse = nullptr;
-	FileReader ownReader;
 	bool endOfInput = false;
 };
 

@@ -4,6 +4,7 @@
 #include "world/actor.h"
 #include "world/player.h"
 #include "objects/garbage_collector.h"
+#include "objects/thinker_iterator.h"
 #include "level/nodes/node_builder.h"
 #include "console/cvars.h"
 #include "level/level_object.h"
@@ -46,20 +47,14 @@ void FLevelLocals::ClearLevelData(bool fullCollection)
 	// Actors waiting to travel outlive the map: nothing of it may stay
 	// reachable through them, whether they enter the next map or a failed
 	// load leaves them to be destroyed.
-	for (FThinkerList* list : {&Thinkers.NormalLists[StatnumTravel], &Thinkers.FreshLists[StatnumTravel]})
+	TThinkerIterator<AActor> travellers(this, StatnumTravel);
+	while (AActor* actor = travellers.Next())
 	{
-		for (DThinker* thinker = list->GetHead(); thinker != nullptr && thinker != list->RingHead;
-			 thinker = thinker->ListNext)
-		{
-			if (auto* actor = dynamic_cast<AActor*>(thinker))
-			{
-				actor->BlockingLine = actor->MovementBlockingLine = nullptr;
-				actor->BlockingFloor = actor->BlockingCeiling = actor->Blocking3DFloor = nullptr;
-				actor->Sector = actor->floorsector = actor->ceilingsector = nullptr;
-				actor->subsector = nullptr;
-				actor->CurSection = nullptr;
-			}
-		}
+		actor->BlockingLine = actor->MovementBlockingLine = nullptr;
+		actor->BlockingFloor = actor->BlockingCeiling = actor->Blocking3DFloor = nullptr;
+		actor->Sector = actor->floorsector = actor->ceilingsector = nullptr;
+		actor->subsector = nullptr;
+		actor->CurSection = nullptr;
 	}
 	// The lights go first: what is left of them must not outlive the level,
 	// and a failure while destroying thinkers ends the clean-up with an error.

@@ -295,7 +295,7 @@ void cht_DoCheat(player_t* player, int cheat)
 		}
 		if (AActor* power = pawn->FindInventory(NAME_PowerWeaponLevel2, true))
 		{
-			power->Destroy();
+			DepleteOrDestroy(power);
 			key = "TXT_CHEATPOWEROFF";
 		}
 		else

@@ -1,5 +1,6 @@
 #include "level/mapinfo/level_info.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
