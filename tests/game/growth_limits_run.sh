@@ -10,6 +10,7 @@
 #                                         things in a level
 #   a class that spawns itself in BeginPlay  the script VM's stack limit
 #   a demo of 500 summons a tic           the limit of summons a tic
+#   a player reborn in a full level       his starting weapons all the same
 # Before the limits they filled the memory or never finished their tics.
 #   growth_limits_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
@@ -50,6 +51,11 @@ play dehacked '^The level holds [0-9]* things, its limit: DehackedPickup'
 play zovavivo '^The level holds [0-9]* things, its limit: CopiedClip '
 play fennic_tick '^The level holds [0-9]* things, its limit: TickClip '
 play fennic_begin 'VM stack overflow calling BeginClip.BeginPlay' 255
+
+# A player reborn in a full level (a deathmatch with a bot, so the level goes
+# on) comes back with his starting weapons: the limits spare them with the body.
+check reborn_armed '^    Pistol #' 0 -deathmatch -file "$scratch/fx/acs_thousand.wad" +map MAP01 +fastticks \
+	+'attime 2 addbot' +'attime 60 kill' +'attime 100 +use' +'attime 102 -use' +'attime 140 "printinv;quit"'
 
 # A recorded game whose stream summons 500 clips in each of 35 tics, then its
 # playback: 64 a tic are summoned, the rest ignored. (A slow build may send
