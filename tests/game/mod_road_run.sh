@@ -55,7 +55,10 @@ KEYCONF
 	# through the platform's input adapter, as a keyboard's does.
 	checks="myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
 	if [ "$case" = keyconf ]; then
-		run +map MAP01 +"wait 10; $checks"
+		# One tic per command built (fastticks): a loaded machine otherwise
+		# runs the waits in one pass and quits before the posted key has been
+		# handled.
+		run +map MAP01 +fastticks +"wait 10; $checks"
 		starts=1
 		checked="$out"
 	else
