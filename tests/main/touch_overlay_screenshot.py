@@ -105,6 +105,13 @@ def start(program, home, commands):
     return subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT)
 
 
+def stop(process):
+    # Whatever failed, no engine outlives the test.
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
 def xdotool(*words):
     return subprocess.run(["xdotool", *words], capture_output=True, text=True).stdout.split()
 
@@ -185,9 +192,9 @@ def run_driven(program, home, fbdir):
         return process.wait(timeout=PATIENCE)
     except RuntimeError as error:
         print(error)
-        process.kill()
-        process.wait()
         return 1
+    finally:
+        stop(process)
 
 
 def without_guide(home):
@@ -212,7 +219,12 @@ def main():
     home = tempfile.mkdtemp(prefix="touch-overlay-")
     try:
         without_guide(home)
-        if start(sys.argv[1], home, "wait 35; quit").wait(timeout=PATIENCE) != 0:
+        first = start(sys.argv[1], home, "wait 35; quit")
+        try:
+            first_code = first.wait(timeout=PATIENCE)
+        finally:
+            stop(first)
+        if first_code != 0:
             print("the first run failed")
             return 1
         code = run_driven(sys.argv[1], home, sys.argv[2])
@@ -229,14 +241,14 @@ def main():
         failures = 0
         # With the overlay still there after the key, both pictures would
         # agree at the controls.
-        same = sum(all(abs(a - b) <= 8 for a, b in zip(pixel(overlay, x, y), pixel(scene, x, y))) for x, y in points)
+        same = sum(close(pixel(overlay, x, y), pixel(scene, x, y)) for x, y in points)
         if same > len(points) // 2:
             print(f"the overlay still shows after a key press ({same} of {len(points)} controls unchanged)")
             return 1
         for x, y in points:
             shown, below = pixel(overlay, x, y), pixel(scene, x, y)
             expected = tuple(OPACITY * GRAY + (1 - OPACITY) * channel for channel in below)
-            if any(abs(a - b) > 8 for a, b in zip(shown, expected)):
+            if not close(shown, expected):
                 print(f"at {x},{y}: {shown}, expected about {tuple(round(e) for e in expected)} over {below}")
                 failures += 1
         if failures:
