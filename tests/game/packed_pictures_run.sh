@@ -32,7 +32,10 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as
         pk3.writestr('textures/%s.png' % name, checks)
     pk3.writestr('sprites/pisga0.png', ring)
 PY
-printf 'wait 35; screenshot; wait 10; quit\n' > shot.cfg
+# One tic and one frame per pass (everytic): a loaded machine would run
+# several tics between two frames, and the screenshot takes the last frame
+# drawn.
+printf 'everytic; wait 35; screenshot; wait 10; quit\n' > shot.cfg
 
 # The share of the picture's pixels that are magenta-like: strong red and
 # blue, little green.
