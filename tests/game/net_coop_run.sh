@@ -4,8 +4,8 @@
 # player's commands are the fixture route's (routedrive sent: only what a
 # node sends carries them, so each world sees the commands that travelled),
 # both play 2100 tics with no display and no sound, and both worlds end in
-# the same state hash, in which both players stand. The host names the map
-# with +map, as the launcher's host words do.
+# the same state hash. The host names the map with +map, as the launcher's
+# host words do.
 #   net_coop_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
