@@ -18,11 +18,7 @@ program=$(realpath "$1")
 # when that world is behind (a loaded machine), before its 2100th tic.
 play="+routedrive sent +attime 2100 statehash"
 start_coop_game "$play"
-both_reported() {
-	grep -q "^statehash time 2100 " host.txt && grep -q "^statehash time 2100 " guest.txt
-}
-wait_until 460 "the two games did not reach level time 2100" both_reported
-kill "$hostpid" "$guestpid" 2>/dev/null
+end_once_both_reported
 
 same_end_state host.txt guest.txt
 # The host's +map names the game's first map, as the launcher's host words
