@@ -68,9 +68,11 @@ printf 'alias summonflood500 "summonflood 500"\n' > "$scratch/flood.cfg"
 check recording 'Demo flood.lmp recorded' 0 +map MAP01 -record flood +"exec $scratch/flood.cfg" $floods +'attime 60 quit'
 check playback '^Player sent more than 64 summons in one tic, the limit: Clip and the rest of the tic.s are ignored$' 0 \
 	-timedemo flood +'attime 58 "statehash;quit"'
+# Exactly that many: fewer would mean summons under the limit were refused
+# too (the playback is the same on every machine, however loaded).
 actors=$(sed -n 's/^statehash time 58 actors \([0-9]*\) .*/\1/p' "$scratch/playback.txt")
-if [ -z "$actors" ] || [ "$actors" -gt $((104 + 35 * 64)) ]; then
-	echo "FAILED: the playback holds '$actors' actors at 58, more than MAP01's 104 and 64 summons in each of 35 tics"
+if [ "$actors" != $((104 + 35 * 64)) ]; then
+	echo "FAILED: the playback holds '$actors' actors at 58, not MAP01's 104 and 64 summons in each of 35 tics"
 	failed=1
 fi
 exit $failed

@@ -16,3 +16,8 @@ export VELMOR_HOME="$scratch/home"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 mkdir -p "$VELMOR_HOME"
+# peak_growth <output>: how many kB the peak resident size grew from the
+# first to the last line of the probe's memory command in the output.
+peak_growth() {
+	sed -n 's/^memory resident [0-9]* kB peak \([0-9]*\) kB$/\1/p' "$1" | awk 'NR == 1 { first = $1 } END { print $1 - first }'
+}

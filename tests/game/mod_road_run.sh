@@ -40,6 +40,12 @@ run() {
 	timeout 500 "$program" -iwad "$iwad" -file mod -nosound -nodraw "$@" > "$out" 2>&1 ||
 		fail "exit status $?, expected 0"
 }
+# held <mark line> <item>: the amount of the item held in the first printinv
+# after the mark line, as printinv shows it.
+held() {
+	awk -v mark="$1" -v item="$2" '$0 == mark { on = 1; next } on && $1 == item {
+		sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
+}
 mkdir mod
 
 case "$case" in
@@ -55,7 +61,10 @@ KEYCONF
 	# through the platform's input adapter, as a keyboard's does.
 	checks="myhello2; bind h; setslot; keydown h; keyup h; wait 5; quit"
 	if [ "$case" = keyconf ]; then
-		run +map MAP01 +"wait 10; $checks"
+		# One tic per command built (fastticks): a loaded machine otherwise
+		# runs the waits in one pass and quits before the posted key has been
+		# handled.
+		run +map MAP01 +fastticks +"wait 10; $checks"
 		starts=1
 		checked="$out"
 	else
@@ -200,18 +209,14 @@ ZOVAVIVO
 		time=$((time + 70))
 	done
 	run "$@" +"attime $time quit"
-	# ammo <before|after> <weapon> <ammo class>; health <before|after> <weapon>
-	ammo() {
-		awk -v mark="$1 $2" -v ammo="$3" '$0 == mark { on = 1; next } on && $1 == ammo {
-			sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
-	}
+	# health <before|after> <weapon>
 	health() {
 		awk -v mark="$1 $2" '$0 == mark { on = 1; next } on && $3 == "TestTarget" {
 			for (i = 1; i < NF; i++) if ($i == "health") { print $(i + 1); exit } }' "$out"
 	}
 	for entry in BoltCaster:Cell:1 BoltThrower:Cell:1 TestRifle:Clip:1 TestFist:Clip:2 TestRail:Cell:10; do
 		weapon=${entry%%:*}; rest=${entry#*:}; type=${rest%%:*}; use=${rest#*:}
-		before=$(ammo before "$weapon" "$type"); after=$(ammo after "$weapon" "$type")
+		before=$(held "before $weapon" "$type"); after=$(held "after $weapon" "$type")
 		[ -n "$before" ] && [ -n "$after" ] || fail "$weapon: no $type in the inventory"
 		spent=$((before - after))
 		[ "$spent" -ge "$use" ] && [ $((spent % use)) -eq 0 ] ||
@@ -338,14 +343,10 @@ ZOVAVIVO
 		+"attime $((time + 20)) \"echo pickup; summon WakingCharm\"" +"attime $((time + 25)) \"+forward\"" \
 		+"attime $((time + 45)) \"-forward\"" +"attime $((time + 50)) \"printinv; quit\""
 	run "$@"
-	clips() {
-		awk -v mark="$1 $2" '$0 == mark { on = 1; next } on && $1 == "Clip" {
-			sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
-	}
 	# weapon:fewest:most shots
 	for entry in TapRifle:1:1 HoldRifle:5:8 OldTapRifle:1:1; do
 		weapon=${entry%%:*}; range=${entry#*:}; fewest=${range%:*}; most=${range#*:}
-		spent=$(( $(clips before "$weapon") - $(clips after "$weapon") ))
+		spent=$(( $(held "before $weapon" Clip) - $(held "after $weapon" Clip) ))
 		[ "$spent" -ge "$fewest" ] && [ "$spent" -le "$most" ] ||
 			fail "$weapon fired $spent shots with the trigger held, expected $fewest to $most"
 		echo "$weapon: $spent shots"
@@ -426,11 +427,6 @@ ZOVAVIVO
 		+'attime 10 "+forward"' +'attime 30 "-forward"' +'attime 35 "echo picked; printinv; statehash dump"' \
 		+'attime 40 invuse' +'attime 45 "echo used; printinv; give Clip 200"' \
 		+'attime 50 invuse' +'attime 55 "echo full; printinv; readyweapon; quit"'
-	# held <after mark> <item>: the amount held, as printinv shows it.
-	held() {
-		awk -v mark="$1" -v item="$2" '$0 == mark { on = 1; next } on && $1 == item {
-			sub(/^\(/, "", $3); sub(/\/.*/, "", $3); print $3; exit }' "$out"
-	}
 	health=$(sed -n 's/^statehash line: DoomPlayer .* health \([0-9]*\) .*/\1/p' "$out")
 	[ "$health" = 85 ] || fail "the hurt player's health is '$health' after the medical kit, expected 60 + 25"
 	grep -q "^statehash line: MedicalKit " "$out" && fail "the medical kit is still lying in the world"

@@ -138,11 +138,7 @@ VELMOR_HOME="$scratch/guest" "$program" "$@" -nosound -nodraw +routedrive sent +
 	> guest.txt 2>&1 &
 guestpid=$!
 pids="$guestpid $pids"
-both_reported() {
-	grep -q "^statehash time 2100 " host.txt && grep -q "^statehash time 2100 " guest.txt
-}
-wait_until 460 "the two games did not reach level time 2100" both_reported
-kill "$hostpid" "$guestpid" 2>/dev/null
+end_once_both_reported
 
 same_end_state host.txt guest.txt
 echo "the guest found the host's announced game; both players end in state $host"

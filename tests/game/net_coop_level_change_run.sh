@@ -72,10 +72,9 @@ hash() { sed -n 's/^statehash time 150 actors [0-9]* hash \([0-9a-f]*\)$/\1/p' "
 # Growth of the peak resident size from MAP01 (level time 40) to MAP02
 # (150) of each side. (The resident size itself goes up and down by a
 # hundred megabytes in a sanitized build as its allocator returns memory.)
-growth() { sed -n 's/^memory resident [0-9]* kB peak \([0-9]*\) kB$/\1/p' "$1.txt" | awk 'NR == 1 { first = $1 } END { print $1 - first }'; }
-single=$(growth single)
+single=$(peak_growth single.txt)
 for side in host guest; do
-	grown=$(growth $side)
+	grown=$(peak_growth $side.txt)
 	echo "$side grew by $grown kB from MAP01 to MAP02, the single player by $single kB"
 	[ "$grown" -le $((single + 16384)) ] || fail "the $side grew by $grown kB over the level change, the single player by $single kB"
 done

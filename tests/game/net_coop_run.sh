@@ -4,8 +4,8 @@
 # player's commands are the fixture route's (routedrive sent: only what a
 # node sends carries them, so each world sees the commands that travelled),
 # both play 2100 tics with no display and no sound, and both worlds end in
-# the same state hash, in which both players stand. The host names the map
-# with +map, as the launcher's host words do.
+# the same state hash. The host names the map with +map, as the launcher's
+# host words do.
 #   net_coop_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
 program=$(realpath "$1")
@@ -18,11 +18,7 @@ program=$(realpath "$1")
 # when that world is behind (a loaded machine), before its 2100th tic.
 play="+routedrive sent +attime 2100 statehash"
 start_coop_game "$play"
-both_reported() {
-	grep -q "^statehash time 2100 " host.txt && grep -q "^statehash time 2100 " guest.txt
-}
-wait_until 460 "the two games did not reach level time 2100" both_reported
-kill "$hostpid" "$guestpid" 2>/dev/null
+end_once_both_reported
 
 same_end_state host.txt guest.txt
 # The host's +map names the game's first map, as the launcher's host words

@@ -8,6 +8,8 @@
 #   packed_pictures_run.sh <velmor_probe>
 # Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
+# The screenshots' reader of the test scripts.
+support=$(realpath "$(dirname "$0")/../support")
 . "$(dirname "$0")/headless_setup.sh"
 fail() { cat "$out"; echo "FAILED: $*"; exit 1; }
 
@@ -30,43 +32,25 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as
         pk3.writestr('textures/%s.png' % name, checks)
     pk3.writestr('sprites/pisga0.png', ring)
 PY
-printf 'wait 35; screenshot; wait 10; quit\n' > shot.cfg
+# One tic and one frame per pass (everytic): a loaded machine would run
+# several tics between two frames, and the screenshot takes the last frame
+# drawn.
+printf 'everytic; wait 35; screenshot; wait 10; quit\n' > shot.cfg
 
 # The share of the picture's pixels that are magenta-like: strong red and
-# blue, little green. Reads the engine's own PNGs (8-bit, RGB or paletted).
+# blue, little green.
 magenta_share() {
-	python3 - "$1" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-pos, chunks = 8, {}
-while pos < len(data):
-    length, kind = struct.unpack('>I4s', data[pos:pos + 8])
-    chunks.setdefault(kind, []).append(data[pos + 8:pos + 8 + length])
-    pos += 12 + length
-width, height, depth, colour = struct.unpack('>IIBB', chunks[b'IHDR'][0][:10])
-raw = zlib.decompress(b''.join(chunks[b'IDAT']))
-size = {2: 3, 3: 1, 6: 4}[colour]
-stride = width * size
-rows, prior = [], bytearray(stride)
-for y in range(height):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    for i in range(stride):
-        a = line[i - size] if i >= size else 0
-        b, c = prior[i], prior[i - size] if i >= size else 0
-        if kind == 1: line[i] = (line[i] + a) & 255
-        elif kind == 2: line[i] = (line[i] + b) & 255
-        elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prior = line
-palette = chunks.get(b'PLTE', [b''])[0]
+	python3 - "$1" "$support" <<'PY'
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from png_image import pixel, read_png
+image = read_png(sys.argv[1])
+width, height = image[:2]
 count = 0
-for line in rows:
+for y in range(height):
     for x in range(width):
-        r, g, b = palette[line[x] * 3:line[x] * 3 + 3] if colour == 3 else line[x * size:x * size + 3]
+        r, g, b = pixel(image, x, y)
         count += r > 100 and b > 100 and g * 2 < min(r, b)
 print(int(100 * count / (width * height)))
 PY

@@ -11,7 +11,7 @@
 #      folders cannot be used and why, in the terminal and in a message box,
 #      a screenshot that cannot be written gives the system's reason, and the
 #      settings are kept in the current folder, as the start said;
-#   3. a map the game does not have asked for on the command line (+map
+#   4. a map the game does not have asked for on the command line (+map
 #      MAP99): the title starts and says so on the screen's notify lines as
 #      well as in the console.
 #   player_notices_run.sh <velmor_probe>
@@ -72,7 +72,7 @@ grep -Eq "^Could not open $home/.local/share/velmor/Screenshots/Screenshot_.*\.p
 	{ cat home.txt; fail "the screenshot's failure has no reason"; }
 [ -f "$scratch/velmor.ini" ] || { cat home.txt; fail "the settings were not kept where the start said"; }
 
-# 3. A map that is not there.
+# 4. A map that is not there.
 run nomap.txt +map MAP99 +"wait 5; gameflow; notifylines; quit" || { cat nomap.txt; fail "the run with +map MAP99"; }
 grep -Fqx "No map MAP99" nomap.txt || { cat nomap.txt; fail "the console does not say there is no MAP99"; }
 grep -q "^gameflow state demoscreen" nomap.txt || { cat nomap.txt; fail "the title did not start"; }

@@ -8,7 +8,7 @@
 # picked up after the save, and reading the refused file costs no memory to
 # speak of. The unedited save, loaded the same way, does replace the game.
 #   savegame_refusals_run.sh <velmor_probe>
-# Exit 77 (skipped) without freedoom2.wad or without an OpenGL context.
+# Exit 77 (skipped) without freedoom2.wad.
 program=$(realpath "$1")
 . "$(dirname "$0")/headless_setup.sh"
 fail() { echo "FAILED: $*"; exit 1; }
@@ -19,11 +19,6 @@ run() {
 
 run save.txt +map MAP01 +"wait 10; savenow whole; wait 10; quit"
 status=$?
-if [ "$status" -ne 0 ] && grep -Eq "Could not create OpenGL window|Could not initialize SDL video|Failed to initialize display" save.txt; then
-	echo "skipped: no OpenGL context on SDL's offscreen driver"
-	cat save.txt
-	exit 77
-fi
 [ "$status" -eq 0 ] || { cat save.txt; fail "the save run ended with status $status"; }
 saves=$(dirname "$(find "$VELMOR_HOME" -name whole.qvs)")
 [ -f "$saves/whole.qvs" ] || { cat save.txt; fail "no savegame was written"; }
@@ -76,7 +71,7 @@ while IFS='|' read -r name reason; do
 	grep -Fqx "Could not read savegame $saves/$name.qvs: $reason" "$name.txt" ||
 		{ cat "$name.txt"; fail "$name: not refused with: $reason"; }
 	grep -q "^    Shotgun " "$name.txt" || { cat "$name.txt"; fail "$name: the running game was not kept"; }
-	grown=$(sed -n 's/^memory resident [0-9]* kB peak \([0-9]*\) kB$/\1/p' "$name.txt" | awk 'NR == 1 { first = $1 } END { print $1 - first }')
+	grown=$(peak_growth "$name.txt")
 	[ "$grown" -lt 65536 ] || { cat "$name.txt"; fail "$name: the refused load took $grown kB more at its peak"; }
 	echo "$name: refused, peak $grown kB higher"
 done <<EOF

@@ -11,9 +11,9 @@
 // The frame is the one the game would draw now; the game's own screen is
 // left as it was.
 
-#include <algorithm>
 #include <cstdlib>
 
+#include "../support/drawn_quads.h"
 #include "common/audio/movies/screen_job.h"
 #include "console/dispatch.h"
 #include "draw2d/drawer2d.h"
@@ -46,28 +46,10 @@ CCMD(screenboxes)
 	drawer.Begin();
 	ScreenJobDraw();
 	Printf("screenboxes %d %d\n", width, height);
-	for (const RenderCommand& command : drawer.commands)
+	for (const testsupport::DrawnQuad& quad : testsupport::DrawnQuads(drawer))
 	{
-		if (command.kind != RenderCommand::Draw || command.texture == nullptr)
-		{
-			continue;
-		}
-		const char* name = command.texture->GetName().Len() > 0 ? command.texture->GetName().GetChars() : "-";
-		// A command holds the quads of one picture that follow each other,
-		// four corners each.
-		for (int quad = 0; quad + 4 <= command.vertexCount; quad += 4)
-		{
-			const F2DVertex* corner = &drawer.vertices[unsigned(command.firstVertex + quad)];
-			float left = corner[0].x, right = corner[0].x, top = corner[0].y, bottom = corner[0].y;
-			for (int i = 1; i < 4; i++)
-			{
-				left = std::min(left, corner[i].x);
-				right = std::max(right, corner[i].x);
-				top = std::min(top, corner[i].y);
-				bottom = std::max(bottom, corner[i].y);
-			}
-			Printf("screenbox %s %.1f %.1f %.1f %.1f\n", name, left, top, right, bottom);
-		}
+		const char* name = quad.texture->GetName().Len() > 0 ? quad.texture->GetName().GetChars() : "-";
+		Printf("screenbox %s %.1f %.1f %.1f %.1f\n", name, quad.left, quad.top, quad.right, quad.bottom);
 	}
 	drawer.End();
 	drawer2D = saved;

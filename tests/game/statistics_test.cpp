@@ -229,6 +229,10 @@ protected:
 	}
 	void TearDown() override
 	{
+		// Unmounts what a test mounted, also after a failed assertion: the
+		// files live in the fixture's temporary folder.
+		std::vector<std::string> none;
+		fileSystem.InitMultipleFiles(none);
 		Level = savedLevel;
 		STAT_StartNewGame(nullptr);
 		StatisticsFile.Clear();
@@ -336,8 +340,6 @@ TEST_F(StatisticsRuns, NamesWithBlanksBracesAndQuotesReadBackUndamaged)
 	EXPECT_STREQ(StatisticsFile[0].runs[0].levels[1].name.GetChars(), "E1__2_");
 	SaveStatistics(path.c_str());
 	EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << "the file read back undamaged";
-	std::vector<std::string> none;
-	fileSystem.InitMultipleFiles(none);
 }
 
 TEST_F(StatisticsRuns, RunsSortByDateAcrossTheEndOfAMonth)
@@ -536,8 +538,6 @@ TEST_F(StatisticsRuns, EpisodeKeyNamesTheFileThatHoldsTheStartMap)
 	}
 	// A start map that no file holds takes the first file's name.
 	EXPECT_EQ(keys, (std::vector<std::string> { "BASE.E2M1", "EPISODE.E1M1" }));
-	std::vector<std::string> none;
-	fileSystem.InitMultipleFiles(none);
 }
 
 TEST_F(StatisticsRuns, UnwritableFileIsReportedAndTheRunKept)

@@ -10,6 +10,7 @@
 //                 that it respawns as a player does
 
 #include "console/dispatch.h"
+#include "fixture_demo.h"
 #include "console/game_state.h"
 #include "level/level_locals.h"
 #include "objects/garbage_collector.h"
@@ -21,9 +22,6 @@
 
 namespace
 {
-
-// The use button of a tic command.
-constexpr uint32_t UseButton = 0x2;
 
 // How many thinkers a whole ring holds, or -1 when it is cut: a step whose
 // way back is not the thinker it came from, or a walk that meets no sentinel
@@ -112,7 +110,7 @@ public:
 		}
 		if (playeringame[consoleplayer] && players[consoleplayer].playerstate == PST_DEAD && (Level->time & 1))
 		{
-			players[consoleplayer].cmd.ucmd.buttons |= UseButton;
+			players[consoleplayer].cmd.ucmd.buttons |= FixtureUseButton;
 		}
 		return false;
 	}

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "../scripting/natives/native_call.h"
 #include "../scripting/natives/sbar_test_support.h"
+#include "../support/drawn_quads.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/video.h"
 #include "hud/status_bar.h"
@@ -23,48 +23,8 @@ using nativetest::Call;
 using nativetest::Native;
 using sbartest::AddTexture;
 using sbartest::FixedFont;
-
-// One textured quad as the drawer holds it: its bounding box in real pixels
-// and its first vertex's colour.
-struct DrawnQuad
-{
-	FGameTexture* texture = nullptr;
-	double left = 0, top = 0, right = 0, bottom = 0;
-	PalEntry color = 0;
-
-	double Width() const { return right - left; }
-	double Height() const { return bottom - top; }
-};
-
-inline std::vector<DrawnQuad> DrawnQuads(const F2DDrawer& drawer)
-{
-	std::vector<DrawnQuad> quads;
-	for (const RenderCommand& command : drawer.commands)
-	{
-		if (command.kind != RenderCommand::Draw || command.texture == nullptr)
-		{
-			continue;
-		}
-		for (int first = command.firstVertex; first + 4 <= command.firstVertex + command.vertexCount; first += 4)
-		{
-			DrawnQuad quad;
-			quad.texture = command.texture;
-			quad.left = quad.top = 1e30;
-			quad.right = quad.bottom = -1e30;
-			for (int i = first; i < first + 4; i++)
-			{
-				const F2DVertex& vertex = drawer.vertices[unsigned(i)];
-				quad.left = std::min(quad.left, double(vertex.x));
-				quad.right = std::max(quad.right, double(vertex.x));
-				quad.top = std::min(quad.top, double(vertex.y));
-				quad.bottom = std::max(quad.bottom, double(vertex.y));
-			}
-			quad.color = drawer.vertices[unsigned(first)].color;
-			quads.push_back(quad);
-		}
-	}
-	return quads;
-}
+using testsupport::DrawnQuad;
+using testsupport::DrawnQuads;
 
 // The fixed-metrics font with one glyph picture for every character but the
 // smiley; made after the texture table was emptied.

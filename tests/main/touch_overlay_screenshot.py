@@ -24,7 +24,10 @@ import subprocess
 import sys
 import tempfile
 import time
-import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from png_image import pixel, read_png  # noqa: E402
 
 WAD = "/usr/share/games/doom/freedoom2.wad"
 WIDTH, HEIGHT = 1280, 720
@@ -34,51 +37,6 @@ BUTTONS = [(1140, 500, 80), (1140, 420, 80), (1064, 480, 80), (988, 468, 80), (1
 DPAD = (60, 342, 150)
 OPACITY = 0.8
 GRAY = 0.5 * 255
-
-
-def read_png(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), (depth, colour)
-            channels = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append(line)
-        previous = line
-    return width, height, channels, rows
-
-
-def pixel(image, x, y):
-    _, _, channels, rows = image
-    return tuple(rows[y][x * channels:x * channels + 3])
-
 
 SHOTS = ".local/share/velmor/Screenshots"
 # Only a failure takes this long; every wait ends at the state it waits for.
@@ -103,6 +61,13 @@ def start(program, home, commands):
     args = [program, "-iwad", WAD, "-nosound", "-warp", "1", "+" + commands]
     log = open(os.path.join(home, "run.log"), "w")
     return subprocess.Popen(args, env=env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def stop(process):
+    # Whatever failed, no engine outlives the test.
+    if process.poll() is None:
+        process.kill()
+        process.wait()
 
 
 def xdotool(*words):
@@ -185,9 +150,9 @@ def run_driven(program, home, fbdir):
         return process.wait(timeout=PATIENCE)
     except RuntimeError as error:
         print(error)
-        process.kill()
-        process.wait()
         return 1
+    finally:
+        stop(process)
 
 
 def without_guide(home):
@@ -212,7 +177,12 @@ def main():
     home = tempfile.mkdtemp(prefix="touch-overlay-")
     try:
         without_guide(home)
-        if start(sys.argv[1], home, "wait 35; quit").wait(timeout=PATIENCE) != 0:
+        first = start(sys.argv[1], home, "wait 35; quit")
+        try:
+            first_code = first.wait(timeout=PATIENCE)
+        finally:
+            stop(first)
+        if first_code != 0:
             print("the first run failed")
             return 1
         code = run_driven(sys.argv[1], home, sys.argv[2])
@@ -229,14 +199,14 @@ def main():
         failures = 0
         # With the overlay still there after the key, both pictures would
         # agree at the controls.
-        same = sum(all(abs(a - b) <= 8 for a, b in zip(pixel(overlay, x, y), pixel(scene, x, y))) for x, y in points)
+        same = sum(close(pixel(overlay, x, y), pixel(scene, x, y)) for x, y in points)
         if same > len(points) // 2:
             print(f"the overlay still shows after a key press ({same} of {len(points)} controls unchanged)")
             return 1
         for x, y in points:
             shown, below = pixel(overlay, x, y), pixel(scene, x, y)
             expected = tuple(OPACITY * GRAY + (1 - OPACITY) * channel for channel in below)
-            if any(abs(a - b) > 8 for a, b in zip(shown, expected)):
+            if not close(shown, expected):
                 print(f"at {x},{y}: {shown}, expected about {tuple(round(e) for e in expected)} over {below}")
                 failures += 1
         if failures:
