@@ -118,7 +118,16 @@ extend class Actor
 		}
 		else
 		{
-			item.Amount = item.MaxAmount > 0 ? min(amount, item.MaxAmount) : amount;
+			// The held item's maximum holds, not the class's: a backpack
+			// raises it for the ammunition already carried.
+			Inventory held = FindInventory(type);
+			let ammo = Ammo(item);
+			if (held == null && ammo != null)
+			{
+				held = FindInventory(ammo.GetParentAmmo());
+			}
+			int most = held != null ? held.MaxAmount : item.MaxAmount;
+			item.Amount = most > 0 ? min(amount, most) : amount;
 		}
 		if (!item.CallTryPickup(self))
 		{
