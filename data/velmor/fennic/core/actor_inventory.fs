@@ -76,7 +76,7 @@ extend class Actor
 			return false;
 		}
 		item.Amount--;
-		if (item.Amount <= 0 && !item.bKeepDepleted)
+		if (item.Amount <= 0)
 		{
 			item.DepleteOrDestroy();
 		}

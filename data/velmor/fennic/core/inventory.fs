@@ -121,8 +121,19 @@ class Inventory : Actor
 		other.AddInventory(self);
 	}
 
-	// A used-up item leaves its owner's inventory and the game.
+	// A used-up item leaves its owner's inventory and the game, unless it is
+	// kept when depleted: then it stays held with none of it.
 	virtual void DepleteOrDestroy()
+	{
+		if (bKeepDepleted && Owner != null)
+		{
+			Amount = 0;
+			return;
+		}
+		LeaveAndDestroy();
+	}
+
+	protected void LeaveAndDestroy()
 	{
 		if (Owner != null)
 		{

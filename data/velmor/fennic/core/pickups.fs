@@ -75,7 +75,7 @@ extend class Inventory
 		copy.AttachToOwner(toucher);
 		// An item that acts at once is used as it is picked up; one used up
 		// is gone again.
-		if (copy.bAutoActivate && copy.Use(true) && --copy.Amount <= 0 && !copy.bKeepDepleted)
+		if (copy.bAutoActivate && copy.Use(true) && --copy.Amount <= 0)
 		{
 			copy.DepleteOrDestroy();
 		}
@@ -440,11 +440,13 @@ class Powerup : Inventory
 	}
 
 	// However the power leaves (run out, taken, the level left, the cheat
-	// that toggles it), its effect ends while the owner is still known.
+	// that toggles it), its effect ends while the owner is still known. A
+	// spent power is gone even when kept depleted: held on, it would put
+	// its effect back each tic.
 	override void DepleteOrDestroy()
 	{
 		EndEffect();
-		Super.DepleteOrDestroy();
+		LeaveAndDestroy();
 	}
 
 	override void DoEffect()
