@@ -20,6 +20,7 @@ extend class Inventory
 		// Read before the pickup, which may destroy the item.
 		bool counted = bCountItem;
 		bool quiet = bQuiet;
+		bool flash = !bNoScreenFlash;
 		if (!CallTryPickup(toucher))
 		{
 			return;
@@ -40,8 +41,8 @@ extend class Inventory
 			Level.found_items++;
 		}
 		// The pickup flash: the view lights up in the game's pickup colour
-		// and fades over the next tics.
-		if (toucher.player != null)
+		// and fades over the next tics, unless the item says it lights none.
+		if (flash && toucher.player != null)
 		{
 			toucher.player.bonuscount += BONUSADD;
 		}
