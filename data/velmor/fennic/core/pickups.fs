@@ -134,18 +134,24 @@ extend class Inventory
 		}
 	}
 
-	// The next and previous items of the owner's inventory bar: the held
-	// items that belong on it.
-	Inventory NextInv()
+	// The first item from this one on along an owner's chain that the
+	// inventory bar shows: one that belongs on it, with some of it held.
+	static Inventory FirstOnBar(Inventory from)
 	{
-		for (Inventory item = Inv; item != null; item = item.Inv)
+		for (let item = from; item != null; item = item.Inv)
 		{
-			if (item.bInvBar)
+			if (item.bInvBar && item.Amount > 0)
 			{
 				return item;
 			}
 		}
 		return null;
+	}
+
+	// The next and previous items of the owner's inventory bar.
+	Inventory NextInv()
+	{
+		return FirstOnBar(Inv);
 	}
 
 	Inventory PrevInv()
@@ -155,12 +161,9 @@ extend class Inventory
 			return null;
 		}
 		Inventory previous = null;
-		for (Inventory item = Owner.Inv; item != null && item != self; item = item.Inv)
+		for (let item = FirstOnBar(Owner.Inv); item != null && item != self; item = FirstOnBar(item.Inv))
 		{
-			if (item.bInvBar)
-			{
-				previous = item;
-			}
+			previous = item;
 		}
 		return previous;
 	}
