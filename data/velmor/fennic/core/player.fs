@@ -642,8 +642,9 @@ class PlayerPawn : Actor
 		{
 			return;
 		}
+		// A weapon that says so stays up in a dead player's hands.
 		let weapon = player.ReadyWeapon;
-		if (weapon != null)
+		if (weapon != null && !weapon.bNoDeathDeselect)
 		{
 			player.SetPSprite(PSP_WEAPON, weapon.GetDownState());
 		}
