@@ -249,8 +249,8 @@ class Weapon : StateProvider
 	Sound ReadySound;
 	// The weapon's own crosshair picture number; 0 uses the player's choice.
 	int Crosshair;
-	// The weapon's flags, named below: the engine reads NoAutoaim and
-	// MeleeWeapon, and DeHackEd patches write the word whole.
+	// The weapon's flags, named below: the engine reads NoAutoaim, and
+	// DeHackEd patches write the word whole.
 	int WeaponFlags;
 	// The layer's picture scale, and how far the layer sinks below a
 	// status bar that covers the bottom of the view.
