@@ -892,6 +892,35 @@ class TestHolder : Actor
 {
 }
 
+// Its end marks the holder, so a test sees that the effect ended.
+class TestPower : Powerup
+{
+	override void EndEffect()
+	{
+		if (Owner != null)
+		{
+			Owner.Health = 7;
+		}
+	}
+}
+
+class TestCharm : Inventory
+{
+	Default
+	{
+		+INVENTORY.KEEPDEPLETED;
+		Inventory.MaxAmount 5;
+	}
+}
+
+class TestSeal : Inventory
+{
+	Default
+	{
+		+INVENTORY.UNDROPPABLE;
+	}
+}
+
 class InventoryUser play
 {
 	static Actor SpawnOne()
@@ -911,6 +940,28 @@ class InventoryUser play
 		text.AppendFormat("%d ", clip.Amount);
 		text.AppendFormat("%d ", holder.TakeInventory("TestClip", 150, true));
 		text.AppendFormat("%d %d", holder.FindInventory("TestClip") == null, holder.Inv == null);
+		return text;
+	}
+
+	// Given past the class's maximum to one a backpack raised; a kept item
+	// taken to none, then cleared with a power and an undroppable item.
+	static String KeepAndClear()
+	{
+		let holder = Actor.Spawn("TestHolder", (32, 32, 0));
+		holder.GiveInventory("TestClip", 30);
+		let clip = holder.FindInventory("TestClip");
+		clip.MaxAmount = 400;
+		holder.GiveInventory("TestClip", 300);
+		String text = String.Format("%d ", clip.Amount);
+		holder.GiveInventory("TestCharm", 3);
+		holder.TakeInventory("TestCharm", 3, true);
+		let charm = holder.FindInventory("TestCharm");
+		text.AppendFormat("%d ", charm != null ? charm.Amount : -1);
+		holder.GiveInventory("TestPower", 1);
+		holder.GiveInventory("TestSeal", 1);
+		ScriptUtil.ClearInventory(holder);
+		text.AppendFormat("%d %d %d", holder.Health, holder.FindInventory("TestPower") == null,
+			holder.FindInventory("TestSeal") != null);
 		return text;
 	}
 
@@ -972,6 +1023,9 @@ class InventoryUser play
 		// items dropped by a dying monster: the class's drop amount or the one given.
 		EXPECT_EQ(call("Drop"), "5 15 10 1 1 1 1 d5 d12 ");
 		EXPECT_EQ(call("HandOver"), "7 1 1 200 100 100 300 3 1");
+		// The held item's maximum caps a gift; a kept item stays with none;
+		// clearing ends a power's effect and keeps an undroppable item.
+		EXPECT_EQ(call("KeepAndClear"), "330 0 7 1 1");
 	}
 	catch (const CEngineError& error)
 	{

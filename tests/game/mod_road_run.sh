@@ -23,6 +23,7 @@
 #             where it lies, a charm's brings up the fist, and ammunition
 #             cases with Use states join the inventory bar, where the use key
 #             spends one for 20 bullets, and none while the bullets are full;
+#             with a backpack, bullets given pass the class's own maximum;
 #   missing_map  the mod's MAPINFO sends MAP01's exit to a map it describes
 #             but does not hold: the exit switch ends at the console with the
 #             map named, a new game starts from there, and the program quits
@@ -426,7 +427,9 @@ ZOVAVIVO
 		+'attime 5 "special DamageThing 40; summon MedicalKit; summon SealedKit; summon FistCharm; summon AmmoCase; summon AmmoCase"' \
 		+'attime 10 "+forward"' +'attime 30 "-forward"' +'attime 35 "echo picked; printinv; statehash dump"' \
 		+'attime 40 invuse' +'attime 45 "echo used; printinv; give Clip 200"' \
-		+'attime 50 invuse' +'attime 55 "echo full; printinv; readyweapon; quit"'
+		+'attime 50 invuse' +'attime 55 "echo full; printinv; readyweapon"' \
+		+'attime 60 "give Backpack; take Clip 190"' +'attime 65 "echo backpack; printinv; give Clip 300"' \
+		+'attime 70 "echo given; printinv; quit"'
 	health=$(sed -n 's/^statehash line: DoomPlayer .* health \([0-9]*\) .*/\1/p' "$out")
 	[ "$health" = 85 ] || fail "the hurt player's health is '$health' after the medical kit, expected 60 + 25"
 	grep -q "^statehash line: MedicalKit " "$out" && fail "the medical kit is still lying in the world"
@@ -437,6 +440,10 @@ ZOVAVIVO
 		fail "using a case left $(held used Clip) bullets and $(held used AmmoCase) cases, expected 70 and 1"
 	[ "$(held full Clip)" = 200 ] && [ "$(held full AmmoCase)" = 1 ] ||
 		fail "with the bullets full the use left $(held full AmmoCase) cases, expected 1 kept"
+	# A backpack's maximum holds for bullets given past the class's own.
+	backpack=$(held backpack Clip)
+	[ -n "$backpack" ] && [ "$(held given Clip)" = $((backpack + 300)) ] ||
+		fail "300 bullets given to '$backpack' with a backpack left $(held given Clip)"
 	grep -Eq "^readyweapon (Fist pending none|.* pending Fist)$" "$out" ||
 		fail "the fist charm did not bring up the fist: $(grep "^readyweapon" "$out")"
 	;;

@@ -76,7 +76,7 @@ extend class Actor
 			return false;
 		}
 		item.Amount--;
-		if (item.Amount <= 0 && !item.bKeepDepleted)
+		if (item.Amount <= 0)
 		{
 			item.DepleteOrDestroy();
 		}
@@ -87,8 +87,9 @@ extend class Actor
 	// held and picked up, so that a held item of the class takes in the
 	// amount up to its maximum and a power-up's giver starts its power at
 	// once. The amount counts items: health and armour give that many times
-	// their worth. False when nothing could be given. The give cheat says
-	// givecheat; its items are given the same way.
+	// their worth. False when nothing could be given. The give cheat passes
+	// givecheat for the classes that override this; here its items are
+	// given as any others are.
 	bool GiveInventory(class<Inventory> type, int amount, bool givecheat = false)
 	{
 		if (type == null || amount <= 0)
@@ -118,7 +119,16 @@ extend class Actor
 		}
 		else
 		{
-			item.Amount = item.MaxAmount > 0 ? min(amount, item.MaxAmount) : amount;
+			// The held item's maximum holds, not the class's: a backpack
+			// raises it for the ammunition already carried.
+			Inventory held = FindInventory(type);
+			let ammo = Ammo(item);
+			if (held == null && ammo != null)
+			{
+				held = FindInventory(ammo.GetParentAmmo());
+			}
+			int most = held != null ? held.MaxAmount : item.MaxAmount;
+			item.Amount = most > 0 ? min(amount, most) : amount;
 		}
 		if (!item.CallTryPickup(self))
 		{
@@ -140,7 +150,9 @@ extend class Actor
 	}
 
 	// Takes amount of the item (all of it for 0); true when any was held.
-	// TIF_NOTAKEINFINITE is passed on to TakeInventory.
+	// TIF_NOTAKEINFINITE is passed on to TakeInventory for the classes that
+	// override it; ammunition here is never infinite, so the flag changes
+	// nothing in what is taken.
 	action bool A_TakeInventory(class<Inventory> itemtype, int amount = 0, int flags = 0, int takefrom = 0)
 	{
 		let holder = GetPointer(takefrom);
@@ -178,6 +190,8 @@ extend class Actor
 	// An amount taken from outside definitions (fromdecorate false) only
 	// lowers the count and reports nothing; from definitions it reports
 	// whether anything was held, and an amount of 0 takes the whole item.
+	// notakeinfinite is the caller's TIF_NOTAKEINFINITE, unread while no
+	// ammunition is infinite.
 	protected bool TakeHeldInventory(class<Inventory> itemclass, int amount, bool fromdecorate, bool notakeinfinite)
 	{
 		amount = abs(amount);

@@ -121,8 +121,19 @@ class Inventory : Actor
 		other.AddInventory(self);
 	}
 
-	// A used-up item leaves its owner's inventory and the game.
+	// A used-up item leaves its owner's inventory and the game, unless it is
+	// kept when depleted: then it stays held with none of it.
 	virtual void DepleteOrDestroy()
+	{
+		if (bKeepDepleted && Owner != null)
+		{
+			Amount = 0;
+			return;
+		}
+		LeaveAndDestroy();
+	}
+
+	protected void LeaveAndDestroy()
 	{
 		if (Owner != null)
 		{
@@ -238,8 +249,8 @@ class Weapon : StateProvider
 	Sound ReadySound;
 	// The weapon's own crosshair picture number; 0 uses the player's choice.
 	int Crosshair;
-	// The weapon's flags, named below: the engine reads NoAutoaim and
-	// MeleeWeapon, and DeHackEd patches write the word whole.
+	// The weapon's flags, named below: the engine reads NoAutoaim, and
+	// DeHackEd patches write the word whole.
 	int WeaponFlags;
 	// The layer's picture scale, and how far the layer sinks below a
 	// status bar that covers the bottom of the view.

@@ -20,6 +20,7 @@ extend class Inventory
 		// Read before the pickup, which may destroy the item.
 		bool counted = bCountItem;
 		bool quiet = bQuiet;
+		bool flash = !bNoScreenFlash;
 		if (!CallTryPickup(toucher))
 		{
 			return;
@@ -40,8 +41,8 @@ extend class Inventory
 			Level.found_items++;
 		}
 		// The pickup flash: the view lights up in the game's pickup colour
-		// and fades over the next tics.
-		if (toucher.player != null)
+		// and fades over the next tics, unless the item says it lights none.
+		if (flash && toucher.player != null)
 		{
 			toucher.player.bonuscount += BONUSADD;
 		}
@@ -75,7 +76,7 @@ extend class Inventory
 		copy.AttachToOwner(toucher);
 		// An item that acts at once is used as it is picked up; one used up
 		// is gone again.
-		if (copy.bAutoActivate && copy.Use(true) && --copy.Amount <= 0 && !copy.bKeepDepleted)
+		if (copy.bAutoActivate && copy.Use(true) && --copy.Amount <= 0)
 		{
 			copy.DepleteOrDestroy();
 		}
@@ -133,18 +134,24 @@ extend class Inventory
 		}
 	}
 
-	// The next and previous items of the owner's inventory bar: the held
-	// items that belong on it.
-	Inventory NextInv()
+	// The first item from this one on along an owner's chain that the
+	// inventory bar shows: one that belongs on it, with some of it held.
+	static Inventory FirstOnBar(Inventory from)
 	{
-		for (Inventory item = Inv; item != null; item = item.Inv)
+		for (let item = from; item != null; item = item.Inv)
 		{
-			if (item.bInvBar)
+			if (item.bInvBar && item.Amount > 0)
 			{
 				return item;
 			}
 		}
 		return null;
+	}
+
+	// The next and previous items of the owner's inventory bar.
+	Inventory NextInv()
+	{
+		return FirstOnBar(Inv);
 	}
 
 	Inventory PrevInv()
@@ -154,12 +161,9 @@ extend class Inventory
 			return null;
 		}
 		Inventory previous = null;
-		for (Inventory item = Owner.Inv; item != null && item != self; item = item.Inv)
+		for (let item = FirstOnBar(Owner.Inv); item != null && item != self; item = FirstOnBar(item.Inv))
 		{
-			if (item.bInvBar)
-			{
-				previous = item;
-			}
+			previous = item;
 		}
 		return previous;
 	}
@@ -440,11 +444,13 @@ class Powerup : Inventory
 	}
 
 	// However the power leaves (run out, taken, the level left, the cheat
-	// that toggles it), its effect ends while the owner is still known.
+	// that toggles it), its effect ends while the owner is still known. A
+	// spent power is gone even when kept depleted: held on, it would put
+	// its effect back each tic.
 	override void DepleteOrDestroy()
 	{
 		EndEffect();
-		Super.DepleteOrDestroy();
+		LeaveAndDestroy();
 	}
 
 	override void DoEffect()

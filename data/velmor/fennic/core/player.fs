@@ -642,8 +642,9 @@ class PlayerPawn : Actor
 		{
 			return;
 		}
+		// A weapon that says so stays up in a dead player's hands.
 		let weapon = player.ReadyWeapon;
-		if (weapon != null)
+		if (weapon != null && !weapon.bNoDeathDeselect)
 		{
 			player.SetPSprite(PSP_WEAPON, weapon.GetDownState());
 		}
@@ -880,13 +881,13 @@ class PlayerPawn : Actor
 	// of the bar held, wrapping round.
 	virtual void InvNext()
 	{
-		Inventory first = FirstHeldItem(Inv);
+		Inventory first = Inventory.FirstOnBar(Inv);
 		if (first == null)
 		{
 			InvSel = null;
 			return;
 		}
-		let next = InvSel != null && InvSel.Owner == self ? FirstHeldItem(InvSel.Inv) : null;
+		let next = InvSel != null && InvSel.Owner == self ? Inventory.FirstOnBar(InvSel.Inv) : null;
 		InvSel = next != null ? next : first;
 	}
 
@@ -894,7 +895,7 @@ class PlayerPawn : Actor
 	{
 		Inventory previous = null;
 		Inventory last = null;
-		for (let item = FirstHeldItem(Inv); item != null; item = FirstHeldItem(item.Inv))
+		for (let item = Inventory.FirstOnBar(Inv); item != null; item = Inventory.FirstOnBar(item.Inv))
 		{
 			if (item == InvSel && last != null)
 			{
@@ -903,18 +904,6 @@ class PlayerPawn : Actor
 			last = item;
 		}
 		InvSel = previous != null ? previous : last;
-	}
-
-	private Inventory FirstHeldItem(Inventory from)
-	{
-		for (let item = from; item != null; item = item.Inv)
-		{
-			if (item.bInvBar && item.Amount > 0)
-			{
-				return item;
-			}
-		}
-		return null;
 	}
 
 	// The flechette the player throws: the class's own kind, when held.

@@ -8,14 +8,30 @@ class ScriptUtil play
 	{
 		if (activator != null)
 		{
-			activator.DestroyAllInventory();
+			ClearHeldItems(activator);
 			return;
 		}
 		for (int i = 0; i < MAXPLAYERS; i++)
 		{
 			if (playeringame[i] && players[i].mo != null)
 			{
-				players[i].mo.DestroyAllInventory();
+				ClearHeldItems(players[i].mo);
+			}
+		}
+	}
+
+	// Each item leaves as a used-up one does, so that a power's effect ends
+	// with it (the view's colour, invulnerability); an undroppable item is
+	// the holder's for good and stays.
+	private static void ClearHeldItems(Actor holder)
+	{
+		Inventory next;
+		for (let item = holder.Inv; item != null; item = next)
+		{
+			next = item.Inv;
+			if (!item.bUndroppable)
+			{
+				item.DepleteOrDestroy();
 			}
 		}
 	}

@@ -578,7 +578,12 @@ extend class Berserk
 		{
 			return false;
 		}
-		ScriptUtil.SetWeapon(toucher, "Fist");
+		// With the fist already up, asking for it again would call off a
+		// switch the player has under way.
+		if (toucher.player != null && toucher.player.ReadyWeapon != toucher.FindInventory("Fist"))
+		{
+			ScriptUtil.SetWeapon(toucher, "Fist");
+		}
 		return true;
 	}
 }
