@@ -994,16 +994,31 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 // beside the field for a host's name.
 TEST_F(MultiplayerWindowTest, WithoutADiscoveryDaemonTheLocalListSaysWhyItIsEmpty)
 {
-	const char* before = getenv("DBUS_SYSTEM_BUS_ADDRESS");
-	const std::string kept = before != nullptr ? before : "";
+	// Put back once the sheet is open, or when an assertion in the opening
+	// ends the test.
+	struct RestoreBus
+	{
+		std::optional<std::string> kept;
+		bool pending = true;
+		void restore()
+		{
+			if (!pending)
+				return;
+			pending = false;
+			if (kept)
+				setenv("DBUS_SYSTEM_BUS_ADDRESS", kept->c_str(), 1);
+			else
+				unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+		}
+		~RestoreBus() { restore(); }
+	} bus;
+	if (const char* before = getenv("DBUS_SYSTEM_BUS_ADDRESS"))
+		bus.kept = before;
 	const std::string missing = "unix:path=" + (folder.path() / "no-bus").string();
 	setenv("DBUS_SYSTEM_BUS_ADDRESS", missing.c_str(), 1);
 	realNetwork = true;
 	openSheet();
-	if (before != nullptr)
-		setenv("DBUS_SYSTEM_BUS_ADDRESS", kept.c_str(), 1);
-	else
-		unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+	bus.restore();
 	const std::string said = std::string(MultiplayerSheetView::searchUnavailableText) +
 		"this computer's network discovery service (avahi-daemon) is not running.";
 	EXPECT_TRUE(SameColor(colorOf(said), ColorFor(ColoredAttribute::Value::red))) << "the sheet says why";
