@@ -297,8 +297,8 @@ TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
 // it, and the notes wrap at the narrower width.
 TEST_F(LauncherWindowTest, WhatsNewShrinksToASmallWindow)
 {
-	folder.write("Bundle/whats-new.md", "^[What's new in %@](colored: 'yellow')\n\n"
-		"- A line long enough to be wrapped in a window that is narrower than the panel's own frame.");
+	const std::string note = "- A line long enough to be wrapped in a window that is narrower than the panel's own frame.";
+	folder.write("Bundle/whats-new.md", "^[What's new in %@](colored: 'yellow')\n\n" + note);
 	SDL_SetWindowSize(window().sdlWindow(), 560, 380);
 	host->mainScreen()->appear();
 	frames(3);
@@ -322,6 +322,16 @@ TEST_F(LauncherWindowTest, WhatsNewShrinksToASmallWindow)
 		EXPECT_GE(text->min.y, 0) << text->text;
 		EXPECT_LE(text->max.y, float(height)) << text->text;
 	}
+	std::set<float> rows;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text.size() < 10 || note.find(text.text) == std::string::npos)
+			continue;
+		rows.insert(text.min.y);
+		EXPECT_GE(text.min.x, 0) << text.text;
+		EXPECT_LE(text.max.x, float(width)) << text.text;
+	}
+	EXPECT_GE(rows.size(), 2u) << "the note wraps";
 	screenshot("whats-new-560");
 }
 
