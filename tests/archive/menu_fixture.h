@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/doom_archive_fixture.h"
+#include "console/cvars.h"
 #include "console/events.h"
+#include "console/game_state.h"
 #include "draw2d/drawer2d.h"
 #include "draw2d/font.h"
 #include "draw2d/frame_buffer.h"
 #include "draw2d/video.h"
 #include "draw2d/text_colors.h"
 #include "filesystem/filesystem.h"
+#include "game/display/standard_fonts.h"
 #include "game/flow/system_callbacks.h"
 #include "support/fake_frame_buffer.h"
 #include "level/gamedefs/game_info.h"
@@ -32,6 +37,7 @@
 #include "ui/menu/game_menus.h"
 #include "ui/menu/menu.h"
 #include "utility/engine_errors.h"
+#include "utility/string_table.h"
 #include "utility/system_hooks.h"
 #include "world/sprites.h"
 
@@ -66,6 +72,61 @@ private:
 	F2DDrawer* const drawer = drawer2D;
 	const int factors[8] = { CleanXfac, CleanYfac, CleanWidth, CleanHeight, CleanXfac_1, CleanYfac_1, CleanWidth_1,
 		CleanHeight_1 };
+};
+
+// The game's fonts and string table, as the start-up sets them before the
+// first menu; the strings go with the object, the fonts with the fixture.
+class GameTexts
+{
+public:
+	GameTexts()
+	{
+		InitDoomFonts();
+		LocalStrings.LoadStrings(fileSystem, "auto");
+	}
+	~GameTexts()
+	{
+		LocalStrings.languageTables.Clear();
+		LocalStrings.UpdateLanguage(nullptr);
+	}
+	GameTexts(const GameTexts&) = delete;
+	GameTexts& operator=(const GameTexts&) = delete;
+};
+
+// The named console variables and the game state as they were, put back
+// when the object goes, however the test ends. Made before a SavedScreen, it
+// goes after it: the variables' callbacks then see the program's own screen.
+class SavedSettings
+{
+public:
+	explicit SavedSettings(std::initializer_list<const char*> names)
+	{
+		for (const char* name : names)
+		{
+			FBaseCVar* variable = FindCVar(name, nullptr);
+			EXPECT_NE(variable, nullptr) << name;
+			if (variable != nullptr)
+			{
+				values.emplace_back(variable, variable->GetHumanString().GetChars());
+			}
+		}
+	}
+	~SavedSettings()
+	{
+		gamestate = state;
+		for (const auto& [variable, text] : values)
+		{
+			UCVarValue old;
+			old.String = text.c_str();
+			variable->SetGenericRep(old, ECVarType::String);
+		}
+	}
+	SavedSettings(const SavedSettings&) = delete;
+	SavedSettings& operator=(const SavedSettings&) = delete;
+
+private:
+	const gamestate_t state = gamestate;
+	std::vector<std::pair<FBaseCVar*, std::string>> values;
 };
 
 // A row of text the frame drew in the small font, as the player sees it:

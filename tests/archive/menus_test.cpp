@@ -803,16 +803,14 @@ std::string CurrentMenuName()
 // and applies it as a window or as the full screen drawn at that size.
 TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 {
-	archivetest::SavedScreen saved;
-	const char* const names[] = {"vid_fullscreen", "vid_scalemode", "vid_scalefactor", "vid_scale_customwidth",
+	const auto names = {"vid_fullscreen", "vid_scalemode", "vid_scalefactor", "vid_scale_customwidth",
 		"vid_scale_customheight", "vid_aspect", "menu_resolution_custom_width", "menu_resolution_custom_height"};
-	std::vector<std::pair<FBaseCVar*, std::string>> savedValues;
 	for (const char* name : names)
 	{
-		FBaseCVar* variable = FindCVar(name, nullptr);
-		ASSERT_NE(variable, nullptr) << name;
-		savedValues.emplace_back(variable, variable->GetHumanString().GetChars());
+		ASSERT_NE(FindCVar(name, nullptr), nullptr) << name;
 	}
+	archivetest::SavedSettings settings(names);
+	archivetest::SavedScreen saved;
 	auto value = [](const char* name) { return std::string(FindCVar(name, nullptr)->GetHumanString().GetChars()); };
 	{
 		UCVarValue off;
@@ -900,13 +898,6 @@ TEST_F(ArchiveMenus, TheVideoModeMenuScalesTheScreenAndAppliesAWindowSize)
 	EXPECT_EQ(screen.device.GetHeight(), 600);
 
 	M_ClearMenus();
-	gamestate = GS_STARTUP;
-	for (auto& [variable, text] : savedValues)
-	{
-		UCVarValue old;
-		old.String = text.c_str();
-		variable->SetGenericRep(old, ECVarType::String);
-	}
 }
 
 // The text of the drawn row that starts with the words (in capitals,
@@ -956,10 +947,7 @@ size_t TextLines(FName menu)
 // factors and keep every line on the screen.
 TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 {
-	// The game's fonts and string table, as the start-up sets them before
-	// the first menu.
-	InitDoomFonts();
-	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::GameTexts texts;
 	archivetest::SavedScreen saved;
 	ASSERT_NE(SmallFont, nullptr);
 	int glyphWidth = 0;
@@ -1020,8 +1008,7 @@ TEST_F(ArchiveMenus, TheOptionMenusGrowWithTheScreen)
 // "Hardware backend (after a restart)" once ran off the left edge.
 TEST_F(ArchiveMenus, EveryMenuKeepsWhatItDrawsOnTheScreen)
 {
-	InitDoomFonts();
-	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::GameTexts texts;
 	archivetest::SavedScreen saved;
 	std::vector<FName> menus;
 	for (auto& pair : MenuDescriptors)
@@ -1074,8 +1061,6 @@ TEST_F(ArchiveMenus, EveryMenuKeepsWhatItDrawsOnTheScreen)
 		}
 	}
 	EXPECT_GT(rows, 1000) << "the menus' lines of text were drawn";
-	LocalStrings.languageTables.Clear();
-	LocalStrings.UpdateLanguage(nullptr);
 }
 
 // The menu dim's -1, the game's own amount, is no point of its 0 to 1
@@ -1083,10 +1068,7 @@ TEST_F(ArchiveMenus, EveryMenuKeepsWhatItDrawsOnTheScreen)
 // left from its start goes back to it.
 TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
 {
-	// The game's fonts and string table, as the start-up sets them before
-	// the first menu.
-	InitDoomFonts();
-	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::GameTexts texts;
 	FBaseCVar* dim = FindCVar("dimamount", nullptr);
 	ASSERT_NE(dim, nullptr);
 	dim->ResetToDefault();
@@ -1122,8 +1104,6 @@ TEST_F(ArchiveMenus, TheMenuDimNamesTheGamesOwnAmount)
 	}
 	M_ClearMenus();
 	dim->ResetToDefault();
-	LocalStrings.languageTables.Clear();
-	LocalStrings.UpdateLanguage(nullptr);
 }
 
 
@@ -1159,8 +1139,7 @@ TEST_F(ArchiveMenus, NoticesAndQuestionsReadOverAnyPicture)
 {
 	// The game's fonts, the notices' choice among them and their colours, as
 	// the start-up sets them.
-	InitDoomFonts();
-	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::GameTexts texts;
 	UpdateGenericUI(false);
 	V_LoadTranslations();
 	archivetest::SavedScreen saved;
@@ -1208,8 +1187,6 @@ TEST_F(ArchiveMenus, NoticesAndQuestionsReadOverAnyPicture)
 			M_ClearMenus();
 		}
 	}
-	LocalStrings.languageTables.Clear();
-	LocalStrings.UpdateLanguage(nullptr);
 }
 
 // The prompt for the key of a control stands in the middle of the screen on
@@ -1217,8 +1194,7 @@ TEST_F(ArchiveMenus, NoticesAndQuestionsReadOverAnyPicture)
 // 32 of 200 lines), and across the screen at every size.
 TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
 {
-	InitDoomFonts();
-	LocalStrings.LoadStrings(fileSystem, "auto");
+	archivetest::GameTexts texts;
 	archivetest::SavedScreen saved;
 	auto* controls = dynamic_cast<DOptionMenuDescriptor*>(GetMenuDescriptor(FName("CustomizeControls")));
 	ASSERT_NE(controls, nullptr);
@@ -1251,7 +1227,5 @@ TEST_F(ArchiveMenus, TheKeyPromptStandsClearOfTheStatusBar)
 		M_ClearMenus();
 		menuactive = MENU_Off;
 	}
-	LocalStrings.languageTables.Clear();
-	LocalStrings.UpdateLanguage(nullptr);
 }
 }

@@ -583,8 +583,6 @@ TEST(FileSystem, NestedMembersThatAreNoArchiveAreLeftOut)
 	EXPECT_EQ(log.count(2, mod + ":notes.wad: no archive reader accepts it; left out\n"), 1);
 }
 
-// Start-up opens the add-ons once for their game information and then for
-// good: the second load takes the nested archives' bytes from the first.
 // A file no archive reader accepts is one lump; one whose name says it is an
 // archive is said once, to the callback and to the player, and a loose lump
 // by its own name (a DEHACKED text) or a real archive is not.
@@ -631,6 +629,8 @@ TEST(FileSystem, AFileNamedAsAnArchiveThatIsNoneIsOneLumpAndSaidOnce)
 	EXPECT_TRUE(d.lumps->PlayerNotices().empty());
 }
 
+// Start-up opens the add-ons once for their game information and then for
+// good: the second load takes the nested archives' bytes from the first.
 TEST(FileSystem, NestedArchivesOfAnEarlierLoadAreReadOnce)
 {
 	// Two versions of the archive that differ only in the nested WAD's bytes,

@@ -288,7 +288,13 @@ TEST_F(Overlays, TheAutomapsTopLinesStandBelowTheNotifyLines)
 		int ShownBottom() const override { return bottom; }
 		int bottom = 0;
 	} notify;
-	FNotifyBufferBase* previous = C_GetNotifyBuffer();
+	// Put back even when an assertion ends the test early: later tests would
+	// draw through this local.
+	struct RestoreNotify
+	{
+		FNotifyBufferBase* previous = C_GetNotifyBuffer();
+		~RestoreNotify() { C_SetNotifyBuffer(previous); }
+	} restore;
 	C_SetNotifyBuffer(&notify);
 	PrimaryLevel.total_monsters = 9;
 	am_showtime = true;
@@ -315,7 +321,6 @@ TEST_F(Overlays, TheAutomapsTopLinesStandBelowTheNotifyLines)
 			}
 		}
 	}
-	C_SetNotifyBuffer(previous);
 }
 
 TEST_F(Overlays, TheLogBoxBreaksItsTextInsideItsBox)

@@ -31,7 +31,18 @@ namespace
 TEST(SystemServices, FatalErrorReachesStandardErrorWholeAndTheLaunchersPlayerInAWindow)
 {
 	static std::string boxed;
-	const auto savedBox = FatalErrorBox;
+	// Put back however the test ends: an assertion or a skip returns early.
+	struct Restore
+	{
+		decltype(FatalErrorBox) box = FatalErrorBox;
+		bool unsetDriver = false;
+		~Restore()
+		{
+			I_SaveMainArguments(0, nullptr);
+			FatalErrorBox = box;
+			if (unsetDriver) unsetenv("SDL_VIDEODRIVER");
+		}
+	} restore;
 	FatalErrorBox = [](const char* title, const char* message) { boxed = std::string(title) + "|" + message; };
 	const char* const message = "Kein Zugriff auf \xC3\xA9t\xC3\xA9.wad";
 	for (const bool launched : {false, true})
@@ -51,21 +62,22 @@ TEST(SystemServices, FatalErrorReachesStandardErrorWholeAndTheLaunchersPlayerInA
 
 	// A window on the offscreen driver, shown to no one.
 	I_SaveMainArguments(0, nullptr);
+	restore.unsetDriver = getenv("SDL_VIDEODRIVER") == nullptr;
 	setenv("SDL_VIDEODRIVER", "offscreen", 0);
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
 	{
-		Priv::window = SDL_CreateWindow("game", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
-		EXPECT_NE(Priv::window, nullptr) << SDL_GetError();
-		boxed.clear();
-		::testing::internal::CaptureStderr();
-		I_ShowFatalError(message);
-		::testing::internal::GetCapturedStderr();
-		// SDL_Quit took the window with it.
-		Priv::window = nullptr;
-		EXPECT_EQ(boxed, "") << "a window no one saw";
+		GTEST_SKIP() << "no video driver for the window no one saw (" << getenv("SDL_VIDEODRIVER")
+					 << "): " << SDL_GetError();
 	}
-	I_SaveMainArguments(0, nullptr);
-	FatalErrorBox = savedBox;
+	Priv::window = SDL_CreateWindow("game", 0, 0, 64, 48, SDL_WINDOW_SHOWN);
+	EXPECT_NE(Priv::window, nullptr) << SDL_GetError();
+	boxed.clear();
+	::testing::internal::CaptureStderr();
+	I_ShowFatalError(message);
+	::testing::internal::GetCapturedStderr();
+	// SDL_Quit took the window with it.
+	Priv::window = nullptr;
+	EXPECT_EQ(boxed, "") << "a window no one saw";
 }
 
 TEST(SystemServices, PickerTakesTheDefaultOrTheFirstGame)

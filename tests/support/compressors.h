@@ -1,17 +1,21 @@
 #pragma once
 // Compressors for every method the file system decodes, for tests that make
 // compressed members and streams: deflate (raw or with the zlib header),
-// bzip2, LZMA in ZIP's framing, XZ, and the LZSS of compressed WAD lumps.
+// bzip2, LZMA in ZIP's framing, XZ, and the LZSS of compressed WAD lumps; and
+// the packed ZIP members and LZSS WADs made of them.
 
 #include <gtest/gtest.h>
 
 #include <bzlib.h>
 #include <cstdint>
 #include <lzma.h>
+#include <string>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
 #include "filesystem/decompress.h"
+#include "support/fixtures.h"
 
 namespace testsupport
 {
@@ -133,17 +137,49 @@ struct Packing
 	std::vector<uint8_t> (*compress)(const std::vector<uint8_t>&);
 };
 
-inline std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data)
-{
-	return ZlibCompress(data, true);
-}
-
 // Every packed method of a ZIP member the file system decodes.
 inline const Packing ZipPackings[] = {
-	{ "deflate", FileSys::MethodDeflate, RawDeflate },
+	{ "deflate", FileSys::MethodDeflate, rawDeflate },
 	{ "bzip2", FileSys::MethodBzip2, Bzip2Compress },
 	{ "LZMA", FileSys::MethodLzma, LzmaZipCompress },
 	{ "XZ", FileSys::MethodXz, XzCompress },
 };
+
+// A ZIP member holding the data packed with the method, or stored without one.
+inline ZipBuilder::RawMember PackedMember(const std::string& name, const std::vector<uint8_t>& data, const Packing* packing)
+{
+	ZipBuilder::RawMember member;
+	member.name = name;
+	member.method = packing != nullptr ? uint16_t(packing->method) : uint16_t(ZipBuilder::Stored);
+	member.stored = packing != nullptr ? packing->compress(data) : data;
+	member.size = uint32_t(data.size());
+	member.crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
+	return member;
+}
+
+// A WAD of LZSS lumps as compressed lumps are written (the top bit of the
+// name's first letter set, the unpacked size in the directory), then the
+// plain lumps.
+inline std::vector<uint8_t> LzssWad(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& packed,
+	const std::vector<std::pair<std::string, std::string>>& plain = {})
+{
+	WadBuilder wad;
+	for (const auto& [name, data] : packed)
+	{
+		std::string marked = name;
+		marked[0] = char(uint8_t(marked[0]) | 0x80);
+		wad.lump(marked, LzssCompress(data));
+	}
+	for (const auto& [name, text] : plain) wad.lump(name, text);
+	std::vector<uint8_t> bytes = wad.build();
+	const uint32_t directory =
+		uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 | uint32_t(bytes[11]) << 24;
+	for (size_t i = 0; i < packed.size(); i++)
+	{
+		const uint32_t size = uint32_t(packed[i].second.size());
+		for (int b = 0; b < 4; b++) bytes[directory + 16 * i + 4 + size_t(b)] = uint8_t(size >> (8 * b));
+	}
+	return bytes;
+}
 
 }

@@ -199,13 +199,7 @@ protected:
 		testsupport::ZipBuilder zip;
 		for (const Picture& picture : pictures)
 		{
-			testsupport::ZipBuilder::RawMember member;
-			member.name = std::string("graphics/") + picture.name;
-			member.method = packing != nullptr ? uint16_t(packing->method) : 0;
-			member.stored = packing != nullptr ? packing->compress(picture.bytes) : picture.bytes;
-			member.size = uint32_t(picture.bytes.size());
-			member.crc = uint32_t(crc32(0, picture.bytes.data(), uInt(picture.bytes.size())));
-			zip.raw(member);
+			zip.raw(testsupport::PackedMember(std::string("graphics/") + picture.name, picture.bytes, packing));
 		}
 		std::vector<std::string> names = { folder.write("pictures.pk3", zip.build()).string() };
 		return fileSystem.InitMultipleFiles(names);
@@ -215,22 +209,9 @@ protected:
 	// first letter set, the unpacked size in the directory.
 	bool MountLzssWad(const std::vector<Picture>& pictures)
 	{
-		testsupport::WadBuilder wad;
-		for (size_t i = 0; i < pictures.size(); i++)
-		{
-			std::string name = "PIC" + std::to_string(i);
-			name[0] = char(uint8_t(name[0]) | 0x80);
-			wad.lump(name, testsupport::LzssCompress(pictures[i].bytes));
-		}
-		std::vector<uint8_t> bytes = wad.build();
-		const uint32_t directory = uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 |
-			uint32_t(bytes[11]) << 24;
-		for (size_t i = 0; i < pictures.size(); i++)
-		{
-			const uint32_t size = uint32_t(pictures[i].bytes.size());
-			for (int b = 0; b < 4; b++) bytes[directory + 16 * i + 4 + size_t(b)] = uint8_t(size >> (8 * b));
-		}
-		std::vector<std::string> names = { folder.write("pictures.wad", bytes).string() };
+		std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps;
+		for (size_t i = 0; i < pictures.size(); i++) lumps.emplace_back("PIC" + std::to_string(i), pictures[i].bytes);
+		std::vector<std::string> names = { folder.write("pictures.wad", testsupport::LzssWad(lumps)).string() };
 		return fileSystem.InitMultipleFiles(names);
 	}
 };

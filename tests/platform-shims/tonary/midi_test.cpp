@@ -152,8 +152,6 @@ TEST(TonaryMidiDamaged, GivesNoSourceNoSongAndNoFatalMessage)
 	EXPECT_LT(WorstSeverity, 666);
 }
 
-}
-
 // A format-1 file of as many tracks as the header can count, each a note-on
 // at time 0: one burst asks the synthesizer for tens of thousands of voices,
 // and it complains of each one it cannot take.
@@ -165,11 +163,15 @@ std::vector<uint8_t> NoteOnEveryTrack(int tracks)
 	return out;
 }
 
+// What the music library delivered to the callback, in order.
 std::vector<std::string> Delivered;
+
+}
 
 TEST(TonaryMidiBurst, AFloodOfNotesKeepsFewMessagesAndVoices)
 {
 	const std::vector<uint8_t> bytes = NoteOnEveryTrack(65535);
+	Delivered.clear();
 	TonaryCallbacks callbacks {};
 	callbacks.Message = [](int, const char* text) { Delivered.push_back(text); };
 	Tonary_SetCallbacks(&callbacks);

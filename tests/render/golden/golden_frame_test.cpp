@@ -32,6 +32,7 @@
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -507,15 +508,25 @@ double LitShare(const Picture& picture, int threshold = 24)
 
 // The share of compared pixels whose channels all lie within tolerance; the
 // pixels of the left-out regions (in reduced coordinates, scaled to the
-// picture's own) count neither way.
-double Matching(const Picture& a, const Picture& b, int tolerance, const Regions& leftOut = {}, int scale = 1)
+// picture's own) count neither way, and with `within` only its pixels are
+// compared. Pictures of different sizes match nowhere.
+double Matching(const Picture& a, const Picture& b, int tolerance, const Regions& leftOut = {}, int scale = 1,
+	std::optional<Region> within = std::nullopt)
 {
+	if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
+	{
+		ADD_FAILURE() << "a " << a.width << " x " << a.height << " picture compared with a " << b.width << " x "
+					  << b.height << " one";
+		return 0;
+	}
 	size_t count = 0;
 	size_t matching = 0;
 	for (size_t i = 0; i < a.rgb.size() / 3; i++)
 	{
 		const int x = int(i % size_t(a.width));
 		const int y = int(i / size_t(a.width));
+		if (within && !within->Holds(x, y, scale))
+			continue;
 		if (std::any_of(leftOut.begin(), leftOut.end(), [&](const Region& region) { return region.Holds(x, y, scale); }))
 			continue;
 		count++;
@@ -1604,30 +1615,6 @@ TEST_F(PlayerScreen, PowerUpsAndPainTintTheViewOnEveryRendererUntilTheyEnd)
 	}
 }
 
-namespace
-{
-
-// The shares of the pixels of the rectangle [left, right) x [top, bottom)
-// that lie within the tolerance per channel in both pictures.
-double MatchingIn(const Picture& a, const Picture& b, int left, int top, int right, int bottom, int tolerance = 8)
-{
-	size_t count = 0, matching = 0;
-	for (int y = top; y < bottom; y++)
-	{
-		for (int x = left; x < right; x++)
-		{
-			const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 3;
-			bool same = true;
-			for (size_t c = 0; c < 3; c++) same &= std::abs(int(a.rgb[at + c]) - int(b.rgb[at + c])) <= tolerance;
-			matching += same;
-			count++;
-		}
-	}
-	return count > 0 ? double(matching) / double(count) : 0;
-}
-
-} // namespace
-
 // A player who dies sees the weapon go down out of view, and the status
 // bar's AMMO box keeps its count: three seconds after the death the view
 // with the weapon layer drawn is the view without it, and the box shows
@@ -1658,9 +1645,11 @@ TEST_F(PlayerScreen, TheDeadPlayersWeaponGoesDownAndTheAmmoStaysShown)
 	// The status bar at its own size takes the bottom 32 rows of the middle
 	// 320 columns: the view above it, where the raised pistol stood, holds
 	// no weapon.
-	EXPECT_GE(MatchingIn(dead, bare, 160, 200, 480, 448), 0.999) << "a weapon is drawn over the dead player's view";
+	// (Regions hold their right and bottom edges.)
+	EXPECT_GE(Matching(dead, bare, 8, {}, 1, Region{160, 200, 479, 447}), 0.999)
+		<< "a weapon is drawn over the dead player's view";
 	// The AMMO box, the bar's left 48 columns.
-	EXPECT_GE(MatchingIn(alive, dead, 160, 448, 208, 480), 0.99) << "the AMMO box changed";
+	EXPECT_GE(Matching(alive, dead, 8, {}, 1, Region{160, 448, 207, 479}), 0.99) << "the AMMO box changed";
 }
 
 // The give cheat gives an item as touching it does: a power-up's giver

@@ -297,8 +297,8 @@ TEST_F(LauncherWindowTest, WhatsNewLiesOverTheMainScreenButUnderItsSheets)
 // it, and the notes wrap at the narrower width.
 TEST_F(LauncherWindowTest, WhatsNewShrinksToASmallWindow)
 {
-	folder.write("Bundle/whats-new.md", "^[What's new in %@](colored: 'yellow')\n\n"
-		"- A line long enough to be wrapped in a window that is narrower than the panel's own frame.");
+	const std::string note = "- A line long enough to be wrapped in a window that is narrower than the panel's own frame.";
+	folder.write("Bundle/whats-new.md", "^[What's new in %@](colored: 'yellow')\n\n" + note);
 	SDL_SetWindowSize(window().sdlWindow(), 560, 380);
 	host->mainScreen()->appear();
 	frames(3);
@@ -322,6 +322,16 @@ TEST_F(LauncherWindowTest, WhatsNewShrinksToASmallWindow)
 		EXPECT_GE(text->min.y, 0) << text->text;
 		EXPECT_LE(text->max.y, float(height)) << text->text;
 	}
+	std::set<float> rows;
+	for (const DrawnText& text : drawn().texts)
+	{
+		if (text.text.size() < 10 || note.find(text.text) == std::string::npos)
+			continue;
+		rows.insert(text.min.y);
+		EXPECT_GE(text.min.x, 0) << text.text;
+		EXPECT_LE(text.max.x, float(width)) << text.text;
+	}
+	EXPECT_GE(rows.size(), 2u) << "the note wraps";
 	screenshot("whats-new-560");
 }
 
@@ -994,16 +1004,31 @@ TEST_F(MultiplayerWindowTest, ALocalGameIsChosenAndAPushedTextTakesTheFormOffScr
 // beside the field for a host's name.
 TEST_F(MultiplayerWindowTest, WithoutADiscoveryDaemonTheLocalListSaysWhyItIsEmpty)
 {
-	const char* before = getenv("DBUS_SYSTEM_BUS_ADDRESS");
-	const std::string kept = before != nullptr ? before : "";
+	// Put back once the sheet is open, or when an assertion in the opening
+	// ends the test.
+	struct RestoreBus
+	{
+		std::optional<std::string> kept;
+		bool pending = true;
+		void restore()
+		{
+			if (!pending)
+				return;
+			pending = false;
+			if (kept)
+				setenv("DBUS_SYSTEM_BUS_ADDRESS", kept->c_str(), 1);
+			else
+				unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+		}
+		~RestoreBus() { restore(); }
+	} bus;
+	if (const char* before = getenv("DBUS_SYSTEM_BUS_ADDRESS"))
+		bus.kept = before;
 	const std::string missing = "unix:path=" + (folder.path() / "no-bus").string();
 	setenv("DBUS_SYSTEM_BUS_ADDRESS", missing.c_str(), 1);
 	realNetwork = true;
 	openSheet();
-	if (before != nullptr)
-		setenv("DBUS_SYSTEM_BUS_ADDRESS", kept.c_str(), 1);
-	else
-		unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+	bus.restore();
 	const std::string said = std::string(MultiplayerSheetView::searchUnavailableText) +
 		"this computer's network discovery service (avahi-daemon) is not running.";
 	EXPECT_TRUE(SameColor(colorOf(said), ColorFor(ColoredAttribute::Value::red))) << "the sheet says why";

@@ -140,39 +140,20 @@ TEST_F(MusicPlayback, ASongByItsFullPathInAResourceFolder)
 // members of a PK3 start as they do stored.
 TEST_F(MusicPlayback, SongsInPackedMembersStart)
 {
-	struct Packing
-	{
-		const char* name;
-		int method;
-		std::vector<uint8_t> (*compress)(const std::vector<uint8_t>&);
-	};
-	const Packing packings[] = {
-		{ "stored", FileSys::MethodStored, nullptr },
-		{ "deflate", FileSys::MethodDeflate, [](const std::vector<uint8_t>& data) { return testsupport::ZlibCompress(data, true); } },
-		{ "bzip2", FileSys::MethodBzip2, testsupport::Bzip2Compress },
-		{ "LZMA", FileSys::MethodLzma, testsupport::LzmaZipCompress },
-		{ "XZ", FileSys::MethodXz, testsupport::XzCompress },
-	};
+	std::vector<const testsupport::Packing*> packings = { nullptr };
+	for (const testsupport::Packing& packing : testsupport::ZipPackings) packings.push_back(&packing);
 	const std::pair<const char*, std::vector<uint8_t>> songs[] = {
 		{ "music/theme.mid", MidiFile() },
 		{ "music/chip.vgm", tonarytest::ToneVgm() },
 	};
-	for (const Packing& packing : packings)
+	for (const testsupport::Packing* packing : packings)
 	{
-		SCOPED_TRACE(packing.name);
+		const std::string method = packing != nullptr ? packing->name : "stored";
+		SCOPED_TRACE(method);
 		testsupport::ZipBuilder zip;
-		for (const auto& [name, data] : songs)
-		{
-			testsupport::ZipBuilder::RawMember member;
-			member.name = name;
-			member.method = uint16_t(packing.method);
-			member.stored = packing.compress != nullptr ? packing.compress(data) : data;
-			member.size = uint32_t(data.size());
-			member.crc = uint32_t(crc32(0, data.data(), uInt(data.size())));
-			zip.raw(member);
-		}
+		for (const auto& [name, data] : songs) zip.raw(testsupport::PackedMember(name, data, packing));
 		std::vector<std::string> files = { (std::filesystem::path(VELMOR_FREEDOOM_DIR) / "freedoom2.wad").string(),
-			dir.write(std::string(packing.name) + ".pk3", zip.build()).string() };
+			dir.write(method + ".pk3", zip.build()).string() };
 		ASSERT_TRUE(fileSystem.InitMultipleFiles(files));
 		for (const auto& [name, data] : songs)
 		{

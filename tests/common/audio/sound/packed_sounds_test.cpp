@@ -132,13 +132,7 @@ protected:
 		std::string sndinfo;
 		for (const Sound& sound : sounds)
 		{
-			testsupport::ZipBuilder::RawMember member;
-			member.name = "sounds/" + sound.name;
-			member.method = packing != nullptr ? uint16_t(packing->method) : 0;
-			member.stored = packing != nullptr ? packing->compress(sound.bytes) : sound.bytes;
-			member.size = uint32_t(sound.bytes.size());
-			member.crc = uint32_t(crc32(0, sound.bytes.data(), uInt(sound.bytes.size())));
-			zip.raw(member);
+			zip.raw(testsupport::PackedMember("sounds/" + sound.name, sound.bytes, packing));
 			sndinfo += "test/" + sound.name + " \"sounds/" + sound.name + "\"\n";
 		}
 		zip.member("sndinfo.txt", sndinfo);
@@ -149,25 +143,14 @@ protected:
 	// letter set, the unpacked size in the directory).
 	void MountLzssWad(const std::vector<Sound>& sounds)
 	{
-		testsupport::WadBuilder wad;
+		std::vector<std::pair<std::string, std::vector<uint8_t>>> lumps;
 		std::string sndinfo;
 		for (size_t i = 0; i < sounds.size(); i++)
 		{
-			std::string name = "SND" + std::to_string(i);
-			sndinfo += "test/" + sounds[i].name + " " + name + "\n";
-			name[0] = char(uint8_t(name[0]) | 0x80);
-			wad.lump(name, testsupport::LzssCompress(sounds[i].bytes));
+			lumps.emplace_back("SND" + std::to_string(i), sounds[i].bytes);
+			sndinfo += "test/" + sounds[i].name + " " + lumps.back().first + "\n";
 		}
-		wad.lump("SNDINFO", sndinfo);
-		std::vector<uint8_t> bytes = wad.build();
-		const uint32_t directory =
-			uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 | uint32_t(bytes[11]) << 24;
-		for (size_t i = 0; i < sounds.size(); i++)
-		{
-			const uint32_t size = uint32_t(sounds[i].bytes.size());
-			for (int b = 0; b < 4; b++) bytes[directory + 16 * i + 4 + size_t(b)] = uint8_t(size >> (8 * b));
-		}
-		Load(dir.write("sounds.wad", bytes).string());
+		Load(dir.write("sounds.wad", testsupport::LzssWad(lumps, {{"SNDINFO", sndinfo}})).string());
 	}
 
 	void Load(const std::string& file)
