@@ -78,6 +78,9 @@ TEST(StringTableLoad, TextLumpsLargerThanTheLimitAreRefusedUnread)
 			}
 		});
 		EXPECT_EQ(message, std::string("strings.pk3:") + name + ": The text lump holds 4096 bytes, more than the 1000 a text lump may hold");
-		if (largest >= 0) EXPECT_LT(largest, 4096) << "the lump was read";
+		if (largest >= 0)
+		{
+			EXPECT_LT(largest, 4096) << "the lump was read";
+		}
 	}
 }
